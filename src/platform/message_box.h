@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quira::platform {
+
+// Where messages go: a Qt box in the window, a line on standard error on the command line, a list in tests.
+class MessagePresenter {
+ public:
+  virtual ~MessagePresenter() = default;
+  // Returns when the user has acknowledged the message (one OK button, no icon, no owner window).
+  virtual void Show(std::string_view text, std::string_view caption) = 0;
+};
+
+// Shows text with caption through the installed presenter; the standard error presenter until another
+// is installed.
+void MessageBox(std::string_view text, std::string_view caption);
+
+// Installs presenter (not owned; nullptr restores the standard error presenter) and returns the one
+// that was installed before.
+MessagePresenter* SetMessagePresenter(MessagePresenter* presenter);
+
+// Writes "CAPTION: text" and a line feed to standard error.
+class StandardErrorPresenter final : public MessagePresenter {
+ public:
+  void Show(std::string_view text, std::string_view caption) override;
+};
+
+struct ShownMessage {
+  std::string text;
+  std::string caption;
+  bool operator==(const ShownMessage&) const = default;
+};
+
+// Keeps every message; installs itself for its lifetime and puts the previous presenter back after.
+class MessageRecorder final : public MessagePresenter {
+ public:
+  MessageRecorder();
+  ~MessageRecorder() override;
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+  void Show(std::string_view text, std::string_view caption) override;
+  const std::vector<ShownMessage>& messages() const { return messages_; }
+  void clear() { messages_.clear(); }
+
+ private:
+  std::vector<ShownMessage> messages_;
+  MessagePresenter* previous_;
+};
+
+}  // namespace quira::platform

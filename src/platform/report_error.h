@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace quira {
+
+// Shows the text of code, two blanks and the code in parentheses in a message box with caption, and
+// returns code unchanged. A code without a text is shown as "?".
+std::int16_t ReportError(std::int16_t code, std::string_view caption);
+
+}  // namespace quira

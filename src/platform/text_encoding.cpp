@@ -1,0 +1,61 @@
+#include "platform/text_encoding.h"
+
+namespace quira::platform {
+
+bool IsUtf8Continuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+int Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xC2) return 0;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF5) return 4;
+  return 0;
+}
+
+bool IsValidUtf8(const char* text, std::size_t length) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  std::size_t i = 0;
+  while (i < length) {
+    const unsigned char lead = p[i];
+    const int n = Utf8SequenceLength(lead);
+    if (n == 0 || i + static_cast<std::size_t>(n) > length) return false;
+    for (int k = 1; k < n; ++k) {
+      if (!IsUtf8Continuation(p[i + k])) return false;
+    }
+    if (n >= 3) {
+      const unsigned char second = p[i + 1];
+      // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+      if (lead == 0xE0 && second < 0xA0) return false;
+      if (lead == 0xED && second > 0x9F) return false;
+      if (lead == 0xF0 && second < 0x90) return false;
+      if (lead == 0xF4 && second > 0x8F) return false;
+    }
+    i += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::size_t CountColumns(const char* text, std::size_t length) {
+  if (!IsValidUtf8(text, length)) return length;
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (!IsUtf8Continuation(static_cast<unsigned char>(text[i]))) ++columns;
+  }
+  return columns;
+}
+
+char32_t Windows1252ToUnicode(unsigned char byte) {
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
+      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+  };
+  if (byte >= 0x80 && byte < 0xA0) return kHigh[byte - 0x80];
+  return byte;
+}
+
+}  // namespace quira::platform

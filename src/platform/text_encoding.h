@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+
+// Text is kept as bytes. A line that is valid UTF-8 is read as UTF-8, any other line as Windows-1252;
+// columns count characters, not bytes.
+namespace quira::platform {
+
+bool IsUtf8Continuation(unsigned char byte);
+
+// The length of the sequence that lead starts: 1 for ASCII, 2 to 4 for a lead byte, 0 for a byte that
+// cannot start a sequence (a continuation byte, 0xC0, 0xC1, 0xF5 and above).
+int Utf8SequenceLength(unsigned char lead);
+
+bool IsValidUtf8(const char* text, std::size_t length);
+
+// The number of columns that text takes: its characters when it is valid UTF-8, else its bytes.
+std::size_t CountColumns(const char* text, std::size_t length);
+
+// The Unicode code point of a Windows-1252 byte; the five bytes that the code page leaves undefined map
+// to the C1 control of the same value.
+char32_t Windows1252ToUnicode(unsigned char byte);
+
+}  // namespace quira::platform

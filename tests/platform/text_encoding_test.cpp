@@ -1,0 +1,45 @@
+#include "platform/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quira::platform {
+namespace {
+
+struct Case {
+  std::string bytes;
+  bool valid;
+  std::size_t columns;
+};
+
+class TextEncodingTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TextEncodingTest, ValidityAndColumns) {
+  const Case& c = GetParam();
+  EXPECT_EQ(IsValidUtf8(c.bytes.data(), c.bytes.size()), c.valid);
+  EXPECT_EQ(CountColumns(c.bytes.data(), c.bytes.size()), c.columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TextEncodingTest,
+                         ::testing::Values(Case{"", true, 0}, Case{"plain", true, 5},
+                                           Case{"caf\xC3\xA9", true, 4},        // é in UTF-8
+                                           Case{"\xE2\x82\xAC 5", true, 3},     // the euro sign
+                                           Case{"\xF0\x9F\x98\x80", true, 1},   // a character past the BMP
+                                           Case{"caf\xE9", false, 4},           // é in Windows-1252
+                                           Case{"\xC3", false, 1},              // a cut sequence
+                                           Case{"\xC0\xAF", false, 2},          // an overlong slash
+                                           Case{"\xED\xA0\x80", false, 3},      // a surrogate
+                                           Case{"\xF4\x90\x80\x80", false, 4},  // past U+10FFFF
+                                           Case{"a\x80z", false, 3}));          // a stray continuation byte
+
+TEST(Windows1252, MapsTheHighControlsRangeAndLeavesLatin1) {
+  EXPECT_EQ(Windows1252ToUnicode(0x80), U'\u20AC');
+  EXPECT_EQ(Windows1252ToUnicode(0x93), U'\u201C');
+  EXPECT_EQ(Windows1252ToUnicode(0x81), U'\u0081');
+  EXPECT_EQ(Windows1252ToUnicode(0xE9), U'\u00E9');
+  EXPECT_EQ(Windows1252ToUnicode('A'), U'A');
+}
+
+}  // namespace
+}  // namespace quira::platform
