@@ -1,0 +1,7 @@
+#include "fit/layout_settings.h"
+
+namespace quira {
+
+LayoutSettings layoutSettings;
+
+}  // namespace quira

@@ -1,0 +1,163 @@
+#include "store/file_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "platform/text_encoding.h"
+
+namespace quira {
+namespace {
+
+constexpr int kCarriageReturn = 13;
+constexpr int kCtrlZ = 26;
+
+}  // namespace
+
+FileSource::FileSource(const char* path) : path_(path) {
+  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; anything but a regular file is refused
+  // right after, so the flag never matters for the reads.
+  fd_ = ::open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) {
+    state_ = kBad | kFail;
+    return;
+  }
+  struct stat st;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    state_ = kBad | kFail;
+    return;
+  }
+  length_ = st.st_size;
+}
+
+FileSource::~FileSource() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileSource::Fill() {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+    if (n > 0) {
+      pos_ = 0;
+      end_ = static_cast<std::size_t>(n);
+      return true;
+    }
+    // A read error ends the text as the end of the file would.
+    if (n < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+int FileSource::Get() {
+  if (pushedCount_ > 0) {
+    const int c = pushedBack_[0];
+    std::memmove(pushedBack_, pushedBack_ + 1, --pushedCount_);
+    return c;
+  }
+  for (;;) {
+    if (textEnded_) return -1;
+    if (pos_ == end_ && !Fill()) {
+      textEnded_ = true;
+      return -1;
+    }
+    const int c = buffer_[pos_++];
+    if (c == kCarriageReturn) continue;
+    if (c == kCtrlZ) {
+      textEnded_ = true;
+      return -1;
+    }
+    return c;
+  }
+}
+
+int FileSource::Peek() {
+  const int c = Get();
+  if (c >= 0) {
+    std::memmove(pushedBack_ + 1, pushedBack_, pushedCount_++);
+    pushedBack_[0] = static_cast<unsigned char>(c);
+  }
+  return c;
+}
+
+std::int16_t FileSource::ReadLine(char* buf, std::int16_t len) {
+  if (state_ != 0) return static_cast<std::int16_t>(-state_);
+  if (len < 1) return -1;
+  const int limit = len - 1;
+  int n = 0;
+  bool atLimit = true;
+  while (n < limit) {
+    const int c = Get();
+    if (c < 0) {
+      state_ |= kEof;
+      if (n == 0) state_ |= kFail;
+      atLimit = false;
+      break;
+    }
+    if (c == '\n') {
+      atLimit = false;
+      break;
+    }
+    buf[n++] = static_cast<char>(c);
+  }
+  if (atLimit) {
+    // Hand the start of a UTF-8 sequence that the limit cut back to the next piece.
+    for (int k = 1; k <= 3 && k < n; ++k) {
+      const auto byte = static_cast<unsigned char>(buf[n - k]);
+      if (platform::IsUtf8Continuation(byte)) continue;
+      const int next = Peek();
+      if (platform::Utf8SequenceLength(byte) > k && next >= 0 &&
+          platform::IsUtf8Continuation(static_cast<unsigned char>(next))) {
+        std::memmove(pushedBack_ + k, pushedBack_, pushedCount_);
+        std::memcpy(pushedBack_, buf + n - k, static_cast<std::size_t>(k));
+        pushedCount_ += static_cast<std::size_t>(k);
+        n -= k;
+      }
+      break;
+    }
+  }
+  buf[n] = '\0';
+  return static_cast<std::int16_t>(std::strlen(buf));
+}
+
+void FileSource::Rewind() {
+  if (fd_ < 0) return;
+  ::lseek(fd_, 0, SEEK_SET);
+  pos_ = end_ = 0;
+  pushedCount_ = 0;
+  textEnded_ = false;
+}
+
+const std::string& FileSource::Title() {
+  if (titleMade_) return title_;
+  titleMade_ = true;
+  char stamp[20] = "00-00-00 00.00  ";
+  struct stat st;
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
+    struct tm local;
+    if (::localtime_r(&st.st_mtime, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%y-%m-%d %H.%M  ", &local);
+  }
+  title_ = stamp;
+  title_ += path_;
+  return title_;
+}
+
+std::size_t FileSource::TitleSize() {
+  return Title().size() + 1;
+}
+
+char* FileSource::WriteTitle(char* dst, std::size_t room) {
+  if (room == 0) return dst;
+  const std::string& title = Title();
+  const std::size_t n = title.size() < room ? title.size() : room - 1;
+  std::memcpy(dst, title.data(), n);
+  dst[n] = '\0';
+  return dst + n + 1;
+}
+
+}  // namespace quira

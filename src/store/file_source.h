@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "store/line_source.h"
+
+namespace quira {
+
+// A text file read line by line in text mode: carriage returns are dropped and the text ends at the first
+// Ctrl-Z. Lines end at line feeds; a longer line comes out in pieces of at most len - 1 bytes, none lost,
+// and a piece never ends inside a UTF-8 sequence.
+class FileSource final : public LineSource {
+ public:
+  // The stream's state bits.
+  static constexpr int kEof = 1;
+  static constexpr int kFail = 2;
+  static constexpr int kBad = 4;
+  static constexpr int kHardFail = 0x80;
+
+  // Opens path for reading. Only a regular file that can be read opens; anything else (a directory, a
+  // FIFO, a device) leaves the source failed at once, without waiting on it. path is the caller's and
+  // must outlive the source.
+  explicit FileSource(const char* path);
+  ~FileSource();
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  int state() const { return state_; }
+  // Whether the open failed: the failure, bad or hard-failure bit is set.
+  bool failed() const { return (state_ & (kFail | kBad | kHardFail)) != 0; }
+
+  std::int64_t Size() override { return length_; }
+  std::int16_t ReadLine(char* buf, std::int16_t len) override;
+  void Rewind() override;
+  std::size_t TitleSize() override;
+  char* WriteTitle(char* dst, std::size_t room) override;
+
+ private:
+  // The next byte of the text as text mode gives it, or -1 at its end.
+  int Peek();
+  int Get();
+  bool Fill();
+  const std::string& Title();
+
+  int fd_ = -1;
+  const char* path_;
+  std::int64_t length_ = 0;
+  int state_ = 0;
+  bool textEnded_ = false;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  // Bytes handed back by a piece that would have ended inside a UTF-8 sequence; they start the next one.
+  unsigned char pushedBack_[4] = {};
+  std::size_t pushedCount_ = 0;
+  std::string title_;
+  bool titleMade_ = false;
+  unsigned char buffer_[64 * 1024];
+};
+
+}  // namespace quira

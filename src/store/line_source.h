@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quira {
+
+// A text that a LineStore can be loaded from, read one line at a time.
+class LineSource {
+ public:
+  // The number of bytes that the source holds; the store sizes its blocks from it. A file may report
+  // more than a 32-bit signed size can hold, which the store refuses.
+  virtual std::int64_t Size() = 0;
+
+  // Reads the next line into buf without its terminator, terminated, at most len - 1 bytes, and returns
+  // its length; negative when there are no more lines.
+  virtual std::int16_t ReadLine(char* buf, std::int16_t len) = 0;
+
+  virtual void Rewind() = 0;
+
+  // The number of bytes that WriteTitle writes, its terminating NUL included.
+  virtual std::size_t TitleSize() = 0;
+
+  // Writes the title, terminated, at dst, never more than room bytes, and returns the address just past
+  // its NUL.
+  virtual char* WriteTitle(char* dst, std::size_t room) = 0;
+
+ protected:
+  ~LineSource() = default;
+};
+
+}  // namespace quira

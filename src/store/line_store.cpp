@@ -1,0 +1,172 @@
+#include "store/line_store.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/report_error.h"
+#include "platform/text_encoding.h"
+#include "store/line_filter.h"
+#include "store/line_source.h"
+
+namespace quira {
+namespace {
+
+constexpr std::size_t kPiece = 65536;
+// The index never gets less room than this, so that a source of a few bytes still holds its lines.
+constexpr std::size_t kMinIndexBytes = 256;
+
+}  // namespace
+
+LineStore::LineStore(LineSource& source, LineFilter& filter) {
+  const std::int64_t size = source.Size();
+  if (size < 0 || size > INT32_MAX) {
+    lastError_ = ReportError(202, "ERROR");
+    return;
+  }
+  // The title gets room of its own on top of twice the text, so that it never crowds out the lines.
+  const std::size_t twice = 2 * static_cast<std::size_t>(size);
+  const std::size_t textBytes = twice + source.TitleSize();
+  void* text = nullptr;
+  if (AllocBlock(textBytes, textHandle_, text) != 0) return;
+  textBase_ = static_cast<char*>(text);
+  textLimit_ = textBytes;
+
+  const std::size_t indexBytes = std::max(std::min(twice, kPiece), kMinIndexBytes);
+  void* index = nullptr;
+  if (AllocBlock(indexBytes, indexHandle_, index) != 0) return;
+  index_ = static_cast<std::uint32_t*>(index);
+
+  entryCount_ = 1;
+  index_[0] = 0;
+  capacity_ = static_cast<std::uint16_t>(indexBytes / 4 - 2);
+  maxLength_ = 0;
+  const char* titleEnd = source.WriteTitle(textBase_, textBytes);
+  index_[1] = static_cast<std::uint32_t>(titleEnd - textBase_);
+
+  // An empty source is an empty document, not one empty line.
+  if (size == 0) {
+    Shrink();
+    return;
+  }
+  char in[kLineBufferSize];
+  char out[kLineBufferSize];
+  for (;;) {
+    const std::int16_t n = source.ReadLine(in, kLineBufferSize);
+    if (n < 0) {
+      Shrink();
+      return;
+    }
+    const std::int16_t m = filter.ExpandLine(out, in, n);
+    if (AppendLine(out, m) == 0) return;
+  }
+}
+
+LineStore::~LineStore() {
+  if (textHandle_ != 0) {
+    platform::GlobalUnlock(textHandle_);
+    platform::GlobalFree(textHandle_);
+  }
+  if (indexHandle_ != 0) {
+    platform::GlobalUnlock(indexHandle_);
+    platform::GlobalFree(indexHandle_);
+  }
+}
+
+std::int16_t LineStore::LineCount() const {
+  return entryCount_ == 0 ? 0 : static_cast<std::int16_t>(entryCount_ - 1);
+}
+
+const char* LineStore::Line(std::uint16_t i) const {
+  if (i >= entryCount_) return nullptr;
+  return textBase_ + index_[i];
+}
+
+const char* LineStore::DocumentName() const {
+  static const char kEmpty[] = "";
+  const char* title = Line(0);
+  if (title == nullptr) return kEmpty;
+  const char* name = nullptr;
+  for (const char* p = title; *p != '\0'; ++p) {
+    if (*p == '/' || *p == '\\') name = p + 1;
+  }
+  return name == nullptr ? kEmpty : name;
+}
+
+std::size_t LineStore::TextBlockSize() const {
+  return platform::GlobalSize(textHandle_);
+}
+
+std::size_t LineStore::IndexBlockSize() const {
+  return platform::GlobalSize(indexHandle_);
+}
+
+std::uint32_t LineStore::EntryOffset(std::uint16_t i) const {
+  return i <= entryCount_ && index_ != nullptr ? index_[i] : 0;
+}
+
+std::int16_t LineStore::AllocBlock(std::size_t bytes, platform::BlockHandle& handle, void*& address) {
+  handle = platform::GlobalAlloc(bytes);
+  if (handle == 0) {
+    lastError_ = 202;
+    ReportError(202, "ERROR");
+    return 202;
+  }
+  address = platform::GlobalLock(handle);
+  if (address == nullptr) {
+    lastError_ = 203;
+    ReportError(203, "ERROR");
+    return 203;
+  }
+  return 0;
+}
+
+std::int16_t LineStore::ResizeBlock(platform::BlockHandle handle, std::size_t bytes) {
+  if (platform::GlobalReAlloc(handle, bytes) == handle) {
+    lastError_ = 0;
+    return 0;
+  }
+  lastError_ = ReportError(204, "ERROR");
+  return 204;
+}
+
+std::int16_t LineStore::AppendLine(const char* line, std::int16_t length) {
+  if (capacity_ < entryCount_) {
+    lastError_ = 206;
+    ReportError(206, "ERROR");
+    return 0;
+  }
+  const std::size_t n = static_cast<std::size_t>(length);
+  std::size_t p = index_[entryCount_];
+  // No line, its NUL included, may cross a 64 KB boundary of the block.
+  if (p % kPiece + n >= kPiece - 1) {
+    p = (p / kPiece + 1) * kPiece;
+    index_[entryCount_] = static_cast<std::uint32_t>(p);
+  }
+  if (!(textLimit_ > p + n)) {
+    lastError_ = 207;
+    ReportError(207, "ERROR");
+    return 0;
+  }
+  std::memcpy(textBase_ + p, line, n);
+  textBase_[p + n] = '\0';
+  ++entryCount_;
+  index_[entryCount_] = static_cast<std::uint32_t>(p + n + 1);
+  const std::size_t columns = platform::CountColumns(line, n);
+  if (columns > maxLength_) maxLength_ = static_cast<std::uint16_t>(columns);
+  return static_cast<std::int16_t>(entryCount_ - 1);
+}
+
+std::int16_t LineStore::Shrink() {
+  textLimit_ = index_[entryCount_];
+  // Neither block ever grows: a request past its present size leaves it as it is.
+  const std::size_t textBytes = std::min(textLimit_ + 16, platform::GlobalSize(textHandle_));
+  if (ResizeBlock(textHandle_, textBytes) != 0) return lastError_;
+  capacity_ = static_cast<std::uint16_t>(entryCount_ - 1);
+  const std::size_t indexBytes =
+      std::min((static_cast<std::size_t>(entryCount_) + 2) * 4, platform::GlobalSize(indexHandle_));
+  ResizeBlock(indexHandle_, indexBytes);
+  return lastError_;
+}
+
+}  // namespace quira

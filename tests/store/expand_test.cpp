@@ -1,0 +1,75 @@
+#include "store/expand.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/text_encoding.h"
+#include "store/line_filter.h"
+
+namespace quira {
+namespace {
+
+struct Case {
+  const char* name;
+  int tabSize;
+  std::string in;
+  std::string out;
+};
+
+class ExpandTabsTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ExpandTabsTest, ExpandsToTheNextStopAndTrimsTrailingBlanks) {
+  const Case& c = GetParam();
+  char out[kLineBufferSize];
+  const std::int16_t n = ExpandTabs(out, c.in.c_str(), c.tabSize);
+  EXPECT_EQ(std::string(out), c.out);
+  EXPECT_EQ(n, static_cast<std::int16_t>(c.out.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ExpandTabsTest,
+    ::testing::Values(Case{"LetterTabLetter", 8, "a\tb", "a       b"},
+                      Case{"TabAtColumnEight", 8, "12345678\tx", "12345678        x"},
+                      Case{"BlanksAndTabsOnly", 8, " \t  \t ", ""}, Case{"LeadingBlanksStay", 8, "   x", "   x"},
+                      Case{"TabSizeFour", 4, "\tx\ty", "    x   y"}, Case{"TabSizeOne", 1, "a\tb", "a b"},
+                      Case{"TrailingBlanksOnly", 8, "ab   ", "ab"},
+                      Case{"OtherControlsTakeAColumn", 8, "\x01\tz", std::string("\x01       z")},
+                      Case{"Utf8CountsCharacters", 8, "\xC3\xA9\xC3\xA9\tx", "\xC3\xA9\xC3\xA9      x"},
+                      Case{"Windows1252CountsBytes", 8, "\xE9\xE9\tx", "\xE9\xE9      x"},
+                      Case{"OnlyTrailingBlanksGo", 8, "a \t", "a"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ExpandTabs, ALineThatExpandsPast511IsCutAt511) {
+  // 300 tabs at size 8 would make 2400 blanks before the x.
+  const std::string in = std::string(300, '\t') + "x" + std::string(200, 'y');
+  char out[kLineBufferSize + 16];
+  std::memset(out, '#', sizeof out);
+  ExpandTabs(out, in.c_str(), 8);
+  // All blanks, so trimmed away, and nothing was written past the 512-byte buffer.
+  EXPECT_STREQ(out, "");
+  for (std::size_t i = kLineBufferSize; i < sizeof out; ++i) ASSERT_EQ(out[i], '#');
+}
+
+TEST(ExpandTabs, ACutNeverFallsInsideAUtf8Sequence) {
+  // 500 letters, a tab to column 504, then two-byte characters: 504 + 3 x 2 = 510 bytes fit, the fourth
+  // would end at byte 512.
+  std::string text = std::string(500, 'a') + "\t";
+  for (int i = 0; i < 10; ++i) text += "\xC3\xA9";
+  char out[kLineBufferSize];
+  const std::int16_t n = ExpandTabs(out, text.c_str(), 8);
+  EXPECT_EQ(n, 510);
+  EXPECT_TRUE(platform::IsValidUtf8(out, static_cast<std::size_t>(n)));
+  EXPECT_EQ(std::string(out), std::string(500, 'a') + "    " + "\xC3\xA9\xC3\xA9\xC3\xA9");
+}
+
+TEST(ExpandTabs, A511CharacterLineWithoutTabsIsKeptWhole) {
+  const std::string in(511, 'q');
+  char out[kLineBufferSize];
+  EXPECT_EQ(ExpandTabs(out, in.c_str(), 8), 511);
+  EXPECT_EQ(std::string(out), in);
+}
+
+}  // namespace
+}  // namespace quira

@@ -1,0 +1,235 @@
+#include "store/file_source.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <ctime>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fit/layout_settings.h"
+#include "platform/message_box.h"
+#include "print/text_renderer.h"
+#include "store/document.h"
+#include "support/temp_dir.h"
+
+namespace quira {
+namespace {
+
+using testing::TempDir;
+
+std::vector<std::string> LinesOf(const LineStore& store) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= store.LineCount(); ++i) lines.emplace_back(store.Line(static_cast<std::uint16_t>(i)));
+  return lines;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FileReadingTest : public ::testing::TestWithParam<ReadCase> {
+ protected:
+  void SetUp() override { layoutSettings = LayoutSettings{}; }
+  void TearDown() override { CloseDocument(); }
+  TempDir dir;
+  TextRenderer renderer;
+  platform::MessageRecorder messages;
+};
+
+TEST_P(FileReadingTest, GivesTheLinesThatTextModeReadingGives) {
+  const ReadCase& c = GetParam();
+  const std::string path = dir.Write("text.txt", c.bytes);
+  EXPECT_EQ(LoadFile(path.c_str(), renderer), 0);
+  std::shared_ptr<const LineStore> store = CurrentDocument();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(LinesOf(*store), c.lines);
+  EXPECT_TRUE(messages.messages().empty());
+}
+
+const std::string k511(511, 'm');
+const std::string k600(600, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileReadingTest,
+    ::testing::Values(
+        ReadCase{"LastLineFeedGivesAnEmptyLastLine", "a\nb\n", {"a", "b", ""}},
+        ReadCase{"NoLastLineFeed", "a\nb", {"a", "b"}},
+        ReadCase{"CarriageReturnLineFeedPairs", "a\r\nb\r\n", {"a", "b", ""}},
+        ReadCase{"CarriageReturnInsideALineIsDropped", "a\rb\n", {"ab", ""}},
+        ReadCase{"CtrlZEndsTheText",
+                 std::string("ab\x1A"
+                             "cd\nef"),
+                 {"ab"}},
+        ReadCase{"CtrlZAtTheStartLeavesOneEmptyLine",
+                 std::string("\x1A"
+                             "text"),
+                 {""}},
+        ReadCase{"ALineOf600IsTwoPieces", k600 + "\nz", {std::string(511, 'n'), std::string(89, 'n'), "z"}},
+        ReadCase{"ALineOfExactly511IsFollowedByAnEmptyLine", k511 + "\nz", {k511, "", "z"}},
+        ReadCase{"And511AtTheEndGivesTheEmptyLastLineToo", k511 + "\n", {k511, "", ""}},
+        ReadCase{"ANulCutsItsLine", std::string("ab\0cd\nx", 7), {"ab", "x"}},
+        ReadCase{"TabsAreExpandedAtLoading", "abcdef\tyz\n\tz", {"abcdef  yz", "        z"}},
+        ReadCase{"AUtf8SequenceIsNeverSplit",
+                 std::string(510, 'a') + "\xC3\xA9" + "b",
+                 {std::string(510, 'a'),
+                  "\xC3\xA9"
+                  "b"}},
+        ReadCase{"AThreeByteSequenceIsNeverSplit",
+                 std::string(509, 'a') + "\xE2\x82\xAC" + "b",
+                 {std::string(509, 'a'),
+                  "\xE2\x82\xAC"
+                  "b"}},
+        ReadCase{"AWindows1252ByteAtTheLimitStaysInItsPiece",
+                 std::string(510, 'a') + "\xE9" + "x",
+                 {std::string(510, 'a') + "\xE9", "x"}},
+        ReadCase{"BinaryBytesAreKeptAsTheyAre", std::string("\x01\x02\xFF\xFE\n", 5), {"\x01\x02\xFF\xFE", ""}}),
+    [](const auto& info) { return info.param.name; });
+
+class FileSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { layoutSettings = LayoutSettings{}; }
+  void TearDown() override { CloseDocument(); }
+  TempDir dir;
+  TextRenderer renderer;
+  platform::MessageRecorder messages;
+};
+
+TEST_F(FileSourceTest, LengthCountsEveryByteOfTheFile) {
+  const std::string path = dir.Write("z.txt", std::string("a\r\nb\x1A"
+                                                          "garbage after",
+                                                          18));
+  FileSource source(path.c_str());
+  ASSERT_FALSE(source.failed());
+  EXPECT_EQ(source.Size(), 18);
+}
+
+TEST_F(FileSourceTest, ReadLineStatesFollowTheStream) {
+  const std::string path = dir.Write("s.txt", "x\n");
+  FileSource source(path.c_str());
+  char buf[512];
+  EXPECT_EQ(source.ReadLine(buf, 512), 1);
+  EXPECT_STREQ(buf, "x");
+  EXPECT_EQ(source.state(), 0);
+  // The read that finds nothing after the last line feed gives an empty line and ends the file.
+  EXPECT_EQ(source.ReadLine(buf, 512), 0);
+  EXPECT_EQ(source.state(), FileSource::kEof | FileSource::kFail);
+  EXPECT_LT(source.ReadLine(buf, 512), 0);
+}
+
+TEST_F(FileSourceTest, TheTitleIsTheTimeStampAndThePathAsGiven) {
+  const std::string path = dir.Write("Read Me.TXT", "text");
+  std::tm local{};
+  local.tm_year = 93;
+  local.tm_mon = 4;
+  local.tm_mday = 17;
+  local.tm_hour = 14;
+  local.tm_min = 2;
+  local.tm_isdst = -1;
+  const std::time_t when = std::mktime(&local);
+  const struct timeval times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(::utimes(path.c_str(), times), 0);
+
+  EXPECT_EQ(LoadFile(path.c_str(), renderer), 0);
+  std::shared_ptr<const LineStore> store = CurrentDocument();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(std::string(store->Line(0)), "93-05-17 14.02  " + path);
+  EXPECT_STREQ(store->DocumentName(), "Read Me.TXT");
+}
+
+TEST_F(FileSourceTest, AnEmptyFileIsAnEmptyDocument) {
+  const std::string path = dir.Write("empty.txt", "");
+  EXPECT_EQ(LoadFile(path.c_str(), renderer), 0);
+  std::shared_ptr<const LineStore> store = CurrentDocument();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->LineCount(), 0);
+  EXPECT_EQ(store->maxLength(), 0);
+  EXPECT_NE(std::string(store->Line(0)).find(path), std::string::npos);
+  EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(FileSourceTest, FiveHundredEmptyCrLfLinesHold498) {
+  std::string bytes;
+  for (int i = 0; i < 500; ++i) bytes += "\r\n";
+  const std::string path = dir.Write("empty-lines.txt", bytes);
+  EXPECT_EQ(LoadFile(path.c_str(), renderer), 206);
+  std::shared_ptr<const LineStore> store = CurrentDocument();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->LineCount(), 498);
+  ASSERT_EQ(messages.messages().size(), 1u);
+  EXPECT_EQ(messages.messages()[0].text, "Global strings full  (206)");
+}
+
+TEST_F(FileSourceTest, AFileOfMoreThan16382LinesKeepsTheFirst16382) {
+  std::string bytes;
+  for (int i = 1; i <= 20000; ++i) bytes += "line " + std::to_string(i) + "\n";
+  const std::string path = dir.Write("long.txt", bytes);
+  EXPECT_EQ(LoadFile(path.c_str(), renderer), 206);
+  std::shared_ptr<const LineStore> store = CurrentDocument();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->LineCount(), 16382);
+  EXPECT_STREQ(store->Line(16382), "line 16382");
+}
+
+enum class NotAFile { Missing, Directory, Fifo, Device, Unreadable };
+
+void PrintTo(NotAFile kind, std::ostream* os) {
+  static const char* const kNames[] = {"missing", "directory", "fifo", "device", "unreadable"};
+  *os << kNames[static_cast<int>(kind)];
+}
+
+class UnopenableTest : public FileSourceTest, public ::testing::WithParamInterface<NotAFile> {
+ protected:
+  std::string PathFor(NotAFile kind) {
+    switch (kind) {
+      case NotAFile::Missing:
+        return dir.PathOf("no-such-file.txt");
+      case NotAFile::Directory:
+        return dir.path();
+      case NotAFile::Fifo: {
+        const std::string fifo = dir.PathOf("fifo");
+        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        return fifo;
+      }
+      case NotAFile::Device:
+        return "/dev/zero";
+      case NotAFile::Unreadable: {
+        const std::string path = dir.Write("secret.txt", "hidden");
+        ::chmod(path.c_str(), 0);
+        return path;
+      }
+    }
+    return {};
+  }
+};
+
+TEST_P(UnopenableTest, Gives122AtOnceAndKeepsTheCurrentDocument) {
+  if (GetParam() == NotAFile::Unreadable && ::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const std::string good = dir.Write("good.txt", "kept\n");
+  ASSERT_EQ(LoadFile(good.c_str(), renderer), 0);
+  std::shared_ptr<const LineStore> before = CurrentDocument();
+  messages.clear();
+
+  const std::string path = PathFor(GetParam());
+  // A FIFO without a writer would block an open that waits for one; the test's timeout catches that.
+  EXPECT_EQ(LoadFile(path.c_str(), renderer), 122);
+  EXPECT_EQ(CurrentDocument(), before);
+  ASSERT_EQ(messages.messages().size(), 1u);
+  EXPECT_EQ(messages.messages()[0].text, "File open  (122)");
+  EXPECT_EQ(messages.messages()[0].caption, "ERROR");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnopenableTest,
+                         ::testing::Values(NotAFile::Missing, NotAFile::Directory, NotAFile::Fifo, NotAFile::Device,
+                                           NotAFile::Unreadable));
+
+}  // namespace
+}  // namespace quira
