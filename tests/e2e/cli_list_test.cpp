@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace quira {
+namespace {
+
+using testing::ProgramResult;
+using testing::QuiraBinary;
+using testing::RunProgram;
+using testing::TempDir;
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct ListCase {
+  const char* name;
+  std::string bytes;
+  int maxLength;
+  int lines;
+  const char* error;  // the line on standard error, or nullptr
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ListTest : public ::testing::TestWithParam<ListCase> {
+ protected:
+  TempDir dir;
+};
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST_P(ListTest, PrintsTitleNameLongestLineAndLineCount) {
+  const ListCase& c = GetParam();
+  const std::string file = dir.Write("doc.txt", c.bytes);
+  const ProgramResult result = RunProgram(QuiraBinary(), {"--list", file});
+  const std::vector<std::string> out = SplitLines(result.out);
+  ASSERT_EQ(out.size(), 4u) << result.out << result.err;
+  EXPECT_TRUE(std::regex_match(out[0], std::regex(R"(\d\d-\d\d-\d\d \d\d\.\d\d  .*)"))) << out[0];
+  EXPECT_EQ(out[0].substr(16), file);
+  EXPECT_EQ(out[1], "doc.txt");
+  EXPECT_EQ(out[2], std::to_string(c.maxLength) + " Maxlen");
+  EXPECT_EQ(out[3], std::to_string(c.lines) + " Lines");
+  if (c.error == nullptr) {
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exitStatus, 0);
+  } else {
+    EXPECT_EQ(result.err, std::string(c.error) + "\n");
+    EXPECT_EQ(result.exitStatus, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ListTest,
+    ::testing::Values(
+        ListCase{"CrLf", "one\r\ntwo\r\nthree\r\n", 5, 4, nullptr},
+        ListCase{"CrInsideLines", "ab\rcd\ref\n", 6, 2, nullptr},
+        ListCase{"CtrlZ",
+                 std::string("short\nlonger line\x1A"
+                             "much longer hidden text\n"),
+                 11, 2, nullptr},
+        ListCase{"NulBytes", std::string("abc\0defghij\nxy", 14), 3, 2, nullptr},
+        ListCase{"Exactly511", std::string(511, 'a') + "\n", 511, 3, nullptr},
+        ListCase{"Line600", std::string(600, 'b'), 511, 2, nullptr},
+        ListCase{"TabsAtSeveralColumns", "a\tb\n1234567\tc\n12345678\td\n", 17, 4, nullptr},
+        ListCase{"TabsPast511", Repeat("x\t", 100) + "\n" + std::string(400, 'p') + "\n", 505, 3, nullptr},
+        // Expansion may need more than twice the file's bytes; the block never grows, so loading stops.
+        ListCase{"TabsOverflowASmallFile", "\t\t\tx\n", 0, 0, "ERROR: Global strings overflow  (207)"},
+        ListCase{"Utf8", "gr\xC3\xBC\xC3\x9F dich\n\xE2\x82\xAC\n", 9, 3, nullptr},
+        ListCase{"Windows1252", "gr\xFC\xDF dich\n", 9, 2, nullptr}, ListCase{"Empty", "", 0, 0, nullptr},
+        ListCase{"OnlyALineFeed", "\n", 0, 2, nullptr},
+        ListCase{"FiveHundredEmptyCrLfLines", Repeat("\r\n", 500), 0, 498, "ERROR: Global strings full  (206)"},
+        ListCase{"MoreThan16382Lines", Repeat("0123456789\n", 17000), 10, 16382, "ERROR: Global strings full  (206)"},
+        ListCase{"Binary",
+                 std::string("\x7F"
+                             "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0",
+                             24),
+                 7, 1, nullptr}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ListPaths, ARelativeFileIsMadeAbsolute) {
+  TempDir dir;
+  dir.Write("notes.txt", "hello\n");
+  testing::RunOptions options;
+  options.workingDirectory = dir.path();
+  const ProgramResult result = RunProgram(QuiraBinary(), {"--list", "./notes.txt"}, options);
+  const std::vector<std::string> out = SplitLines(result.out);
+  ASSERT_EQ(out.size(), 4u) << result.err;
+  EXPECT_EQ(out[0].substr(16), dir.path() + "/notes.txt");
+  EXPECT_EQ(out[1], "notes.txt");
+}
+
+class ListUnopenableTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ListUnopenableTest, Reports122AndExits1) {
+  TempDir dir;
+  std::string path = GetParam();
+  if (path == "missing") path = dir.PathOf("missing.txt");
+  if (path == "directory") path = dir.path();
+  if (path == "fifo") {
+    path = dir.PathOf("fifo");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  }
+  const ProgramResult result = RunProgram(QuiraBinary(), {"--list", path});
+  EXPECT_EQ(result.err, "ERROR: File open  (122)\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.exitStatus, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ListUnopenableTest, ::testing::Values("missing", "directory", "fifo", "/dev/zero"));
+
+struct UsageCase {
+  std::vector<std::string> args;
+  int status;
+  const char* outStart;  // what standard output starts with
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  for (const std::string& arg : c.args) *os << arg << ' ';
+}
+
+class UsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageTest, ExitsWithItsStatus) {
+  const ProgramResult result = RunProgram(QuiraBinary(), GetParam().args);
+  EXPECT_EQ(result.exitStatus, GetParam().status) << result.err;
+  EXPECT_EQ(result.out.rfind(GetParam().outStart, 0), 0u) << result.out;
+  if (GetParam().status == 2) {
+    EXPECT_NE(result.err.find("--help"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Args, UsageTest,
+                         ::testing::Values(UsageCase{{"--help"}, 0, "Usage: quira10"},
+                                           UsageCase{{"--version"}, 0, "quira10 (Quira 10) "},
+                                           UsageCase{{"--list"}, 2, ""}, UsageCase{{"--list", "a", "b"}, 2, ""},
+                                           UsageCase{{"--frobnicate"}, 2, ""},
+                                           UsageCase{{"--help", "--list", "x"}, 2, ""}));
+
+}  // namespace
+}  // namespace quira
