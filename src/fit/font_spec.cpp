@@ -1,0 +1,33 @@
+#include "fit/font_spec.h"
+
+#include <cstring>
+
+#include "platform/fonts.h"
+
+namespace quira {
+
+FontSpec* titleFontSpec = nullptr;
+FontSpec* bodyFontSpec = nullptr;
+
+FontSpec::FontSpec(std::uint8_t pitchAndFamily, const char* faceName) {
+  logFont = platform::LogFont{};
+  logFont.lfWeight = platform::FW_NORMAL;
+  logFont.lfQuality = platform::PROOF_QUALITY;
+  logFont.lfPitchAndFamily = pitchAndFamily;
+  std::strncpy(logFont.lfFaceName, faceName, sizeof logFont.lfFaceName - 1);
+  logFont.lfFaceName[sizeof logFont.lfFaceName - 1] = '\0';
+  Measure();
+  hFont = 0;
+}
+
+std::int16_t FontSpec::Measure() {
+  logFont.lfHeight = 100;
+  logFont.lfWidth = 0;
+  platform::TextMetrics metrics;
+  if (platform::FontSystem* fonts = platform::Fonts()) metrics = fonts->MeasureOnDisplay(logFont);
+  height100 = static_cast<std::int16_t>(metrics.tmHeight);
+  width100 = static_cast<std::int16_t>(metrics.tmAveCharWidth);
+  return 0;
+}
+
+}  // namespace quira

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gdi.h"
+
+namespace quira {
+
+// A face and style to print with, and its shape: its cell height and average width when it is made 100
+// units high on the display. The fit table converts between character widths and heights with them.
+class FontSpec {
+ public:
+  // A regular face of the given pitch and family; a longer face name is cut to 31 bytes. Measures it.
+  FontSpec(std::uint8_t pitchAndFamily, const char* faceName);
+
+  // Measures the face at a cell height of 100 on the display; logFont keeps height 100 and width 0.
+  std::int16_t Measure();
+
+  std::int16_t height100 = 0;
+  std::int16_t width100 = 0;
+  // The print font of a running job.
+  platform::GdiHandle hFont = 0;
+  platform::LogFont logFont;
+};
+
+// The title font ("Times New Roman") and the body font ("Arial"), made by whoever runs the program.
+extern FontSpec* titleFontSpec;
+extern FontSpec* bodyFontSpec;
+
+}  // namespace quira

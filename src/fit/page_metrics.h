@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/gdi.h"
+
+namespace quira {
+
+// The printer's resolution and printable size, and what the fit table derives from the current document.
+// All lengths are printer device units.
+struct PageMetrics {
+  std::int16_t logPixelsY = 300;
+  std::int16_t vertRes = 0;
+  std::int16_t horzRes = 0;
+  std::int16_t logPixelsX = 0;
+  std::int16_t lineCount = 0;
+  std::int16_t maxLineLength = 0;
+  std::int16_t cellsPerLine = 0;
+  std::int16_t columnWidth = 0;
+  std::int16_t usableHeight = 0;
+};
+
+extern PageMetrics pageMetrics;
+
+// The printer whose metrics are read.
+class PrinterContextSource {
+ public:
+  // An information context of the printer, or null (status() then tells why).
+  virtual std::unique_ptr<platform::InfoContext> CreateInfoContext() = 0;
+  virtual std::int16_t status() const = 0;
+
+ protected:
+  ~PrinterContextSource() = default;
+};
+
+// Reads the printer part of metrics from printer. Returns 0, or the printer's status when no context
+// could be made; the metrics then keep what they held.
+std::int16_t RefreshPageMetrics(PrinterContextSource& printer, PageMetrics& metrics = pageMetrics);
+
+// Conversions between device units and inches or points, all at the vertical resolution, horizontal
+// lengths included.
+double DuToInches(std::int16_t du, std::int16_t logPixelsY = pageMetrics.logPixelsY);
+double DuToPoints(std::int16_t du, std::int16_t logPixelsY = pageMetrics.logPixelsY);
+std::int16_t InchesToDu(double inches, std::int16_t logPixelsY = pageMetrics.logPixelsY);
+std::int16_t PointsToDu(double points, std::int16_t logPixelsY = pageMetrics.logPixelsY);
+
+// A device capability as a 16-bit length: values past the range keep its bound.
+std::int16_t ClampToInt16(double value);
+
+}  // namespace quira

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gdi.h"
+
+// Printer drivers: one per driver name of the profile's device entry.
+namespace quira::platform {
+
+// The results of the escapes of a print job: positive on success, else one of these.
+inline constexpr int SP_ERROR = -1;
+inline constexpr int SP_APPABORT = -2;
+inline constexpr int SP_USERABORT = -3;
+inline constexpr int SP_OUTOFDISK = -4;
+inline constexpr int SP_OUTOFMEMORY = -5;
+
+// A device context on a printer, with the escapes that make a job of its pages. Destroying the context
+// while a document is started and not ended abandons the document: nothing of it is printed or kept.
+class PrinterDC : public DeviceContext {
+ public:
+  // Asked while a page goes out: true to go on, false to stop the job (NewFrame then gives SP_APPABORT).
+  using AbortProc = std::function<bool()>;
+
+  virtual void SetAbortProc(AbortProc proc) = 0;
+  // Starts a document of the given name.
+  virtual int StartDoc(std::string_view jobName) = 0;
+  // Ends the page drawn since the document started or since the last page ended.
+  virtual int NewFrame() = 0;
+  // Abandons the document.
+  virtual int AbortDoc() = 0;
+  // Ends the document: for a file it is then complete, for a printer accepted.
+  virtual int EndDoc() = 0;
+  // Where the last ended document went: the file's path or the printer's job, for the user to find it;
+  // empty when it went nowhere (no page was printed).
+  virtual std::string OutputDescription() const = 0;
+};
+
+enum class Orientation { Portrait, Landscape };
+
+// What a driver's setup may change. What each field means is the driver's: a paper name its own, the
+// folder only for drivers that write files.
+struct DeviceMode {
+  std::string paper;
+  Orientation orientation = Orientation::Portrait;
+  int resolution = 300;  // dots per inch
+  std::string folder;
+  bool operator==(const DeviceMode&) const = default;
+};
+
+// What the setup offers to choose from.
+struct SetupChoices {
+  std::vector<std::string> papers;
+  std::vector<int> resolutions;
+  bool hasFolder = false;
+};
+
+class Driver {
+ public:
+  virtual ~Driver() = default;
+  // An information context for the printer, or null when the printer cannot be reached.
+  virtual std::unique_ptr<InfoContext> CreateIC(std::string_view device, std::string_view port) = 0;
+  // A device context to print on, or null when none can be made.
+  virtual std::unique_ptr<PrinterDC> CreateDC(std::string_view device, std::string_view port) = 0;
+  // The printer's settings as its setup shows them; none when the printer cannot be reached.
+  virtual std::optional<DeviceMode> CurrentMode(std::string_view device, std::string_view port) = 0;
+  virtual SetupChoices Choices(std::string_view device, std::string_view port) = 0;
+  // Keeps mode for this printer for the rest of the run (nothing is saved); later contexts follow it.
+  // False when the mode is not one the printer takes; nothing changes then.
+  virtual bool ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) = 0;
+};
+
+// Registers driver under name (not owned); nullptr removes the name.
+void RegisterDriver(std::string_view name, Driver* driver);
+// The driver of that name, matched without regard to case; null when there is none.
+Driver* FindDriver(std::string_view name);
+// The driver that a module file name loads: the name without one ".DRV" at its end, matched as above.
+Driver* LoadDriverModule(std::string_view fileName);
+
+// The dialog that the setup of a driver shows; the window installs one.
+class DriverSetupDialog {
+ public:
+  virtual ~DriverSetupDialog() = default;
+  // Lets the user edit mode; true when the user confirmed.
+  virtual bool Run(void* owner, std::string_view device, std::string_view port, const SetupChoices& choices,
+                   DeviceMode& mode) = 0;
+};
+
+// Installs dialog (not owned); nullptr removes it. Returns the one installed before.
+DriverSetupDialog* SetDriverSetupDialog(DriverSetupDialog* dialog);
+
+// The driver's own setup: shows the installed dialog on the printer's settings and keeps what the user
+// confirms. Does nothing when no dialog is installed or the printer cannot be reached.
+void RunDeviceMode(Driver& driver, void* owner, std::string_view device, std::string_view port);
+
+}  // namespace quira::platform

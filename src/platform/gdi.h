@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Drawing objects and device contexts, as the logic draws on a window, a page or a recorder.
+namespace quira::platform {
+
+// A font or a pen. 0 is no object.
+using GdiHandle = std::uint32_t;
+
+// A font description. A positive height is the character-cell height (ascent plus descent), a negative
+// one the em size, 0 the default size; a width of 0 keeps the face's proportions. Lengths are in the
+// units of the device that the font is selected into.
+struct LogFont {
+  std::int16_t lfHeight = 0;
+  std::int16_t lfWidth = 0;
+  std::int16_t lfEscapement = 0;
+  std::int16_t lfOrientation = 0;
+  std::int16_t lfWeight = 0;
+  std::uint8_t lfItalic = 0;
+  std::uint8_t lfUnderline = 0;
+  std::uint8_t lfStrikeOut = 0;
+  std::uint8_t lfCharSet = 0;
+  std::uint8_t lfOutPrecision = 0;
+  std::uint8_t lfClipPrecision = 0;
+  std::uint8_t lfQuality = 0;
+  std::uint8_t lfPitchAndFamily = 0;
+  char lfFaceName[32] = {};
+};
+
+inline constexpr std::int16_t FW_NORMAL = 400;
+inline constexpr std::int16_t FW_BOLD = 700;
+inline constexpr std::uint8_t PROOF_QUALITY = 2;
+inline constexpr std::uint8_t VARIABLE_PITCH = 0x02;
+inline constexpr std::uint8_t FF_ROMAN = 0x10;
+inline constexpr std::uint8_t FF_SWISS = 0x20;
+inline constexpr std::uint8_t FF_MODERN = 0x30;
+
+// The metrics of a font as a device realises it, rounded to whole device units.
+struct TextMetrics {
+  int tmHeight = 0;  // ascent plus descent
+  int tmAscent = 0;
+  int tmDescent = 0;
+  int tmAveCharWidth = 0;
+};
+
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+enum class PenStyle { Solid };
+
+struct Pen {
+  PenStyle style = PenStyle::Solid;
+  int width = 1;
+  Rgb color;
+  bool operator==(const Pen&) const = default;
+};
+
+enum class StockObject { SystemFont, BlackPen };
+
+GdiHandle CreateFontIndirect(const LogFont& font);
+GdiHandle CreatePen(PenStyle style, int width, Rgb color);
+// Stock objects are never deleted; DeleteObject on one does nothing.
+GdiHandle GetStockObject(StockObject object);
+bool DeleteObject(GdiHandle handle);
+
+// What a handle stands for: null when it is no font (or no pen), or was deleted.
+const LogFont* FontOf(GdiHandle handle);
+const Pen* PenOf(GdiHandle handle);
+bool IsStockObject(GdiHandle handle);
+// Fonts and pens that were created and not yet deleted; tests use it to prove that nothing leaked.
+int LiveObjectCount();
+
+// Text alignment flags.
+inline constexpr std::uint16_t TA_LEFT = 0;
+inline constexpr std::uint16_t TA_RIGHT = 2;
+inline constexpr std::uint16_t TA_CENTER = 6;
+inline constexpr std::uint16_t TA_TOP = 0;
+inline constexpr std::uint16_t TA_BOTTOM = 8;
+inline constexpr std::uint16_t TA_BASELINE = 24;
+
+enum class DeviceCap { HorzRes, VertRes, LogPixelsX, LogPixelsY };
+
+// What a printer's information context answers: its capabilities, and nothing to draw on.
+class InfoContext {
+ public:
+  virtual ~InfoContext() = default;
+  virtual int GetDeviceCaps(DeviceCap cap) = 0;
+};
+
+// A surface to draw on, in its own device units: origin at the top left of the drawable area, y down.
+// A new context has its viewport origin at (0, 0), alignment TA_LEFT | TA_TOP, the stock system font and
+// the stock black pen selected.
+class DeviceContext : public InfoContext {
+ public:
+  // Later drawing at (x, y) lands at (x + origin x, y + origin y).
+  virtual void SetViewportOrg(int x, int y) = 0;
+  // Returns the alignment that was set before.
+  virtual std::uint16_t SetTextAlign(std::uint16_t align) = 0;
+  // Selects a font or a pen and returns the one of that kind that was selected before; 0 (and a handle
+  // that is no live object) selects nothing.
+  virtual GdiHandle SelectObject(GdiHandle object) = 0;
+  // Draws length bytes of text (UTF-8 when valid, else Windows-1252) at (x, y) with the selected font:
+  // with TA_LEFT | TA_TOP its cell's top left corner lies at (x, y); TA_RIGHT ends the text at x, TA_BOTTOM
+  // puts its cell's bottom edge on y.
+  virtual void TextOut(int x, int y, const char* text, int length) = 0;
+  virtual void MoveTo(int x, int y) = 0;
+  // Draws from the current position to (x, y) with the selected pen, which then becomes the position.
+  virtual void LineTo(int x, int y) = 0;
+  // Outlines the rectangle with the selected pen and fills it with the default white brush.
+  virtual void Rectangle(int left, int top, int right, int bottom) = 0;
+  // The metrics of the selected font on this device.
+  virtual TextMetrics GetTextMetrics() = 0;
+};
+
+}  // namespace quira::platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFont>
+#include <QPainter>
+
+#include "platform/gdi.h"
+
+namespace quira::platform {
+
+// A device context over a QPainter whose coordinates are the device's own units (a window's pixels, a
+// PDF page's dots). Fonts are realised for the device's resolution, so that a cell height in device units
+// is what the painter draws.
+class PainterDC : public DeviceContext {
+ public:
+  // painter must be active on a device whose logical resolution is dpi dots per inch; horzRes by vertRes
+  // is its drawable size in device units. The painter's own state (font, pen, transform) is the context's
+  // from now on.
+  PainterDC(QPainter& painter, int dpi, int horzRes, int vertRes);
+
+  int GetDeviceCaps(DeviceCap cap) override;
+  void SetViewportOrg(int x, int y) override;
+  std::uint16_t SetTextAlign(std::uint16_t align) override;
+  GdiHandle SelectObject(GdiHandle object) override;
+  void TextOut(int x, int y, const char* text, int length) override;
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void Rectangle(int left, int top, int right, int bottom) override;
+  TextMetrics GetTextMetrics() override;
+
+ private:
+  QPainter* painter_;
+  int dpi_;
+  int horzRes_;
+  int vertRes_;
+  int originX_ = 0;
+  int originY_ = 0;
+  int penX_ = 0;
+  int penY_ = 0;
+  std::uint16_t align_ = TA_LEFT | TA_TOP;
+  GdiHandle font_;
+  GdiHandle pen_;
+  QFont realised_;
+};
+
+}  // namespace quira::platform

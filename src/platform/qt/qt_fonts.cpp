@@ -1,0 +1,134 @@
+#include "platform/qt/qt_fonts.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/text_encoding.h"
+
+namespace quira::platform {
+namespace {
+
+constexpr int kDisplayDpi = 96;
+// Fonts are measured at this em size to find how their cell relates to their em; unhinted metrics scale
+// linearly, so one measurement serves every size.
+constexpr int kReferenceEm = 1000;
+
+QFont::StyleHint HintFor(std::uint8_t pitchAndFamily) {
+  switch (pitchAndFamily & 0xF0) {
+    case FF_ROMAN:
+      return QFont::Serif;
+    case FF_SWISS:
+      return QFont::SansSerif;
+    case FF_MODERN:
+      return QFont::TypeWriter;
+    case 0x40:
+      return QFont::Cursive;
+    case 0x50:
+      return QFont::Decorative;
+    default:
+      return QFont::AnyStyle;
+  }
+}
+
+// A face's metrics per unit of em size. Taken at a large size, where the font engine's rounding to
+// whole pixels is negligible, they give every smaller size by scaling, as unhinted glyphs scale.
+struct FaceMetrics {
+  double ascent = 0;
+  double descent = 0;
+  double averageWidth = 0;
+};
+
+const FaceMetrics& MetricsOfFace(const QFont& font) {
+  static std::map<QString, FaceMetrics> cache;
+  QFont reference = font;
+  reference.setPixelSize(kReferenceEm);
+  auto [it, inserted] = cache.try_emplace(reference.key());
+  if (inserted) {
+    const QFontMetricsF metrics(reference);
+    it->second.ascent = metrics.ascent() / kReferenceEm;
+    it->second.descent = metrics.descent() / kReferenceEm;
+    it->second.averageWidth = metrics.averageCharWidth() / kReferenceEm;
+  }
+  return it->second;
+}
+
+// The em size that gives a cell of one unit, for the face and style of font.
+double EmPerCell(const QFont& font) {
+  const FaceMetrics& face = MetricsOfFace(font);
+  const double cell = face.ascent + face.descent;
+  return cell > 0 ? 1.0 / cell : 1.0;
+}
+
+// The em size of font in pixels of a device of dpi dots per inch.
+double EmPixels(const QFont& font, int dpi) {
+  if (font.pixelSize() > 0) return font.pixelSize();
+  return font.pointSizeF() * dpi / 72;
+}
+
+}  // namespace
+
+QFont RealiseFont(const LogFont& logFont, int dpi) {
+  if (dpi <= 0) dpi = kDisplayDpi;
+  QFont font = logFont.lfFaceName[0] == '\0' ? QGuiApplication::font() : QFont(QString::fromUtf8(logFont.lfFaceName));
+  if (logFont.lfFaceName[0] != '\0') font.setStyleHint(HintFor(logFont.lfPitchAndFamily));
+  if (logFont.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(logFont.lfWeight, 1, 1000)));
+  font.setItalic(logFont.lfItalic != 0);
+  font.setUnderline(logFont.lfUnderline != 0);
+  font.setStrikeOut(logFont.lfStrikeOut != 0);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(false);
+
+  double emPixels = 0;
+  if (logFont.lfHeight > 0) {
+    emPixels = logFont.lfHeight * EmPerCell(font);
+  } else if (logFont.lfHeight < 0) {
+    emPixels = -logFont.lfHeight;
+  } else if (logFont.lfFaceName[0] != '\0') {
+    emPixels = 12.0 * dpi / 72;
+  }
+  if (emPixels > 0) font.setPointSizeF(emPixels * 72 / dpi);
+
+  if (logFont.lfWidth > 0) {
+    const double average = ScaleMetrics(font, dpi).averageWidth;
+    if (average > 0)
+      font.setStretch(std::clamp(static_cast<int>(std::lround(100 * logFont.lfWidth / average)), 1, 4000));
+  }
+  return font;
+}
+
+ScaledMetrics ScaleMetrics(const QFont& font, int dpi) {
+  const FaceMetrics& face = MetricsOfFace(font);
+  const double em = EmPixels(font, dpi > 0 ? dpi : kDisplayDpi);
+  const double stretch = font.stretch() > 0 ? font.stretch() / 100.0 : 1.0;
+  return {face.ascent * em, face.descent * em, face.averageWidth * em * stretch};
+}
+
+TextMetrics MeasureFont(const QFont& font, int dpi) {
+  const ScaledMetrics metrics = ScaleMetrics(font, dpi);
+  TextMetrics result;
+  result.tmAscent = static_cast<int>(std::lround(metrics.ascent));
+  result.tmDescent = static_cast<int>(std::lround(metrics.descent));
+  result.tmHeight = static_cast<int>(std::lround(metrics.ascent + metrics.descent));
+  result.tmAveCharWidth = static_cast<int>(std::lround(metrics.averageWidth));
+  return result;
+}
+
+QString DecodeText(const char* text, int length) {
+  if (length <= 0) return {};
+  if (IsValidUtf8(text, static_cast<std::size_t>(length))) return QString::fromUtf8(text, length);
+  QString decoded;
+  decoded.reserve(length);
+  for (int i = 0; i < length; ++i) {
+    decoded.append(QChar(static_cast<char16_t>(Windows1252ToUnicode(static_cast<unsigned char>(text[i])))));
+  }
+  return decoded;
+}
+
+TextMetrics QtFontSystem::MeasureOnDisplay(const LogFont& font) {
+  return MeasureFont(RealiseFont(font, kDisplayDpi), kDisplayDpi);
+}
+
+}  // namespace quira::platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include "platform/fonts.h"
+#include "platform/gdi.h"
+
+namespace quira::platform {
+
+// The QFont that font maps to on a device of dpi dots per inch: the face by name (fontconfig picks the
+// metric twin of a Windows face), weight, italic, the family as a style hint, unhinted so that every
+// device measures alike, and sized so that a positive lfHeight is the cell height (ascent plus descent)
+// in device units. A negative lfHeight is the em size; 0 is 12 points.
+QFont RealiseFont(const LogFont& font, int dpi);
+
+// The metrics of a realised font on a device of dpi dots per inch, in its units: scaled from the face's
+// own proportions, so a cell height asked for is the cell height measured.
+struct ScaledMetrics {
+  double ascent = 0;
+  double descent = 0;
+  double averageWidth = 0;
+};
+ScaledMetrics ScaleMetrics(const QFont& font, int dpi);
+
+// The same, rounded to whole units.
+TextMetrics MeasureFont(const QFont& font, int dpi);
+
+// Text bytes as a QString: UTF-8 when they are valid UTF-8, else Windows-1252.
+QString DecodeText(const char* text, int length);
+
+// Measures on the display, taken as 96 dots per inch so that every machine measures alike.
+class QtFontSystem final : public FontSystem {
+ public:
+  TextMetrics MeasureOnDisplay(const LogFont& font) override;
+};
+
+}  // namespace quira::platform

@@ -1,0 +1,115 @@
+#include "support/recording_dc.h"
+
+#include <cstdio>
+
+namespace quira::testing {
+
+using platform::GdiHandle;
+
+std::string RecordingDC::Describe(GdiHandle object) {
+  if (object == platform::GetStockObject(platform::StockObject::SystemFont)) return "stock font";
+  if (object == platform::GetStockObject(platform::StockObject::BlackPen)) return "stock pen";
+  if (const platform::LogFont* font = platform::FontOf(object)) {
+    return "font " + std::string(font->lfFaceName) + " " + std::to_string(font->lfHeight);
+  }
+  if (const platform::Pen* pen = platform::PenOf(object)) {
+    char color[8];
+    std::snprintf(color, sizeof color, "#%02x%02x%02x", pen->color.red, pen->color.green, pen->color.blue);
+    return "pen " + std::to_string(pen->width) + " " + color;
+  }
+  return object == 0 ? "none" : "dead object";
+}
+
+int RecordingDC::GetDeviceCaps(platform::DeviceCap cap) {
+  switch (cap) {
+    case platform::DeviceCap::HorzRes:
+      return horzRes_;
+    case platform::DeviceCap::VertRes:
+      return vertRes_;
+    case platform::DeviceCap::LogPixelsX:
+    case platform::DeviceCap::LogPixelsY:
+      return logPixels_;
+  }
+  return 0;
+}
+
+void RecordingDC::SetViewportOrg(int x, int y) {
+  originX = x;
+  originY = y;
+  calls.push_back("SetViewportOrg(" + std::to_string(x) + "," + std::to_string(y) + ")");
+}
+
+std::uint16_t RecordingDC::SetTextAlign(std::uint16_t newAlign) {
+  const std::uint16_t previous = align;
+  align = newAlign;
+  calls.push_back("SetTextAlign(" + std::to_string(newAlign) + ")");
+  return previous;
+}
+
+GdiHandle RecordingDC::SelectObject(GdiHandle object) {
+  calls.push_back("SelectObject(" + Describe(object) + ")");
+  if (platform::FontOf(object) != nullptr) {
+    const GdiHandle previous = font;
+    font = object;
+    return previous;
+  }
+  if (platform::PenOf(object) != nullptr) {
+    const GdiHandle previous = pen;
+    pen = object;
+    return previous;
+  }
+  return 0;
+}
+
+void RecordingDC::TextOut(int x, int y, const char* text, int length) {
+  calls.push_back("TextOut(" + std::to_string(x) + "," + std::to_string(y) + ",\"" +
+                  std::string(text, static_cast<std::size_t>(length)) + "\")");
+}
+
+void RecordingDC::MoveTo(int x, int y) {
+  calls.push_back("MoveTo(" + std::to_string(x) + "," + std::to_string(y) + ")");
+}
+
+void RecordingDC::LineTo(int x, int y) {
+  calls.push_back("LineTo(" + std::to_string(x) + "," + std::to_string(y) + ")");
+}
+
+void RecordingDC::Rectangle(int left, int top, int right, int bottom) {
+  calls.push_back("Rectangle(" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
+                  std::to_string(bottom) + ")");
+}
+
+platform::TextMetrics RecordingDC::GetTextMetrics() {
+  const platform::LogFont* selected = platform::FontOf(font);
+  const int height = selected != nullptr && selected->lfHeight > 0 ? selected->lfHeight : 16;
+  return {height, height * 4 / 5, height - height * 4 / 5, height * 2 / 5};
+}
+
+void RecordingDC::SetAbortProc(AbortProc proc) {
+  abortProc = std::move(proc);
+  calls.push_back("SetAbortProc");
+}
+
+int RecordingDC::StartDoc(std::string_view jobName) {
+  calls.push_back("StartDoc(" + std::string(jobName) + ")");
+  return startDocResult;
+}
+
+int RecordingDC::NewFrame() {
+  calls.push_back("NewFrame");
+  const int result = frames_ < newFrameResults.size() ? newFrameResults[frames_] : 1;
+  ++frames_;
+  return result;
+}
+
+int RecordingDC::AbortDoc() {
+  calls.push_back("AbortDoc");
+  return 1;
+}
+
+int RecordingDC::EndDoc() {
+  calls.push_back("EndDoc");
+  return 1;
+}
+
+}  // namespace quira::testing

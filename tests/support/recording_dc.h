@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/driver.h"
+#include "platform/gdi.h"
+
+namespace quira::testing {
+
+// A device context that draws nothing and keeps every call as a line of text, with its state as a real
+// one keeps it. Objects are described rather than numbered: "font Arial 70", "pen 2 #0000ff",
+// "stock pen", "stock font".
+class RecordingDC : public platform::PrinterDC {
+ public:
+  RecordingDC(int horzRes = 2400, int vertRes = 3150, int logPixels = 300)
+      : horzRes_(horzRes), vertRes_(vertRes), logPixels_(logPixels) {}
+
+  int GetDeviceCaps(platform::DeviceCap cap) override;
+  void SetViewportOrg(int x, int y) override;
+  std::uint16_t SetTextAlign(std::uint16_t align) override;
+  platform::GdiHandle SelectObject(platform::GdiHandle object) override;
+  void TextOut(int x, int y, const char* text, int length) override;
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void Rectangle(int left, int top, int right, int bottom) override;
+  platform::TextMetrics GetTextMetrics() override;
+
+  // The escapes answer what the test sets; NewFrame answers results in turn, then 1.
+  void SetAbortProc(AbortProc proc) override;
+  int StartDoc(std::string_view jobName) override;
+  int NewFrame() override;
+  int AbortDoc() override;
+  int EndDoc() override;
+  std::string OutputDescription() const override { return {}; }
+
+  static std::string Describe(platform::GdiHandle object);
+
+  std::vector<std::string> calls;
+  int originX = 0;
+  int originY = 0;
+  std::uint16_t align = 0;
+  platform::GdiHandle font = 0;
+  platform::GdiHandle pen = 0;
+
+  int startDocResult = 1;
+  std::vector<int> newFrameResults;
+  AbortProc abortProc;
+
+ private:
+  int horzRes_;
+  int vertRes_;
+  int logPixels_;
+  std::size_t frames_ = 0;
+};
+
+}  // namespace quira::testing
