@@ -1,0 +1,86 @@
+#include "print/printer_info.h"
+
+#include <cstring>
+#include <optional>
+
+#include "platform/profile.h"
+#include "platform/report_error.h"
+
+namespace quira {
+namespace {
+
+// One call of the run time's tokenizer on text from cursor: skips leading delimiters, then ends the
+// token at the next delimiter. nullopt when only delimiters are left.
+std::optional<std::string> NextToken(const std::string& text, std::size_t& cursor, const char* delimiters) {
+  const std::size_t start = text.find_first_not_of(delimiters, cursor);
+  if (start == std::string::npos) {
+    cursor = text.size();
+    return std::nullopt;
+  }
+  std::size_t end = text.find_first_of(delimiters, start);
+  if (end == std::string::npos) end = text.size();
+  cursor = end < text.size() ? end + 1 : end;
+  return text.substr(start, end - start);
+}
+
+}  // namespace
+
+PrinterInfo* printerInfo = nullptr;
+
+std::string PrinterInfo::ProfileEntry() {
+  return platform::GetProfileString("windows", "device", "");
+}
+
+PrinterInfo::PrinterInfo(EntrySource source) : source_(std::move(source)) {
+  ReadProfile();
+}
+
+std::int16_t PrinterInfo::ReadProfile() {
+  const std::string entry = source_ ? source_() : std::string();
+  std::size_t cursor = 0;
+  const std::optional<std::string> device = NextToken(entry, cursor, ",");
+  const std::optional<std::string> driver = NextToken(entry, cursor, ", ");
+  const std::optional<std::string> port = NextToken(entry, cursor, ", ");
+  const bool fits = entry.size() <= kMaxDeviceString && device && device->size() <= kMaxDeviceName && driver &&
+                    driver->size() <= kMaxDriverName && port && port->size() <= kMaxPortName;
+  if (entry.size() <= kMaxDeviceString) deviceString = entry;
+  if (!device || !driver || !port || !fits) {
+    status_ = 405;
+    ReportError(405, "ERROR");
+    return 405;
+  }
+  deviceName = *device;
+  driverName = *driver;
+  portName = *port;
+  CreateInfoContext();
+  return status_;
+}
+
+std::unique_ptr<platform::InfoContext> PrinterInfo::CreateInfoContext() {
+  std::unique_ptr<platform::InfoContext> context;
+  if (platform::Driver* driver = platform::FindDriver(driverName)) context = driver->CreateIC(deviceName, portName);
+  status_ = context != nullptr ? 0 : 404;
+  return context;
+}
+
+std::unique_ptr<platform::PrinterDC> PrinterInfo::CreateDC() {
+  platform::Driver* driver = platform::FindDriver(driverName);
+  return driver != nullptr ? driver->CreateDC(deviceName, portName) : nullptr;
+}
+
+void PrinterInfo::RunDriverSetup(void* owner) {
+  // The driver's module is its name with ".DRV"; a name that carries an extension already finds none.
+  const std::string module = driverName + ".DRV";
+  if (platform::Driver* driver = platform::LoadDriverModule(module)) {
+    platform::RunDeviceMode(*driver, owner, deviceName, portName);
+  }
+  driverName = module.substr(0, module.find('.'));
+}
+
+void SetupPrinter(PrinterInfo& printer, void* owner, PageMetrics& metrics) {
+  printer.RunDriverSetup(owner);
+  printer.ReadProfile();
+  RefreshPageMetrics(printer, metrics);
+}
+
+}  // namespace quira

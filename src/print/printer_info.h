@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "fit/page_metrics.h"
+#include "platform/driver.h"
+
+namespace quira {
+
+// The one printer the program prints on: the default printer that the profile's device entry names, as
+// device, driver and port, with a status that stops every print job while it is not 0.
+class PrinterInfo final : public PrinterContextSource {
+ public:
+  // The longest part that each field takes: a CUPS destination has up to 127 characters, a folder path
+  // far more. A longer part is refused, never cut.
+  static constexpr std::size_t kMaxDeviceName = 127;
+  static constexpr std::size_t kMaxDriverName = 19;
+  static constexpr std::size_t kMaxPortName = 4095;
+  static constexpr std::size_t kMaxDeviceString = kMaxDeviceName + kMaxDriverName + kMaxPortName + 64;
+
+  // Where the device entry comes from: the profile, or what stands in its place.
+  using EntrySource = std::function<std::string()>;
+  static std::string ProfileEntry();
+
+  // Reads the entry at once; a failure is in status() and has been reported.
+  explicit PrinterInfo(EntrySource source = ProfileEntry);
+
+  // Reads and splits the entry and tests the printer: 0, 404 or 405 (only 405 is reported).
+  std::int16_t ReadProfile();
+  // An information context of the printer, or null; status becomes 0 or 404 accordingly.
+  std::unique_ptr<platform::InfoContext> CreateInfoContext() override;
+  // A device context to print on, or null.
+  std::unique_ptr<platform::PrinterDC> CreateDC();
+  // Runs the driver's own setup, owned by owner. Nothing changes and nothing is shown when the driver
+  // cannot be loaded.
+  void RunDriverSetup(void* owner);
+
+  std::int16_t status() const override { return status_; }
+  void set_status(std::int16_t status) { status_ = status; }
+
+  std::string deviceString;
+  std::string deviceName;
+  std::string driverName;
+  std::string portName;
+  std::int16_t lastEscapeResult = 0;
+
+ private:
+  EntrySource source_;
+  std::int16_t status_ = 0;
+};
+
+// The printer of the running program.
+extern PrinterInfo* printerInfo;
+
+// Setup Printer up to its repaint: the driver's setup, the entry read again, the page metrics refreshed.
+void SetupPrinter(PrinterInfo& printer, void* owner, PageMetrics& metrics = pageMetrics);
+
+}  // namespace quira

@@ -1,0 +1,216 @@
+#include "print/printer_info.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "platform/message_box.h"
+#include "support/fake_driver.h"
+
+namespace quira {
+namespace {
+
+using testing::FakeDriver;
+
+class PrinterInfoTest : public ::testing::Test {
+ protected:
+  PrinterInfoTest() {
+    driver.printers["Office Laser"] = {};
+    driver.printers["PLAIN"] = {};
+  }
+  PrinterInfo::EntrySource Entry(std::string text) {
+    return [this, text] { return entry.empty() ? text : entry; };
+  }
+  std::string entry;
+  FakeDriver driver{"FAKE"};
+  platform::MessageRecorder messages;
+};
+
+struct SplitCase {
+  const char* entry;
+  const char* device;
+  const char* driver;
+  const char* port;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << '\'' << c.entry << '\'';
+}
+
+class SplitTest : public PrinterInfoTest, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(SplitTest, SplitsTheEntryAsTheRunTimeTokenizerDoes) {
+  const SplitCase& c = GetParam();
+  PrinterInfo printer([&] { return std::string(c.entry); });
+  EXPECT_EQ(printer.deviceString, c.entry);
+  EXPECT_EQ(printer.deviceName, c.device);
+  EXPECT_EQ(printer.driverName, c.driver);
+  EXPECT_EQ(printer.portName, c.port);
+  EXPECT_TRUE(messages.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, SplitTest,
+                         ::testing::Values(SplitCase{"Office Laser,FAKE,LPT1:", "Office Laser", "FAKE", "LPT1:"},
+                                           SplitCase{"Office Laser, FAKE, LPT1:", "Office Laser", "FAKE", "LPT1:"},
+                                           SplitCase{"Plain,PLAIN,LPT1:,15,45", "Plain", "PLAIN", "LPT1:"},
+                                           SplitCase{"Office Laser,FAKE,LPT1: x", "Office Laser", "FAKE", "LPT1:"},
+                                           SplitCase{"Office Laser,,FAKE,,,LPT1:", "Office Laser", "FAKE", "LPT1:"},
+                                           SplitCase{"PDF files,PDF,DOCUMENTS:", "PDF files", "PDF", "DOCUMENTS:"},
+                                           SplitCase{"lab_queue,CUPS,lab_queue", "lab_queue", "CUPS", "lab_queue"}));
+
+class BrokenEntryTest : public PrinterInfoTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(BrokenEntryTest, Gives405AndKeepsTheNamesItHad) {
+  entry = "Office Laser,FAKE,LPT1:";
+  PrinterInfo printer(Entry(""));
+  ASSERT_EQ(printer.status(), 0);
+  entry = GetParam();
+  EXPECT_EQ(printer.ReadProfile(), 405);
+  EXPECT_EQ(printer.status(), 405);
+  EXPECT_EQ(printer.deviceName, "Office Laser");
+  EXPECT_EQ(printer.driverName, "FAKE");
+  EXPECT_EQ(printer.portName, "LPT1:");
+  ASSERT_EQ(messages.messages().size(), 1u);
+  EXPECT_EQ(messages.messages()[0].text, "GetProfileString(device=)  (405)");
+  EXPECT_EQ(messages.messages()[0].caption, "ERROR");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, BrokenEntryTest,
+    ::testing::Values("Plain,PLAIN", ",PLAIN,LPT1:", ",,,", "   ", "only a device",
+                      // A part too long for its field is refused rather than cut.
+                      std::string(128, 'd') + ",FAKE,LPT1:", "Office Laser," + std::string(20, 'v') + ",LPT1:",
+                      "Office Laser,FAKE,/" + std::string(4095, 'p'),
+                      // An entry longer than its buffer is refused whole: a cut could fall inside a part.
+                      "Office Laser,FAKE,LPT1: " + std::string(5000, 'x')));
+
+TEST_F(PrinterInfoTest, AnEmptyEntryGives405AtConstruction) {
+  PrinterInfo printer([] { return std::string(); });
+  EXPECT_EQ(printer.status(), 405);
+  EXPECT_EQ(printer.deviceName, "");
+  ASSERT_EQ(messages.messages().size(), 1u);
+}
+
+TEST_F(PrinterInfoTest, TheLongestPartsStillFit) {
+  const std::string device(127, 'd');
+  driver.printers[device] = {};
+  PrinterInfo printer([&] { return device + ",FAKE,/" + std::string(4094, 'p'); });
+  EXPECT_EQ(printer.status(), 0);
+  EXPECT_EQ(printer.deviceName, device);
+  EXPECT_EQ(printer.portName.size(), 4095u);
+}
+
+struct ReachCase {
+  const char* entry;
+  std::int16_t status;
+};
+
+void PrintTo(const ReachCase& c, std::ostream* os) {
+  *os << '\'' << c.entry << '\'';
+}
+
+class ReachTest : public PrinterInfoTest, public ::testing::WithParamInterface<ReachCase> {};
+
+TEST_P(ReachTest, TheStatusTellsWhetherAContextCanBeMade) {
+  PrinterInfo printer([&] { return std::string(GetParam().entry); });
+  EXPECT_EQ(printer.status(), GetParam().status);
+  // 404 is kept, not shown: the next print job shows it.
+  EXPECT_TRUE(messages.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ReachTest,
+                         ::testing::Values(ReachCase{"Office Laser,FAKE,LPT1:", 0},
+                                           ReachCase{"Office Laser,fake,LPT1:", 0},  // driver names ignore case
+                                           ReachCase{"Nowhere,FAKE,LPT1:", 404},     // no such printer
+                                           ReachCase{"Office Laser,LASER,LPT1:", 404},
+                                           ReachCase{"Office Laser,FAKE.DRV,LPT1:", 404}));  // the extension is no part
+
+TEST_F(PrinterInfoTest, RefreshReadsTheFourCapabilitiesAndAFailureKeepsThem) {
+  driver.printers["Office Laser"] = {2480, 3408, 300};
+  PrinterInfo printer(Entry("Office Laser,FAKE,LPT1:"));
+  PageMetrics metrics;
+  EXPECT_EQ(RefreshPageMetrics(printer, metrics), 0);
+  EXPECT_EQ(metrics.horzRes, 2480);
+  EXPECT_EQ(metrics.vertRes, 3408);
+  EXPECT_EQ(metrics.logPixelsX, 300);
+  EXPECT_EQ(metrics.logPixelsY, 300);
+
+  driver.printers.erase("Office Laser");
+  EXPECT_EQ(RefreshPageMetrics(printer, metrics), 404);
+  EXPECT_EQ(printer.status(), 404);
+  EXPECT_EQ(metrics.horzRes, 2480);
+  EXPECT_EQ(metrics.logPixelsY, 300);
+}
+
+TEST_F(PrinterInfoTest, AfterA405AtStartTheMetricsStayAtTheirInitialValues) {
+  PrinterInfo printer([] { return std::string("Plain,PLAIN"); });
+  PageMetrics metrics;
+  EXPECT_EQ(RefreshPageMetrics(printer, metrics), 404);
+  EXPECT_EQ(printer.status(), 404);
+  EXPECT_EQ(metrics.logPixelsY, 300);
+  EXPECT_EQ(metrics.horzRes, 0);
+  EXPECT_EQ(metrics.vertRes, 0);
+}
+
+// Stands in for the driver's dialog: switches to landscape at 600 dpi.
+class LandscapeDialog final : public platform::DriverSetupDialog {
+ public:
+  LandscapeDialog() : previous_(platform::SetDriverSetupDialog(this)) {}
+  ~LandscapeDialog() override { platform::SetDriverSetupDialog(previous_); }
+  bool Run(void*, std::string_view device, std::string_view, const platform::SetupChoices&,
+           platform::DeviceMode& mode) override {
+    shownFor = std::string(device);
+    mode.orientation = platform::Orientation::Landscape;
+    mode.resolution = 600;
+    return true;
+  }
+  std::string shownFor;
+
+ private:
+  platform::DriverSetupDialog* previous_;
+};
+
+TEST_F(PrinterInfoTest, SetupPrinterRunsTheDriversSetupAndTheMetricsFollow) {
+  PrinterInfo printer(Entry("Office Laser,FAKE,LPT1:"));
+  PageMetrics metrics;
+  RefreshPageMetrics(printer, metrics);
+  LandscapeDialog dialog;
+  SetupPrinter(printer, nullptr, metrics);
+  EXPECT_EQ(dialog.shownFor, "Office Laser");
+  EXPECT_EQ(metrics.horzRes, 6300);
+  EXPECT_EQ(metrics.vertRes, 4800);
+  EXPECT_EQ(metrics.logPixelsY, 600);
+  EXPECT_EQ(printer.status(), 0);
+}
+
+TEST_F(PrinterInfoTest, SetupWithADriverThatCannotBeLoadedStillReadsTheProfileAgain) {
+  entry = "Office Laser,FAKE.DRV,LPT1:";
+  PrinterInfo printer(Entry(""));
+  LandscapeDialog dialog;
+  printer.RunDriverSetup(nullptr);
+  EXPECT_EQ(dialog.shownFor, "");
+  // The cut at the first point leaves the bare name until the entry is read again.
+  EXPECT_EQ(printer.driverName, "FAKE");
+  entry = "Office Laser,FAKE,LPT1:";
+  PageMetrics metrics;
+  SetupPrinter(printer, nullptr, metrics);
+  EXPECT_EQ(printer.status(), 0);
+  EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(PrinterInfoTest, SetupWithABrokenEntryKeepsThePreviousPrinterWhenItIsStillThere) {
+  entry = "Office Laser,FAKE,LPT1:";
+  PrinterInfo printer(Entry(""));
+  entry = "Office Laser";
+  PageMetrics metrics;
+  SetupPrinter(printer, nullptr, metrics);
+  ASSERT_EQ(messages.messages().size(), 1u);
+  EXPECT_EQ(messages.messages()[0].text, "GetProfileString(device=)  (405)");
+  EXPECT_EQ(printer.status(), 0);
+  EXPECT_EQ(printer.deviceName, "Office Laser");
+  EXPECT_EQ(metrics.horzRes, 2400);
+}
+
+}  // namespace
+}  // namespace quira
