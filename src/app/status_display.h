@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "fit/fit_list.h"
+#include "platform/gdi.h"
+
+namespace quira {
+
+// The average width and the height of the display's system font in pixels; the main window measures
+// them when it is made, and the panel, the window and its controls are laid out in cells of this size.
+extern std::int16_t sysCharWidth;
+extern std::int16_t sysCharHeight;
+
+enum class StatusControl { ListBox, PrintButton };
+enum class Visibility { Hidden, Shown };
+
+// What the status panel needs of the main window.
+class StatusWindow {
+ public:
+  // Whether the window is minimized.
+  virtual bool IsIconic() const = 0;
+  // A context for the client area with the default font and colours, or null when none can be had. Each
+  // one taken is given back with ReleaseDC.
+  virtual platform::DeviceContext* GetDC() = 0;
+  virtual void ReleaseDC(platform::DeviceContext* dc) = 0;
+  // Whether the control's window has been made yet.
+  virtual bool HasControl(StatusControl control) const = 0;
+  virtual void ShowControl(StatusControl control, Visibility visibility) = 0;
+  // The candidate list, or null while there is none.
+  virtual ListBox* listBox() = 0;
+
+ protected:
+  ~StatusWindow() = default;
+};
+
+// The column header above the candidate list.
+inline constexpr std::string_view kListHeader = " pgs    pts    lpp     x%";
+
+// Paints the status panel of window on hdc, or on a context of the window's own when hdc is null, and
+// brings the fit table and the candidate list up to date with the current document. While the window is
+// an icon it only recomputes the table. Returns 0.
+std::int16_t PaintStatus(StatusWindow& window, platform::DeviceContext* hdc);
+
+// Draws text with its top left corner at the panel's cell (column, row).
+void DrawCell(platform::DeviceContext& dc, int column, int row, std::string_view text);
+// Draws number and label, as "8 Tab Size", at the panel's cell (column, row).
+void DrawCount(platform::DeviceContext& dc, int column, int row, std::int16_t number, const char* label);
+
+}  // namespace quira

@@ -1,0 +1,87 @@
+#include "fit/fit_list.h"
+
+#include <cstdio>
+
+namespace quira {
+
+void TextListBox::ResetContent() {
+  rows_.clear();
+  selection_ = -1;
+}
+
+void TextListBox::AddString(std::string_view text) {
+  rows_.emplace_back(text);
+}
+
+void TextListBox::SetCurSel(int index) {
+  const bool named = index >= 0 && static_cast<std::size_t>(index) < rows_.size();
+  selection_ = named ? index : -1;
+}
+
+namespace {
+
+// Without a resolution there is no point size to show, and without a column no share of it; both show 0.
+int TenthsOfPoint(std::int16_t charHeight, std::int16_t logPixelsY) {
+  if (logPixelsY <= 0) return 0;
+  return ClampToInt16(charHeight * 720.01 / logPixelsY);
+}
+
+int ShareOfColumn(std::int16_t cellsPerLine, std::int16_t charWidth, std::int16_t columnWidth) {
+  if (columnWidth <= 0) return 0;
+  return ClampToInt16(cellsPerLine * 100.01 * charWidth / columnWidth);
+}
+
+}  // namespace
+
+FitListNumbers ListNumbers(const FitRow& row, const PageMetrics& metrics) {
+  FitListNumbers numbers;
+  numbers.pages = row.pages;
+  numbers.points = TenthsOfPoint(row.charHeight, metrics.logPixelsY);
+  numbers.linesPerColumn = row.linesPerColumn;
+  numbers.percent = ShareOfColumn(metrics.cellsPerLine, row.charWidth, metrics.columnWidth);
+  return numbers;
+}
+
+std::string FormatListRow(const FitListNumbers& numbers) {
+  // Room for four numbers of any int, so that nothing is ever cut.
+  char text[64];
+  std::snprintf(text, sizeof text, "%3d %4d %4d %4d", numbers.pages, numbers.points, numbers.linesPerColumn,
+                numbers.percent);
+  return ApplyPicture(kFitRowPicture, text);
+}
+
+std::string ApplyPicture(std::string_view picture, std::string_view input) {
+  std::string out;
+  out.reserve(input.size() + picture.size());
+  std::size_t next = 0;
+  for (const char mark : picture) {
+    // The rest of the picture has no input character left to place; a short input simply ends the text.
+    if (next == input.size()) return out;
+    const char c = input[next++];
+    out += c;
+    if (mark == ' ') continue;
+    if (mark == '9') {
+      if (c == ' ') out += ' ';
+      continue;
+    }
+    out += mark;
+  }
+  out.append(input.substr(next));
+  return out;
+}
+
+std::int16_t FillFitList(ListBox& list, const FitTable& table, const PageMetrics& metrics) {
+  list.ResetContent();
+  for (const FitRow& row : table.rows) {
+    if (row.pages <= 0) continue;
+    list.AddString(FormatListRow(ListNumbers(row, metrics)));
+  }
+  list.SetCurSel(table.selected);
+  return 0;
+}
+
+std::int16_t FillFitList(ListBox& list) {
+  return FillFitList(list, fitTable, pageMetrics);
+}
+
+}  // namespace quira

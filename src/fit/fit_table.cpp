@@ -1,0 +1,156 @@
+#include "fit/fit_table.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "store/document.h"
+
+namespace quira {
+
+FitTable fitTable;
+
+namespace {
+
+constexpr int kPagesPerStep = 13;
+
+std::int16_t Clamp16(std::int64_t value) {
+  if (value > INT16_MAX) return INT16_MAX;
+  if (value < INT16_MIN) return INT16_MIN;
+  return static_cast<std::int16_t>(value);
+}
+
+// For a >= 0 and b > 0.
+int CeilDiv(int a, int b) {
+  return a / b + (a % b != 0 ? 1 : 0);
+}
+
+// size × numerator / denominator, the product converted to single precision before it is divided. In 16
+// bits the product of a large cell wraps into a meaningless size, so it is formed in 32, and the caller
+// decides whether the quotient is a usable size.
+std::int64_t ScaleCell(std::int16_t size, std::int16_t numerator, std::int16_t denominator) {
+  const float product = static_cast<float>(static_cast<std::int32_t>(size) * numerator);
+  return static_cast<std::int64_t>(std::trunc(product / denominator));
+}
+
+bool IsCellSize(std::int64_t size) {
+  return size >= 1 && size <= INT16_MAX;
+}
+
+// The shape of the page and of the document that every row is computed from.
+struct FitInputs {
+  int lineCount = 0;
+  std::int16_t columns = 0;
+  std::int16_t cellsPerLine = 0;
+  std::int16_t columnWidth = 0;
+  std::int16_t usableHeight = 0;
+  std::int16_t height100 = 0;
+  std::int16_t width100 = 0;
+};
+
+void DeriveDocumentMetrics(PageMetrics& metrics, const LayoutSettings& settings, const LineStore& document) {
+  metrics.maxLineLength = Clamp16(document.maxLength());
+  metrics.lineCount = document.LineCount();
+  metrics.cellsPerLine = Clamp16(static_cast<std::int64_t>(metrics.maxLineLength) + settings.padChars);
+  // No column count leaves no width to share; every row then fails on it.
+  metrics.columnWidth =
+      settings.columns < 1
+          ? std::int16_t{0}
+          : Clamp16((static_cast<std::int64_t>(metrics.horzRes) - settings.rightMargin) / settings.columns);
+  metrics.usableHeight = Clamp16(static_cast<std::int64_t>(metrics.vertRes) - settings.topMargin);
+}
+
+// Row 0: the longest line with its pad characters just filling a column. What cannot be computed stays 0,
+// and the row then has no pages, which leaves every later row without pages too.
+FitRow FitLongestLine(const FitInputs& in) {
+  FitRow row;
+  if (in.cellsPerLine < 1 || in.columnWidth < 1 || in.columns < 1 || in.width100 < 1 || in.height100 < 1) {
+    return row;
+  }
+  row.charWidth = static_cast<std::int16_t>(in.columnWidth / in.cellsPerLine);
+  if (row.charWidth < 1) return row;
+  const std::int64_t charHeight = ScaleCell(row.charWidth, in.height100, in.width100);
+  if (!IsCellSize(charHeight)) return row;
+  row.charHeight = static_cast<std::int16_t>(charHeight);
+  if (in.usableHeight < 1) return row;
+  row.linesPerColumn = static_cast<std::int16_t>(in.usableHeight / row.charHeight);
+  if (row.linesPerColumn < 1) return row;
+  row.linesPerPage = Clamp16(static_cast<std::int64_t>(row.linesPerColumn) * in.columns);
+  row.pages = static_cast<std::int16_t>(CeilDiv(in.lineCount, row.linesPerPage));
+  return row;
+}
+
+// A row that must bring the document onto pages pages. Fails when the lines that a column must then hold
+// leave no room for a character cell of at least one unit each way.
+bool FitPages(const FitInputs& in, int pages, FitRow& row) {
+  FitRow fitted;
+  fitted.pages = static_cast<std::int16_t>(pages);
+  fitted.linesPerPage = static_cast<std::int16_t>(CeilDiv(in.lineCount, pages));
+  fitted.linesPerColumn = static_cast<std::int16_t>(CeilDiv(fitted.linesPerPage, in.columns));
+  fitted.charHeight = static_cast<std::int16_t>(in.usableHeight / fitted.linesPerColumn);
+  if (fitted.charHeight < 1) return false;
+  const std::int64_t charWidth = ScaleCell(fitted.charHeight, in.width100, in.height100);
+  if (!IsCellSize(charWidth)) return false;
+  fitted.charWidth = static_cast<std::int16_t>(charWidth);
+  row = fitted;
+  return true;
+}
+
+// Rows 1 to 4 with ever fewer pages. A row that is no candidate keeps its other fields, as nothing reads
+// them. A row that cannot be fitted gets 0 pages; every later row needs as many lines a column or more,
+// so it fails too, and the rows with pages stay one unbroken run from row 0.
+void FitFewerPages(const FitInputs& in, FitTable& table) {
+  int pages = table.rows[0].pages;
+  const int step = pages / kPagesPerStep + 1;
+  for (int i = 1; i < kFitRows; ++i) {
+    FitRow& row = table.rows[i];
+    pages -= step;
+    row.pages = static_cast<std::int16_t>(pages);
+    if (pages <= 0) continue;
+    if (!FitPages(in, pages, row)) row.pages = 0;
+  }
+}
+
+// The candidate with the fewest pages whose characters still reach the minimum height, else row 0.
+std::int16_t DefaultRow(const FitTable& table, std::int16_t minCharHeight) {
+  for (int i = kFitRows - 1; i >= 0; --i) {
+    const FitRow& row = table.rows[i];
+    if (row.pages > 0 && row.charHeight >= minCharHeight) return static_cast<std::int16_t>(i);
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
+                             const FontSpec& bodyFont, const LineStore* document) {
+  if (document == nullptr) return 8;
+  DeriveDocumentMetrics(metrics, settings, *document);
+  FitInputs in;
+  // A negative count cannot come from a store; it is read as no lines rather than divided.
+  in.lineCount = metrics.lineCount < 0 ? 0 : metrics.lineCount;
+  in.columns = settings.columns;
+  in.cellsPerLine = metrics.cellsPerLine;
+  in.columnWidth = metrics.columnWidth;
+  in.usableHeight = metrics.usableHeight;
+  in.height100 = bodyFont.height100;
+  in.width100 = bodyFont.width100;
+
+  table.rows[0] = FitLongestLine(in);
+  FitFewerPages(in, table);
+  table.selected = DefaultRow(table, settings.minCharHeight);
+  return 0;
+}
+
+std::int16_t ComputeFitTable() {
+  if (bodyFontSpec == nullptr) return 8;
+  const std::shared_ptr<const LineStore> document = CurrentDocument();
+  return ComputeFitTable(fitTable, pageMetrics, layoutSettings, *bodyFontSpec, document.get());
+}
+
+void SelectFitRow(std::int16_t index, FitTable& table) {
+  if (index < 0 || index >= kFitRows) return;
+  table.selected = index;
+}
+
+}  // namespace quira

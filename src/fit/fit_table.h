@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "fit/font_spec.h"
+#include "fit/layout_settings.h"
+#include "fit/page_metrics.h"
+#include "store/line_store.h"
+
+namespace quira {
+
+// One candidate layout. A row whose pages is 0 or less is no candidate.
+struct FitRow {
+  std::int16_t charWidth = 0;
+  std::int16_t charHeight = 0;
+  std::int16_t linesPerColumn = 0;
+  std::int16_t linesPerPage = 0;
+  std::int16_t pages = 0;
+};
+
+inline constexpr int kFitRows = 5;
+
+struct FitTable {
+  FitRow rows[kFitRows];
+  // The index of the selected row; -1 until the first computation, and from then on always 0 to 4.
+  std::int16_t selected = -1;
+
+  const FitRow* selectedRow() const { return selected < 0 ? nullptr : &rows[selected]; }
+};
+
+extern FitTable fitTable;
+
+// Computes the five candidates for document from the printer part of metrics, the settings and the body
+// font's shape, writes the document part of metrics, and selects the default row. Returns 0, or 8 when
+// there is no document (nothing changes then).
+std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
+                             const FontSpec& bodyFont, const LineStore* document);
+
+// The same on the program's own state: fitTable, pageMetrics, layoutSettings, *bodyFontSpec and the
+// current document. Returns 8 when there is no document or no body font.
+std::int16_t ComputeFitTable();
+
+// Makes row index the selected one; an index outside 0 to 4 (-1: nothing selected) changes nothing.
+void SelectFitRow(std::int16_t index, FitTable& table = fitTable);
+
+}  // namespace quira

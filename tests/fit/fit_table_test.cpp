@@ -1,0 +1,438 @@
+#include "fit/fit_table.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "fit/fit_documents.h"
+#include "fit/font_spec.h"
+#include "fit/layout_settings.h"
+#include "fit/page_metrics.h"
+#include "platform/gdi.h"
+#include "store/document.h"
+
+namespace quira {
+namespace {
+
+using testing::kHeight100;
+using testing::kWidth100;
+using testing::MakeDocument;
+using Rows = std::array<FitRow, kFitRows>;
+
+PageMetrics Printer(std::int16_t horzRes = 2400, std::int16_t vertRes = 3150) {
+  PageMetrics metrics;
+  metrics.horzRes = horzRes;
+  metrics.vertRes = vertRes;
+  metrics.logPixelsX = 300;
+  return metrics;
+}
+
+class FitFixture {
+ protected:
+  FitFixture() : font(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial") {
+    font.height100 = kHeight100;
+    font.width100 = kWidth100;
+  }
+
+  std::int16_t Compute(int lines, int longest) {
+    document = MakeDocument(lines, longest);
+    return ComputeFitTable(table, metrics, settings, font, document.get());
+  }
+
+  Rows TableRows() const { return {table.rows[0], table.rows[1], table.rows[2], table.rows[3], table.rows[4]}; }
+
+  FitTable table;
+  PageMetrics metrics = Printer();
+  LayoutSettings settings;
+  FontSpec font;
+  std::shared_ptr<LineStore> document;
+};
+
+// The reference layouts: 2400 × 3150 at 300 dpi, the default settings, a font 100 high and 40 wide.
+struct ExampleCase {
+  const char* name;
+  int lines;
+  std::int16_t columns;
+  Rows rows;
+  std::int16_t selected;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReferenceLayoutTest : public FitFixture, public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(ReferenceLayoutTest, ComesOutToTheDigit) {
+  const ExampleCase& c = GetParam();
+  settings.columns = c.columns;
+  ASSERT_EQ(Compute(c.lines, 80), 0);
+  EXPECT_EQ(TableRows(), c.rows);
+  EXPECT_EQ(table.selected, c.selected);
+}
+
+TEST_P(ReferenceLayoutTest, WritesTheDocumentPartOfTheMetrics) {
+  const ExampleCase& c = GetParam();
+  settings.columns = c.columns;
+  Compute(c.lines, 80);
+  EXPECT_EQ(metrics.lineCount, c.lines);
+  EXPECT_EQ(metrics.maxLineLength, 80);
+  EXPECT_EQ(metrics.cellsPerLine, 82);
+  EXPECT_EQ(metrics.columnWidth, 2300 / c.columns);
+  EXPECT_EQ(metrics.usableHeight, 3050);
+}
+
+// Rows that are no candidates are left as they were; from an empty table they stay zero but for pages.
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ReferenceLayoutTest,
+    ::testing::Values(
+        ExampleCase{"Lines250",
+                    250,
+                    1,
+                    {{{28, 70, 43, 43, 6},
+                      {24, 61, 50, 50, 5},
+                      {19, 48, 63, 63, 4},
+                      {14, 36, 84, 84, 3},
+                      {9, 24, 125, 125, 2}}},
+                    2},
+        ExampleCase{"Lines1000",
+                    1000,
+                    1,
+                    {{{28, 70, 43, 43, 24},
+                      {26, 66, 46, 46, 22},
+                      {24, 61, 50, 50, 20},
+                      {21, 54, 56, 56, 18},
+                      {19, 48, 63, 63, 16}}},
+                    4},
+        ExampleCase{"Lines1000TwoColumns",
+                    1000,
+                    2,
+                    {{{14, 35, 87, 174, 6},
+                      {12, 30, 100, 200, 5},
+                      {9, 24, 125, 250, 4},
+                      {7, 18, 167, 334, 3},
+                      {4, 12, 250, 500, 2}}},
+                    0},
+        ExampleCase{"Lines30",
+                    30,
+                    1,
+                    {{{28, 70, 43, 43, 1}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, -1}, {0, 0, 0, 0, -2}, {0, 0, 0, 0, -3}}},
+                    0}),
+    [](const ::testing::TestParamInfo<ExampleCase>& info) { return std::string(info.param.name); });
+
+class FitTableTest : public FitFixture, public ::testing::Test {};
+
+TEST_F(FitTableTest, RowsWithoutPagesKeepWhatTheyHeld) {
+  const FitRow stale{1, 2, 3, 4, 5};
+  for (FitRow& row : table.rows) row = stale;
+  Compute(30, 80);
+  EXPECT_EQ(table.rows[0], (FitRow{28, 70, 43, 43, 1}));
+  for (int i = 1; i < kFitRows; ++i) {
+    EXPECT_EQ(table.rows[i], (FitRow{1, 2, 3, 4, static_cast<std::int16_t>(1 - i)})) << "row " << i;
+  }
+}
+
+TEST_F(FitTableTest, AnEmptyDocumentHasNoCandidateAndSelectsRowZero) {
+  table.selected = 3;
+  ASSERT_EQ(Compute(0, 0), 0);
+  // The two pad characters alone fill the column: 1150 wide, one line of 2875 a column.
+  EXPECT_EQ(table.rows[0], (FitRow{1150, 2875, 1, 1, 0}));
+  for (int i = 1; i < kFitRows; ++i) EXPECT_EQ(table.rows[i].pages, -i) << "row " << i;
+  EXPECT_EQ(table.selected, 0);
+}
+
+TEST_F(FitTableTest, NoDocumentChangesNothing) {
+  table.rows[2] = {1, 2, 3, 4, 5};
+  table.selected = 2;
+  metrics.columnWidth = 77;
+  EXPECT_EQ(ComputeFitTable(table, metrics, settings, font, nullptr), 8);
+  EXPECT_EQ(table.rows[2], (FitRow{1, 2, 3, 4, 5}));
+  EXPECT_EQ(table.selected, 2);
+  EXPECT_EQ(metrics.columnWidth, 77);
+}
+
+TEST_F(FitTableTest, LaterRowsShareAPageBetweenColumnsRoundingUp) {
+  settings.columns = 2;
+  Compute(750, 80);
+  // Row 3 must put 750 lines on 2 pages: 375 a page, 187.5 a column.
+  EXPECT_EQ(table.rows[3].pages, 2);
+  EXPECT_EQ(table.rows[3].linesPerPage, 375);
+  EXPECT_EQ(table.rows[3].linesPerColumn, 188);
+  EXPECT_EQ(table.rows[0].linesPerPage, 2 * table.rows[0].linesPerColumn);
+}
+
+// The step between candidates grows by one with every 13 pages of row 0 (43 lines a page here).
+struct StepCase {
+  int lines;
+  std::array<std::int16_t, kFitRows> pages;
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.lines << " lines";
+}
+
+class StepTest : public FitFixture, public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(StepTest, CandidatesStepDownByRowZerosPagesOverThirteenPlusOne) {
+  const StepCase& c = GetParam();
+  Compute(c.lines, 80);
+  for (int i = 0; i < kFitRows; ++i) EXPECT_EQ(table.rows[i].pages, c.pages[i]) << "row " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(PageCounts, StepTest,
+                         ::testing::Values(StepCase{516, {12, 11, 10, 9, 8}}, StepCase{517, {13, 11, 9, 7, 5}},
+                                           StepCase{1075, {25, 23, 21, 19, 17}}, StepCase{1076, {26, 23, 20, 17, 14}},
+                                           StepCase{86, {2, 1, 0, -1, -2}}));
+
+// The default is the candidate with the fewest pages whose cells reach minCharHeight; the rows of the
+// first example have heights 70, 61, 48, 36 and 24.
+struct MinimumCase {
+  std::int16_t minCharHeight;
+  std::int16_t selected;
+};
+
+void PrintTo(const MinimumCase& c, std::ostream* os) {
+  *os << "minimum " << c.minCharHeight;
+}
+
+class DefaultRowTest : public FitFixture, public ::testing::TestWithParam<MinimumCase> {};
+
+TEST_P(DefaultRowTest, TakesTheFewestPagesThatStillReachTheMinimum) {
+  settings.minCharHeight = GetParam().minCharHeight;
+  Compute(250, 80);
+  EXPECT_EQ(table.selected, GetParam().selected);
+  EXPECT_EQ(table.rows[2], (FitRow{19, 48, 63, 63, 4}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Minimums, DefaultRowTest,
+                         ::testing::Values(MinimumCase{0, 4}, MinimumCase{24, 4}, MinimumCase{25, 3},
+                                           MinimumCase{36, 3}, MinimumCase{42, 2}, MinimumCase{48, 2},
+                                           MinimumCase{49, 1}, MinimumCase{61, 1}, MinimumCase{62, 0},
+                                           MinimumCase{70, 0}, MinimumCase{71, 0}, MinimumCase{400, 0}));
+
+TEST_F(FitTableTest, RowZerosCellComesFromTheWholeProductWhereSixteenBitsWouldWrap) {
+  // 5 characters and 2 pad characters in 2300 units: 328 wide, and 328 × 100 passes 32767.
+  Compute(30, 5);
+  EXPECT_EQ(table.rows[0], (FitRow{328, 820, 3, 3, 10}));
+  EXPECT_EQ(table.rows[1], (FitRow{304, 762, 4, 4, 9}));
+}
+
+TEST_F(FitTableTest, LaterRowsCellsComeFromTheWholeProductWhereSixteenBitsWouldWrap) {
+  // 5 cells in 2300 units: row 0 is 460 × 1150, two lines a column; row 1's 1016 × 40 passes 32767.
+  Compute(6, 3);
+  EXPECT_EQ(table.rows[0], (FitRow{460, 1150, 2, 2, 3}));
+  EXPECT_EQ(table.rows[1], (FitRow{406, 1016, 3, 3, 2}));
+  EXPECT_EQ(table.rows[2], (FitRow{203, 508, 6, 6, 1}));
+  EXPECT_EQ(table.selected, 2);
+}
+
+// Inputs that would divide by zero or wrap in plain 16-bit arithmetic.
+struct DegenerateCase {
+  const char* name;
+  int lines = 250;
+  int longest = 80;
+  std::int16_t horzRes = 2400;
+  std::int16_t vertRes = 3150;
+  std::int16_t columns = 1;
+  std::int16_t rightMargin = 100;
+  std::int16_t topMargin = 100;
+  std::int16_t padChars = 2;
+  std::int16_t height100 = kHeight100;
+  std::int16_t width100 = kWidth100;
+  int candidates = 0;
+};
+
+void PrintTo(const DegenerateCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DegenerateInputTest : public FitFixture, public ::testing::TestWithParam<DegenerateCase> {
+ protected:
+  void SetUp() override {
+    const DegenerateCase& c = GetParam();
+    metrics = Printer(c.horzRes, c.vertRes);
+    settings.columns = c.columns;
+    settings.rightMargin = c.rightMargin;
+    settings.topMargin = c.topMargin;
+    settings.padChars = c.padChars;
+    font.height100 = c.height100;
+    font.width100 = c.width100;
+    // What an earlier document left behind must not turn into a candidate.
+    for (FitRow& row : table.rows) row = {28, 70, 43, 43, 6};
+    ASSERT_EQ(Compute(c.lines, c.longest), 0);
+  }
+};
+
+TEST_P(DegenerateInputTest, SelectsOneOfTheFiveRows) {
+  EXPECT_GE(table.selected, 0);
+  EXPECT_LT(table.selected, kFitRows);
+}
+
+TEST_P(DegenerateInputTest, OffersOnlyAnUnbrokenRunOfRowsWithPagesFromRowZero) {
+  int run = 0;
+  while (run < kFitRows && table.rows[run].pages > 0) ++run;
+  EXPECT_EQ(run, GetParam().candidates);
+  for (int i = run; i < kFitRows; ++i) EXPECT_LE(table.rows[i].pages, 0) << "row " << i;
+}
+
+TEST_P(DegenerateInputTest, EveryCandidateHasARealCellAndLinesInAColumn) {
+  for (const FitRow& row : table.rows) {
+    if (row.pages <= 0) continue;
+    EXPECT_GE(row.charWidth, 1);
+    EXPECT_GE(row.charHeight, 1);
+    EXPECT_GE(row.linesPerColumn, 1);
+    EXPECT_GE(row.linesPerPage, row.linesPerColumn);
+    EXPECT_LE(row.charHeight, metrics.usableHeight);
+    EXPECT_LE(static_cast<int>(row.charWidth) * metrics.cellsPerLine, metrics.columnWidth);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, DegenerateInputTest,
+    ::testing::Values(
+        DegenerateCase{.name = "EmptyLinesWithoutPadding", .longest = 0, .padChars = 0},
+        DegenerateCase{.name = "NoLines", .lines = 0, .longest = 0},
+        DegenerateCase{.name = "LineTooWideForSixColumns", .longest = 400, .columns = 6},
+        DegenerateCase{.name = "RightMarginAsWideAsThePage", .rightMargin = 2400},
+        DegenerateCase{.name = "RightMarginWiderThanThePage", .rightMargin = 3000},
+        DegenerateCase{.name = "NoPrinterMetrics", .horzRes = 0, .vertRes = 0},
+        DegenerateCase{
+            .name = "NoPrinterMetricsNoMargins", .horzRes = 0, .vertRes = 0, .rightMargin = 0, .topMargin = 0},
+        DegenerateCase{.name = "TopMarginAsTallAsThePage", .topMargin = 3150},
+        DegenerateCase{.name = "TopMarginTallerThanThePage", .topMargin = 4000},
+        DegenerateCase{.name = "CellTallerThanTheUsableHeight", .longest = 1, .padChars = 0},
+        DegenerateCase{.name = "FontOfNoHeight", .height100 = 0},
+        DegenerateCase{.name = "FontOfNoWidth", .width100 = 0},
+        DegenerateCase{.name = "FontNeverMeasured", .height100 = 0, .width100 = 0},
+        DegenerateCase{.name = "NoColumns", .columns = 0}, DegenerateCase{.name = "NegativeColumns", .columns = -3},
+        DegenerateCase{.name = "PaddingTakingAwayTheLine", .longest = 3, .padChars = -5},
+        DegenerateCase{.name = "WideCellsInRowZero", .lines = 30, .longest = 5, .candidates = 5},
+        DegenerateCase{.name = "WideCellsInLaterRows", .lines = 6, .longest = 3, .candidates = 3},
+        // Row 0's cells are one unit high; row 1 would need 11 lines in 10 units.
+        DegenerateCase{.name = "LaterRowWithNoRoomForALine",
+                       .lines = 21,
+                       .longest = 511,
+                       .topMargin = 3140,
+                       .width100 = 400,
+                       .candidates = 1},
+        // Row 4 would be 2 units high and 0.8 wide.
+        DegenerateCase{.name = "LaterRowOfNoWidth", .lines = 5, .longest = 511, .topMargin = 3140, .candidates = 4},
+        // 32767 lines of one unit in each of six columns pass 16 bits.
+        DegenerateCase{.name = "PageCapacityPastSixteenBits",
+                       .longest = 93,
+                       .vertRes = 32767,
+                       .columns = 6,
+                       .topMargin = 0,
+                       .width100 = 400,
+                       .candidates = 1}),
+    [](const ::testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.name); });
+
+TEST_F(FitTableTest, APageCapacityPastSixteenBitsIsKeptAtItsLargest) {
+  metrics = Printer(2400, 32767);
+  settings.columns = 6;
+  settings.topMargin = 0;
+  font.width100 = 400;
+  Compute(250, 93);
+  EXPECT_EQ(table.rows[0], (FitRow{4, 1, 32767, 32767, 1}));
+}
+
+TEST_F(FitTableTest, ALaterRowThatCannotBeFittedEndsTheCandidates) {
+  settings.topMargin = 3140;
+  font.width100 = 400;
+  Compute(21, 511);
+  EXPECT_EQ(table.rows[0], (FitRow{4, 1, 10, 10, 3}));
+  // Rows 1 and 2 would have 2 pages and 1: 11 and 21 lines in 10 units.
+  EXPECT_EQ(table.rows[1].pages, 0);
+  EXPECT_EQ(table.rows[2].pages, 0);
+}
+
+TEST_F(FitTableTest, NoColumnsLeaveNoColumnWidth) {
+  settings.columns = 0;
+  Compute(250, 80);
+  EXPECT_EQ(metrics.columnWidth, 0);
+  EXPECT_EQ(table.rows[0].pages, 0);
+}
+
+struct SelectCase {
+  std::int16_t index;
+  std::int16_t selected;
+};
+
+void PrintTo(const SelectCase& c, std::ostream* os) {
+  *os << "index " << c.index;
+}
+
+class SelectFitRowTest : public ::testing::TestWithParam<SelectCase> {};
+
+TEST_P(SelectFitRowTest, TakesOnlyATableIndex) {
+  FitTable table;
+  table.selected = 2;
+  SelectFitRow(GetParam().index, table);
+  EXPECT_EQ(table.selected, GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Indexes, SelectFitRowTest,
+                         ::testing::Values(SelectCase{0, 0}, SelectCase{4, 4}, SelectCase{1, 1}, SelectCase{-1, 2},
+                                           SelectCase{5, 2}, SelectCase{32767, 2}, SelectCase{-32768, 2}));
+
+TEST(SelectedRowTest, IsNoneUntilTheFirstComputation) {
+  FitTable table;
+  EXPECT_EQ(table.selectedRow(), nullptr);
+  SelectFitRow(3, table);
+  EXPECT_EQ(table.selectedRow(), &table.rows[3]);
+}
+
+// The program's own state: the current document, the body font and the global records.
+class GlobalFitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fitTable = FitTable{};
+    pageMetrics = Printer();
+    layoutSettings = LayoutSettings{};
+    body = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
+    body->height100 = kHeight100;
+    body->width100 = kWidth100;
+    bodyFontSpec = body.get();
+  }
+  void TearDown() override {
+    CloseDocument();
+    bodyFontSpec = nullptr;
+    fitTable = FitTable{};
+    pageMetrics = PageMetrics{};
+    layoutSettings = LayoutSettings{};
+  }
+
+  std::unique_ptr<FontSpec> body;
+};
+
+TEST_F(GlobalFitTest, ComputesForTheCurrentDocument) {
+  InstallDocument(MakeDocument(1000, 80));
+  EXPECT_EQ(ComputeFitTable(), 0);
+  EXPECT_EQ(fitTable.rows[4], (FitRow{19, 48, 63, 63, 16}));
+  EXPECT_EQ(fitTable.selected, 4);
+  EXPECT_EQ(pageMetrics.lineCount, 1000);
+}
+
+TEST_F(GlobalFitTest, WithoutADocumentOrABodyFontNothingChanges) {
+  EXPECT_EQ(ComputeFitTable(), 8);
+  InstallDocument(MakeDocument(1000, 80));
+  bodyFontSpec = nullptr;
+  EXPECT_EQ(ComputeFitTable(), 8);
+  EXPECT_EQ(fitTable.selected, -1);
+  EXPECT_EQ(pageMetrics.lineCount, 0);
+}
+
+TEST_F(GlobalFitTest, SelectingARowActsOnTheProgramsTable) {
+  InstallDocument(MakeDocument(250, 80));
+  ComputeFitTable();
+  SelectFitRow(0);
+  EXPECT_EQ(fitTable.selected, 0);
+  ComputeFitTable();
+  EXPECT_EQ(fitTable.selected, 2);
+}
+
+}  // namespace
+}  // namespace quira

@@ -1,0 +1,136 @@
+#include "fit/page_preview.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/gdi.h"
+#include "support/recording_dc.h"
+
+namespace quira {
+namespace {
+
+using Calls = std::vector<std::string>;
+using testing::RecordingDC;
+
+constexpr const char* kFramePen = "SelectObject(pen 2 #0000ff)";
+constexpr const char* kSeparatorPen = "SelectObject(pen 2 #ff0000)";
+constexpr const char* kRestore[] = {"SetViewportOrg(0,0)", "SelectObject(stock pen)"};
+
+Calls Drawing(Calls drawn) {
+  drawn.insert(drawn.end(), std::begin(kRestore), std::end(kRestore));
+  return drawn;
+}
+
+struct PreviewCase {
+  const char* name;
+  std::int16_t horzRes;
+  std::int16_t vertRes;
+  std::int16_t columns;
+  // The box of a panel whose system font is 7 × 16 unless a case says otherwise.
+  std::int16_t right = 147;
+  std::int16_t bottom = 44;
+  Calls calls;
+};
+
+void PrintTo(const PreviewCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PagePreviewTest : public ::testing::TestWithParam<PreviewCase> {
+ protected:
+  void SetUp() override {
+    const PreviewCase& c = GetParam();
+    metrics.horzRes = c.horzRes;
+    metrics.vertRes = c.vertRes;
+    settings.columns = c.columns;
+    liveBefore = platform::LiveObjectCount();
+    DrawPagePreview(dc, 2, 2, c.right, c.bottom, metrics, settings);
+  }
+
+  PageMetrics metrics;
+  LayoutSettings settings;
+  RecordingDC dc;
+  int liveBefore = 0;
+};
+
+TEST_P(PagePreviewTest, DrawsTheFrameAndSeparators) {
+  EXPECT_EQ(dc.calls, GetParam().calls);
+}
+
+TEST_P(PagePreviewTest, LeavesTheContextAsItFoundIt) {
+  EXPECT_EQ(dc.originX, 0);
+  EXPECT_EQ(dc.originY, 0);
+  EXPECT_EQ(dc.pen, platform::GetStockObject(platform::StockObject::BlackPen));
+  EXPECT_EQ(platform::LiveObjectCount(), liveBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PagePreviewTest,
+    ::testing::Values(
+        PreviewCase{.name = "PortraitOneColumn",
+                    .horzRes = 2400,
+                    .vertRes = 3150,
+                    .columns = 1,
+                    .calls = Drawing({"SetViewportOrg(57,2)", kFramePen, "Rectangle(0,0,32,44)"})},
+        PreviewCase{.name = "PortraitThreeColumns",
+                    .horzRes = 2400,
+                    .vertRes = 3150,
+                    .columns = 3,
+                    .calls = Drawing({"SetViewportOrg(57,2)", kFramePen, "Rectangle(0,0,32,44)", kSeparatorPen,
+                                      "MoveTo(10,2)", "LineTo(10,42)", "MoveTo(21,2)", "LineTo(21,42)"})},
+        PreviewCase{
+            .name = "PortraitSixColumns",
+            .horzRes = 2400,
+            .vertRes = 3150,
+            .columns = 6,
+            .calls = Drawing({"SetViewportOrg(57,2)", kFramePen, "Rectangle(0,0,32,44)", kSeparatorPen, "MoveTo(5,2)",
+                              "LineTo(5,42)", "MoveTo(10,2)", "LineTo(10,42)", "MoveTo(16,2)", "LineTo(16,42)",
+                              "MoveTo(21,2)", "LineTo(21,42)", "MoveTo(26,2)", "LineTo(26,42)"})},
+        PreviewCase{.name = "Landscape",
+                    .horzRes = 3150,
+                    .vertRes = 2400,
+                    .columns = 1,
+                    .calls = Drawing({"SetViewportOrg(45,2)", kFramePen, "Rectangle(0,0,55,44)"})},
+        // 145 / 1450 and 42 / 420 are the same ratio: the width limits.
+        PreviewCase{.name = "EqualRatiosTwoColumns",
+                    .horzRes = 1450,
+                    .vertRes = 420,
+                    .columns = 2,
+                    .calls = Drawing({"SetViewportOrg(2,0)", kFramePen, "Rectangle(0,0,147,42)", kSeparatorPen,
+                                      "MoveTo(73,2)", "LineTo(73,40)"})},
+        // 42 × (145 / 5000) / (42 / 400) + 0.5 is 12.1: a frame 12 high, centred in 43.
+        PreviewCase{.name = "WideStrip",
+                    .horzRes = 5000,
+                    .vertRes = 400,
+                    .columns = 2,
+                    .calls = Drawing({"SetViewportOrg(2,15)", kFramePen, "Rectangle(0,0,147,12)", kSeparatorPen,
+                                      "MoveTo(73,2)", "LineTo(73,10)"})},
+        PreviewCase{.name = "NoPrinterMetrics", .horzRes = 0, .vertRes = 0, .columns = 3, .calls = Drawing({})},
+        PreviewCase{.name = "NoPrintableHeight", .horzRes = 2400, .vertRes = 0, .columns = 1, .calls = Drawing({})},
+        // A system font never measured puts the box's far corner at (0, -4).
+        PreviewCase{.name = "EmptyBox",
+                    .horzRes = 2400,
+                    .vertRes = 3150,
+                    .columns = 2,
+                    .right = 0,
+                    .bottom = -4,
+                    .calls = Drawing({})}),
+    [](const ::testing::TestParamInfo<PreviewCase>& info) { return std::string(info.param.name); });
+
+TEST(PagePreviewGlobalsTest, ReadsThePrintersPageAndTheColumns) {
+  pageMetrics.horzRes = 2400;
+  pageMetrics.vertRes = 3150;
+  layoutSettings.columns = 3;
+  RecordingDC dc;
+  DrawPagePreview(dc, 2, 2, 147, 44);
+  pageMetrics = PageMetrics{};
+  layoutSettings = LayoutSettings{};
+  EXPECT_EQ(dc.calls, Drawing({"SetViewportOrg(57,2)", kFramePen, "Rectangle(0,0,32,44)", kSeparatorPen, "MoveTo(10,2)",
+                               "LineTo(10,42)", "MoveTo(21,2)", "LineTo(21,42)"}));
+}
+
+}  // namespace
+}  // namespace quira
