@@ -1,12 +1,195 @@
 #include "print/text_renderer.h"
 
-#include "fit/layout_settings.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "fit/font_spec.h"
+#include "fit/page_metrics.h"
+#include "platform/text_encoding.h"
+#include "store/document.h"
 #include "store/expand.h"
 
 namespace quira {
+namespace {
+
+constexpr std::uint16_t kBodyAlign = platform::TA_LEFT | platform::TA_TOP;
+constexpr std::uint16_t kTitleAlign = platform::TA_RIGHT | platform::TA_BOTTOM;
+
+// The composed title, like every title the sources write, fits 199 bytes and its NUL.
+constexpr std::size_t kTitleBytes = 199;
+
+enum class Encoding { Utf8, SingleByte };
+
+// The offset where the character that lies columns columns after offset starts, or length when the line
+// ends first. A UTF-8 line is stepped a whole sequence at a time, so that no cut falls inside one.
+int AdvanceColumns(const char* text, int length, int offset, int columns, Encoding encoding) {
+  if (encoding == Encoding::SingleByte) return std::min(offset + columns, length);
+  for (int k = 0; k < columns && offset < length; ++k) {
+    ++offset;
+    while (offset < length && platform::IsUtf8Continuation(static_cast<unsigned char>(text[offset]))) ++offset;
+  }
+  return offset;
+}
+
+// How many of the first room bytes of text can be kept without splitting a character.
+std::size_t CutAtCharacter(const char* text, std::size_t length, std::size_t room) {
+  if (length <= room) return length;
+  if (!platform::IsValidUtf8(text, length)) return room;
+  std::size_t kept = room;
+  while (kept > 0 && platform::IsUtf8Continuation(static_cast<unsigned char>(text[kept]))) --kept;
+  return kept;
+}
+
+// The title line: the document's title, and with two pages or more its page number. A title too long
+// for the line loses its end rather than the page number.
+std::size_t ComposeTitle(char (&out)[kTitleBytes + 1], const char* title, int page, int pages) {
+  char position[32] = "";
+  int positionLength = 0;
+  if (pages >= 2) positionLength = std::snprintf(position, sizeof position, "  %d/%d", page, pages);
+  const std::size_t kept = CutAtCharacter(title, std::strlen(title), kTitleBytes - positionLength);
+  std::memcpy(out, title, kept);
+  std::memcpy(out + kept, position, static_cast<std::size_t>(positionLength));
+  out[kept + positionLength] = '\0';
+  return kept + positionLength;
+}
+
+}  // namespace
 
 std::int16_t TextRenderer::ExpandLine(char* out, const char* in, std::int16_t) {
   return ExpandTabs(out, in, layoutSettings.tabSize);
+}
+
+std::int16_t TextRenderer::BeginJob(platform::DeviceContext& dc) {
+  // A job left unended gives its fonts back; its device context may be gone, so it is not touched.
+  ReleaseJob();
+  hdc_ = &dc;
+  curAlign_ = 0;
+  curFont_ = 0;
+  document_ = CurrentDocument();
+  const FitRow* row = fitTable.selectedRow();
+  row_ = row != nullptr ? *row : FitRow{};
+  settings_ = layoutSettings;
+  horzRes_ = pageMetrics.horzRes;
+  columnWidth_ = pageMetrics.columnWidth;
+  const bool roomForLines = row_.linesPerColumn >= 1 && settings_.columns >= 1;
+  lastLine_ = document_ != nullptr && roomForLines ? static_cast<std::uint16_t>(document_->LineCount()) : 0;
+  nextLine_ = 1;
+  bodyFont_ = MakePrintFont(bodyFontSpec, row_.charHeight);
+  titleFont_ = MakePrintFont(titleFontSpec, std::min(settings_.titleHeight, settings_.topMargin));
+  return 0;
+}
+
+platform::GdiHandle TextRenderer::MakePrintFont(FontSpec* face, std::int16_t height) {
+  if (face == nullptr) return 0;
+  face->logFont.lfHeight = height;
+  face->logFont.lfWidth = 0;
+  face->hFont = platform::CreateFontIndirect(face->logFont);
+  return face->hFont;
+}
+
+bool TextRenderer::HasMoreLines() const {
+  return nextLine_ <= lastLine_;
+}
+
+std::int16_t TextRenderer::PrintPage(std::int16_t page) {
+  if (hdc_ == nullptr || document_ == nullptr) return 0;
+  if (settings_.printTitle != 0) PrintTitle(page);
+  SetAlignAndFont(kBodyAlign, bodyFont_);
+  for (int column = 0; column < settings_.columns && HasMoreLines(); ++column) PrintColumn(column);
+  return 0;
+}
+
+void TextRenderer::PrintColumn(int column) {
+  const int x = settings_.rightMargin + column * columnWidth_;
+  for (int row = 0; row < row_.linesPerColumn && HasMoreLines(); ++row) {
+    const char* line = document_->Line(nextLine_++);
+    if (line == nullptr || line[0] == '\0') continue;
+    hdc_->SetViewportOrg(x, settings_.topMargin + row * row_.charHeight);
+    DrawLine(line, static_cast<std::int16_t>(std::strlen(line)));
+  }
+}
+
+void TextRenderer::PrintTitle(std::int16_t page) {
+  char text[kTitleBytes + 1];
+  const char* title = document_->Line(0);
+  const std::size_t length = ComposeTitle(text, title != nullptr ? title : "", page, row_.pages);
+  hdc_->SetViewportOrg(0, 0);
+  SetAlignAndFont(kTitleAlign, titleFont_);
+  hdc_->TextOut(horzRes_, settings_.topMargin, text, static_cast<int>(length));
+}
+
+std::int16_t TextRenderer::SetAlignAndFont(std::uint16_t align, platform::GdiHandle font) {
+  // The device context keeps both across pages, so only a change costs a call.
+  if (align != curAlign_) {
+    curAlign_ = align;
+    hdc_->SetTextAlign(align);
+  }
+  if (font != curFont_) {
+    curFont_ = font;
+    hdc_->SelectObject(font);
+  }
+  return 0;
+}
+
+std::int16_t TextRenderer::DrawLine(const char* text, std::int16_t length) {
+  if (hdc_ == nullptr || length <= 0) return 0;
+  if (settings_.proportionalTabs == 0) {
+    hdc_->TextOut(0, 0, text, length);
+    return 0;
+  }
+  const Encoding encoding = platform::IsValidUtf8(text, length) ? Encoding::Utf8 : Encoding::SingleByte;
+  const int tabSize = std::max<int>(settings_.tabSize, 1);
+  int start = 0;
+  int startColumn = 0;
+  int stop = 0;
+  int stopColumn = 0;
+  while (start < length) {
+    stop = AdvanceColumns(text, length, stop, tabSize, encoding);
+    stopColumn += tabSize;
+    if (stop < length && !BlanksPrecede(settings_.leadSpaces, text, stop)) continue;
+    DrawPiece(text, start, stop, startColumn);
+    start = stop;
+    startColumn = stopColumn;
+  }
+  return 0;
+}
+
+void TextRenderer::DrawPiece(const char* text, int start, int stop, int startColumn) {
+  int end = stop;
+  while (end > start && text[end - 1] == ' ') --end;
+  if (end == start) return;
+  hdc_->TextOut(startColumn * row_.charWidth, 0, text + start, end - start);
+}
+
+bool TextRenderer::BlanksPrecede(std::int16_t count, const char* line, int position) {
+  // A blank is one byte in either encoding and no byte of another character, so counting blanks back
+  // in bytes counts them in characters. Where count reaches ahead of the line's start, only the
+  // characters that exist are examined: a stop that nothing but blanks precedes is a cut.
+  const int examined = std::min<int>(count, position);
+  for (int back = 1; back <= examined; ++back) {
+    if (line[position - back] != ' ') return false;
+  }
+  return true;
+}
+
+std::int16_t TextRenderer::EndJob() {
+  if (hdc_ == nullptr) return 0;
+  hdc_->SelectObject(platform::GetStockObject(platform::StockObject::SystemFont));
+  ReleaseJob();
+  return 0;
+}
+
+void TextRenderer::ReleaseJob() {
+  // The job's own copies of the handles: the fields of the two FontSpecs are the window's to change.
+  platform::DeleteObject(bodyFont_);
+  platform::DeleteObject(titleFont_);
+  bodyFont_ = 0;
+  titleFont_ = 0;
+  document_.reset();
+  hdc_ = nullptr;
+  lastLine_ = 0;
+  nextLine_ = 1;
 }
 
 }  // namespace quira

@@ -1,15 +1,65 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "fit/fit_table.h"
+#include "fit/layout_settings.h"
+#include "platform/gdi.h"
 #include "store/line_filter.h"
+#include "store/line_store.h"
 
 namespace quira {
 
+class FontSpec;
+
 // Expands the lines of every load with the tab size in force, and puts the current document on pages.
+//
+// A job prints what it started with: BeginJob takes the current document, the selected row, the layout
+// settings and the page metrics as they are at that moment. The job's abort procedure lets the window
+// repaint between pages, which recomputes the fit table and resets its selection, and lets the user
+// close the document; neither may change the line pitch halfway or leave the job reading a freed store.
 class TextRenderer final : public LineFilter {
  public:
   std::int16_t ExpandLine(char* out, const char* in, std::int16_t length) override;
+
+  // Starts a job on dc, which must outlive it, and makes its two print fonts. Returns 0.
+  std::int16_t BeginJob(platform::DeviceContext& dc);
+  // Whether a page is left to print. Never true for a job whose row or settings give no room for a
+  // line: such a job prints nothing rather than empty pages without end.
+  bool HasMoreLines() const;
+  // Draws the title of page (counted from 1) and the lines that the page takes. Returns 0.
+  std::int16_t PrintPage(std::int16_t page);
+  // Selects the stock font, deletes the print fonts and lets the document go. Returns 0.
+  std::int16_t EndJob();
+
+  // With proportional tabs the line is cut at those tab stops that leadSpaces blanks precede, and each
+  // piece starts at its stop's column in cells of the row's character width, whatever the widths of
+  // the characters ahead of it. Columns count characters.
+  std::int16_t DrawLine(const char* text, std::int16_t length) override;
+
+ private:
+  void ReleaseJob();
+  void PrintTitle(std::int16_t page);
+  void PrintColumn(int column);
+  std::int16_t SetAlignAndFont(std::uint16_t align, platform::GdiHandle font);
+  void DrawPiece(const char* text, int start, int stop, int startColumn);
+  static bool BlanksPrecede(std::int16_t count, const char* line, int position);
+  static platform::GdiHandle MakePrintFont(FontSpec* face, std::int16_t height);
+
+  std::uint16_t curAlign_ = 0;
+  platform::GdiHandle curFont_ = 0;
+  std::uint16_t lastLine_ = 0;
+  std::uint16_t nextLine_ = 1;
+  platform::DeviceContext* hdc_ = nullptr;
+
+  std::shared_ptr<const LineStore> document_;
+  FitRow row_;
+  LayoutSettings settings_;
+  std::int16_t horzRes_ = 0;
+  std::int16_t columnWidth_ = 0;
+  platform::GdiHandle bodyFont_ = 0;
+  platform::GdiHandle titleFont_ = 0;
 };
 
 }  // namespace quira

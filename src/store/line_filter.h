@@ -4,12 +4,16 @@
 
 namespace quira {
 
-// Turns each line as a source delivers it into the line that the store keeps.
+// Turns each line as a source delivers it into the line that the store keeps, and puts stored lines on
+// paper.
 class LineFilter {
  public:
   // Writes the expanded form of in (read up to its NUL) into out, a buffer of kLineBufferSize bytes,
   // terminated, and returns its length in bytes.
   virtual std::int16_t ExpandLine(char* out, const char* in, std::int16_t length) = 0;
+  // Draws length bytes of one stored line, which need not be followed by a NUL, at the origin of the
+  // device context that the running print job draws on.
+  virtual std::int16_t DrawLine(const char* text, std::int16_t length) = 0;
 
  protected:
   ~LineFilter() = default;

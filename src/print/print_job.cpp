@@ -1,0 +1,127 @@
+#include "print/print_job.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+#include "fit/fit_table.h"
+#include "platform/driver.h"
+#include "platform/report_error.h"
+#include "print/printer_info.h"
+#include "print/text_renderer.h"
+#include "store/document.h"
+
+namespace quira {
+
+volatile std::sig_atomic_t abortRequested = 0;
+
+namespace {
+
+constexpr std::int16_t kEscapeFailureBase = 400;
+
+// Escape results are 16-bit; a driver's larger value keeps its sign, which is all that the job reads.
+std::int16_t EscapeResult(int result) {
+  return static_cast<std::int16_t>(
+      std::clamp<int>(result, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+}
+
+// Closes the document of a job whose escapes have all succeeded, and gives the job's result from then
+// on. ENDDOC is where a file is committed and a printer accepts the job, so its failure is the job's.
+std::int16_t EndDocument(platform::PrinterDC& dc, PrintJobHost& host, std::int16_t result) {
+  if (abortRequested != 0) {
+    dc.AbortDoc();
+    return result;
+  }
+  const std::int16_t ended = EscapeResult(dc.EndDoc());
+  if (ended <= 0) return ended;
+  host.DocumentEnded(dc.OutputDescription());
+  return result;
+}
+
+// From SETABORTPROC to the closing escape. Returns the job's result; the printer's lastEscapeResult
+// follows it, yet the job goes by its own copy, which no handler run from the pump can change.
+std::int16_t RunDocument(platform::PrinterDC& dc, PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer,
+                         std::string_view jobName) {
+  dc.SetAbortProc([&host] { return ABORTPROC(host); });
+  std::int16_t result = EscapeResult(dc.StartDoc(jobName));
+  printer.lastEscapeResult = result;
+  renderer.BeginJob(dc);
+  for (std::int16_t page = 1; result > 0 && renderer.HasMoreLines(); ++page) {
+    host.PageStarting(page);
+    ABORTPROC(host);
+    renderer.PrintPage(page);
+    result = EscapeResult(dc.NewFrame());
+    printer.lastEscapeResult = result;
+  }
+  renderer.EndJob();
+  if (result <= 0) return result;
+  result = EndDocument(dc, host, result);
+  printer.lastEscapeResult = result;
+  return result;
+}
+
+// A cancel that the printing system acted on ends a job as quietly as a job that completed.
+std::int16_t Settle(PrinterInfo& printer, std::int16_t result) {
+  if (result > 0 || result == platform::SP_APPABORT) {
+    printer.set_status(0);
+    return 0;
+  }
+  const auto code = static_cast<std::int16_t>(kEscapeFailureBase + result);
+  ReportError(code, "ERROR");
+  printer.set_status(code);
+  return code;
+}
+
+}  // namespace
+
+bool ABORTPROC(PrintJobHost& host) {
+  // The flag is read ahead of every event, so that the one that cancels is the last one handled.
+  while (abortRequested == 0 && host.ProcessPendingEvent()) {
+  }
+  return abortRequested == 0;
+}
+
+std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer, std::string_view jobName) {
+  abortRequested = 0;
+  if (printer.status() != 0) return ReportError(printer.status(), "ERROR");
+  if (!host.ShowAbortDialog(jobName, printer.deviceName)) return ReportError(401, "ERROR");
+  std::unique_ptr<platform::PrinterDC> dc = printer.CreateDC();
+  if (dc == nullptr) {
+    host.CloseAbortDialog();
+    return ReportError(402, "ERROR");
+  }
+  host.DisableParent();
+  const std::int16_t result = RunDocument(*dc, printer, host, renderer, jobName);
+  // The abort procedure lives in the device context and goes with it, last.
+  host.EnableParent();
+  host.CloseAbortDialog();
+  dc.reset();
+  return Settle(printer, result);
+}
+
+void HandlePrintMsg(PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer) {
+  const std::shared_ptr<const LineStore> document = CurrentDocument();
+  if (document == nullptr) return;
+  // The job's name lives in the document, which this reference keeps for as long as the job runs.
+  PrintJob(printer, host, renderer, document->DocumentName());
+}
+
+void HandleListBoxMsg(ListBoxNotification notification, std::int16_t selection, PrinterInfo& printer,
+                      PrintJobHost& host, TextRenderer& renderer) {
+  SelectFitRow(selection);
+  if (notification != ListBoxNotification::DoubleClick) return;
+  HandlePrintMsg(printer, host, renderer);
+}
+
+std::string BatchJobName(std::string_view documentName, int number, int count) {
+  char position[32];
+  std::snprintf(position, sizeof position, "  (%d of %d)", number, count);
+  // The name is kept whole, not cut to the 48 bytes that served names of 8.3 characters: Linux file
+  // names run far longer, and the dialog and the queue must tell the files of a batch apart.
+  std::string name(documentName);
+  name += position;
+  return name;
+}
+
+}  // namespace quira

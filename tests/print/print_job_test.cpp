@@ -1,0 +1,529 @@
+#include "print/print_job.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fit/fit_table.h"
+#include "fit/font_spec.h"
+#include "fit/layout_settings.h"
+#include "fit/page_metrics.h"
+#include "platform/driver.h"
+#include "platform/gdi.h"
+#include "platform/message_box.h"
+#include "print/printer_info.h"
+#include "print/text_renderer.h"
+#include "store/document.h"
+#include "support/recording_dc.h"
+#include "support/scripted_source.h"
+
+namespace quira {
+namespace {
+
+using testing::RecordingDC;
+using testing::ScriptedSource;
+
+class JobDriver;
+
+enum class AbortCheck { Ignored, Consulted };
+
+// A printer's device context as a spooler behaves: NEWFRAME may consult the abort procedure while the
+// page goes out, and ENDDOC may fail. It hands its record to the driver when it is deleted.
+class JobDC final : public RecordingDC {
+ public:
+  explicit JobDC(JobDriver& driver) : driver_(driver) {}
+  ~JobDC() override;
+  int NewFrame() override {
+    const int scripted = RecordingDC::NewFrame();
+    if (abortCheck == AbortCheck::Consulted && abortProc && !abortProc()) return platform::SP_APPABORT;
+    return scripted;
+  }
+  int EndDoc() override {
+    RecordingDC::EndDoc();
+    return endDocResult;
+  }
+  std::string OutputDescription() const override { return "/out/notes.txt.pdf"; }
+
+  AbortCheck abortCheck = AbortCheck::Ignored;
+  int endDocResult = 1;
+
+ private:
+  JobDriver& driver_;
+};
+
+class JobDriver final : public platform::Driver {
+ public:
+  JobDriver() { platform::RegisterDriver("JOB", this); }
+  ~JobDriver() override { platform::RegisterDriver("JOB", nullptr); }
+  JobDriver(const JobDriver&) = delete;
+  JobDriver& operator=(const JobDriver&) = delete;
+
+  std::unique_ptr<platform::InfoContext> CreateIC(std::string_view, std::string_view) override {
+    return std::make_unique<RecordingDC>();
+  }
+  std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view, std::string_view) override {
+    ++contextsMade;
+    if (contextsFail) return nullptr;
+    auto dc = std::make_unique<JobDC>(*this);
+    if (prepare) prepare(*dc);
+    live = dc.get();
+    return dc;
+  }
+  std::optional<platform::DeviceMode> CurrentMode(std::string_view, std::string_view) override { return std::nullopt; }
+  platform::SetupChoices Choices(std::string_view, std::string_view) override { return {}; }
+  bool ApplyMode(std::string_view, std::string_view, const platform::DeviceMode&) override { return false; }
+
+  // Whatever happens while a device context lives goes into its record, in order with its calls.
+  void Log(std::string event) {
+    if (live != nullptr) {
+      live->calls.push_back(std::move(event));
+      return;
+    }
+    outside.push_back(std::move(event));
+  }
+
+  std::function<void(JobDC&)> prepare;
+  bool contextsFail = false;
+  int contextsMade = 0;
+  JobDC* live = nullptr;
+  std::vector<std::string> record;   // the calls of the last device context, ending in "DeleteDC"
+  std::vector<std::string> outside;  // what happened while no device context lived
+};
+
+JobDC::~JobDC() {
+  calls.push_back("DeleteDC");
+  driver_.record = calls;
+  driver_.live = nullptr;
+}
+
+// The window as a test scripts it: events become pending when a page starts and run when the job
+// pumps; everything it is asked to do is logged.
+class ScriptedHost final : public PrintJobHost {
+ public:
+  explicit ScriptedHost(JobDriver& driver) : driver_(driver) {}
+
+  bool ShowAbortDialog(std::string_view jobName, std::string_view deviceName) override {
+    driver_.Log("ShowAbortDialog(" + std::string(jobName) + "|" + std::string(deviceName) + ")");
+    return dialogShows;
+  }
+  void CloseAbortDialog() override { driver_.Log("CloseAbortDialog"); }
+  void DisableParent() override { driver_.Log("DisableParent"); }
+  void EnableParent() override { driver_.Log("EnableParent"); }
+  bool ProcessPendingEvent() override {
+    driver_.Log("pump");
+    if (pending.empty()) return false;
+    std::function<void()> event = std::move(pending.front());
+    pending.pop_front();
+    event();
+    ++handled;
+    return true;
+  }
+  void PageStarting(std::int16_t page) override {
+    driver_.Log("page " + std::to_string(page));
+    for (std::function<void()>& event : atPage[page]) pending.push_back(event);
+  }
+  void DocumentEnded(std::string_view output) override { delivered.emplace_back(output); }
+
+  bool dialogShows = true;
+  std::map<int, std::vector<std::function<void()>>> atPage;
+  std::deque<std::function<void()>> pending;
+  std::vector<std::string> delivered;
+  int handled = 0;
+
+ private:
+  JobDriver& driver_;
+};
+
+// Messages go into the driver's log as well, so that a test sees when they came.
+class LoggingPresenter final : public platform::MessagePresenter {
+ public:
+  explicit LoggingPresenter(JobDriver& driver) : driver_(driver), previous_(platform::SetMessagePresenter(this)) {}
+  ~LoggingPresenter() override { platform::SetMessagePresenter(previous_); }
+  LoggingPresenter(const LoggingPresenter&) = delete;
+  LoggingPresenter& operator=(const LoggingPresenter&) = delete;
+  void Show(std::string_view text, std::string_view caption) override {
+    messages.push_back(std::string(caption) + ": " + std::string(text));
+    driver_.Log("message " + std::string(text));
+  }
+  std::vector<std::string> messages;
+
+ private:
+  JobDriver& driver_;
+  MessagePresenter* previous_;
+};
+
+// The record with each run of drawing calls as one "draw" and the end-of-job font selection named.
+std::vector<std::string> Summary(const std::vector<std::string>& calls) {
+  std::vector<std::string> summary;
+  for (const std::string& call : calls) {
+    if (call == "SelectObject(stock font)") {
+      summary.push_back("stock font");
+      continue;
+    }
+    const bool drawing = call.starts_with("SetViewportOrg") || call.starts_with("TextOut") ||
+                         call.starts_with("SelectObject") || call.starts_with("SetTextAlign");
+    if (!drawing) {
+      summary.push_back(call);
+      continue;
+    }
+    if (summary.empty() || summary.back() != "draw") summary.push_back("draw");
+  }
+  return summary;
+}
+
+int Count(const std::vector<std::string>& calls, std::string_view call) {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+std::vector<std::string> Without(std::vector<std::string> calls, std::string_view call) {
+  std::erase(calls, call);
+  return calls;
+}
+
+std::vector<std::string> NumberedLines(int count) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) lines.push_back("line " + std::to_string(i));
+  return lines;
+}
+
+class PrintJobTest : public ::testing::Test {
+ protected:
+  PrintJobTest()
+      : title_(platform::FF_ROMAN | platform::VARIABLE_PITCH, "Times New Roman"),
+        body_(platform::FF_SWISS | platform::VARIABLE_PITCH, "Arial") {
+    body_.height100 = 100;
+    body_.width100 = 40;
+    titleFontSpec = &title_;
+    bodyFontSpec = &body_;
+    layoutSettings = LayoutSettings{};
+    pageMetrics = PageMetrics{};
+    pageMetrics.horzRes = 2400;
+    pageMetrics.vertRes = 3150;
+    pageMetrics.columnWidth = 1100;
+    fitTable = FitTable{};
+    fitTable.rows[0] = {20, 50, 3, 3, 3};
+    fitTable.rows[1] = {10, 25, 6, 6, 2};
+    fitTable.selected = 0;
+    abortRequested = 0;
+    liveObjects_ = platform::LiveObjectCount();
+  }
+  ~PrintJobTest() override {
+    CloseDocument();
+    titleFontSpec = nullptr;
+    bodyFontSpec = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_EQ(printer.status(), 0);
+    Load(NumberedLines(7));
+  }
+  void TearDown() override { EXPECT_EQ(platform::LiveObjectCount(), liveObjects_) << "a print font was not deleted"; }
+
+  void Load(std::vector<std::string> lines) {
+    std::int64_t size = 0;
+    for (const std::string& line : lines) size += static_cast<std::int64_t>(line.size()) + 2;
+    ScriptedSource source(size, "Mon Mar  4 09:15:00 2024  /home/ann/notes.txt", std::move(lines));
+    InstallDocument(std::make_shared<LineStore>(source, renderer));
+  }
+  std::int16_t Print(std::string_view name = "notes.txt") { return PrintJob(printer, host, renderer, name); }
+
+  JobDriver driver;
+  LoggingPresenter messages{driver};
+  PrinterInfo printer{[] { return std::string("Office Laser,JOB,LPT1:"); }};
+  ScriptedHost host{driver};
+  TextRenderer renderer;
+  FontSpec title_;
+  FontSpec body_;
+
+ private:
+  int liveObjects_ = 0;
+};
+
+TEST_F(PrintJobTest, AThreePageJobSendsItsEscapesInOrderAndCleansUpInOrder) {
+  EXPECT_EQ(Print(), 0);
+  const std::vector<std::string> expected = {"DisableParent",    "SetAbortProc", "StartDoc(notes.txt)",  //
+                                             "page 1",           "pump",         "draw",
+                                             "NewFrame",  //
+                                             "page 2",           "pump",         "draw",
+                                             "NewFrame",  //
+                                             "page 3",           "pump",         "draw",
+                                             "NewFrame",  //
+                                             "stock font",       "EndDoc",       "EnableParent",
+                                             "CloseAbortDialog", "DeleteDC"};
+  EXPECT_EQ(Summary(driver.record), expected);
+  EXPECT_EQ(driver.outside, (std::vector<std::string>{"ShowAbortDialog(notes.txt|Office Laser)"}));
+  EXPECT_EQ(printer.status(), 0);
+  EXPECT_EQ(printer.lastEscapeResult, 1);
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_EQ(host.delivered, (std::vector<std::string>{"/out/notes.txt.pdf"}));
+}
+
+struct ResultCase {
+  int newFrame;  // what NEWFRAME gives from the second of three pages on
+  const char* message;
+  std::int16_t code;
+};
+
+void PrintTo(const ResultCase& c, std::ostream* os) {
+  *os << "NEWFRAME " << c.newFrame;
+}
+
+class ResultTest : public PrintJobTest, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(ResultTest, TheLastEscapeResultDecidesTheMessageTheStatusAndTheReturnedCode) {
+  const ResultCase& c = GetParam();
+  driver.prepare = [&](JobDC& dc) { dc.newFrameResults = {1, c.newFrame, c.newFrame}; };
+  EXPECT_EQ(Print(), c.code);
+  EXPECT_EQ(printer.status(), c.code);
+  EXPECT_EQ(printer.lastEscapeResult, c.newFrame);
+  const bool succeeded = c.newFrame > 0;
+  EXPECT_EQ(Count(driver.record, "NewFrame"), succeeded ? 3 : 2);
+  EXPECT_EQ(Count(driver.record, "EndDoc"), succeeded ? 1 : 0);
+  EXPECT_EQ(Count(driver.record, "AbortDoc"), 0);
+  if (c.message == nullptr) {
+    EXPECT_TRUE(messages.messages.empty());
+    return;
+  }
+  EXPECT_EQ(messages.messages, (std::vector<std::string>{std::string("ERROR: ") + c.message}));
+  // The message comes once the job has cleaned up: the device context is gone by then.
+  EXPECT_EQ(driver.outside.back(), std::string("message ") + c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, ResultTest,
+                         ::testing::Values(ResultCase{1, nullptr, 0}, ResultCase{7, nullptr, 0},
+                                           ResultCase{platform::SP_APPABORT, nullptr, 0},
+                                           ResultCase{platform::SP_ERROR, "General Print  (399)", 399},
+                                           ResultCase{platform::SP_USERABORT, "Aborted in Print Manager  (397)", 397},
+                                           ResultCase{platform::SP_OUTOFDISK, "Print out of disk space  (396)", 396},
+                                           ResultCase{platform::SP_OUTOFMEMORY, "Print out of memory  (395)", 395},
+                                           ResultCase{0, "?  (400)", 400}, ResultCase{-6, "?  (394)", 394},
+                                           ResultCase{-100, "?  (300)", 300}));
+
+TEST_F(PrintJobTest, AFailedStartDocPrintsNoPageYetStillMakesAndDeletesTheFonts) {
+  driver.prepare = [](JobDC& dc) { dc.startDocResult = platform::SP_ERROR; };
+  EXPECT_EQ(Print(), 399);
+  const std::vector<std::string> expected = {"DisableParent", "SetAbortProc", "StartDoc(notes.txt)",
+                                             "stock font",    "EnableParent", "CloseAbortDialog",
+                                             "DeleteDC"};
+  EXPECT_EQ(Summary(driver.record), expected);
+  EXPECT_EQ(printer.status(), 399);
+  EXPECT_EQ(messages.messages, (std::vector<std::string>{"ERROR: General Print  (399)"}));
+}
+
+struct EndDocCase {
+  int endDoc;
+  const char* message;
+  std::int16_t code;
+};
+
+void PrintTo(const EndDocCase& c, std::ostream* os) {
+  *os << "ENDDOC " << c.endDoc;
+}
+
+class EndDocTest : public PrintJobTest, public ::testing::WithParamInterface<EndDocCase> {};
+
+TEST_P(EndDocTest, AFailedEndDocIsTheJobsFailure) {
+  const EndDocCase& c = GetParam();
+  driver.prepare = [&](JobDC& dc) { dc.endDocResult = c.endDoc; };
+  EXPECT_EQ(Print(), c.code);
+  EXPECT_EQ(printer.status(), c.code);
+  EXPECT_EQ(printer.lastEscapeResult, c.endDoc);
+  EXPECT_EQ(messages.messages, (std::vector<std::string>{std::string("ERROR: ") + c.message}));
+  EXPECT_TRUE(host.delivered.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, EndDocTest,
+                         ::testing::Values(EndDocCase{platform::SP_OUTOFDISK, "Print out of disk space  (396)", 396},
+                                           EndDocCase{platform::SP_ERROR, "General Print  (399)", 399},
+                                           EndDocCase{0, "?  (400)", 400}));
+
+TEST_F(PrintJobTest, ACancelThatNewFrameActsOnEndsTheJobQuietly) {
+  Load(NumberedLines(15));
+  driver.prepare = [](JobDC& dc) { dc.abortCheck = AbortCheck::Consulted; };
+  host.atPage[2] = {[] { abortRequested = 1; }};
+  EXPECT_EQ(Print(), 0);
+  EXPECT_EQ(Count(driver.record, "NewFrame"), 2);
+  EXPECT_EQ(Count(driver.record, "EndDoc"), 0);
+  EXPECT_EQ(Count(driver.record, "AbortDoc"), 0);
+  EXPECT_EQ(printer.lastEscapeResult, platform::SP_APPABORT);
+  EXPECT_EQ(printer.status(), 0);
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_EQ(abortRequested, 1);
+}
+
+TEST_F(PrintJobTest, ACancelThatNewFrameIgnoresPrintsTheRestAndAbandonsTheDocument) {
+  Load(NumberedLines(15));
+  host.atPage[2] = {[] { abortRequested = 1; }};
+  host.atPage[3] = {[] { FAIL() << "an event was handled after the cancel"; }};
+  EXPECT_EQ(Print(), 0);
+  EXPECT_EQ(Count(driver.record, "NewFrame"), 5);
+  EXPECT_EQ(Count(driver.record, "AbortDoc"), 1);
+  EXPECT_EQ(Count(driver.record, "EndDoc"), 0);
+  EXPECT_EQ(host.pending.size(), 1u);
+  EXPECT_EQ(printer.status(), 0);
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(PrintJobTest, TheAbortProcedureHandlesEventsUntilACancelAndAnswersWhetherToGoOn) {
+  struct Case {
+    int before;  // events ahead of the cancel
+    bool cancel;
+    int after;
+  };
+  for (const Case c : {Case{0, false, 0}, Case{3, false, 0}, Case{2, true, 2}, Case{0, true, 1}}) {
+    abortRequested = 0;
+    host.pending.clear();
+    host.handled = 0;
+    for (int i = 0; i < c.before; ++i) host.pending.push_back([] {});
+    if (c.cancel) host.pending.push_back([] { abortRequested = 1; });
+    for (int i = 0; i < c.after; ++i) host.pending.push_back([] {});
+    EXPECT_EQ(ABORTPROC(host), !c.cancel);
+    EXPECT_EQ(host.handled, c.before + (c.cancel ? 1 : 0));
+    EXPECT_EQ(static_cast<int>(host.pending.size()), c.after);
+  }
+  // A cancel asked for already: nothing more is handled.
+  host.pending.assign(1, [] {});
+  host.handled = 0;
+  EXPECT_FALSE(ABORTPROC(host));
+  EXPECT_EQ(host.handled, 0);
+  abortRequested = 0;
+}
+
+TEST_F(PrintJobTest, AStoredPrinterFailureIsShownAtOnceAndStopsTheJob) {
+  for (std::int16_t stored : {404, 405, 396}) {
+    messages.messages.clear();
+    driver.outside.clear();
+    printer.set_status(stored);
+    abortRequested = 1;
+    EXPECT_EQ(Print(), stored);
+    EXPECT_EQ(printer.status(), stored);
+    EXPECT_EQ(abortRequested, 0);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_TRUE(messages.messages[0].ends_with("  (" + std::to_string(stored) + ")")) << messages.messages[0];
+    EXPECT_EQ(driver.outside.size(), 1u) << "no dialog, only the message";
+  }
+  EXPECT_EQ(messages.messages[0], "ERROR: Print out of disk space  (396)");
+  EXPECT_EQ(driver.contextsMade, 0);
+}
+
+TEST_F(PrintJobTest, AJobThatFailedStopsTheNextUntilThePrinterIsTestedAgain) {
+  driver.prepare = [](JobDC& dc) { dc.newFrameResults = {platform::SP_OUTOFDISK}; };
+  EXPECT_EQ(Print(), 396);
+  driver.prepare = nullptr;
+  EXPECT_EQ(Print(), 396);
+  EXPECT_EQ(driver.contextsMade, 1);
+  EXPECT_EQ(messages.messages, (std::vector<std::string>(2, "ERROR: Print out of disk space  (396)")));
+  printer.CreateInfoContext();
+  EXPECT_EQ(Print(), 0);
+  EXPECT_EQ(driver.contextsMade, 2);
+}
+
+TEST_F(PrintJobTest, ADialogThatCannotBeShownGives401) {
+  host.dialogShows = false;
+  EXPECT_EQ(Print(), 401);
+  EXPECT_EQ(messages.messages, (std::vector<std::string>{"ERROR: MakeWindow(Dlg)  (401)"}));
+  EXPECT_EQ(driver.outside,
+            (std::vector<std::string>{"ShowAbortDialog(notes.txt|Office Laser)", "message MakeWindow(Dlg)  (401)"}));
+  EXPECT_EQ(driver.contextsMade, 0);
+  EXPECT_EQ(printer.status(), 0);
+}
+
+TEST_F(PrintJobTest, NoDeviceContextGives402AfterTheDialogIsGone) {
+  driver.contextsFail = true;
+  EXPECT_EQ(Print(), 402);
+  EXPECT_EQ(driver.outside, (std::vector<std::string>{"ShowAbortDialog(notes.txt|Office Laser)", "CloseAbortDialog",
+                                                      "message CreateDC(Printer)  (402)"}));
+  EXPECT_EQ(printer.status(), 0);
+}
+
+TEST_F(PrintJobTest, ADocumentEndingAtTheBottomOfAPageGetsNoEmptyPage) {
+  for (int lines : {6, 3, 0}) {
+    Load(NumberedLines(lines));
+    EXPECT_EQ(Print(), 0);
+    EXPECT_EQ(Count(driver.record, "NewFrame"), lines / 3) << lines << " lines";
+    EXPECT_EQ(Count(driver.record, "EndDoc"), 1);
+  }
+}
+
+TEST_F(PrintJobTest, ARepaintOrACloseDuringAJobChangesNothingOfWhatItDraws) {
+  Load(NumberedLines(10));
+  fitTable.selected = 1;
+  ASSERT_EQ(Print(), 0);
+  const std::vector<std::string> undisturbed = Without(driver.record, "pump");
+  ASSERT_EQ(Count(undisturbed, "NewFrame"), 2);
+
+  host.atPage[2] = {[] {
+                      // A repaint recomputes the table and puts the default row back.
+                      fitTable.selected = 0;
+                      fitTable.rows[1] = FitRow{};
+                      pageMetrics.columnWidth = 10;
+                    },
+                    [] {
+                      layoutSettings.printTitle = 0;
+                      layoutSettings.topMargin = 400;
+                    },
+                    [] { CloseDocument(); }};
+  ASSERT_EQ(Print(), 0);
+  EXPECT_EQ(host.handled, 3);
+  EXPECT_EQ(Without(driver.record, "pump"), undisturbed);
+}
+
+TEST_F(PrintJobTest, BatchJobNamesCarryTheFilesPositionAndLongNamesStayWhole) {
+  const std::string longName(120, 'n');
+  struct Case {
+    std::string name;
+    int number;
+    int count;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"REPORT.TXT", 2, 5, "REPORT.TXT  (2 of 5)"},
+      {"notes.txt", 1, 1, "notes.txt  (1 of 1)"},
+      {longName, 12, 30, longName + "  (12 of 30)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BatchJobName(c.name, c.number, c.count), c.expected);
+
+  const std::string name = BatchJobName("notes.txt", 2, 3);
+  EXPECT_EQ(Print(name), 0);
+  EXPECT_EQ(driver.outside, (std::vector<std::string>{"ShowAbortDialog(notes.txt  (2 of 3)|Office Laser)"}));
+  EXPECT_EQ(Count(driver.record, "StartDoc(notes.txt  (2 of 3))"), 1);
+}
+
+TEST_F(PrintJobTest, ThePrintButtonPrintsTheDocumentUnderItsNameAndNothingWithoutOne) {
+  HandlePrintMsg(printer, host, renderer);
+  EXPECT_EQ(Count(driver.record, "StartDoc(notes.txt)"), 1);
+  EXPECT_EQ(driver.contextsMade, 1);
+
+  CloseDocument();
+  driver.outside.clear();
+  HandlePrintMsg(printer, host, renderer);
+  EXPECT_EQ(driver.contextsMade, 1);
+  EXPECT_TRUE(driver.outside.empty());
+  EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(PrintJobTest, TheListSelectsOnEveryNotificationAndPrintsOnADoubleClick) {
+  layoutSettings.printTitle = 0;
+  HandleListBoxMsg(ListBoxNotification::SelectionChange, 1, printer, host, renderer);
+  EXPECT_EQ(fitTable.selected, 1);
+  EXPECT_EQ(driver.contextsMade, 0);
+
+  // Nothing selected in the list: the row picked before prints.
+  HandleListBoxMsg(ListBoxNotification::DoubleClick, -1, printer, host, renderer);
+  EXPECT_EQ(driver.contextsMade, 1);
+  EXPECT_EQ(Count(driver.record, "SelectObject(font Arial 25)"), 1);
+
+  HandleListBoxMsg(ListBoxNotification::DoubleClick, 0, printer, host, renderer);
+  EXPECT_EQ(driver.contextsMade, 2);
+  EXPECT_EQ(Count(driver.record, "SelectObject(font Arial 50)"), 1);
+}
+
+}  // namespace
+}  // namespace quira

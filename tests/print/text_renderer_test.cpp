@@ -1,0 +1,488 @@
+#include "print/text_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fit/fit_table.h"
+#include "fit/font_spec.h"
+#include "fit/layout_settings.h"
+#include "fit/page_metrics.h"
+#include "platform/gdi.h"
+#include "store/document.h"
+#include "support/recording_dc.h"
+#include "support/scripted_source.h"
+
+namespace quira {
+namespace {
+
+using testing::RecordingDC;
+using testing::ScriptedSource;
+
+constexpr const char* kTitle = "Mon Mar  4 09:15:00 2024  /home/ann/notes.txt";
+
+struct Drawn {
+  int x = 0;  // where the text's reference point landed on the page
+  int y = 0;
+  std::string text;
+  std::string font;
+  std::uint16_t align = 0;
+};
+
+// Keeps, beside the calls, every text with the page position, font and alignment it was drawn with.
+class PageDC final : public RecordingDC {
+ public:
+  void TextOut(int x, int y, const char* text, int length) override {
+    RecordingDC::TextOut(x, y, text, length);
+    drawn.push_back(
+        {originX + x, originY + y, std::string(text, static_cast<std::size_t>(length)), Describe(font), align});
+  }
+  std::vector<Drawn> drawn;
+};
+
+using Page = std::vector<Drawn>;
+
+std::vector<std::string> NumberedLines(int count) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) lines.push_back("line " + std::to_string(i));
+  return lines;
+}
+
+std::vector<std::string> Texts(const Page& page) {
+  std::vector<std::string> texts;
+  for (const Drawn& d : page) texts.push_back(d.text);
+  return texts;
+}
+
+class TextRendererTest : public ::testing::Test {
+ protected:
+  TextRendererTest()
+      : title_(platform::FF_ROMAN | platform::VARIABLE_PITCH, "Times New Roman"),
+        body_(platform::FF_SWISS | platform::VARIABLE_PITCH, "Arial") {
+    body_.height100 = 100;
+    body_.width100 = 40;
+    titleFontSpec = &title_;
+    bodyFontSpec = &body_;
+    layoutSettings = LayoutSettings{};
+    layoutSettings.printTitle = 0;
+    pageMetrics = PageMetrics{};
+    pageMetrics.horzRes = 2400;
+    pageMetrics.vertRes = 3150;
+    pageMetrics.columnWidth = 1100;
+    fitTable = FitTable{};
+    fitTable.rows[0] = {20, 50, 60, 60, 1};
+    fitTable.selected = 0;
+    liveObjects_ = platform::LiveObjectCount();
+  }
+  ~TextRendererTest() override {
+    CloseDocument();
+    titleFontSpec = nullptr;
+    bodyFontSpec = nullptr;
+  }
+  void TearDown() override { EXPECT_EQ(platform::LiveObjectCount(), liveObjects_) << "a print font was not deleted"; }
+
+  void Load(std::vector<std::string> lines, std::string title = kTitle) {
+    std::int64_t size = 0;
+    for (const std::string& line : lines) size += static_cast<std::int64_t>(line.size()) + 2;
+    ScriptedSource source(size, std::move(title), std::move(lines));
+    InstallDocument(std::make_shared<LineStore>(source, renderer));
+  }
+  FitRow& row() { return fitTable.rows[0]; }
+
+  // Runs a job on dc as the print job does and gives what each page drew. A renderer that never runs
+  // out of lines is stopped at 100 pages.
+  std::vector<Page> Render(PageDC& dc) {
+    std::vector<Page> pages;
+    renderer.BeginJob(dc);
+    for (std::int16_t page = 1; renderer.HasMoreLines() && page <= 100; ++page) {
+      const std::size_t before = dc.drawn.size();
+      renderer.PrintPage(page);
+      pages.emplace_back(dc.drawn.begin() + static_cast<std::ptrdiff_t>(before), dc.drawn.end());
+    }
+    renderer.EndJob();
+    return pages;
+  }
+  std::vector<Page> Render() {
+    PageDC dc;
+    return Render(dc);
+  }
+
+  TextRenderer renderer;
+  FontSpec title_;
+  FontSpec body_;
+
+ private:
+  int liveObjects_ = 0;
+};
+
+TEST_F(TextRendererTest, ADocumentWithoutLinesPrintsNoPage) {
+  Load({});
+  PageDC dc;
+  renderer.BeginJob(dc);
+  EXPECT_FALSE(renderer.HasMoreLines());
+  renderer.EndJob();
+  EXPECT_TRUE(Render().empty());
+}
+
+struct PagingCase {
+  std::int16_t columns;
+  std::int16_t linesPerColumn;
+  int lines;
+  std::vector<int> linesOnPage;
+};
+
+void PrintTo(const PagingCase& c, std::ostream* os) {
+  *os << c.lines << " lines, " << c.columns << " x " << c.linesPerColumn;
+}
+
+class PagingTest : public TextRendererTest, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(PagingTest, FillsPagesInOrderAndStopsAtTheLastLine) {
+  const PagingCase& c = GetParam();
+  layoutSettings.columns = c.columns;
+  row().linesPerColumn = c.linesPerColumn;
+  Load(NumberedLines(c.lines));
+  const std::vector<Page> pages = Render();
+  ASSERT_EQ(pages.size(), c.linesOnPage.size());
+  int next = 1;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    std::vector<std::string> expected;
+    for (int k = 0; k < c.linesOnPage[p]; ++k) expected.push_back("line " + std::to_string(next++));
+    EXPECT_EQ(Texts(pages[p]), expected) << "page " << p + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PagingTest,
+                         ::testing::Values(PagingCase{1, 60, 130, {60, 60, 10}}, PagingCase{2, 50, 120, {100, 20}},
+                                           PagingCase{1, 50, 100, {50, 50}}, PagingCase{3, 2, 7, {6, 1}},
+                                           PagingCase{1, 60, 1, {1}}));
+
+TEST_F(TextRendererTest, ColumnsFillTopToBottomFromTheRightMarginOneColumnWidthApart) {
+  layoutSettings.columns = 2;
+  row().linesPerColumn = 50;
+  Load(NumberedLines(120));
+  const std::vector<Page> pages = Render();
+  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(pages[0].size(), 100u);
+  ASSERT_EQ(pages[1].size(), 20u);
+  const int left = 100;
+  const int second = 100 + 1100;
+  const int bottomRow = 100 + 49 * 50;
+  EXPECT_EQ(pages[0][0].x, left);
+  EXPECT_EQ(pages[0][0].y, 100);
+  EXPECT_EQ(pages[0][49].x, left);
+  EXPECT_EQ(pages[0][49].y, bottomRow);
+  EXPECT_EQ(pages[0][50].text, "line 51");
+  EXPECT_EQ(pages[0][50].x, second);
+  EXPECT_EQ(pages[0][50].y, 100);
+  EXPECT_EQ(pages[0][99].x, second);
+  EXPECT_EQ(pages[0][99].y, bottomRow);
+  EXPECT_EQ(pages[1][0].text, "line 101");
+  EXPECT_EQ(pages[1][0].y, 100);
+  for (const Drawn& d : pages[1]) EXPECT_EQ(d.x, left) << d.text;
+  EXPECT_EQ(pages[1][19].y, 100 + 19 * 50);
+  for (const Page& page : pages) {
+    for (const Drawn& d : page) {
+      EXPECT_EQ(d.align, platform::TA_LEFT | platform::TA_TOP);
+      EXPECT_EQ(d.font, "font Arial 50");
+    }
+  }
+}
+
+TEST_F(TextRendererTest, AnEmptyLineTakesItsRowAndDrawsNothing) {
+  Load({"first", "", "third"});
+  const std::vector<Page> pages = Render();
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_EQ(Texts(pages[0]), (std::vector<std::string>{"first", "third"}));
+  EXPECT_EQ(pages[0][0].y, 100);
+  EXPECT_EQ(pages[0][1].y, 200);
+}
+
+struct TitleCase {
+  std::int16_t pages;
+  std::int16_t page;
+  const char* expected;
+};
+
+class TitleTest : public TextRendererTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TitleTest, EndsAtTheRightEdgeOnTheTopMarginWithThePageWhenThereAreSeveral) {
+  const TitleCase& c = GetParam();
+  layoutSettings.printTitle = 1;
+  row().pages = c.pages;
+  Load({"text"}, "T");
+  PageDC dc;
+  renderer.BeginJob(dc);
+  renderer.PrintPage(c.page);
+  renderer.EndJob();
+  ASSERT_EQ(dc.drawn.size(), 2u);
+  const Drawn& title = dc.drawn[0];
+  EXPECT_EQ(title.text, c.expected);
+  EXPECT_EQ(title.x, 2400);
+  EXPECT_EQ(title.y, 100);
+  EXPECT_EQ(title.align, platform::TA_RIGHT | platform::TA_BOTTOM);
+  EXPECT_EQ(title.font, "font Times New Roman 60");
+  EXPECT_EQ(dc.drawn[1].text, "text");
+  EXPECT_EQ(dc.drawn[1].align, platform::TA_LEFT | platform::TA_TOP);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, TitleTest,
+                         ::testing::Values(TitleCase{3, 2, "T  2/3"}, TitleCase{2, 2, "T  2/2"}, TitleCase{1, 1, "T"},
+                                           TitleCase{0, 1, "T"}, TitleCase{-1, 1, "T"}));
+
+struct TitleFontCase {
+  std::int16_t titleHeight;
+  std::int16_t topMargin;
+  std::int16_t fontHeight;
+};
+
+class TitleFontTest : public TextRendererTest, public ::testing::WithParamInterface<TitleFontCase> {};
+
+TEST_P(TitleFontTest, IsNoTallerThanTheTopMargin) {
+  const TitleFontCase& c = GetParam();
+  layoutSettings.printTitle = 1;
+  layoutSettings.titleHeight = c.titleHeight;
+  layoutSettings.topMargin = c.topMargin;
+  title_.logFont.lfWidth = 9;
+  body_.logFont.lfWidth = 9;
+  Load({"text"});
+  const std::vector<Page> pages = Render();
+  ASSERT_EQ(pages.size(), 1u);
+  ASSERT_FALSE(pages[0].empty());
+  EXPECT_EQ(pages[0][0].font, "font Times New Roman " + std::to_string(c.fontHeight));
+  EXPECT_EQ(pages[0][0].y, c.topMargin);
+  // Both descriptions keep the job's sizes afterwards.
+  EXPECT_EQ(title_.logFont.lfHeight, c.fontHeight);
+  EXPECT_EQ(title_.logFont.lfWidth, 0);
+  EXPECT_EQ(body_.logFont.lfHeight, 50);
+  EXPECT_EQ(body_.logFont.lfWidth, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Margins, TitleFontTest,
+                         ::testing::Values(TitleFontCase{60, 100, 60}, TitleFontCase{60, 40, 40},
+                                           TitleFontCase{60, 0, 0}, TitleFontCase{120, 100, 100}));
+
+TEST_F(TextRendererTest, WithoutATitleTheTitleFontIsStillMadeAndDeleted) {
+  Load({"text"});
+  PageDC dc;
+  renderer.BeginJob(dc);
+  const platform::GdiHandle titleFont = title_.hFont;
+  const platform::GdiHandle bodyFont = body_.hFont;
+  ASSERT_NE(platform::FontOf(titleFont), nullptr);
+  EXPECT_EQ(platform::FontOf(titleFont)->lfHeight, 60);
+  renderer.PrintPage(1);
+  renderer.EndJob();
+  ASSERT_EQ(dc.drawn.size(), 1u);
+  EXPECT_EQ(dc.drawn[0].font, "font Arial 50");
+  EXPECT_EQ(platform::FontOf(titleFont), nullptr);
+  EXPECT_EQ(platform::FontOf(bodyFont), nullptr);
+  // The fonts go only once neither is selected any more.
+  EXPECT_EQ(dc.calls.back(), "SelectObject(stock font)");
+}
+
+TEST_F(TextRendererTest, ATitleTooLongForItsLineIsCutAtACharacterAndKeepsThePageNumber) {
+  layoutSettings.printTitle = 1;
+  const std::string utf8 = std::string(196, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // 204 bytes
+  const std::string latin1(210, '\xE9');
+  struct Case {
+    std::string title;
+    std::int16_t pages;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {utf8, 1, std::string(196, 'a') + "\xC3\xA9"},
+      {utf8, 3, std::string(194, 'a') + "  2/3"},
+      {latin1, 1, std::string(199, '\xE9')},
+  };
+  for (const Case& c : cases) {
+    row().pages = c.pages;
+    Load({"text"}, c.title);
+    PageDC dc;
+    renderer.BeginJob(dc);
+    renderer.PrintPage(2);
+    renderer.EndJob();
+    ASSERT_FALSE(dc.drawn.empty());
+    EXPECT_EQ(dc.drawn[0].text, c.expected) << c.title.size() << " bytes, pages " << c.pages;
+  }
+}
+
+struct Piece {
+  int x;
+  std::string text;
+  bool operator==(const Piece&) const = default;
+};
+
+void PrintTo(const Piece& p, std::ostream* os) {
+  *os << '\'' << p.text << "' at " << p.x;
+}
+
+struct CutCase {
+  const char* name;
+  std::string line;
+  std::vector<Piece> pieces;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ProportionalTabTest : public TextRendererTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(ProportionalTabTest, DrawsEachPieceAtItsTabStopColumn) {
+  const CutCase& c = GetParam();
+  layoutSettings.proportionalTabs = 1;
+  layoutSettings.rightMargin = 0;
+  Load({c.line});
+  const std::vector<Page> pages = Render();
+  ASSERT_EQ(pages.size(), 1u);
+  std::vector<Piece> pieces;
+  for (const Drawn& d : pages[0]) pieces.push_back({d.x, d.text});
+  EXPECT_EQ(pieces, c.pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProportionalTabTest,
+    ::testing::Values(CutCase{"cut at both stops", "Apples  12      red", {{0, "Apples"}, {160, "12"}, {320, "red"}}},
+                      CutCase{"a letter before the stop", "Average 9", {{0, "Average 9"}}},
+                      CutCase{"a piece of blanks", "        x = 1;", {{160, "x = 1;"}}},
+                      CutCase{"leading blanks kept", "ab          cd", {{0, "ab"}, {160, "    cd"}}},
+                      CutCase{"shorter than a tab", "short", {{0, "short"}}},
+                      CutCase{"UTF-8 at character columns",
+                              "Gr\xC3\xB6\xC3\x9F"
+                              "e   5       kg",
+                              {{0,
+                                "Gr\xC3\xB6\xC3\x9F"
+                                "e"},
+                               {160, "5"},
+                               {320, "kg"}}},
+                      CutCase{"no cut inside a sequence",
+                              "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC  x",
+                              {{0, "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},
+                               {160, "x"}}},
+                      CutCase{"Windows-1252 byte by byte", "\x93Hi\x94    x", {{0, "\x93Hi\x94"}, {160, "x"}}}));
+
+TEST_F(TextRendererTest, WithoutProportionalTabsALineIsOnePieceAtItsOrigin) {
+  Load({"Apples  12      red"});
+  PageDC dc;
+  Render(dc);
+  EXPECT_EQ(std::count(dc.calls.begin(), dc.calls.end(), "TextOut(0,0,\"Apples  12      red\")"), 1);
+  EXPECT_EQ(dc.drawn.size(), 1u);
+}
+
+TEST_F(TextRendererTest, LeadSpacesReachingAheadOfTheLineLookOnlyAtItsCharacters) {
+  layoutSettings.proportionalTabs = 1;
+  layoutSettings.rightMargin = 0;
+  layoutSettings.tabSize = 2;
+  layoutSettings.leadSpaces = 4;
+  struct Case {
+    std::string line;
+    std::vector<Piece> pieces;
+  };
+  const Case cases[] = {
+      // The stop at column 2 has only two characters ahead of it, both blanks: a cut.
+      {"  ab    cd", {{40, "ab"}, {160, "cd"}}},
+      {"ab  cd", {{0, "ab  cd"}}},
+  };
+  for (const Case& c : cases) {
+    Load({c.line});
+    const std::vector<Page> pages = Render();
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<Piece> pieces;
+    for (const Drawn& d : pages[0]) pieces.push_back({d.x, d.text});
+    EXPECT_EQ(pieces, c.pieces) << c.line;
+  }
+}
+
+int Count(const std::vector<std::string>& calls, std::string_view prefix) {
+  return static_cast<int>(
+      std::count_if(calls.begin(), calls.end(), [&](const std::string& call) { return call.starts_with(prefix); }));
+}
+
+TEST_F(TextRendererTest, SetsFontAndAlignmentOnlyWhenTheyChange) {
+  row().linesPerColumn = 4;
+  row().pages = 3;
+  Load({"a", "b", "", "d", "e", "f", "g", "h", "i"});
+  for (std::int16_t printTitle : {0, 1}) {
+    layoutSettings.printTitle = printTitle;
+    PageDC dc;
+    renderer.BeginJob(dc);
+    std::vector<std::vector<std::string>> pages;
+    for (std::int16_t page = 1; renderer.HasMoreLines() && page <= 10; ++page) {
+      dc.calls.clear();
+      renderer.PrintPage(page);
+      pages.push_back(dc.calls);
+    }
+    renderer.EndJob();
+    ASSERT_EQ(pages.size(), 3u);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      const int selects = printTitle != 0 ? 2 : (p == 0 ? 1 : 0);
+      const int aligns = printTitle != 0 ? 2 : 0;
+      EXPECT_EQ(Count(pages[p], "SelectObject"), selects) << "title " << printTitle << ", page " << p + 1;
+      EXPECT_EQ(Count(pages[p], "SetTextAlign"), aligns) << "title " << printTitle << ", page " << p + 1;
+    }
+    // One origin and one text for each line that is not empty, and the same for the title.
+    const int title = printTitle != 0 ? 1 : 0;
+    EXPECT_EQ(Count(pages[0], "SetViewportOrg"), 3 + title);
+    EXPECT_EQ(Count(pages[0], "TextOut"), 3 + title);
+  }
+}
+
+struct NoRoomCase {
+  std::int16_t columns;
+  std::int16_t linesPerColumn;
+};
+
+void PrintTo(const NoRoomCase& c, std::ostream* os) {
+  *os << c.columns << " columns of " << c.linesPerColumn;
+}
+
+class NoRoomTest : public TextRendererTest, public ::testing::WithParamInterface<NoRoomCase> {};
+
+TEST_P(NoRoomTest, ARowWithoutRoomForALinePrintsNothing) {
+  layoutSettings.columns = GetParam().columns;
+  row().linesPerColumn = GetParam().linesPerColumn;
+  Load(NumberedLines(5));
+  PageDC dc;
+  renderer.BeginJob(dc);
+  EXPECT_FALSE(renderer.HasMoreLines());
+  renderer.EndJob();
+  EXPECT_TRUE(Render().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NoRoomTest,
+                         ::testing::Values(NoRoomCase{1, 0}, NoRoomCase{1, -3}, NoRoomCase{0, 60}, NoRoomCase{-1, 60}));
+
+TEST_F(TextRendererTest, AJobKeepsTheRowSettingsAndDocumentItStartedWith) {
+  row().linesPerColumn = 2;
+  fitTable.rows[1] = {10, 30, 4, 4, 1};
+  fitTable.selected = 1;
+  Load(NumberedLines(6));
+  PageDC dc;
+  renderer.BeginJob(dc);
+  renderer.PrintPage(1);
+  // What a repaint and a Close between two pages do to what the job read.
+  fitTable.selected = 0;
+  fitTable.rows[1] = FitRow{};
+  layoutSettings = LayoutSettings{};
+  layoutSettings.columns = 3;
+  layoutSettings.topMargin = 7;
+  pageMetrics.columnWidth = 5;
+  CloseDocument();
+  ASSERT_TRUE(renderer.HasMoreLines());
+  renderer.PrintPage(2);
+  EXPECT_FALSE(renderer.HasMoreLines());
+  renderer.EndJob();
+  ASSERT_EQ(dc.drawn.size(), 6u);
+  EXPECT_EQ(dc.drawn[4].text, "line 5");
+  EXPECT_EQ(dc.drawn[4].x, 100);
+  EXPECT_EQ(dc.drawn[4].y, 100);
+  EXPECT_EQ(dc.drawn[5].y, 130);
+  EXPECT_EQ(dc.drawn[5].font, "font Arial 30");
+}
+
+}  // namespace
+}  // namespace quira
