@@ -26,8 +26,8 @@ PainterDC::PainterDC(QPainter& painter, int dpi, int horzRes, int vertRes)
       vertRes_(vertRes),
       font_(GetStockObject(StockObject::SystemFont)),
       pen_(GetStockObject(StockObject::BlackPen)) {
-  realised_ = RealiseFont(*FontOf(font_), dpi_);
-  painter_->setFont(realised_);
+  realised_ = &Realise(font_, *FontOf(font_));
+  painter_->setFont(realised_->font);
   painter_->setPen(ToQPen(*PenOf(pen_)));
   painter_->setBrush(Qt::white);
 }
@@ -61,8 +61,8 @@ GdiHandle PainterDC::SelectObject(GdiHandle object) {
     const GdiHandle previous = font_;
     if (object != font_) {
       font_ = object;
-      realised_ = RealiseFont(*font, dpi_);
-      painter_->setFont(realised_);
+      realised_ = &Realise(object, *font);
+      painter_->setFont(realised_->font);
     }
     return previous;
   }
@@ -81,10 +81,10 @@ void PainterDC::TextOut(int x, int y, const char* text, int length) {
   double left = originX_ + x;
   const std::uint16_t horizontal = align_ & TA_CENTER;
   if (horizontal != TA_LEFT) {
-    const double advance = QFontMetricsF(realised_, painter_->device()).horizontalAdvance(string);
+    const double advance = QFontMetricsF(realised_->font, painter_->device()).horizontalAdvance(string);
     left -= horizontal == TA_RIGHT ? advance : advance / 2;
   }
-  const ScaledMetrics metrics = ScaleMetrics(realised_, dpi_);
+  const ScaledMetrics& metrics = realised_->metrics;
   double baseline = originY_ + y;
   const std::uint16_t vertical = align_ & TA_BASELINE;
   if (vertical == TA_TOP) {
@@ -114,7 +114,16 @@ void PainterDC::Rectangle(int left, int top, int right, int bottom) {
 }
 
 TextMetrics PainterDC::GetTextMetrics() {
-  return MeasureFont(realised_, dpi_);
+  return MeasureFont(realised_->font, dpi_);
+}
+
+const PainterDC::RealisedFont& PainterDC::Realise(GdiHandle handle, const LogFont& font) {
+  auto [it, inserted] = fonts_.try_emplace(handle);
+  if (inserted) {
+    it->second.font = RealiseFont(font, dpi_);
+    it->second.metrics = ScaleMetrics(it->second.font, dpi_);
+  }
+  return it->second;
 }
 
 }  // namespace quira::platform

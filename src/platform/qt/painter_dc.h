@@ -2,8 +2,10 @@
 
 #include <QFont>
 #include <QPainter>
+#include <unordered_map>
 
 #include "platform/gdi.h"
+#include "platform/qt/qt_fonts.h"
 
 namespace quira::platform {
 
@@ -28,6 +30,13 @@ class PainterDC : public DeviceContext {
   TextMetrics GetTextMetrics() override;
 
  private:
+  struct RealisedFont {
+    QFont font;
+    ScaledMetrics metrics;
+  };
+  // A job switches between its two fonts on every page: each is realised once.
+  const RealisedFont& Realise(GdiHandle handle, const LogFont& font);
+
   QPainter* painter_;
   int dpi_;
   int horzRes_;
@@ -39,7 +48,8 @@ class PainterDC : public DeviceContext {
   std::uint16_t align_ = TA_LEFT | TA_TOP;
   GdiHandle font_;
   GdiHandle pen_;
-  QFont realised_;
+  std::unordered_map<GdiHandle, RealisedFont> fonts_;
+  const RealisedFont* realised_ = nullptr;
 };
 
 }  // namespace quira::platform

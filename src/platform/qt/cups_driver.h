@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/driver.h"
+#include "platform/qt/pdf_job.h"
+
+namespace quira::platform {
+
+// The CUPS default destination of the server that libcups reaches (CUPS_SERVER, client.conf, the
+// local scheduler), as "name" or "name/instance"; none when no server answers or none is the default.
+std::optional<std::string> CupsDefaultDestination();
+
+// Printers of a CUPS server. The port names the destination (the device when the port is empty); the
+// capabilities come from its default media's printable area and its default resolution, and a job goes
+// to it as one PDF document, streamed while its pages are drawn.
+class CupsDriver final : public Driver {
+ public:
+  std::unique_ptr<InfoContext> CreateIC(std::string_view device, std::string_view port) override;
+  // Also while the server cannot be reached, for a destination seen before in this run: the job then
+  // fails at its start, as a printer that is switched off fails when the job reaches it.
+  std::unique_ptr<PrinterDC> CreateDC(std::string_view device, std::string_view port) override;
+  std::optional<DeviceMode> CurrentMode(std::string_view device, std::string_view port) override;
+  SetupChoices Choices(std::string_view device, std::string_view port) override;
+  bool ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) override;
+
+ private:
+  std::map<std::string, DeviceMode, std::less<>> modes_;
+  std::map<std::string, PageFormat, std::less<>> seen_;
+};
+
+}  // namespace quira::platform

@@ -1,0 +1,30 @@
+#include "platform/qt/install.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/driver.h"
+#include "platform/fonts.h"
+#include "platform/profile.h"
+#include "platform/qt/cups_driver.h"
+#include "platform/qt/pdf_driver.h"
+#include "platform/qt/qt_fonts.h"
+
+namespace quira::platform {
+
+void InstallSystemPlatform() {
+  static QtFontSystem fonts;
+  static PdfDriver pdf;
+  static CupsDriver cups;
+  SetFontSystem(&fonts);
+  RegisterDriver("PDF", &pdf);
+  RegisterDriver("CUPS", &cups);
+  SetDefaultDeviceProvider([]() -> std::optional<std::string> {
+    if (std::optional<std::string> destination = CupsDefaultDestination()) {
+      return *destination + ",CUPS," + *destination;
+    }
+    return "PDF files,PDF," + std::string(kDocumentsPort);
+  });
+}
+
+}  // namespace quira::platform

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/driver.h"
+
+namespace quira::platform {
+
+// The port that stands for the user's documents folder.
+inline constexpr std::string_view kDocumentsPort = "DOCUMENTS:";
+
+// What a folder is wanted for: to tell whether the printer can be reached, or to write a job into it.
+enum class FolderUse { Inspect, Write };
+
+// The folder that a PDF port (or the folder of a setup) names: a path, or DOCUMENTS: for the user's
+// documents folder, which a job makes when it is missing (only looking at the printer makes nothing).
+// None when it is not a folder we may write in.
+std::optional<std::string> PdfFolder(std::string_view port, FolderUse use = FolderUse::Inspect);
+
+// The built-in printer that makes each job a PDF file in a folder. Its paper is the system's default
+// and its resolution 300 dots per inch, unless the profile or the setup says otherwise; its printable
+// area lies a quarter inch inside the sheet's edges. A mode's folder is written as a port is.
+class PdfDriver final : public Driver {
+ public:
+  std::unique_ptr<InfoContext> CreateIC(std::string_view device, std::string_view port) override;
+  std::unique_ptr<PrinterDC> CreateDC(std::string_view device, std::string_view port) override;
+  // Always a mode: the setup is also how a user mends a folder that cannot be used.
+  std::optional<DeviceMode> CurrentMode(std::string_view device, std::string_view port) override;
+  SetupChoices Choices(std::string_view device, std::string_view port) override;
+  bool ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) override;
+
+ private:
+  DeviceMode ModeOf(std::string_view device, std::string_view port) const;
+  // The settings that the profile gives the printer, in a section named "device,port" as printer
+  // drivers keep theirs: paper, orientation (portrait or landscape) and resolution (dots per inch).
+  // Values it cannot take are passed over.
+  static void ReadProfileMode(std::string_view device, std::string_view port, DeviceMode& mode);
+
+  std::map<std::string, DeviceMode, std::less<>> modes_;
+};
+
+}  // namespace quira::platform

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/driver.h"
+#include "platform/qt/painter_dc.h"
+
+// What the PDF and CUPS drivers share: pages drawn with QPdfWriter, their bytes sent to a sink.
+namespace quira::platform {
+
+// The page a job draws on: the sheet, the margins that keep the drawing inside the printable area,
+// the orientation and the resolution of the device units.
+struct PageFormat {
+  double widthPoints = 0;  // of the sheet held upright
+  double heightPoints = 0;
+  QMarginsF marginsPoints;  // left, top, right, bottom of the upright sheet
+  Orientation orientation = Orientation::Portrait;
+  int dpi = 300;
+
+  // The printable area in device units, as the page is turned.
+  int HorzRes() const;
+  int VertRes() const;
+  QPageLayout Layout() const;
+};
+
+// The capabilities of a page format, and nothing to draw on.
+class FormatInfoContext final : public InfoContext {
+ public:
+  explicit FormatInfoContext(const PageFormat& format) : format_(format) {}
+  int GetDeviceCaps(DeviceCap cap) override;
+
+ private:
+  PageFormat format_;
+};
+
+int DeviceCapsOf(const PageFormat& format, DeviceCap cap);
+
+// Where the bytes of a job's PDF go. A job is Begin, then Write in order, then exactly one of Finish
+// and Discard; a sink may be used for several jobs in turn. Results are positive (Write: 0) on
+// success, else an SP_ code.
+class JobSink {
+ public:
+  virtual ~JobSink() = default;
+  virtual int Begin(std::string_view jobName) = 0;
+  virtual int Write(const char* data, std::size_t size) = 0;
+  // Told after each page: a sink whose far end can end the job itself says so here.
+  virtual int PageEnded() { return 1; }
+  // Makes the job complete: on failure the sink has discarded it.
+  virtual int Finish() = 0;
+  // Leaves nothing of the job behind. Safe to call at any time, also after a failed call.
+  virtual void Discard() = 0;
+  // Where the last finished job went.
+  virtual std::string Description() const = 0;
+  // Asked while bytes go out, by sinks that may be slow: false to stop (Write then gives SP_APPABORT).
+  void SetKeepGoing(std::function<bool()> keepGoing) { keepGoing_ = std::move(keepGoing); }
+
+ protected:
+  bool KeepGoing() const { return !keepGoing_ || keepGoing_(); }
+
+ private:
+  std::function<bool()> keepGoing_;
+};
+
+class SinkDevice;
+
+// A printer device context whose pages become a PDF sent to a sink. Pages are drawn through a PainterDC
+// on a QPdfWriter whose origin is the top left of the printable area; the selected objects, alignment
+// and origin are the context's own and carry over from page to page and from document to document.
+class PdfJobDC final : public PrinterDC {
+ public:
+  // Whether the PDF carries the job name as its title: a file kept for the user does, a stream that a
+  // printer consumes need not.
+  enum class Title { JobName, None };
+
+  PdfJobDC(const PageFormat& format, std::unique_ptr<JobSink> sink, Title title);
+  ~PdfJobDC() override;
+  PdfJobDC(const PdfJobDC&) = delete;
+  PdfJobDC& operator=(const PdfJobDC&) = delete;
+
+  int GetDeviceCaps(DeviceCap cap) override;
+  void SetViewportOrg(int x, int y) override;
+  std::uint16_t SetTextAlign(std::uint16_t align) override;
+  GdiHandle SelectObject(GdiHandle object) override;
+  void TextOut(int x, int y, const char* text, int length) override;
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void Rectangle(int left, int top, int right, int bottom) override;
+  TextMetrics GetTextMetrics() override;
+
+  void SetAbortProc(AbortProc proc) override;
+  int StartDoc(std::string_view jobName) override;
+  int NewFrame() override;
+  int AbortDoc() override;
+  int EndDoc() override;
+  std::string OutputDescription() const override { return output_; }
+
+ private:
+  enum class DocState { None, Open, Failed };
+  enum class Remainder { Write, Drop };
+
+  // The drawing surface of the current page, starting a page when none is open; null without a document.
+  PainterDC* Page();
+  // Ends the painter, so that the PDF's last bytes go to the sink, or nowhere; the first failure of
+  // the document's writes, or 0.
+  int EndPainting(Remainder remainder);
+  int Fail(int code);
+  void Abandon();
+  bool AskAbortProc();
+
+  PageFormat format_;
+  std::unique_ptr<JobSink> sink_;
+  Title title_;
+  std::unique_ptr<SinkDevice> device_;
+  std::unique_ptr<QPdfWriter> writer_;
+  QPainter painter_;
+  std::unique_ptr<PainterDC> page_;
+  DocState state_ = DocState::None;
+  int failure_ = 0;
+  int pagesEnded_ = 0;
+  bool pageOpen_ = false;
+  std::string output_;
+  AbortProc abortProc_;
+
+  int originX_ = 0;
+  int originY_ = 0;
+  std::uint16_t align_ = TA_LEFT | TA_TOP;
+  GdiHandle font_;
+  GdiHandle pen_;
+};
+
+}  // namespace quira::platform

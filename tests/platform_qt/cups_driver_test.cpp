@@ -1,0 +1,371 @@
+#include "platform/qt/cups_driver.h"
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/text_encoding.h"
+#include "support/pdf_reader.h"
+#include "support/private_cups.h"
+
+namespace quira::platform {
+namespace {
+
+using testing::PrivateCups;
+
+constexpr auto kJobTimeout = std::chrono::seconds(90);
+constexpr auto kPoll = std::chrono::milliseconds(100);
+
+struct ServerJob {
+  int id = 0;
+  ipp_jstate_t state = IPP_JSTATE_PENDING;
+  std::string title;
+};
+
+// Every job that the scheduler knows on the queue, finished ones included, newest last.
+std::vector<ServerJob> JobsOn(const std::string& queue) {
+  std::vector<ServerJob> found;
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
+  if (http == nullptr) return found;
+  cups_job_t* jobs = nullptr;
+  const int count = cupsGetJobs2(http, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  for (int i = 0; i < count; ++i) found.push_back({jobs[i].id, jobs[i].state, jobs[i].title ? jobs[i].title : ""});
+  cupsFreeJobs(count, jobs);
+  httpClose(http);
+  std::sort(found.begin(), found.end(), [](const ServerJob& a, const ServerJob& b) { return a.id < b.id; });
+  return found;
+}
+
+std::optional<ServerJob> LastJobOn(const std::string& queue) {
+  std::vector<ServerJob> jobs = JobsOn(queue);
+  if (jobs.empty()) return std::nullopt;
+  return jobs.back();
+}
+
+// The state the job settles in once the scheduler is done with it.
+ipp_jstate_t FinalState(const std::string& queue, int id) {
+  const auto deadline = std::chrono::steady_clock::now() + kJobTimeout;
+  ipp_jstate_t state = IPP_JSTATE_PENDING;
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const ServerJob& job : JobsOn(queue)) {
+      if (job.id == id) state = job.state;
+    }
+    if (state >= IPP_JSTATE_CANCELED) return state;
+    std::this_thread::sleep_for(kPoll);
+  }
+  return state;
+}
+
+// The file that cups-pdf made for a job of that name, once it is complete.
+std::optional<std::string> CupsPdfOutput(const std::string& jobName) {
+  const std::string folder = PrivateCups::CupsPdfFolder();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+      const std::string name = entry.path().filename();
+      if (name.find(jobName) != std::string::npos && testing::PdfPageCount(entry.path()) > 0) return entry.path();
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  return std::nullopt;
+}
+
+// A name that no other test's job has, as cups-pdf's files of every test share one folder.
+std::string UniqueJobName(const std::string& what) {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string("quira-") + test->name() + "-" + what + "-" + std::to_string(::getpid());
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '-';
+  }
+  return name;
+}
+
+void Text(PrinterDC& dc, int y, const std::string& text) {
+  dc.TextOut(0, y, text.data(), static_cast<int>(text.size()));
+}
+
+int PrintPages(PrinterDC& dc, int pages) {
+  int result = 1;
+  for (int page = 1; page <= pages && result > 0; ++page) {
+    Text(dc, 0, "page " + std::to_string(page));
+    Text(dc, 100, "a second line");
+    result = dc.NewFrame();
+  }
+  return result;
+}
+
+class CupsDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!cups_.Start()) {
+      if (testing::InCi()) FAIL() << cups_.error();
+      GTEST_SKIP() << cups_.error();
+    }
+    // libcups keeps the server it found first; make it look at CUPS_SERVER again.
+    cupsSetServer(nullptr);
+  }
+  void TearDown() override {
+    cups_.Stop();
+    cupsSetServer(nullptr);
+    for (const std::string& file : outputs_) std::filesystem::remove(file);
+  }
+
+  const std::string& queue() const { return cups_.queue(); }
+  std::unique_ptr<PrinterDC> DC() { return driver_.CreateDC(queue(), queue()); }
+  void ForgetLater(const std::string& file) { outputs_.push_back(file); }
+
+  PrivateCups cups_;
+  CupsDriver driver_;
+  std::vector<std::string> outputs_;
+};
+
+TEST_F(CupsDriverTest, DefaultDestinationIsTheSchedulersDefault) {
+  EXPECT_EQ(CupsDefaultDestination(), queue());
+}
+
+TEST_F(CupsDriverTest, InfoContextGivesTheDefaultMediasPrintableAreaAndResolution) {
+  // The queue's PPD makes A4 (20990 x 29704 hundredths of a millimetre, no margins) and 300 dpi its
+  // defaults.
+  const std::unique_ptr<InfoContext> info = driver_.CreateIC(queue(), queue());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::HorzRes), 2479);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::VertRes), 3508);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsX), 300);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
+
+  const std::optional<DeviceMode> mode = driver_.CurrentMode(queue(), queue());
+  ASSERT_TRUE(mode.has_value());
+  EXPECT_EQ(mode->paper, "iso_a4_210x297mm");
+  EXPECT_EQ(mode->resolution, 300);
+  EXPECT_EQ(mode->orientation, Orientation::Portrait);
+}
+
+TEST_F(CupsDriverTest, TheDestinationMayBeNamedByTheDeviceAlone) {
+  const std::unique_ptr<InfoContext> info = driver_.CreateIC(queue(), "");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
+}
+
+TEST_F(CupsDriverTest, AnUnknownDestinationGivesNoContext) {
+  EXPECT_EQ(driver_.CreateIC("nosuch", "nosuch"), nullptr);
+  EXPECT_EQ(driver_.CreateDC("nosuch", "nosuch"), nullptr);
+  EXPECT_FALSE(driver_.CurrentMode("nosuch", "nosuch").has_value());
+}
+
+TEST_F(CupsDriverTest, SetupOffersTheQueuesMediaAndResolutions) {
+  const SetupChoices choices = driver_.Choices(queue(), queue());
+  EXPECT_FALSE(choices.hasFolder);
+  EXPECT_EQ(choices.resolutions, (std::vector<int>{150, 300, 600, 1200, 2400}));
+  for (const char* media : {"iso_a4_210x297mm", "na_letter_8.5x11in", "na_legal_8.5x14in"}) {
+    EXPECT_NE(std::find(choices.papers.begin(), choices.papers.end(), media), choices.papers.end()) << media;
+  }
+}
+
+TEST_F(CupsDriverTest, AnAppliedModeGivesLaterContextsTheirMetrics) {
+  DeviceMode mode = *driver_.CurrentMode(queue(), queue());
+  mode.paper = "na_letter_8.5x11in";
+  mode.resolution = 600;
+  mode.orientation = Orientation::Landscape;
+  ASSERT_TRUE(driver_.ApplyMode(queue(), queue(), mode));
+
+  EXPECT_EQ(driver_.CurrentMode(queue(), queue()), mode);
+  const std::unique_ptr<InfoContext> info = driver_.CreateIC(queue(), queue());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::HorzRes), 6600);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::VertRes), 5100);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 600);
+  const std::unique_ptr<PrinterDC> dc = DC();
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(dc->GetDeviceCaps(DeviceCap::HorzRes), 6600);
+}
+
+TEST_F(CupsDriverTest, ModesTheQueueDoesNotTakeAreRefused) {
+  const DeviceMode before = *driver_.CurrentMode(queue(), queue());
+  DeviceMode napkin = before, odd = before, huge = before;
+  napkin.paper = "napkin";
+  odd.resolution = 333;
+  huge.paper = "iso_a0_841x1189mm";
+  huge.resolution = 1200;
+  for (const DeviceMode& mode : {napkin, odd, huge}) {
+    EXPECT_FALSE(driver_.ApplyMode(queue(), queue(), mode)) << mode.paper << " " << mode.resolution;
+  }
+  EXPECT_EQ(driver_.CurrentMode(queue(), queue()), before);
+}
+
+TEST_F(CupsDriverTest, AJobCompletesWithItsPages) {
+  const std::string name = UniqueJobName("three");
+  const std::unique_ptr<PrinterDC> dc = DC();
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(dc->StartDoc(name), 0);
+  ASSERT_GT(PrintPages(*dc, 3), 0);
+  ASSERT_GT(dc->EndDoc(), 0);
+
+  const std::optional<ServerJob> job = LastJobOn(queue());
+  ASSERT_TRUE(job.has_value());
+  EXPECT_EQ(dc->OutputDescription(), queue() + "-" + std::to_string(job->id));
+  EXPECT_EQ(job->title, name);
+  ASSERT_EQ(FinalState(queue(), job->id), IPP_JSTATE_COMPLETED) << cups_.ErrorLog();
+  const std::optional<std::string> output = CupsPdfOutput(name);
+  ASSERT_TRUE(output.has_value()) << cups_.ErrorLog();
+  ForgetLater(*output);
+  EXPECT_EQ(testing::PdfPageCount(*output), 3);
+}
+
+struct ModeCase {
+  const char* media;
+  Orientation orientation;
+  double sheetWidth;  // of what comes out, in points
+  double sheetHeight;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+  *os << c.media << (c.orientation == Orientation::Landscape ? "_landscape" : "_portrait");
+}
+
+class JobModeTest : public CupsDriverTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(JobModeTest, TheModeGoesWithTheJob) {
+  const ModeCase& c = GetParam();
+  DeviceMode mode = *driver_.CurrentMode(queue(), queue());
+  mode.paper = c.media;
+  mode.orientation = c.orientation;
+  ASSERT_TRUE(driver_.ApplyMode(queue(), queue(), mode));
+  const std::string name = UniqueJobName("mode");
+  const std::unique_ptr<PrinterDC> dc = DC();
+  ASSERT_GT(dc->StartDoc(name), 0);
+  ASSERT_GT(PrintPages(*dc, 2), 0);
+  ASSERT_GT(dc->EndDoc(), 0);
+
+  ASSERT_EQ(FinalState(queue(), LastJobOn(queue())->id), IPP_JSTATE_COMPLETED) << cups_.ErrorLog();
+  const std::optional<std::string> output = CupsPdfOutput(name);
+  ASSERT_TRUE(output.has_value());
+  ForgetLater(*output);
+  EXPECT_EQ(testing::PdfPageCount(*output), 2);
+  // A turned page is printed turned on the sheet, which stays as the media is.
+  const testing::PdfPageSize size = testing::PdfFirstPageSize(*output);
+  EXPECT_NEAR(size.width, c.sheetWidth, 1);
+  EXPECT_NEAR(size.height, c.sheetHeight, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, JobModeTest,
+                         ::testing::Values(ModeCase{"na_legal_8.5x14in", Orientation::Portrait, 612, 1008},
+                                           ModeCase{"iso_a4_210x297mm", Orientation::Landscape, 595, 842}));
+
+TEST_F(CupsDriverTest, TheJobNameIsCutToWhatIppAllowsBetweenCharacters) {
+  std::string longName;
+  for (int i = 0; i < 200; ++i) longName += "\xc3\xa9";  // 400 bytes of é
+  const std::unique_ptr<PrinterDC> dc = DC();
+  ASSERT_GT(dc->StartDoc(longName), 0);
+  const std::optional<ServerJob> job = LastJobOn(queue());
+  ASSERT_TRUE(job.has_value());
+  EXPECT_EQ(job->title, longName.substr(0, 254));
+  EXPECT_TRUE(IsValidUtf8(job->title.data(), job->title.size()));
+  dc->AbortDoc();
+}
+
+TEST_F(CupsDriverTest, AServerStoppedBeforeTheJobIsAGeneralError) {
+  ASSERT_NE(driver_.CreateIC(queue(), queue()), nullptr);
+  cups_.Stop();
+  EXPECT_EQ(driver_.CreateIC(queue(), queue()), nullptr);
+  // The printer was seen, so the job can be tried; it fails as it starts.
+  const std::unique_ptr<PrinterDC> dc = DC();
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(dc->GetDeviceCaps(DeviceCap::HorzRes), 2479);
+  EXPECT_EQ(dc->StartDoc(UniqueJobName("down")), SP_ERROR);
+  EXPECT_EQ(driver_.CreateDC("never-seen", "never-seen"), nullptr);
+}
+
+TEST_F(CupsDriverTest, AServerStoppedDuringTheJobIsAGeneralError) {
+  const std::unique_ptr<PrinterDC> dc = DC();
+  ASSERT_GT(dc->StartDoc(UniqueJobName("cut")), 0);
+  ASSERT_GT(PrintPages(*dc, 1), 0);
+  cups_.Stop();
+  int result = PrintPages(*dc, 1);
+  if (result > 0) result = dc->EndDoc();
+  EXPECT_EQ(result, SP_ERROR);
+  EXPECT_EQ(dc->OutputDescription(), "");
+}
+
+enum class NextStep { NewFrame, EndDoc };
+
+void PrintTo(NextStep step, std::ostream* os) {
+  *os << (step == NextStep::NewFrame ? "NewFrame" : "EndDoc");
+}
+
+class CancelledOnServerTest : public CupsDriverTest, public ::testing::WithParamInterface<NextStep> {};
+
+TEST_P(CancelledOnServerTest, IsAUserAbort) {
+  const std::unique_ptr<PrinterDC> dc = DC();
+  ASSERT_GT(dc->StartDoc(UniqueJobName("cancelled")), 0);
+  ASSERT_GT(PrintPages(*dc, 1), 0);
+  const testing::ProgramResult cancelled = cups_.Run("cancel", {"-a", queue()});
+  ASSERT_EQ(cancelled.exitStatus, 0) << cancelled.err;
+
+  const int result = GetParam() == NextStep::NewFrame ? PrintPages(*dc, 1) : dc->EndDoc();
+  EXPECT_EQ(result, SP_USERABORT);
+  EXPECT_EQ(dc->OutputDescription(), "");
+  EXPECT_EQ(FinalState(queue(), LastJobOn(queue())->id), IPP_JSTATE_CANCELED);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CancelledOnServerTest, ::testing::Values(NextStep::NewFrame, NextStep::EndDoc));
+
+enum class OurCancel { AbortDoc, AbortProc, Destroy };
+
+void PrintTo(OurCancel cancel, std::ostream* os) {
+  *os << (cancel == OurCancel::AbortDoc ? "AbortDoc" : cancel == OurCancel::AbortProc ? "AbortProc" : "Destroy");
+}
+
+class CancelledByUsTest : public CupsDriverTest, public ::testing::WithParamInterface<OurCancel> {};
+
+TEST_P(CancelledByUsTest, CancelsTheJobOnTheServer) {
+  std::unique_ptr<PrinterDC> dc = DC();
+  bool stop = false;
+  dc->SetAbortProc([&stop] { return !stop; });
+  ASSERT_GT(dc->StartDoc(UniqueJobName("ours")), 0);
+  ASSERT_GT(PrintPages(*dc, 2), 0);
+  const int id = LastJobOn(queue())->id;
+  switch (GetParam()) {
+    case OurCancel::AbortDoc:
+      EXPECT_GT(dc->AbortDoc(), 0);
+      break;
+    case OurCancel::AbortProc:
+      stop = true;
+      EXPECT_EQ(PrintPages(*dc, 1), SP_APPABORT);
+      break;
+    case OurCancel::Destroy:
+      Text(*dc, 0, "half a page");
+      dc.reset();
+      break;
+  }
+  EXPECT_EQ(FinalState(queue(), id), IPP_JSTATE_CANCELED);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CancelledByUsTest,
+                         ::testing::Values(OurCancel::AbortDoc, OurCancel::AbortProc, OurCancel::Destroy));
+
+TEST_F(CupsDriverTest, AQueueThatRefusesJobsIsAGeneralError) {
+  const testing::ProgramResult rejected = cups_.Run("cupsreject", {queue()});
+  ASSERT_EQ(rejected.exitStatus, 0) << rejected.err;
+  const std::unique_ptr<PrinterDC> dc = DC();
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(dc->StartDoc(UniqueJobName("refused")), SP_ERROR);
+}
+
+TEST_F(CupsDriverTest, ADocumentWithoutPagesPrintsNothing) {
+  const std::unique_ptr<PrinterDC> dc = DC();
+  ASSERT_GT(dc->StartDoc(UniqueJobName("empty")), 0);
+  EXPECT_GT(dc->EndDoc(), 0);
+  EXPECT_EQ(dc->OutputDescription(), "");
+  EXPECT_EQ(FinalState(queue(), LastJobOn(queue())->id), IPP_JSTATE_CANCELED);
+}
+
+}  // namespace
+}  // namespace quira::platform

@@ -1,0 +1,77 @@
+#include "platform/qt/install.h"
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/driver.h"
+#include "platform/fonts.h"
+#include "platform/profile.h"
+#include "support/private_cups.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
+namespace quira::platform {
+namespace {
+
+class InstallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A profile without a device entry, and no destination chosen by the environment.
+    env_.Set("QUIRA_WININI", dir_.Write("win.ini", "[windows]\nload=\n"));
+    env_.Unset("LPDEST");
+    env_.Unset("PRINTER");
+    InstallSystemPlatform();
+  }
+  void TearDown() override {
+    SetDefaultDeviceProvider(nullptr);
+    RegisterDriver("PDF", nullptr);
+    RegisterDriver("CUPS", nullptr);
+    SetFontSystem(nullptr);
+    cupsSetServer(nullptr);
+  }
+
+  static std::string DeviceEntry() { return GetProfileString("windows", "device", "none"); }
+
+  testing::TempDir dir_;
+  testing::ScopedEnv env_;
+};
+
+TEST_F(InstallTest, InstallsTheFontsAndBothDrivers) {
+  ASSERT_NE(Fonts(), nullptr);
+  LogFont arial;
+  arial.lfHeight = 100;
+  std::strcpy(arial.lfFaceName, "Arial");
+  EXPECT_NEAR(Fonts()->MeasureOnDisplay(arial).tmHeight, 100, 1);
+  EXPECT_NE(FindDriver("PDF"), nullptr);
+  EXPECT_NE(FindDriver("cups"), nullptr);
+  EXPECT_NE(FindDriver("PDF"), FindDriver("CUPS"));
+}
+
+TEST_F(InstallTest, WithoutACupsServerTheDefaultDeviceIsThePdfPrinter) {
+  env_.Set("CUPS_SERVER", dir_.PathOf("no-scheduler.sock"));
+  cupsSetServer(nullptr);
+  EXPECT_EQ(DeviceEntry(), "PDF files,PDF,DOCUMENTS:");
+}
+
+TEST_F(InstallTest, TheCupsDefaultDestinationIsTheDefaultDevice) {
+  testing::PrivateCups cups;
+  if (!cups.Start("office")) {
+    if (testing::InCi()) FAIL() << cups.error();
+    GTEST_SKIP() << cups.error();
+  }
+  cupsSetServer(nullptr);
+  EXPECT_EQ(DeviceEntry(), "office,CUPS,office");
+  const std::unique_ptr<InfoContext> info = FindDriver("CUPS")->CreateIC("office", "office");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
+}
+
+TEST_F(InstallTest, AnEntryInTheProfileStillWins) {
+  env_.Set("QUIRA_WININI", dir_.Write("win.ini", "[windows]\ndevice=Mine,PDF,/tmp\n"));
+  EXPECT_EQ(DeviceEntry(), "Mine,PDF,/tmp");
+}
+
+}  // namespace
+}  // namespace quira::platform

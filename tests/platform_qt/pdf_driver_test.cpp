@@ -1,0 +1,588 @@
+#include "platform/qt/pdf_driver.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gdi.h"
+#include "support/pdf_reader.h"
+#include "support/private_cups.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
+namespace quira::platform {
+namespace {
+
+using testing::PdfPageCount;
+using testing::PdfWords;
+using testing::ReadFile;
+using testing::ScopedEnv;
+using testing::TempDir;
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void Text(PrinterDC& dc, int x, int y, const std::string& text) {
+  dc.TextOut(x, y, text.data(), static_cast<int>(text.size()));
+}
+
+// Draws pages of lines "page P line L" and ends each; the first result that is not positive, else
+// the last.
+int PrintPages(PrinterDC& dc, int pages, int linesPerPage = 3) {
+  int result = 1;
+  for (int page = 1; page <= pages && result > 0; ++page) {
+    for (int line = 1; line <= linesPerPage; ++line) {
+      Text(dc, 0, (line - 1) * 50, "page " + std::to_string(page) + " line " + std::to_string(line));
+    }
+    result = dc.NewFrame();
+  }
+  return result;
+}
+
+GdiHandle MakeFont(std::int16_t height) {
+  LogFont font;
+  font.lfHeight = height;
+  font.lfWeight = FW_NORMAL;
+  font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+  std::strcpy(font.lfFaceName, "Arial");
+  return CreateFontIndirect(font);
+}
+
+class PdfDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override { env_.Set("PAPERSIZE", "letter"); }
+
+  std::unique_ptr<InfoContext> Info(std::string_view port) { return driver_.CreateIC("PDF files", port); }
+  std::unique_ptr<PrinterDC> DC() { return driver_.CreateDC("PDF files", folder_.path()); }
+
+  // Prints a document of pages and returns the finished file's path; empty when the job failed.
+  std::string PrintJob(std::string_view jobName, int pages = 1) {
+    std::unique_ptr<PrinterDC> dc = DC();
+    if (dc == nullptr || dc->StartDoc(jobName) <= 0 || PrintPages(*dc, pages) <= 0 || dc->EndDoc() <= 0) return {};
+    return dc->OutputDescription();
+  }
+
+  ScopedEnv env_;
+  TempDir folder_;
+  PdfDriver driver_;
+};
+
+struct MetricsCase {
+  const char* paper;
+  int dpi;
+  Orientation orientation;
+  int horzRes;
+  int vertRes;
+};
+
+void PrintTo(const MetricsCase& c, std::ostream* os) {
+  *os << c.paper << "_" << c.dpi << (c.orientation == Orientation::Landscape ? "_landscape" : "_portrait");
+}
+
+class PdfMetricsTest : public PdfDriverTest, public ::testing::WithParamInterface<MetricsCase> {};
+
+TEST_P(PdfMetricsTest, PrintableAreaIsAQuarterInchInsideTheSheet) {
+  const MetricsCase& c = GetParam();
+  DeviceMode mode = *driver_.CurrentMode("PDF files", folder_.path());
+  mode.paper = c.paper;
+  mode.resolution = c.dpi;
+  mode.orientation = c.orientation;
+  ASSERT_TRUE(driver_.ApplyMode("PDF files", folder_.path(), mode));
+
+  const std::unique_ptr<InfoContext> info = Info(folder_.path());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::HorzRes), c.horzRes);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::VertRes), c.vertRes);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsX), c.dpi);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), c.dpi);
+
+  const std::unique_ptr<PrinterDC> dc = DC();
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(dc->GetDeviceCaps(DeviceCap::HorzRes), c.horzRes);
+  EXPECT_EQ(dc->GetDeviceCaps(DeviceCap::VertRes), c.vertRes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, PdfMetricsTest,
+                         ::testing::Values(MetricsCase{"letter", 300, Orientation::Portrait, 2400, 3150},
+                                           MetricsCase{"letter", 600, Orientation::Portrait, 4800, 6300},
+                                           MetricsCase{"letter", 300, Orientation::Landscape, 3150, 2400},
+                                           MetricsCase{"Letter", 150, Orientation::Portrait, 1200, 1575},
+                                           MetricsCase{"a4", 300, Orientation::Portrait, 2330, 3358},
+                                           MetricsCase{"a4", 600, Orientation::Portrait, 4661, 6716},
+                                           MetricsCase{"a4", 600, Orientation::Landscape, 6716, 4661}));
+
+TEST_F(PdfDriverTest, DefaultsAreTheSystemPaperAt300Dpi) {
+  for (const auto& [papersize, horz, vert] : {std::tuple{"letter", 2400, 3150}, std::tuple{"a4", 2330, 3358}}) {
+    env_.Set("PAPERSIZE", papersize);
+    const std::unique_ptr<InfoContext> info = Info(folder_.path());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->GetDeviceCaps(DeviceCap::HorzRes), horz) << papersize;
+    EXPECT_EQ(info->GetDeviceCaps(DeviceCap::VertRes), vert) << papersize;
+    EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
+    const DeviceMode mode = *driver_.CurrentMode("PDF files", folder_.path());
+    EXPECT_EQ(mode.paper, papersize);
+    EXPECT_EQ(mode.resolution, 300);
+    EXPECT_EQ(mode.orientation, Orientation::Portrait);
+    EXPECT_EQ(mode.folder, folder_.path());
+  }
+}
+
+TEST_F(PdfDriverTest, SetupOffersPapersResolutionsAndTheFolder) {
+  const SetupChoices choices = driver_.Choices("PDF files", folder_.path());
+  EXPECT_TRUE(choices.hasFolder);
+  EXPECT_EQ(choices.resolutions, (std::vector<int>{150, 300, 600, 1200}));
+  EXPECT_NE(std::find(choices.papers.begin(), choices.papers.end(), "a4"), choices.papers.end());
+  EXPECT_NE(std::find(choices.papers.begin(), choices.papers.end(), "letter"), choices.papers.end());
+}
+
+TEST_F(PdfDriverTest, RefusedModesChangeNothing) {
+  const DeviceMode before = *driver_.CurrentMode("PDF files", folder_.path());
+  struct Refused {
+    const char* why;
+    DeviceMode mode;
+  };
+  DeviceMode napkin = before, odd = before, nowhere = before, huge = before;
+  napkin.paper = "napkin";
+  odd.resolution = 333;
+  nowhere.folder = folder_.PathOf("missing");
+  huge.paper = "a0";
+  huge.resolution = 1200;
+  for (const Refused& r : {Refused{"unknown paper", napkin}, Refused{"resolution not offered", odd},
+                           Refused{"missing folder", nowhere}, Refused{"beyond 16 bits", huge}}) {
+    EXPECT_FALSE(driver_.ApplyMode("PDF files", folder_.path(), r.mode)) << r.why;
+    EXPECT_EQ(*driver_.CurrentMode("PDF files", folder_.path()), before) << r.why;
+  }
+}
+
+TEST_F(PdfDriverTest, ModesAreKeptPerPrinterAndLaterContextsFollowThem) {
+  TempDir other;
+  DeviceMode mode = *driver_.CurrentMode("PDF files", folder_.path());
+  mode.paper = "A4";
+  mode.resolution = 600;
+  mode.folder = other.path();
+  ASSERT_TRUE(driver_.ApplyMode("PDF files", folder_.path(), mode));
+
+  const DeviceMode kept = *driver_.CurrentMode("PDF files", folder_.path());
+  EXPECT_EQ(kept.paper, "a4");
+  EXPECT_EQ(kept.resolution, 600);
+  EXPECT_EQ(kept.folder, other.path());
+  EXPECT_EQ(driver_.CurrentMode("Other PDF", folder_.path())->resolution, 300);
+  EXPECT_EQ(driver_.CreateIC("Other PDF", folder_.path())->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
+
+  const std::string file = PrintJob("moved");
+  EXPECT_EQ(file, other.path() + "/moved.pdf");
+  EXPECT_TRUE(FilesIn(folder_.path()).empty());
+}
+
+TEST_F(PdfDriverTest, UnusableFoldersGiveNoContext) {
+  const std::string plainFile = folder_.Write("plain", "x");
+  for (const std::string& port : {folder_.PathOf("missing"), plainFile, std::string()}) {
+    EXPECT_EQ(driver_.CreateIC("PDF files", port), nullptr) << port;
+    EXPECT_EQ(driver_.CreateDC("PDF files", port), nullptr) << port;
+  }
+}
+
+TEST_F(PdfDriverTest, ARelativeFolderGivesAbsolutePaths) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder_.path());
+  ::mkdir("out", 0755);
+  EXPECT_EQ(PdfFolder("out"), folder_.PathOf("out"));
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", "out");
+  std::filesystem::current_path(previous);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(dc->StartDoc("relative"), 0);
+  ASSERT_GT(PrintPages(*dc, 1), 0);
+  ASSERT_GT(dc->EndDoc(), 0);
+  EXPECT_EQ(dc->OutputDescription(), folder_.PathOf("out/relative.pdf"));
+  EXPECT_EQ(PdfPageCount(dc->OutputDescription()), 1);
+}
+
+TEST_F(PdfDriverTest, AFolderWeMayNotWriteInGivesNoContext) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write in any folder";
+  const std::string locked = folder_.PathOf("locked");
+  ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
+  EXPECT_EQ(driver_.CreateIC("PDF files", locked), nullptr);
+  EXPECT_EQ(driver_.CreateDC("PDF files", locked), nullptr);
+}
+
+TEST_F(PdfDriverTest, DocumentsPortIsTheDocumentsFolderMadeByTheFirstJob) {
+  TempDir home;
+  env_.Set("HOME", home.path());
+  env_.Set("XDG_CONFIG_HOME", home.PathOf("config"));
+  const std::string documents = home.PathOf("Documents");
+  ASSERT_FALSE(std::filesystem::exists(documents));
+
+  EXPECT_EQ(PdfFolder("DOCUMENTS:"), documents);
+  EXPECT_EQ(PdfFolder("documents:"), documents);
+  ASSERT_NE(driver_.CreateIC("PDF files", "DOCUMENTS:"), nullptr);
+  // Looking at the printer leaves the user's home as it was.
+  EXPECT_FALSE(std::filesystem::exists(documents));
+
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", "DOCUMENTS:");
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(dc->StartDoc("report"), 0);
+  ASSERT_GT(PrintPages(*dc, 1), 0);
+  ASSERT_GT(dc->EndDoc(), 0);
+  EXPECT_EQ(dc->OutputDescription(), documents + "/report.pdf");
+  EXPECT_EQ(FilesIn(documents), std::vector<std::string>{"report.pdf"});
+}
+
+struct NameCase {
+  const char* description;
+  std::string jobName;
+  std::string fileName;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+  for (const char* ch = c.description; *ch != '\0'; ++ch)
+    *os << (std::isalnum(static_cast<unsigned char>(*ch)) ? *ch : '_');
+}
+
+class SafeNameTest : public PdfDriverTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(SafeNameTest, JobNameBecomesAFileOfItsOwnInTheFolder) {
+  const NameCase& c = GetParam();
+  const std::string file = PrintJob(c.jobName);
+  EXPECT_EQ(file, folder_.path() + "/" + c.fileName);
+  EXPECT_EQ(FilesIn(folder_.path()), std::vector<std::string>{c.fileName});
+  EXPECT_EQ(PdfPageCount(file), 1);
+}
+
+const std::string kE = "\xc3\xa9";  // é in UTF-8
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostileNames, SafeNameTest,
+    ::testing::Values(NameCase{"plain", "notes.txt", "notes.txt.pdf"},
+                      NameCase{"batch", "notes.txt  (2 of 3)", "notes.txt  (2 of 3).pdf"},
+                      NameCase{"climbs out", "../../etc/passwd", "_.._etc_passwd.pdf"},
+                      NameCase{"absolute", "/etc/passwd", "_etc_passwd.pdf"}, NameCase{"separator", "a/b", "a_b.pdf"},
+                      NameCase{"controls", "tab\there\x01\x7f\nend", "tab_here___end.pdf"},
+                      NameCase{"nul", std::string("a\0b", 3), "a_b.pdf"}, NameCase{"hidden", ".hidden", "hidden.pdf"},
+                      NameCase{"only dots", "...", "document.pdf"}, NameCase{"empty", "", "document.pdf"},
+                      NameCase{"blanks around", "  spaced  ", "spaced.pdf"},
+                      NameCase{"bidi override",
+                               "evil\xe2\x80\xae"
+                               "fdp.exe",
+                               "evil_fdp.exe.pdf"},
+                      NameCase{"windows-1252", "caf\xe9", "caf" + kE + ".pdf"},
+                      NameCase{"very long", std::string(300, 'x'), std::string(200, 'x') + ".pdf"},
+                      NameCase{"long, cut between characters", Repeat(kE, 150), Repeat(kE, 100) + ".pdf"},
+                      NameCase{"long, odd cut", "x" + Repeat(kE, 150), "x" + Repeat(kE, 99) + ".pdf"}),
+    [](const ::testing::TestParamInfo<NameCase>& info) {
+      std::string name = info.param.description;
+      for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
+TEST_F(PdfDriverTest, AnExistingFileGetsANumberInsteadOfBeingOverwritten) {
+  folder_.Write("notes.txt.pdf", "keep me");
+  EXPECT_EQ(PrintJob("notes.txt"), folder_.PathOf("notes.txt (2).pdf"));
+  EXPECT_EQ(PrintJob("notes.txt"), folder_.PathOf("notes.txt (3).pdf"));
+  EXPECT_EQ(ReadFile(folder_.PathOf("notes.txt.pdf")), "keep me");
+  EXPECT_EQ(FilesIn(folder_.path()),
+            (std::vector<std::string>{"notes.txt (2).pdf", "notes.txt (3).pdf", "notes.txt.pdf"}));
+}
+
+TEST_F(PdfDriverTest, TwoJobsAtOnceNeverShareAName) {
+  const std::unique_ptr<PrinterDC> first = DC();
+  const std::unique_ptr<PrinterDC> second = DC();
+  ASSERT_GT(first->StartDoc("same"), 0);
+  ASSERT_GT(second->StartDoc("same"), 0);
+  ASSERT_GT(PrintPages(*second, 2), 0);
+  ASSERT_GT(second->EndDoc(), 0);
+  ASSERT_GT(PrintPages(*first, 1), 0);
+  ASSERT_GT(first->EndDoc(), 0);
+  EXPECT_EQ(first->OutputDescription(), folder_.PathOf("same.pdf"));
+  EXPECT_EQ(second->OutputDescription(), folder_.PathOf("same (2).pdf"));
+  EXPECT_EQ(PdfPageCount(folder_.PathOf("same.pdf")), 1);
+  EXPECT_EQ(PdfPageCount(folder_.PathOf("same (2).pdf")), 2);
+}
+
+TEST_F(PdfDriverTest, PagesHoldTheirTextWhereTheDeviceUnitsPutIt) {
+  const std::unique_ptr<PrinterDC> dc = DC();
+  const GdiHandle font = MakeFont(100);  // a cell of 1/3 inch: 24 points
+  dc->SelectObject(font);
+  ASSERT_GT(dc->StartDoc("placed"), 0);
+  Text(*dc, 0, 0, "Origin");
+  Text(*dc, 300, 600, "Inch");
+  ASSERT_GT(dc->NewFrame(), 0);
+  Text(*dc, 0, 0, "Second");
+  ASSERT_GT(dc->NewFrame(), 0);
+  Text(*dc, 0, 0, "Third");
+  ASSERT_GT(dc->NewFrame(), 0);
+  ASSERT_GT(dc->EndDoc(), 0);
+  dc->SelectObject(GetStockObject(StockObject::SystemFont));
+  DeleteObject(font);
+
+  const std::string file = dc->OutputDescription();
+  EXPECT_EQ(PdfPageCount(file), 3);
+  EXPECT_EQ(testing::PdfFirstPageSize(file).width, 612);
+  EXPECT_EQ(testing::PdfFirstPageSize(file).height, 792);
+  const std::vector<testing::PdfWord> words = PdfWords(file);
+  ASSERT_EQ(words.size(), 4u);
+  struct Expected {
+    int page;
+    const char* text;
+    double x;  // points from the sheet's left edge
+    double y;  // points from its top edge, where the cell starts
+  };
+  // Device (0, 0) is the printable area's top left, a quarter inch (18 points) inside the sheet.
+  const Expected expected[] = {
+      {1, "Origin", 18, 18}, {1, "Inch", 90, 162}, {2, "Second", 18, 18}, {3, "Third", 18, 18}};
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    EXPECT_EQ(words[i].page, expected[i].page) << i;
+    EXPECT_EQ(words[i].text, expected[i].text) << i;
+    EXPECT_NEAR(words[i].xMin, expected[i].x, 1.5) << expected[i].text;
+    EXPECT_NEAR(words[i].yMin, expected[i].y, 2.5) << expected[i].text;
+    // The font chosen before the document carries over to every page.
+    EXPECT_NEAR(words[i].yMax - words[i].yMin, 24, 2.5) << expected[i].text;
+  }
+}
+
+TEST_F(PdfDriverTest, LandscapePagesAreTurned) {
+  DeviceMode mode = *driver_.CurrentMode("PDF files", folder_.path());
+  mode.orientation = Orientation::Landscape;
+  ASSERT_TRUE(driver_.ApplyMode("PDF files", folder_.path(), mode));
+  const std::string file = PrintJob("wide");
+  EXPECT_EQ(testing::PdfFirstPageSize(file).width, 792);
+  EXPECT_EQ(testing::PdfFirstPageSize(file).height, 612);
+}
+
+TEST_F(PdfDriverTest, PageCountIsTheNumberOfEndedPagesAndTextIsInOrder) {
+  const std::string file = PrintJob("three", 3);
+  EXPECT_EQ(PdfPageCount(file), 3);
+  const std::string text = testing::PdfText(file);
+  std::size_t at = 0;
+  for (int page = 1; page <= 3; ++page) {
+    for (int line = 1; line <= 3; ++line) {
+      const std::string wanted = "page " + std::to_string(page) + " line " + std::to_string(line);
+      at = text.find(wanted, at);
+      ASSERT_NE(at, std::string::npos) << wanted;
+    }
+  }
+}
+
+TEST_F(PdfDriverTest, DrawingAfterTheLastPageWithoutNewFrameIsAPageToo) {
+  const std::unique_ptr<PrinterDC> dc = DC();
+  ASSERT_GT(dc->StartDoc("unended"), 0);
+  ASSERT_GT(PrintPages(*dc, 1), 0);
+  Text(*dc, 0, 0, "tail");
+  ASSERT_GT(dc->EndDoc(), 0);
+  EXPECT_EQ(PdfPageCount(dc->OutputDescription()), 2);
+}
+
+TEST_F(PdfDriverTest, ADocumentWithoutPagesWritesNoFile) {
+  const std::unique_ptr<PrinterDC> dc = DC();
+  ASSERT_GT(dc->StartDoc("empty"), 0);
+  EXPECT_GT(dc->EndDoc(), 0);
+  EXPECT_EQ(dc->OutputDescription(), "");
+  EXPECT_TRUE(FilesIn(folder_.path()).empty());
+}
+
+TEST_F(PdfDriverTest, OneContextPrintsDocumentsOneAfterAnother) {
+  const std::unique_ptr<PrinterDC> dc = DC();
+  for (const char* name : {"first", "second"}) {
+    ASSERT_GT(dc->StartDoc(name), 0);
+    ASSERT_GT(PrintPages(*dc, 2), 0);
+    ASSERT_GT(dc->EndDoc(), 0);
+    EXPECT_EQ(dc->OutputDescription(), folder_.PathOf(std::string(name) + ".pdf"));
+    EXPECT_EQ(PdfPageCount(dc->OutputDescription()), 2);
+  }
+}
+
+TEST_F(PdfDriverTest, AbortProcedureIsAskedAfterEachPageAndStopsTheJob) {
+  const std::unique_ptr<PrinterDC> dc = DC();
+  int asked = 0;
+  dc->SetAbortProc([&asked] { return ++asked < 3; });
+  ASSERT_GT(dc->StartDoc("stopped"), 0);
+  EXPECT_GT(dc->NewFrame(), 0);
+  EXPECT_GT(dc->NewFrame(), 0);
+  EXPECT_EQ(dc->NewFrame(), SP_APPABORT);
+  EXPECT_GE(asked, 3);
+  EXPECT_TRUE(FilesIn(folder_.path()).empty());
+  dc->EndDoc();
+  EXPECT_TRUE(FilesIn(folder_.path()).empty());
+  EXPECT_EQ(dc->OutputDescription(), "");
+}
+
+enum class Ending { AbortDoc, Destroy };
+
+void PrintTo(Ending ending, std::ostream* os) {
+  *os << (ending == Ending::AbortDoc ? "AbortDoc" : "Destroy");
+}
+
+class AbandonedJobTest : public PdfDriverTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(AbandonedJobTest, LeavesNoFile) {
+  std::unique_ptr<PrinterDC> dc = DC();
+  ASSERT_GT(dc->StartDoc("abandoned"), 0);
+  ASSERT_GT(PrintPages(*dc, 2), 0);
+  Text(*dc, 0, 0, "half a page");
+  EXPECT_FALSE(FilesIn(folder_.path()).empty());  // the claimed name and the file being written
+  if (GetParam() == Ending::AbortDoc) {
+    EXPECT_GT(dc->AbortDoc(), 0);
+  } else {
+    dc.reset();
+  }
+  EXPECT_TRUE(FilesIn(folder_.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, AbandonedJobTest, ::testing::Values(Ending::AbortDoc, Ending::Destroy));
+
+TEST_F(PdfDriverTest, AFolderThatVanishesBeforeTheJobIsAGeneralError) {
+  TempDir doomed;
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", doomed.path());
+  ASSERT_NE(dc, nullptr);
+  std::filesystem::remove_all(doomed.path());
+  EXPECT_EQ(dc->StartDoc("lost"), SP_ERROR);
+}
+
+// The first result that is not positive of a job of pages, EndDoc included.
+int FirstFailure(PrinterDC& dc, int pages) {
+  int result = dc.StartDoc("big job");
+  if (result <= 0) return result;
+  result = PrintPages(dc, pages, 60);
+  if (result <= 0) return result;
+  return dc.EndDoc();
+}
+
+TEST_F(PdfDriverTest, AWriteFailureOtherThanAFullDiskIsAGeneralError) {
+  // A file size limit makes writes fail with EFBIG: a failure that is not a full disk.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit tight = saved;
+  tight.rlim_cur = 16 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  const std::unique_ptr<PrinterDC> dc = DC();
+  const int result = FirstFailure(*dc, 40);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_EQ(result, SP_ERROR);
+  EXPECT_TRUE(FilesIn(folder_.path()).empty());
+}
+
+// A tiny tmpfs as the folder, mounted for the test.
+class FullDiskTest : public PdfDriverTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    PdfDriverTest::SetUp();
+    mountPoint_ = folder_.PathOf("disk");
+    ::mkdir(mountPoint_.c_str(), 0755);
+    if (::mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, "size=8k") == 0) {
+      mounted_ = true;
+      return;
+    }
+    const std::string why = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    if (testing::InCi()) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
+  }
+
+  std::string mountPoint_;
+  bool mounted_ = false;
+};
+
+TEST_P(FullDiskTest, IsOutOfDiskWhereverItShowsAndLeavesNoFile) {
+  const int pages = GetParam();
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", mountPoint_);
+  ASSERT_NE(dc, nullptr);
+  int failedAt = 0;
+  int result = dc->StartDoc("full");
+  ASSERT_GT(result, 0);
+  for (int page = 1; page <= pages && result > 0; ++page) {
+    for (int line = 0; line < 60; ++line) Text(*dc, 0, line * 50, "a line that fills the disk " + std::to_string(line));
+    result = dc->NewFrame();
+    failedAt = page;
+  }
+  if (result > 0) {
+    result = dc->EndDoc();
+    failedAt = 0;
+  }
+  EXPECT_EQ(result, SP_OUTOFDISK);
+  // A short job meets the full disk when its bytes go out at the end, a long one on a page.
+  EXPECT_EQ(failedAt == 0, pages == 1) << "failed at page " << failedAt;
+  EXPECT_TRUE(FilesIn(mountPoint_).empty());
+  EXPECT_EQ(dc->OutputDescription(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(JobSizes, FullDiskTest, ::testing::Values(1, 200));
+
+}  // namespace
+}  // namespace quira::platform
+
+namespace quira::platform {
+namespace {
+
+struct ProfileModeCase {
+  const char* settings;  // the lines of the printer's own section
+  int horzRes;
+  int vertRes;
+  int dpi;
+};
+
+void PrintTo(const ProfileModeCase& c, std::ostream* os) {
+  *os << '\'' << c.settings << '\'';
+}
+
+class ProfileModeTest : public ::testing::TestWithParam<ProfileModeCase> {
+ protected:
+  void SetUp() override {
+    env_.Set("PAPERSIZE", "letter");
+    env_.Set("QUIRA_WININI", profile_.PathOf("win.ini"));
+  }
+  ScopedEnv env_;
+  TempDir profile_;
+  TempDir folder_;
+  PdfDriver driver_;
+};
+
+TEST_P(ProfileModeTest, ThePrintersSectionOfTheProfileSetsItsPage) {
+  const ProfileModeCase& c = GetParam();
+  profile_.Write("win.ini", "[windows]\ndevice=Office PDF,PDF," + folder_.path() + "\n[Office PDF," + folder_.path() +
+                                "]\n" + c.settings + "\n");
+  const std::unique_ptr<InfoContext> info = driver_.CreateIC("Office PDF", folder_.path());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::HorzRes), c.horzRes);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::VertRes), c.vertRes);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), c.dpi);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, ProfileModeTest,
+                         ::testing::Values(ProfileModeCase{"", 2400, 3150, 300},
+                                           ProfileModeCase{"resolution=600", 4800, 6300, 600},
+                                           ProfileModeCase{"paper=A4\nresolution=600", 4661, 6716, 600},
+                                           ProfileModeCase{"orientation=Landscape", 3150, 2400, 300},
+                                           // What the printer cannot take is passed over.
+                                           ProfileModeCase{"resolution=601\npaper=napkin", 2400, 3150, 300},
+                                           ProfileModeCase{"paper=a0\nresolution=1200", 9783, 13893, 300}));
+
+}  // namespace
+}  // namespace quira::platform

@@ -1,0 +1,189 @@
+#include "support/private_cups.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+namespace quira::testing {
+namespace {
+
+constexpr char kCupsd[] = "/usr/sbin/cupsd";
+constexpr char kCupsPdfPpd[] = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+constexpr auto kStartTimeout = std::chrono::seconds(15);
+constexpr auto kStopTimeout = std::chrono::seconds(10);
+constexpr auto kPollInterval = std::chrono::milliseconds(20);
+
+bool WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+std::string Tool(const std::string& name) {
+  for (const char* folder : {"/usr/sbin/", "/usr/bin/", "/sbin/", "/bin/"}) {
+    std::string path = folder + name;
+    if (::access(path.c_str(), X_OK) == 0) return path;
+  }
+  return name;
+}
+
+bool Answers(const std::string& socketPath) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& logPath) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int null = ::open("/dev/null", O_RDONLY);
+  if (log >= 0) {
+    ::dup2(log, 1);
+    ::dup2(log, 2);
+  }
+  if (null >= 0) ::dup2(null, 0);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  ::execv(args[0], args.data());
+  ::_exit(127);
+}
+
+}  // namespace
+
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::strcmp(ci, "true") == 0;
+}
+
+PrivateCups::~PrivateCups() {
+  Stop();
+  if (!serverSet_) return;
+  if (previousServer_) {
+    ::setenv("CUPS_SERVER", previousServer_->c_str(), 1);
+  } else {
+    ::unsetenv("CUPS_SERVER");
+  }
+}
+
+bool PrivateCups::Fail(std::string why) {
+  error_ = std::move(why);
+  const std::string log = ErrorLog();
+  if (!log.empty()) error_ += "\nerror_log:\n" + log;
+  Stop();
+  return false;
+}
+
+bool PrivateCups::Start(const std::string& queue) {
+  queue_ = queue;
+  if (::geteuid() != 0) return Fail("a private cupsd needs root to run its filters and backends");
+  if (::access(kCupsd, X_OK) != 0) return Fail(std::string(kCupsd) + " is not installed");
+  if (::access(kCupsPdfPpd, R_OK) != 0) return Fail(std::string(kCupsPdfPpd) + " is missing (printer-driver-cups-pdf)");
+
+  dir_ = std::make_unique<TempDir>();
+  const std::string& root = dir_->path();
+  // Filters run as lp: they must reach the temporary folder through the root folder.
+  ::chmod(root.c_str(), 0755);
+  for (const char* sub : {"spool", "cache", "state", "log", "tmp"}) ::mkdir((root + "/" + sub).c_str(), 0755);
+  ::chmod((root + "/tmp").c_str(), 01777);
+  socket_ = root + "/cups.sock";
+
+  const std::string cupsd = "Listen " + socket_ +
+                            "\n"
+                            "LogLevel warn\n"
+                            "Browsing No\n"
+                            "WebInterface No\n"
+                            "DefaultAuthType None\n"
+                            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+  const std::string files = "ServerRoot " + root + "\nRequestRoot " + root + "/spool\nCacheDir " + root +
+                            "/cache\nStateDir " + root + "/state\nTempDir " + root +
+                            "/tmp\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\nAccessLog " + root +
+                            "/log/access_log\nErrorLog " + root + "/log/error_log\nPageLog " + root + "/log/page_log\n";
+  if (!WriteText(root + "/cupsd.conf", cupsd) || !WriteText(root + "/cups-files.conf", files)) {
+    return Fail("cannot write the scheduler's configuration");
+  }
+
+  if (!serverSet_) {
+    if (const char* previous = std::getenv("CUPS_SERVER")) previousServer_ = previous;
+    serverSet_ = true;
+  }
+  ::setenv("CUPS_SERVER", socket_.c_str(), 1);
+
+  pid_ = Spawn({kCupsd, "-f", "-c", root + "/cupsd.conf", "-s", root + "/cups-files.conf"}, root + "/log/cupsd.out");
+  if (pid_ < 0) return Fail("fork failed");
+  if (!WaitUntilAnswering()) return Fail("cupsd did not answer on " + socket_);
+
+  const ProgramResult added = Run(
+      "lpadmin", {"-p", queue_, "-E", "-v", "cups-pdf:/", "-P", kCupsPdfPpd, "-o", "printer-error-policy=abort-job"});
+  if (added.exitStatus != 0) return Fail("lpadmin -p failed: " + added.err);
+  const ProgramResult made = Run("lpadmin", {"-d", queue_});
+  if (made.exitStatus != 0) return Fail("lpadmin -d failed: " + made.err);
+  return true;
+}
+
+bool PrivateCups::WaitUntilAnswering() {
+  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return false;
+    }
+    if (Answers(socket_)) return true;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return false;
+}
+
+void PrivateCups::Stop() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
+  int status = 0;
+  while (::waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  pid_ = -1;
+}
+
+std::string PrivateCups::ErrorLog() const {
+  if (!dir_) return {};
+  return ReadFile(dir_->path() + "/log/error_log") + ReadFile(dir_->path() + "/log/cupsd.out");
+}
+
+ProgramResult PrivateCups::Run(const std::string& tool, const std::vector<std::string>& args) const {
+  RunOptions options;
+  options.env["CUPS_SERVER"] = socket_;
+  return RunProgram(Tool(tool), args, options);
+}
+
+std::string PrivateCups::CupsPdfFolder() {
+  const passwd* user = ::getpwuid(::getuid());
+  const std::string home = user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "/root";
+  return home + "/PDF";
+}
+
+}  // namespace quira::testing
