@@ -1,40 +1,31 @@
 #include "app/command_line.h"
 
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
-#include <optional>
+#include <memory>
 #include <ostream>
 #include <string_view>
 
+#include "app/options.h"
+#include "app/status_display.h"
+#include "fit/fit_list.h"
+#include "fit/fit_table.h"
+#include "fit/font_spec.h"
+#include "fit/page_metrics.h"
 #include "platform/message_box.h"
+#include "platform/qt/install.h"
+#include "print/print_job.h"
+#include "print/printer_info.h"
 #include "print/text_renderer.h"
 #include "store/document.h"
 #include "version.h"
 
 namespace quira {
 namespace {
-
-constexpr std::string_view kUsage =
-    "Usage: quira10 --list FILE\n"
-    "Prints plain text so that it fits a chosen number of pages.\n"
-    "\n"
-    "  --list FILE    show what the window would show for FILE: its title, its\n"
-    "                 name, its longest line and its number of lines\n"
-    "  --help         show this help and exit\n"
-    "  --version      show the version and exit\n"
-    "\n"
-    "Errors are written to standard error as the program's message boxes word them.\n"
-    "Exit status: 0 on success, 1 when an error was reported, 2 for a usage error.\n";
-
-enum class Mode { None, List, Help, Version };
-
-struct Options {
-  Mode mode = Mode::None;
-  std::vector<std::string> files;
-};
-
-struct UsageError {
-  std::string message;
-};
 
 // Messages go to err as the message box would word them, and are counted for the exit status.
 class CountingPresenter final : public platform::MessagePresenter {
@@ -56,41 +47,6 @@ class CountingPresenter final : public platform::MessagePresenter {
   int count_ = 0;
 };
 
-void SetMode(Options& options, Mode mode, std::string_view option) {
-  if (options.mode != Mode::None && options.mode != mode) {
-    throw UsageError{std::string(option) + " cannot be combined with another mode"};
-  }
-  options.mode = mode;
-}
-
-Options Parse(const std::vector<std::string>& args) {
-  Options options;
-  bool onlyFiles = false;
-  for (const std::string& arg : args) {
-    if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-      options.files.push_back(arg);
-    } else if (arg == "--") {
-      onlyFiles = true;
-    } else if (arg == "--list") {
-      SetMode(options, Mode::List, arg);
-    } else if (arg == "--help" || arg == "-h") {
-      SetMode(options, Mode::Help, arg);
-    } else if (arg == "--version") {
-      SetMode(options, Mode::Version, arg);
-    } else {
-      throw UsageError{"unknown option '" + arg + "'"};
-    }
-  }
-  if (options.mode == Mode::None) throw UsageError{"no mode given"};
-  if (options.mode == Mode::List && options.files.size() != 1) {
-    throw UsageError{"--list takes exactly one FILE"};
-  }
-  if ((options.mode == Mode::Help || options.mode == Mode::Version) && !options.files.empty()) {
-    throw UsageError{"unexpected argument '" + options.files.front() + "'"};
-  }
-  return options;
-}
-
 // Paths handed to the loader are absolute, as the file dialog gives them; a leading "./" adds nothing.
 std::string AbsolutePath(const std::string& path) {
   std::string_view rest = path;
@@ -98,6 +54,88 @@ std::string AbsolutePath(const std::string& path) {
   std::error_code error;
   std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(rest), error);
   return error ? path : absolute.string();
+}
+
+// The objects that the main window makes at its start, made in the same order, so that the command line
+// shows what the window would show: the printer (a broken entry is reported here), its page, the
+// renderer, the two faces; then the layout options, applied as the Layout dialog's OK would apply them.
+class Session {
+ public:
+  explicit Session(const Options& options)
+      : printer_(options.printer ? PrinterInfo::EntrySource([entry = *options.printer] { return entry; })
+                                 : PrinterInfo::EntrySource(PrinterInfo::ProfileEntry)) {
+    printerInfo = &printer_;
+    RefreshPageMetrics(printer_);
+    titleFont_ = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_ROMAN, "Times New Roman");
+    bodyFont_ = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
+    titleFontSpec = titleFont_.get();
+    bodyFontSpec = bodyFont_.get();
+    if (!options.layout.empty()) {
+      layoutSettings = EditLayout(layoutSettings, options.layout, pageMetrics.logPixelsY);
+    }
+  }
+  ~Session() {
+    CloseDocument();
+    titleFontSpec = nullptr;
+    bodyFontSpec = nullptr;
+    printerInfo = nullptr;
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  PrinterInfo& printer() { return printer_; }
+  TextRenderer& renderer() { return renderer_; }
+
+ private:
+  PrinterInfo printer_;
+  TextRenderer renderer_;
+  std::unique_ptr<FontSpec> titleFont_;
+  std::unique_ptr<FontSpec> bodyFont_;
+};
+
+// A surface that keeps the texts drawn on it, with the panel row each was drawn on.
+class TextPanel final : public platform::DeviceContext {
+ public:
+  struct Cell {
+    int row;
+    std::string text;
+  };
+
+  int GetDeviceCaps(platform::DeviceCap) override { return 0; }
+  void SetViewportOrg(int, int) override {}
+  std::uint16_t SetTextAlign(std::uint16_t) override { return 0; }
+  platform::GdiHandle SelectObject(platform::GdiHandle) override { return 0; }
+  void TextOut(int, int y, const char* text, int length) override {
+    cells.push_back({y / sysCharHeight, std::string(text, static_cast<std::size_t>(length))});
+  }
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void Rectangle(int, int, int, int) override {}
+  platform::TextMetrics GetTextMetrics() override { return {}; }
+
+  std::vector<Cell> cells;
+};
+
+// The main window as the status panel sees it, with no controls of its own: the list goes to a list
+// that only keeps its rows.
+class ListingWindow final : public StatusWindow {
+ public:
+  bool IsIconic() const override { return false; }
+  platform::DeviceContext* GetDC() override { return nullptr; }
+  void ReleaseDC(platform::DeviceContext*) override {}
+  bool HasControl(StatusControl) const override { return false; }
+  void ShowControl(StatusControl, Visibility) override {}
+  ListBox* listBox() override { return &list; }
+
+  TextListBox list;
+};
+
+void ListVerbose(const PrinterInfo& printer, std::ostream& out) {
+  out << "printer: " << printer.deviceString << '\n';
+  out << "page: " << pageMetrics.horzRes << " x " << pageMetrics.vertRes << " at " << pageMetrics.logPixelsY
+      << " dpi\n";
+  out << "body font: " << bodyFontSpec->logFont.lfFaceName << " height100 " << bodyFontSpec->height100 << " width100 "
+      << bodyFontSpec->width100 << '\n';
 }
 
 void ListDocument(const LineStore& store, std::ostream& out) {
@@ -108,13 +146,158 @@ void ListDocument(const LineStore& store, std::ostream& out) {
   out << store.LineCount() << " Lines\n";
 }
 
+// The panel and the list as a paint leaves them. The document's own lines of the panel (rows 4 to 6)
+// are left out: they lead the listing already.
+void ListPanel(std::ostream& out) {
+  sysCharWidth = 8;
+  sysCharHeight = 16;
+  TextPanel panel;
+  ListingWindow window;
+  PaintStatus(window, &panel);
+  for (const TextPanel::Cell& cell : panel.cells) {
+    if (cell.row < 4) out << cell.text << '\n';
+  }
+  const std::vector<std::string>& rows = window.list.rows();
+  for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+    out << rows[static_cast<std::size_t>(i)] << (i == window.list.GetCurSel() ? "  *" : "") << '\n';
+  }
+}
+
 int List(const Options& options, std::ostream& out, const CountingPresenter& presenter) {
-  TextRenderer renderer;
+  Session session(options);
+  if (options.verbose) ListVerbose(session.printer(), out);
   const std::string path = AbsolutePath(options.files.front());
-  LoadFile(path.c_str(), renderer);
-  if (std::shared_ptr<const LineStore> document = CurrentDocument()) ListDocument(*document, out);
-  CloseDocument();
+  LoadFile(path.c_str(), session.renderer());
+  if (std::shared_ptr<const LineStore> document = CurrentDocument()) {
+    ListDocument(*document, out);
+    ListPanel(out);
+  }
   return presenter.count() > 0 ? 1 : 0;
+}
+
+// Qt's own notes (a runtime folder it defaults, fonts it falls back on) are no errors of the user's: only
+// what stops Qt goes to standard error, so that standard error holds the program's messages alone.
+void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    const QByteArray text = message.toLocal8Bit();
+    std::fprintf(stderr, "quira10: %s\n", text.constData());
+  }
+}
+
+volatile std::sig_atomic_t interrupted = 0;
+
+// An interrupt asks the running job to stop, as the abort dialog's Cancel button does.
+void Interrupt(int) {
+  interrupted = 1;
+  abortRequested = 1;
+}
+
+// Ctrl-C and SIGTERM cancel the job for as long as this lives.
+class InterruptHandlers {
+ public:
+  InterruptHandlers() {
+    struct sigaction action {};
+    action.sa_handler = Interrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &previousInt_);
+    sigaction(SIGTERM, &action, &previousTerm_);
+  }
+  ~InterruptHandlers() {
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+  }
+  InterruptHandlers(const InterruptHandlers&) = delete;
+  InterruptHandlers& operator=(const InterruptHandlers&) = delete;
+
+ private:
+  struct sigaction previousInt_ {};
+  struct sigaction previousTerm_ {};
+};
+
+// The terminal in the abort dialog's place: a progress line while a job runs, and where each finished
+// document went.
+class ConsoleHost final : public PrintJobHost {
+ public:
+  ConsoleHost(std::ostream& out, std::ostream& err) : out_(out), err_(err), progress_(::isatty(2) != 0) {}
+
+  bool ShowAbortDialog(std::string_view jobName, std::string_view) override {
+    jobName_ = jobName;
+    return true;
+  }
+  void CloseAbortDialog() override {
+    if (progress_) err_ << "\r\033[K" << std::flush;
+  }
+  void DisableParent() override {}
+  void EnableParent() override {}
+  // The terminal has no events of its own: an interrupt reaches the job through its flag.
+  bool ProcessPendingEvent() override { return false; }
+  void PageStarting(std::int16_t page) override {
+    if (!progress_) return;
+    err_ << "\r\033[K" << jobName_ << ": printing page " << page;
+    if (const FitRow* row = fitTable.selectedRow(); row != nullptr && row->pages > 0) err_ << " of " << row->pages;
+    err_ << std::flush;
+  }
+  void DocumentEnded(std::string_view output) override {
+    if (!output.empty()) out_ << output << '\n' << std::flush;
+  }
+
+ private:
+  std::ostream& out_;
+  std::ostream& err_;
+  bool progress_;
+  std::string jobName_;
+};
+
+// The rows of the current document's list: the candidates with pages, as the list box holds them.
+int ListedRows() {
+  int rows = 0;
+  while (rows < kFitRows && fitTable.rows[rows].pages > 0) ++rows;
+  return rows;
+}
+
+// Prints the files one after another, as files dropped on the window's icon: each with its own default
+// candidate (or the one asked for), a file that cannot be loaded skipped, the batch stopped by the first
+// job that fails or by an interrupt.
+int Print(const Options& options, std::ostream& out, std::ostream& err, const CountingPresenter& presenter) {
+  Session session(options);
+  InterruptHandlers handlers;
+  ConsoleHost host(out, err);
+  interrupted = 0;
+  int otherErrors = 0;
+  const int count = static_cast<int>(options.files.size());
+  for (int i = 0; i < count && interrupted == 0; ++i) {
+    const std::string path = AbsolutePath(options.files[static_cast<std::size_t>(i)]);
+    if (LoadFile(path.c_str(), session.renderer()) != 0) continue;
+    ComputeFitTable();
+    const std::shared_ptr<const LineStore> document = CurrentDocument();
+    if (options.candidate) {
+      if (*options.candidate > ListedRows()) {
+        err << "quira10: " << document->DocumentName() << " has no candidate " << *options.candidate
+            << " (its list has " << ListedRows() << ")\n";
+        ++otherErrors;
+        continue;
+      }
+      SelectFitRow(static_cast<std::int16_t>(*options.candidate - 1));
+    }
+    const std::string jobName =
+        count == 1 ? std::string(document->DocumentName()) : BatchJobName(document->DocumentName(), i + 1, count);
+    if (PrintJob(session.printer(), host, session.renderer(), jobName) != 0) break;
+  }
+  if (interrupted != 0) err << "quira10: interrupted\n";
+  return presenter.count() > 0 || otherErrors > 0 || interrupted != 0 ? 1 : 0;
+}
+
+// The command line never shows a window, so it needs no display: fonts and PDF pages work offscreen.
+std::unique_ptr<QGuiApplication> StartGui() {
+  qInstallMessageHandler(QtMessages);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "quira10";
+  static char* argv[] = {name, nullptr};
+  auto app = std::make_unique<QGuiApplication>(argc, argv);
+  platform::InstallSystemPlatform();
+  return app;
 }
 
 }  // namespace
@@ -122,12 +305,11 @@ int List(const Options& options, std::ostream& out, const CountingPresenter& pre
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options options;
   try {
-    options = Parse(args);
+    options = ParseOptions(args);
   } catch (const UsageError& error) {
-    err << "quira10: " << error.message << "\nTry 'quira10 --help' for more information.\n";
+    err << "quira10: " << error.what() << "\nTry 'quira10 --help' for more information.\n";
     return 2;
   }
-  CountingPresenter presenter(err);
   switch (options.mode) {
     case Mode::Help:
       out << kUsage;
@@ -135,8 +317,16 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     case Mode::Version:
       out << "quira10 (Quira 10) " << QUIRA_VERSION << '\n';
       return 0;
-    case Mode::List:
+    case Mode::List: {
+      std::unique_ptr<QGuiApplication> app = StartGui();
+      CountingPresenter presenter(err);
       return List(options, out, presenter);
+    }
+    case Mode::Print: {
+      std::unique_ptr<QGuiApplication> app = StartGui();
+      CountingPresenter presenter(err);
+      return Print(options, out, err, presenter);
+    }
     case Mode::None:
       break;
   }

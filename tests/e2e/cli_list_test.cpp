@@ -51,9 +51,10 @@ std::string Repeat(const std::string& piece, int times) {
 TEST_P(ListTest, PrintsTitleNameLongestLineAndLineCount) {
   const ListCase& c = GetParam();
   const std::string file = dir.Write("doc.txt", c.bytes);
-  const ProgramResult result = RunProgram(QuiraBinary(), {"--list", file});
+  const ProgramResult result = RunProgram(QuiraBinary(), {"--list", file, "--printer", "Test,PDF," + dir.path()});
   const std::vector<std::string> out = SplitLines(result.out);
-  ASSERT_EQ(out.size(), 4u) << result.out << result.err;
+  // The document's lines lead; the panel and the candidates follow them.
+  ASSERT_GE(out.size(), 4u) << result.out << result.err;
   EXPECT_TRUE(std::regex_match(out[0], std::regex(R"(\d\d-\d\d-\d\d \d\d\.\d\d  .*)"))) << out[0];
   EXPECT_EQ(out[0].substr(16), file);
   EXPECT_EQ(out[1], "doc.txt");
@@ -101,9 +102,10 @@ TEST(ListPaths, ARelativeFileIsMadeAbsolute) {
   dir.Write("notes.txt", "hello\n");
   testing::RunOptions options;
   options.workingDirectory = dir.path();
-  const ProgramResult result = RunProgram(QuiraBinary(), {"--list", "./notes.txt"}, options);
+  const ProgramResult result =
+      RunProgram(QuiraBinary(), {"--list", "./notes.txt", "--printer", "Test,PDF," + dir.path()}, options);
   const std::vector<std::string> out = SplitLines(result.out);
-  ASSERT_EQ(out.size(), 4u) << result.err;
+  ASSERT_GE(out.size(), 4u) << result.err;
   EXPECT_EQ(out[0].substr(16), dir.path() + "/notes.txt");
   EXPECT_EQ(out[1], "notes.txt");
 }
@@ -119,7 +121,7 @@ TEST_P(ListUnopenableTest, Reports122AndExits1) {
     path = dir.PathOf("fifo");
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   }
-  const ProgramResult result = RunProgram(QuiraBinary(), {"--list", path});
+  const ProgramResult result = RunProgram(QuiraBinary(), {"--list", path, "--printer", "Test,PDF," + dir.path()});
   EXPECT_EQ(result.err, "ERROR: File open  (122)\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.exitStatus, 1);

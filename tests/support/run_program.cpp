@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -27,7 +28,8 @@ void Drain(int fd, std::string& into, bool& open) {
 
 }  // namespace
 
-ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args,
+                               const RunOptions& options) {
   int outPipe[2], errPipe[2], inPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0 || ::pipe2(inPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
@@ -48,6 +50,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  pid_ = pid;
   ::close(inPipe[0]);
   ::close(outPipe[1]);
   ::close(errPipe[1]);
@@ -56,25 +59,46 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     (void)ignored;
   }
   ::close(inPipe[1]);
+  out_ = outPipe[0];
+  err_ = errPipe[0];
+}
 
+RunningProgram::~RunningProgram() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    Wait();
+  }
+}
+
+void RunningProgram::Signal(int signal) const {
+  if (pid_ > 0) ::kill(pid_, signal);
+}
+
+ProgramResult RunningProgram::Wait() {
   ProgramResult result;
-  bool outOpen = true, errOpen = true;
+  bool outOpen = out_ >= 0, errOpen = err_ >= 0;
   while (outOpen || errOpen) {
-    pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
+    pollfd fds[2] = {{outOpen ? out_ : -1, POLLIN, 0}, {errOpen ? err_ : -1, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    if (outOpen && (fds[0].revents & (POLLIN | POLLHUP))) Drain(outPipe[0], result.out, outOpen);
-    if (errOpen && (fds[1].revents & (POLLIN | POLLHUP))) Drain(errPipe[0], result.err, errOpen);
+    if (outOpen && (fds[0].revents & (POLLIN | POLLHUP))) Drain(out_, result.out, outOpen);
+    if (errOpen && (fds[1].revents & (POLLIN | POLLHUP))) Drain(err_, result.err, errOpen);
   }
-  ::close(outPipe[0]);
-  ::close(errPipe[0]);
+  if (out_ >= 0) ::close(out_);
+  if (err_ >= 0) ::close(err_);
+  out_ = err_ = -1;
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (pid_ > 0 && ::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
+  pid_ = -1;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
+  return RunningProgram(program, args, options).Wait();
 }
 
 const std::string& QuiraBinary() {

@@ -19,6 +19,24 @@ struct RunOptions {
   std::string input;  // written to the program's standard input
 };
 
+// A program started and not yet waited for.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  void Signal(int signal) const;
+  // Waits for the program to end, collecting what it wrote.
+  ProgramResult Wait();
+
+ private:
+  int pid_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+};
+
 // Runs program with args and waits for it to end, collecting what it wrote.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const RunOptions& options = {});

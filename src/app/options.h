@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/layout_form.h"
+
+namespace quira {
+
+enum class Mode { None, List, Print, Help, Version };
+
+// What the command line asks for.
+struct Options {
+  Mode mode = Mode::None;
+  std::vector<std::string> files;
+  bool verbose = false;
+  // Stands in place of the profile's device entry.
+  std::optional<std::string> printer;
+  // The row of the list to print with, counted from 1.
+  std::optional<int> candidate;
+  // The Layout dialog's fields as the options typed them; unset fields keep what the dialog would show.
+  LayoutEdits layout;
+};
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Throws UsageError for anything the program cannot take.
+Options ParseOptions(const std::vector<std::string>& args);
+
+extern const char* const kUsage;
+
+}  // namespace quira

@@ -1,0 +1,69 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace quira {
+namespace {
+
+TEST(Options, ListTakesItsFileAndTheLayoutOptionsAsTyped) {
+  const Options options = ParseOptions({"--list", "notes.txt", "--verbose", "--printer", "A,PDF,/tmp", "--columns=3",
+                                        "--right-margin", ".5", "--no-title", "--proportional-tabs"});
+  EXPECT_EQ(options.mode, Mode::List);
+  EXPECT_EQ(options.files, std::vector<std::string>{"notes.txt"});
+  EXPECT_TRUE(options.verbose);
+  EXPECT_EQ(options.printer, "A,PDF,/tmp");
+  EXPECT_EQ(options.layout.columns, "3");
+  EXPECT_EQ(options.layout.rightMargin, ".5");
+  EXPECT_EQ(options.layout.printTitle, false);
+  EXPECT_EQ(options.layout.proportionalTabs, true);
+  EXPECT_FALSE(options.layout.tabSize);
+}
+
+TEST(Options, PrintTakesSeveralFilesAndACandidate) {
+  const Options options = ParseOptions({"--print", "a", "b", "--candidate", "3", "--", "--c"});
+  EXPECT_EQ(options.mode, Mode::Print);
+  EXPECT_EQ(options.files, (std::vector<std::string>{"a", "b", "--c"}));
+  EXPECT_EQ(options.candidate, 3);
+}
+
+struct UsageCase {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  for (const std::string& arg : c.args) *os << arg << ' ';
+}
+
+class OptionsUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(OptionsUsageTest, AreRefusedWithAReason) {
+  try {
+    ParseOptions(GetParam().args);
+    FAIL() << "accepted";
+  } catch (const UsageError& error) {
+    EXPECT_STREQ(error.what(), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, OptionsUsageTest,
+    ::testing::Values(
+        UsageCase{{}, "no mode given"}, UsageCase{{"notes.txt"}, "no mode given"},
+        UsageCase{{"--list"}, "--list takes exactly one FILE"},
+        UsageCase{{"--print"}, "--print takes at least one FILE"},
+        UsageCase{{"--list", "a", "--print"}, "--print cannot be combined with another mode"},
+        UsageCase{{"--print", "a", "--candidate", "0"}, "--candidate takes a row number from 1 to 5, not '0'"},
+        UsageCase{{"--print", "a", "--candidate", "6"}, "--candidate takes a row number from 1 to 5, not '6'"},
+        UsageCase{{"--print", "a", "--candidate", "2x"}, "--candidate takes a row number from 1 to 5, not '2x'"},
+        UsageCase{{"--list", "a", "--candidate", "2"}, "--candidate goes with --print"},
+        UsageCase{{"--print", "a", "--verbose"}, "--verbose goes with --list"},
+        UsageCase{{"--list", "a", "--columns"}, "--columns needs a value"},
+        UsageCase{{"--list", "a", "--title=yes"}, "--title takes no value"},
+        UsageCase{{"--list", "a", "--colour"}, "unknown option '--colour'"},
+        UsageCase{{"--version", "x"}, "unexpected argument 'x'"}));
+
+}  // namespace
+}  // namespace quira

@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/pdf_reader.h"
+#include "support/private_cups.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+// quira10 --print, on the built-in PDF printer (Letter, 300 dpi: 2400 x 3150 device units a quarter inch
+// inside the sheet, so device x lands at 18 + x * 72 / 300 points) and on a queue of a private CUPS
+// scheduler.
+namespace quira {
+namespace {
+
+using testing::PdfPageCount;
+using testing::PdfText;
+using testing::PdfWord;
+using testing::PdfWords;
+using testing::ProgramResult;
+using testing::QuiraBinary;
+using testing::RunningProgram;
+using testing::RunOptions;
+using testing::RunProgram;
+using testing::TempDir;
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Numbered lines, so that their order can be read back.
+std::string NumberedLines(int count, const std::string& tail = " of the text") {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line" + std::to_string(10000 + i) + tail + "\n";
+  text.pop_back();
+  return text;
+}
+
+double PointsOf(int deviceX) {
+  return 18 + deviceX * 72.0 / 300;
+}
+
+class CliPrintTest : public ::testing::Test {
+ protected:
+  CliPrintTest() {
+    std::filesystem::create_directory(out_.PathOf("pdf"));
+    folder_ = out_.PathOf("pdf");
+    options_.env["PAPERSIZE"] = "letter";
+    options_.env["QUIRA_WININI"] = out_.PathOf("win.ini");
+    options_.env["CUPS_SERVER"] = out_.PathOf("no-scheduler.sock");
+  }
+
+  std::string Printer() const { return "Test PDF,PDF," + folder_; }
+
+  ProgramResult Print(std::vector<std::string> args) {
+    args.insert(args.begin(), "--print");
+    args.insert(args.end(), {"--printer", Printer()});
+    return RunProgram(QuiraBinary(), args, options_);
+  }
+
+  struct Row {
+    int pages = -1;
+    int linesPerColumn = -1;
+  };
+
+  // The marked row, or row `candidate`, as --list shows it.
+  Row ListedRow(const std::string& file, std::vector<std::string> options, int candidate = 0,
+                const std::string& printer = "") {
+    std::vector<std::string> args = {"--list", file, "--printer", printer.empty() ? Printer() : printer};
+    args.insert(args.end(), options.begin(), options.end());
+    const std::vector<std::string> out = SplitLines(RunProgram(QuiraBinary(), args, options_).out);
+    int row = 0;
+    bool inRows = false;
+    for (const std::string& line : out) {
+      if (line == " pgs    pts    lpp     x%") {
+        inRows = true;
+        continue;
+      }
+      if (!inRows) continue;
+      ++row;
+      const bool marked = line.size() > 3 && line.compare(line.size() - 3, 3, "  *") == 0;
+      if (candidate != row && (candidate != 0 || !marked)) continue;
+      std::istringstream fields(line);
+      Row listed;
+      std::string points;
+      fields >> listed.pages >> points >> listed.linesPerColumn;
+      return listed;
+    }
+    return {};
+  }
+
+  int ListedPages(const std::string& file, std::vector<std::string> options) {
+    return ListedRow(file, std::move(options)).pages;
+  }
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir in_;
+  TempDir out_;
+  std::string folder_;
+  RunOptions options_;
+};
+
+TEST_F(CliPrintTest, PrintsEveryLineInOrderOnThePagesTheRowSays) {
+  const std::string file = in_.Write("report.txt", NumberedLines(300));
+  const int pages = ListedPages(file, {});
+  ASSERT_GE(pages, 2);
+  const ProgramResult result = Print({file});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, folder_ + "/report.txt.pdf\n");
+  const std::string pdf = folder_ + "/report.txt.pdf";
+  EXPECT_EQ(PdfPageCount(pdf), pages);
+  const std::string text = PdfText(pdf);
+  std::size_t at = 0;
+  for (int i = 1; i <= 300; ++i) {
+    at = text.find("line" + std::to_string(10000 + i) + " of the text", at);
+    ASSERT_NE(at, std::string::npos) << "line " << i << " missing or out of order";
+  }
+}
+
+TEST_F(CliPrintTest, TheTitleCarriesDateTimePathAndPageOnEveryPage) {
+  const std::string file = in_.Write("titled.txt", NumberedLines(200));
+  const int pages = ListedPages(file, {});
+  ASSERT_GE(pages, 2);
+  ASSERT_EQ(Print({file}).exitStatus, 0);
+  const std::vector<PdfWord> words = PdfWords(folder_ + "/titled.txt.pdf");
+  for (int page = 1; page <= pages; ++page) {
+    std::vector<std::string> title;
+    for (const PdfWord& word : words) {
+      // The title stands in the top margin, above the first line of text.
+      if (word.page == page && word.yMax <= PointsOf(100) + 1) title.push_back(word.text);
+    }
+    ASSERT_EQ(title.size(), 4u) << "page " << page;
+    EXPECT_TRUE(std::regex_match(title[0], std::regex(R"(\d\d-\d\d-\d\d)"))) << title[0];
+    EXPECT_TRUE(std::regex_match(title[1], std::regex(R"(\d\d\.\d\d)"))) << title[1];
+    EXPECT_EQ(title[2], file);
+    EXPECT_EQ(title[3], std::to_string(page) + "/" + std::to_string(pages));
+  }
+}
+
+TEST_F(CliPrintTest, AOnePageDocumentHasTheTitleAloneAndNoTitleWithNoTitle) {
+  const std::string file = in_.Write("short.txt", NumberedLines(5));
+  ASSERT_EQ(Print({file}).exitStatus, 0);
+  std::string text = PdfText(folder_ + "/short.txt.pdf");
+  EXPECT_NE(text.find(file), std::string::npos);
+  EXPECT_EQ(text.find("1/1"), std::string::npos);
+  std::filesystem::remove(folder_ + "/short.txt.pdf");
+  ASSERT_EQ(Print({file, "--no-title"}).exitStatus, 0);
+  text = PdfText(folder_ + "/short.txt.pdf");
+  EXPECT_EQ(text.find(file), std::string::npos);
+  EXPECT_NE(text.find("line10005"), std::string::npos);
+}
+
+TEST_F(CliPrintTest, TheSecondColumnStartsAtTheRightMarginPlusTheColumnWidth) {
+  const std::string file = in_.Write("two.txt", NumberedLines(400, ""));
+  const int pages = ListedPages(file, {"--columns", "2"});
+  ASSERT_GE(pages, 1);
+  ASSERT_EQ(Print({file, "--columns", "2"}).exitStatus, 0);
+  const std::vector<PdfWord> words = PdfWords(folder_ + "/two.txt.pdf");
+  double firstColumn = -1;
+  double secondColumn = -1;
+  for (const PdfWord& word : words) {
+    if (word.page != 1 || word.text.rfind("line", 0) != 0) continue;
+    if (firstColumn < 0) firstColumn = word.xMin;
+    if (word.xMin > firstColumn + 100) {
+      secondColumn = word.xMin;
+      break;
+    }
+  }
+  // The column width is (2400 - 100) / 2 = 1150.
+  EXPECT_NEAR(firstColumn, PointsOf(100), 1.5);
+  EXPECT_NEAR(secondColumn, PointsOf(100 + 1150), 1.5);
+}
+
+TEST_F(CliPrintTest, ProportionalTabsPutEachPieceOnItsTabStop) {
+  // The longest line has 19 characters; with the 2 pad characters row 0's cell is 2300 / 21 = 109 wide.
+  const std::string file = in_.Write("tabs.txt", "Apples  12      red\nAverage 9\n        x = 1;\nab          cd\n");
+  ASSERT_EQ(Print({file, "--proportional-tabs", "--candidate", "1"}).exitStatus, 0);
+  const std::vector<PdfWord> words = PdfWords(folder_ + "/tabs.txt.pdf");
+  const auto xOf = [&](const std::string& text) {
+    for (const PdfWord& word : words) {
+      if (word.text == text) return word.xMin;
+    }
+    return -1.0;
+  };
+  EXPECT_NEAR(xOf("Apples"), PointsOf(100), 2);
+  EXPECT_NEAR(xOf("12"), PointsOf(100 + 8 * 109), 2);
+  EXPECT_NEAR(xOf("red"), PointsOf(100 + 16 * 109), 2);
+  EXPECT_NEAR(xOf("x"), PointsOf(100 + 8 * 109), 2);
+  // Four blanks in the font's own widths lead the second piece of the last line.
+  EXPECT_GT(xOf("cd"), PointsOf(100 + 8 * 109) + 5);
+
+  // "Average 9" has no cut: it lies as it lies without proportional tabs, and so does nothing else.
+  const double nine = xOf("9");
+  std::filesystem::remove(folder_ + "/tabs.txt.pdf");
+  ASSERT_EQ(Print({file, "--candidate", "1"}).exitStatus, 0);
+  const std::vector<PdfWord> plain = PdfWords(folder_ + "/tabs.txt.pdf");
+  for (const PdfWord& word : plain) {
+    if (word.text == "9") {
+      EXPECT_NEAR(word.xMin, nine, 0.5);
+    }
+    if (word.text == "red") {
+      EXPECT_LT(word.xMin, xOf("red") - 50);
+    }
+  }
+}
+
+TEST_F(CliPrintTest, CandidatePrintsWithThatRowOfTheList) {
+  const std::string file = in_.Write("rows.txt", NumberedLines(500));
+  const Row second = ListedRow(file, {}, 2);
+  ASSERT_GE(second.pages, 1);
+  ASSERT_EQ(Print({file, "--candidate", "2"}).exitStatus, 0);
+  // A row aimed at fewer pages holds ceil(lines / pages) lines a column, and a column of that many lines
+  // may bring the text onto one page less than the row's aim; the title counts the real pages.
+  const int printed = (500 + second.linesPerColumn - 1) / second.linesPerColumn;
+  EXPECT_GE(printed, second.pages - 1);
+  EXPECT_LE(printed, second.pages);
+  EXPECT_EQ(PdfPageCount(folder_ + "/rows.txt.pdf"), printed);
+  const std::string total = "/" + std::to_string(printed);
+  EXPECT_NE(PdfText(folder_ + "/rows.txt.pdf").find(std::to_string(printed) + total), std::string::npos);
+
+  const std::string small = in_.Write("small.txt", NumberedLines(3));
+  const ProgramResult result = Print({small, "--candidate", "4"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "quira10: small.txt has no candidate 4 (its list has 1)\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{"rows.txt.pdf"});
+}
+
+TEST_F(CliPrintTest, ABatchNamesEachJobByItsPlaceAndSkipsAFileThatCannotBeOpened) {
+  const std::string a = in_.Write("a.txt", NumberedLines(10));
+  const std::string c = in_.Write("c.txt", NumberedLines(10));
+  const ProgramResult result = Print({a, in_.PathOf("missing.txt"), c});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "ERROR: File open  (122)\n");
+  EXPECT_EQ(SplitLines(result.out),
+            (std::vector<std::string>{folder_ + "/a.txt  (1 of 3).pdf", folder_ + "/c.txt  (3 of 3).pdf"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"a.txt  (1 of 3).pdf", "c.txt  (3 of 3).pdf"}));
+}
+
+TEST_F(CliPrintTest, AnEmptyDocumentPrintsNothing) {
+  const std::string file = in_.Write("empty.txt", "");
+  const ProgramResult result = Print({file});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(CliPrintTest, AnUnreachablePrinterShowsItsStatusAndStopsTheBatch) {
+  const std::string a = in_.Write("a.txt", NumberedLines(10));
+  const ProgramResult result =
+      RunProgram(QuiraBinary(), {"--print", a, a, "--printer", "Gone,PDF," + in_.PathOf("missing")}, options_);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n");
+}
+
+// A folder on a file system of a few kilobytes, which the first job fills.
+class FullDisk {
+ public:
+  explicit FullDisk(const std::string& folder) : folder_(folder) {
+    mounted_ = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=24k") == 0;
+  }
+  ~FullDisk() {
+    if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+TEST_F(CliPrintTest, AFullDiskGives396LeavesNoFileAndStopsTheBatch) {
+  FullDisk disk(folder_);
+  if (!disk.mounted()) {
+    if (testing::InCi()) FAIL() << "cannot mount a tmpfs";
+    GTEST_SKIP() << "cannot mount a tmpfs (not root)";
+  }
+  const std::string big = in_.Write("big.txt", NumberedLines(3000, " with a tail that makes the file larger"));
+  const std::string next = in_.Write("next.txt", NumberedLines(5));
+  const ProgramResult result = Print({big, next});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "ERROR: Print out of disk space  (396)\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(Files().empty());
+}
+
+// The same on a CUPS queue that turns jobs into PDF files.
+class CliCupsPrintTest : public CliPrintTest {
+ protected:
+  void SetUp() override {
+    if (!cups_.Start("quira-e2e")) {
+      if (testing::InCi()) FAIL() << cups_.error();
+      GTEST_SKIP() << cups_.error();
+    }
+    options_.env["CUPS_SERVER"] = cups_.socket();
+  }
+
+  std::vector<std::string> Args(const std::string& file) const {
+    return {"--print", file, "--printer", "quira-e2e,CUPS,quira-e2e"};
+  }
+
+  // Job ids of the queue that are in the given state ("completed" or "not-completed").
+  std::vector<std::string> Jobs(const std::string& which) const {
+    std::vector<std::string> jobs;
+    for (const std::string& line : SplitLines(cups_.Run("lpstat", {"-W", which, "-o", "quira-e2e"}).out)) {
+      if (!line.empty()) jobs.push_back(line.substr(0, line.find(' ')));
+    }
+    return jobs;
+  }
+
+  // Waits until the job of a running program shows on the server.
+  bool WaitForJob() const {
+    for (int i = 0; i < 200; ++i) {
+      if (!Jobs("not-completed").empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+
+  // A document long enough that its job is still going out while the test acts on it.
+  std::string LongDocument() { return in_.Write("long.txt", NumberedLines(16000)); }
+
+  // Whether cups-pdf made a file of the long document's job: none may come of a job that was stopped.
+  static bool LongDocumentPrinted() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string folder = testing::PrivateCups::CupsPdfFolder();
+    if (!std::filesystem::is_directory(folder)) return false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().filename().string().find("long") != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  testing::PrivateCups cups_;
+};
+
+TEST_F(CliCupsPrintTest, AJobCompletesWithItsPages) {
+  const std::string file = in_.Write("queued.txt", NumberedLines(300));
+  const int pages = ListedRow(file, {}, 0, "quira-e2e,CUPS,quira-e2e").pages;
+  const ProgramResult result = RunProgram(QuiraBinary(), Args(file), options_);
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  ASSERT_EQ(SplitLines(result.out).size(), 1u);
+  EXPECT_EQ(result.out.rfind("quira-e2e-", 0), 0u) << result.out;
+  bool done = false;
+  for (int i = 0; i < 400 && !done; ++i) {
+    done = Jobs("completed").size() == 1;
+    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ASSERT_TRUE(done) << cups_.ErrorLog();
+  // cups-pdf names its file after the job.
+  std::string made;
+  for (int i = 0; i < 200 && made.empty(); ++i) {
+    for (const auto& entry : std::filesystem::directory_iterator(testing::PrivateCups::CupsPdfFolder())) {
+      if (entry.path().filename().string().find("queued") != std::string::npos) made = entry.path();
+    }
+    if (made.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(PdfPageCount(made), pages);
+  std::filesystem::remove(made);
+}
+
+TEST_F(CliCupsPrintTest, AJobCancelledOnTheServerGives397) {
+  RunningProgram program(QuiraBinary(), Args(LongDocument()), options_);
+  ASSERT_TRUE(WaitForJob());
+  cups_.Run("cancel", {"-a", "quira-e2e"});
+  const ProgramResult result = program.Wait();
+  EXPECT_EQ(result.err, "ERROR: Aborted in Print Manager  (397)\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_FALSE(LongDocumentPrinted());
+}
+
+TEST_F(CliCupsPrintTest, AServerStoppedDuringTheJobGives399) {
+  RunningProgram program(QuiraBinary(), Args(LongDocument()), options_);
+  ASSERT_TRUE(WaitForJob());
+  cups_.Stop();
+  const ProgramResult result = program.Wait();
+  EXPECT_EQ(result.err, "ERROR: General Print  (399)\n");
+  EXPECT_EQ(result.exitStatus, 1);
+}
+
+TEST_F(CliCupsPrintTest, AServerStoppedBeforeTheProgramStartsLeavesThePrinterUnreachable) {
+  cups_.Stop();
+  const ProgramResult result = RunProgram(QuiraBinary(), Args(in_.Write("a.txt", "text")), options_);
+  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n");
+  EXPECT_EQ(result.exitStatus, 1);
+}
+
+TEST_F(CliCupsPrintTest, AnInterruptCancelsTheJobOnTheServer) {
+  RunningProgram program(QuiraBinary(), Args(LongDocument()), options_);
+  ASSERT_TRUE(WaitForJob());
+  program.Signal(SIGINT);
+  const ProgramResult result = program.Wait();
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "quira10: interrupted\n");
+  // Nothing of the job is left to print.
+  for (int i = 0; i < 200 && !Jobs("not-completed").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(Jobs("not-completed").empty());
+  EXPECT_EQ(Jobs("completed").size(), 1u);
+  EXPECT_FALSE(LongDocumentPrinted());
+}
+
+}  // namespace
+}  // namespace quira

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/private_cups.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+// The printer that --list --verbose reports: from the profile, from --printer, or the default device
+// that the program answers itself, with the page metrics of its driver.
+namespace quira {
+namespace {
+
+using testing::ProgramResult;
+using testing::QuiraBinary;
+using testing::RunOptions;
+using testing::RunProgram;
+using testing::TempDir;
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class CliPrinterTest : public ::testing::Test {
+ protected:
+  CliPrinterTest() {
+    document_ = dir_.Write("notes.txt", "one\ntwo\n");
+    options_.env["QUIRA_WININI"] = dir_.PathOf("win.ini");
+    std::filesystem::create_directory(dir_.PathOf("home"));
+    options_.env["HOME"] = dir_.PathOf("home");
+    options_.env["PAPERSIZE"] = "letter";
+    // No CUPS server, unless a test starts one.
+    options_.env["CUPS_SERVER"] = dir_.PathOf("no-scheduler.sock");
+    options_.unsetEnv = {"LPDEST", "PRINTER", "XDG_CONFIG_HOME"};
+  }
+
+  void Profile(const std::string& text) { dir_.Write("win.ini", text); }
+
+  ProgramResult List(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--list", document_, "--verbose"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunProgram(QuiraBinary(), args, options_);
+  }
+
+  // The three lines that --verbose adds.
+  static std::vector<std::string> Verbose(const ProgramResult& result) {
+    std::vector<std::string> lines = SplitLines(result.out);
+    if (lines.size() > 3) lines.resize(3);
+    return lines;
+  }
+
+  TempDir dir_;
+  std::string document_;
+  RunOptions options_;
+};
+
+struct PageCase {
+  const char* paper;
+  const char* section;  // the printer's own lines of the profile
+  const char* page;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) {
+  *os << c.paper << " '" << c.section << "'";
+}
+
+class CliPageTest : public CliPrinterTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(CliPageTest, TheProfilesPrinterGivesItsPage) {
+  const PageCase& c = GetParam();
+  options_.env["PAPERSIZE"] = c.paper;
+  const std::string entry = "Office PDF,PDF," + dir_.path();
+  Profile("[windows]\ndevice=" + entry + "\n\n[" + entry.substr(0, 11) + dir_.path() + "]\n" + c.section + "\n");
+  const ProgramResult result = List();
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(Verbose(result),
+            (std::vector<std::string>{"printer: " + entry, c.page, "body font: Arial height100 100 width100 53"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, CliPageTest,
+                         ::testing::Values(PageCase{"letter", "", "page: 2400 x 3150 at 300 dpi"},
+                                           PageCase{"a4", "", "page: 2330 x 3358 at 300 dpi"},
+                                           PageCase{"letter", "resolution=600", "page: 4800 x 6300 at 600 dpi"},
+                                           PageCase{"a4", "resolution=600", "page: 4661 x 6716 at 600 dpi"},
+                                           PageCase{"a4", "paper=letter\norientation=landscape",
+                                                    "page: 3150 x 2400 at 300 dpi"}));
+
+class CliBrokenEntryTest : public CliPrinterTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CliBrokenEntryTest, Gives405AtStartAndTheListingGoesOn) {
+  Profile("[windows]\ndevice=" + GetParam() + "\n");
+  const ProgramResult result = List();
+  EXPECT_EQ(result.err, "ERROR: GetProfileString(device=)  (405)\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::vector<std::string> verbose = Verbose(result);
+  ASSERT_EQ(verbose.size(), 3u) << result.out;
+  EXPECT_EQ(verbose[0], "printer: " + GetParam());
+  // No printer was read: the page is the initial one.
+  EXPECT_EQ(verbose[1], "page: 0 x 0 at 300 dpi");
+  EXPECT_NE(result.out.find("\n3 Lines\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, CliBrokenEntryTest,
+                         ::testing::Values("", "Plain,PLAIN", ",PLAIN,LPT1:", "only a name", ", ,"));
+
+TEST_F(CliPrinterTest, AnUnreachablePrinterIsNoErrorUntilItPrints) {
+  Profile("[windows]\ndevice=Gone,PDF," + dir_.PathOf("missing") + "\n");
+  const ProgramResult result = List();
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_EQ(Verbose(result)[1], "page: 0 x 0 at 300 dpi");
+}
+
+TEST_F(CliPrinterTest, PrinterStandsInPlaceOfTheProfilesEntry) {
+  Profile("[windows]\ndevice=Office PDF,PDF," + dir_.path() + "\n");
+  const ProgramResult result = List({"--printer", "Other, pdf, " + dir_.path()});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(Verbose(result)[0], "printer: Other, pdf, " + dir_.path());
+  EXPECT_EQ(Verbose(result)[1], "page: 2400 x 3150 at 300 dpi");
+
+  const ProgramResult broken = List({"--printer", "Other"});
+  EXPECT_EQ(broken.err, "ERROR: GetProfileString(device=)  (405)\n");
+  EXPECT_EQ(broken.exitStatus, 1);
+}
+
+TEST_F(CliPrinterTest, WithoutAnEntryOrACupsServerThePdfPrinterIsTheDefault) {
+  Profile("[windows]\nload=\n");
+  const ProgramResult result = List();
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(Verbose(result)[0], "printer: PDF files,PDF,DOCUMENTS:");
+  EXPECT_EQ(Verbose(result)[1], "page: 2400 x 3150 at 300 dpi");
+  // Listing prints nothing, so it makes no documents folder either.
+  EXPECT_FALSE(std::filesystem::exists(dir_.PathOf("home/Documents")));
+}
+
+TEST_F(CliPrinterTest, WithoutAnEntryTheCupsDefaultDestinationIsThePrinter) {
+  testing::PrivateCups cups;
+  if (!cups.Start("lab-queue")) {
+    if (testing::InCi()) FAIL() << cups.error();
+    GTEST_SKIP() << cups.error();
+  }
+  options_.env["CUPS_SERVER"] = cups.socket();
+  const ProgramResult result = List();
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  const std::vector<std::string> verbose = Verbose(result);
+  ASSERT_EQ(verbose.size(), 3u);
+  EXPECT_EQ(verbose[0], "printer: lab-queue,CUPS,lab-queue");
+  // The queue's own default paper, A4 of 595 x 842 points edge to edge, not the built-in printer's
+  // Letter page.
+  EXPECT_EQ(verbose[1], "page: 2479 x 3508 at 300 dpi");
+}
+
+}  // namespace
+}  // namespace quira
