@@ -75,6 +75,12 @@ std::int16_t TextRenderer::BeginJob(platform::DeviceContext& dc) {
   const bool roomForLines = row_.linesPerColumn >= 1 && settings_.columns >= 1;
   lastLine_ = document_ != nullptr && roomForLines ? static_cast<std::uint16_t>(document_->LineCount()) : 0;
   nextLine_ = 1;
+  // A row that targets fewer pages holds ceil(lines / pages) lines a page, which can fill one page less
+  // than its target: the title counts the pages that are really printed.
+  const int linesPerPage =
+      std::max(row_.linesPerColumn, std::int16_t{1}) * std::max(settings_.columns, std::int16_t{1});
+  pagesPrinted_ =
+      lastLine_ == 0 ? row_.pages : static_cast<std::int16_t>((lastLine_ + linesPerPage - 1) / linesPerPage);
   bodyFont_ = MakePrintFont(bodyFontSpec, row_.charHeight);
   titleFont_ = MakePrintFont(titleFontSpec, std::min(settings_.titleHeight, settings_.topMargin));
   return 0;
@@ -113,7 +119,7 @@ void TextRenderer::PrintColumn(int column) {
 void TextRenderer::PrintTitle(std::int16_t page) {
   char text[kTitleBytes + 1];
   const char* title = document_->Line(0);
-  const std::size_t length = ComposeTitle(text, title != nullptr ? title : "", page, row_.pages);
+  const std::size_t length = ComposeTitle(text, title != nullptr ? title : "", page, pagesPrinted_);
   hdc_->SetViewportOrg(0, 0);
   SetAlignAndFont(kTitleAlign, titleFont_);
   hdc_->TextOut(horzRes_, settings_.topMargin, text, static_cast<int>(length));

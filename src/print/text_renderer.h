@@ -55,6 +55,7 @@ class TextRenderer final : public LineFilter {
 
   std::shared_ptr<const LineStore> document_;
   FitRow row_;
+  std::int16_t pagesPrinted_ = 0;
   LayoutSettings settings_;
   std::int16_t horzRes_ = 0;
   std::int16_t columnWidth_ = 0;

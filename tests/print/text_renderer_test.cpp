@@ -203,7 +203,9 @@ TEST_F(TextRendererTest, AnEmptyLineTakesItsRowAndDrawsNothing) {
 }
 
 struct TitleCase {
-  std::int16_t pages;
+  std::int16_t pages;  // what the row says
+  std::int16_t linesPerColumn;
+  int lines;
   std::int16_t page;
   const char* expected;
 };
@@ -214,25 +216,32 @@ TEST_P(TitleTest, EndsAtTheRightEdgeOnTheTopMarginWithThePageWhenThereAreSeveral
   const TitleCase& c = GetParam();
   layoutSettings.printTitle = 1;
   row().pages = c.pages;
-  Load({"text"}, "T");
+  row().linesPerColumn = c.linesPerColumn;
+  Load(std::vector<std::string>(static_cast<std::size_t>(c.lines), "text"), "T");
   PageDC dc;
   renderer.BeginJob(dc);
+  for (std::int16_t page = 1; page < c.page; ++page) renderer.PrintPage(page);
+  const std::size_t before = dc.drawn.size();
   renderer.PrintPage(c.page);
   renderer.EndJob();
-  ASSERT_EQ(dc.drawn.size(), 2u);
-  const Drawn& title = dc.drawn[0];
+  ASSERT_GE(dc.drawn.size(), before + 2);
+  const Drawn& title = dc.drawn[before];
   EXPECT_EQ(title.text, c.expected);
   EXPECT_EQ(title.x, 2400);
   EXPECT_EQ(title.y, 100);
   EXPECT_EQ(title.align, platform::TA_RIGHT | platform::TA_BOTTOM);
   EXPECT_EQ(title.font, "font Times New Roman 60");
-  EXPECT_EQ(dc.drawn[1].text, "text");
-  EXPECT_EQ(dc.drawn[1].align, platform::TA_LEFT | platform::TA_TOP);
+  EXPECT_EQ(dc.drawn[before + 1].text, "text");
+  EXPECT_EQ(dc.drawn[before + 1].align, platform::TA_LEFT | platform::TA_TOP);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, TitleTest,
-                         ::testing::Values(TitleCase{3, 2, "T  2/3"}, TitleCase{2, 2, "T  2/2"}, TitleCase{1, 1, "T"},
-                                           TitleCase{0, 1, "T"}, TitleCase{-1, 1, "T"}));
+                         ::testing::Values(TitleCase{3, 60, 130, 2, "T  2/3"}, TitleCase{2, 60, 120, 2, "T  2/2"},
+                                           TitleCase{1, 60, 60, 1, "T"}, TitleCase{0, 60, 1, 1, "T"},
+                                           TitleCase{-1, 60, 1, 1, "T"},
+                                           // 500 lines aimed at 29 pages hold 18 a page: 28 pages are printed.
+                                           TitleCase{29, 18, 500, 1, "T  1/28"},
+                                           TitleCase{29, 18, 500, 28, "T  28/28"}));
 
 struct TitleFontCase {
   std::int16_t titleHeight;
@@ -291,16 +300,17 @@ TEST_F(TextRendererTest, ATitleTooLongForItsLineIsCutAtACharacterAndKeepsThePage
   struct Case {
     std::string title;
     std::int16_t pages;
+    std::size_t lines;
     std::string expected;
   };
   const Case cases[] = {
-      {utf8, 1, std::string(196, 'a') + "\xC3\xA9"},
-      {utf8, 3, std::string(194, 'a') + "  2/3"},
-      {latin1, 1, std::string(199, '\xE9')},
+      {utf8, 1, 1, std::string(196, 'a') + "\xC3\xA9"},
+      {utf8, 3, 130, std::string(194, 'a') + "  2/3"},
+      {latin1, 1, 1, std::string(199, '\xE9')},
   };
   for (const Case& c : cases) {
     row().pages = c.pages;
-    Load({"text"}, c.title);
+    Load(std::vector<std::string>(c.lines, "text"), c.title);
     PageDC dc;
     renderer.BeginJob(dc);
     renderer.PrintPage(2);
