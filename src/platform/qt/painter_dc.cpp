@@ -1,6 +1,7 @@
 #include "platform/qt/painter_dc.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPen>
 
 #include "platform/qt/qt_fonts.h"
@@ -78,10 +79,13 @@ GdiHandle PainterDC::SelectObject(GdiHandle object) {
 void PainterDC::TextOut(int x, int y, const char* text, int length) {
   if (length <= 0) return;
   const QString string = DecodeText(text, length);
+  QGlyphRun run;
+  const bool asGlyphs = GlyphRunOf(string, run);
   double left = originX_ + x;
   const std::uint16_t horizontal = align_ & TA_CENTER;
   if (horizontal != TA_LEFT) {
-    const double advance = QFontMetricsF(realised_->font, painter_->device()).horizontalAdvance(string);
+    const double advance = asGlyphs ? run.boundingRect().right()
+                                    : QFontMetricsF(realised_->font, painter_->device()).horizontalAdvance(string);
     left -= horizontal == TA_RIGHT ? advance : advance / 2;
   }
   const ScaledMetrics& metrics = realised_->metrics;
@@ -92,7 +96,52 @@ void PainterDC::TextOut(int x, int y, const char* text, int length) {
   } else if (vertical == TA_BOTTOM) {
     baseline -= metrics.descent;
   }
-  painter_->drawText(QPointF(left, baseline), string);
+  if (asGlyphs) {
+    painter_->drawGlyphRun(QPointF(left, baseline), run);
+  } else {
+    painter_->drawText(QPointF(left, baseline), string);
+  }
+}
+
+namespace {
+
+// Scripts whose characters stand for themselves, one glyph each, side by side: Latin, Greek, Cyrillic and
+// the punctuation and symbols around them. Their text needs no shaping, so it can go out as glyphs.
+bool NeedsNoShaping(const QString& text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool plain = u < 0x0300 || (u >= 0x0370 && u < 0x0530) || (u >= 0x1E00 && u < 0x2C00);
+    if (!plain) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Laying text out with shaping costs more than everything else a page takes; text that needs none is
+// set glyph by glyph at the font's own advances, which is what shaping would give it too.
+bool PainterDC::GlyphRunOf(const QString& text, QGlyphRun& run) const {
+  const QRawFont& raw = realised_->raw;
+  if (!raw.isValid() || !NeedsNoShaping(text)) return false;
+  const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+  if (glyphs.size() != text.size()) return false;
+  for (const quint32 glyph : glyphs) {
+    // A character that the face lacks is left to the font fallback of the shaping path.
+    if (glyph == 0) return false;
+  }
+  const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+  QList<QPointF> positions;
+  positions.reserve(advances.size());
+  QPointF pen;
+  for (const QPointF& advance : advances) {
+    positions.push_back(pen);
+    pen += advance;
+  }
+  run.setRawFont(raw);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setBoundingRect(QRectF(0, 0, pen.x(), 0));
+  return true;
 }
 
 void PainterDC::MoveTo(int x, int y) {
@@ -122,6 +171,8 @@ const PainterDC::RealisedFont& PainterDC::Realise(GdiHandle handle, const LogFon
   if (inserted) {
     it->second.font = RealiseFont(font, dpi_);
     it->second.metrics = ScaleMetrics(it->second.font, dpi_);
+    it->second.raw = QRawFont::fromFont(it->second.font);
+    if (it->second.raw.isValid()) it->second.raw.setPixelSize(it->second.font.pointSizeF() * dpi_ / 72);
   }
   return it->second;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <unordered_map>
 
 #include "platform/gdi.h"
@@ -33,9 +35,11 @@ class PainterDC : public DeviceContext {
   struct RealisedFont {
     QFont font;
     ScaledMetrics metrics;
+    QRawFont raw;
   };
   // A job switches between its two fonts on every page: each is realised once.
   const RealisedFont& Realise(GdiHandle handle, const LogFont& font);
+  bool GlyphRunOf(const QString& text, QGlyphRun& run) const;
 
   QPainter* painter_;
   int dpi_;

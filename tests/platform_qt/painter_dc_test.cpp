@@ -1,0 +1,136 @@
+#include "platform/qt/painter_dc.h"
+
+#include <gtest/gtest.h>
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/pdf_reader.h"
+#include "support/temp_dir.h"
+
+namespace quira::platform {
+namespace {
+
+using testing::PdfWord;
+using testing::PdfWords;
+
+constexpr int kDpi = 300;
+
+double Points(int deviceUnits) {
+  return deviceUnits * 72.0 / kDpi;
+}
+
+GdiHandle Arial(std::int16_t cellHeight) {
+  LogFont font;
+  font.lfHeight = cellHeight;
+  font.lfWeight = FW_NORMAL;
+  font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+  std::strcpy(font.lfFaceName, "Arial");
+  return CreateFontIndirect(font);
+}
+
+// Draws on one A4 page without margins, so that device (x, y) is x * 72 / 300 points from the top left,
+// and gives the words that the page shows.
+std::vector<PdfWord> Draw(const std::function<void(PainterDC&)>& draw) {
+  testing::TempDir dir;
+  const std::string file = dir.PathOf("page.pdf");
+  {
+    QPdfWriter writer(QString::fromStdString(file));
+    writer.setResolution(kDpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    PainterDC dc(painter, kDpi, 2480, 3508);
+    draw(dc);
+  }
+  return PdfWords(file);
+}
+
+void Text(PainterDC& dc, int x, int y, const std::string& text) {
+  dc.TextOut(x, y, text.data(), static_cast<int>(text.size()));
+}
+
+TEST(PainterDC, DrawsUtf8AndWindows1252AsTheTextTheyAre) {
+  const GdiHandle font = Arial(60);
+  const std::vector<PdfWord> words = Draw([&](PainterDC& dc) {
+    dc.SelectObject(font);
+    Text(dc, 100, 100,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1");  // UTF-8
+    Text(dc, 100, 300,
+         "caf\xE9 \x80"
+         "5");  // Windows-1252
+    // A sign that Arial's twin lacks is drawn by a face that has it.
+    Text(dc, 100, 500, "done \xE2\x9C\x93");
+  });
+  std::vector<std::string> texts;
+  for (const PdfWord& word : words) texts.push_back(word.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Grüße", "Ωμέγα", "café", "€5", "done", "✓"}));
+  DeleteObject(font);
+}
+
+struct AlignCase {
+  std::uint16_t align;
+  const char* name;
+};
+
+class PainterAlignTest : public ::testing::TestWithParam<AlignCase> {};
+
+TEST_P(PainterAlignTest, PlacesTheCellAsTheAlignmentSays) {
+  const std::uint16_t align = GetParam().align;
+  const GdiHandle font = Arial(100);
+  const std::vector<PdfWord> words = Draw([&](PainterDC& dc) {
+    dc.SelectObject(font);
+    dc.SetTextAlign(align);
+    dc.SetViewportOrg(1000, 1000);
+    Text(dc, 200, 0, "Hxg");
+  });
+  ASSERT_EQ(words.size(), 1u);
+  const PdfWord& word = words[0];
+  const double x = Points(1200);
+  const double y = Points(1000);
+  // poppler's box is the cell: from the ascent above the baseline to the descent below it.
+  const double cell = word.yMax - word.yMin;
+  EXPECT_NEAR(cell, Points(100), 1.0);
+  if ((align & TA_CENTER) == TA_RIGHT) {
+    EXPECT_NEAR(word.xMax, x, 1.0);
+  } else {
+    EXPECT_NEAR(word.xMin, x, 1.0);
+  }
+  if ((align & TA_BASELINE) == TA_BOTTOM) {
+    EXPECT_NEAR(word.yMax, y, 1.0);
+  } else {
+    EXPECT_NEAR(word.yMin, y, 1.0);
+  }
+  DeleteObject(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, PainterAlignTest,
+                         ::testing::Values(AlignCase{TA_LEFT | TA_TOP, "LeftTop"},
+                                           AlignCase{TA_RIGHT | TA_BOTTOM, "RightBottom"},
+                                           AlignCase{TA_RIGHT | TA_TOP, "RightTop"},
+                                           AlignCase{TA_LEFT | TA_BOTTOM, "LeftBottom"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PainterDC, LinesDrawnOneCellApartDoNotOverlap) {
+  const GdiHandle font = Arial(42);
+  const std::vector<PdfWord> words = Draw([&](PainterDC& dc) {
+    dc.SelectObject(font);
+    for (int row = 0; row < 3; ++row) {
+      dc.SetViewportOrg(100, 100 + row * 42);
+      Text(dc, 0, 0, "Hgjy");
+    }
+  });
+  ASSERT_EQ(words.size(), 3u);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    EXPECT_NEAR(words[i].yMin, words[i - 1].yMax, 0.3) << i;
+  }
+  DeleteObject(font);
+}
+
+}  // namespace
+}  // namespace quira::platform
