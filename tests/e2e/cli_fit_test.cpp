@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,14 +17,8 @@ using testing::ProgramResult;
 using testing::QuiraBinary;
 using testing::RunOptions;
 using testing::RunProgram;
+using testing::SplitLines;
 using testing::TempDir;
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 std::string Lines(int count, int length) {
   std::string text;

@@ -3,7 +3,6 @@
 
 #include <ostream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,14 +15,8 @@ namespace {
 using testing::ProgramResult;
 using testing::QuiraBinary;
 using testing::RunProgram;
+using testing::SplitLines;
 using testing::TempDir;
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 struct ListCase {
   const char* name;

@@ -31,14 +31,8 @@ using testing::QuiraBinary;
 using testing::RunningProgram;
 using testing::RunOptions;
 using testing::RunProgram;
+using testing::SplitLines;
 using testing::TempDir;
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // Numbered lines, so that their order can be read back.
 std::string NumberedLines(int count, const std::string& tail = " of the text") {

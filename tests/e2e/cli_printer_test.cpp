@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,14 +18,8 @@ using testing::ProgramResult;
 using testing::QuiraBinary;
 using testing::RunOptions;
 using testing::RunProgram;
+using testing::SplitLines;
 using testing::TempDir;
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 class CliPrinterTest : public ::testing::Test {
  protected:

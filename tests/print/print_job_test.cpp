@@ -22,6 +22,7 @@
 #include "print/printer_info.h"
 #include "print/text_renderer.h"
 #include "store/document.h"
+#include "support/print_state.h"
 #include "support/recording_dc.h"
 #include "support/scripted_source.h"
 
@@ -196,54 +197,28 @@ std::vector<std::string> NumberedLines(int count) {
 
 class PrintJobTest : public ::testing::Test {
  protected:
-  PrintJobTest()
-      : title_(platform::FF_ROMAN | platform::VARIABLE_PITCH, "Times New Roman"),
-        body_(platform::FF_SWISS | platform::VARIABLE_PITCH, "Arial") {
-    body_.height100 = 100;
-    body_.width100 = 40;
-    titleFontSpec = &title_;
-    bodyFontSpec = &body_;
-    layoutSettings = LayoutSettings{};
-    pageMetrics = PageMetrics{};
-    pageMetrics.horzRes = 2400;
-    pageMetrics.vertRes = 3150;
-    pageMetrics.columnWidth = 1100;
-    fitTable = FitTable{};
+  PrintJobTest() {
     fitTable.rows[0] = {20, 50, 3, 3, 3};
     fitTable.rows[1] = {10, 25, 6, 6, 2};
-    fitTable.selected = 0;
     abortRequested = 0;
-    liveObjects_ = platform::LiveObjectCount();
-  }
-  ~PrintJobTest() override {
-    CloseDocument();
-    titleFontSpec = nullptr;
-    bodyFontSpec = nullptr;
   }
   void SetUp() override {
     ASSERT_EQ(printer.status(), 0);
     Load(NumberedLines(7));
   }
-  void TearDown() override { EXPECT_EQ(platform::LiveObjectCount(), liveObjects_) << "a print font was not deleted"; }
+  void TearDown() override { EXPECT_TRUE(state_.fontsDeleted()) << "a print font was not deleted"; }
 
   void Load(std::vector<std::string> lines) {
-    std::int64_t size = 0;
-    for (const std::string& line : lines) size += static_cast<std::int64_t>(line.size()) + 2;
-    ScriptedSource source(size, "Mon Mar  4 09:15:00 2024  /home/ann/notes.txt", std::move(lines));
-    InstallDocument(std::make_shared<LineStore>(source, renderer));
+    testing::PrintState::Load(renderer, std::move(lines), "Mon Mar  4 09:15:00 2024  /home/ann/notes.txt");
   }
   std::int16_t Print(std::string_view name = "notes.txt") { return PrintJob(printer, host, renderer, name); }
 
+  testing::PrintState state_;
   JobDriver driver;
   LoggingPresenter messages{driver};
   PrinterInfo printer{[] { return std::string("Office Laser,JOB,LPT1:"); }};
   ScriptedHost host{driver};
   TextRenderer renderer;
-  FontSpec title_;
-  FontSpec body_;
-
- private:
-  int liveObjects_ = 0;
 };
 
 TEST_F(PrintJobTest, AThreePageJobSendsItsEscapesInOrderAndCleansUpInOrder) {

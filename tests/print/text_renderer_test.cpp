@@ -14,6 +14,7 @@
 #include "fit/page_metrics.h"
 #include "platform/gdi.h"
 #include "store/document.h"
+#include "support/print_state.h"
 #include "support/recording_dc.h"
 #include "support/scripted_source.h"
 
@@ -60,36 +61,14 @@ std::vector<std::string> Texts(const Page& page) {
 
 class TextRendererTest : public ::testing::Test {
  protected:
-  TextRendererTest()
-      : title_(platform::FF_ROMAN | platform::VARIABLE_PITCH, "Times New Roman"),
-        body_(platform::FF_SWISS | platform::VARIABLE_PITCH, "Arial") {
-    body_.height100 = 100;
-    body_.width100 = 40;
-    titleFontSpec = &title_;
-    bodyFontSpec = &body_;
-    layoutSettings = LayoutSettings{};
+  TextRendererTest() {
     layoutSettings.printTitle = 0;
-    pageMetrics = PageMetrics{};
-    pageMetrics.horzRes = 2400;
-    pageMetrics.vertRes = 3150;
-    pageMetrics.columnWidth = 1100;
-    fitTable = FitTable{};
     fitTable.rows[0] = {20, 50, 60, 60, 1};
-    fitTable.selected = 0;
-    liveObjects_ = platform::LiveObjectCount();
   }
-  ~TextRendererTest() override {
-    CloseDocument();
-    titleFontSpec = nullptr;
-    bodyFontSpec = nullptr;
-  }
-  void TearDown() override { EXPECT_EQ(platform::LiveObjectCount(), liveObjects_) << "a print font was not deleted"; }
+  void TearDown() override { EXPECT_TRUE(state_.fontsDeleted()) << "a print font was not deleted"; }
 
   void Load(std::vector<std::string> lines, std::string title = kTitle) {
-    std::int64_t size = 0;
-    for (const std::string& line : lines) size += static_cast<std::int64_t>(line.size()) + 2;
-    ScriptedSource source(size, std::move(title), std::move(lines));
-    InstallDocument(std::make_shared<LineStore>(source, renderer));
+    testing::PrintState::Load(renderer, std::move(lines), std::move(title));
   }
   FitRow& row() { return fitTable.rows[0]; }
 
@@ -111,12 +90,8 @@ class TextRendererTest : public ::testing::Test {
     return Render(dc);
   }
 
+  testing::PrintState state_;
   TextRenderer renderer;
-  FontSpec title_;
-  FontSpec body_;
-
- private:
-  int liveObjects_ = 0;
 };
 
 TEST_F(TextRendererTest, ADocumentWithoutLinesPrintsNoPage) {
@@ -256,8 +231,8 @@ TEST_P(TitleFontTest, IsNoTallerThanTheTopMargin) {
   layoutSettings.printTitle = 1;
   layoutSettings.titleHeight = c.titleHeight;
   layoutSettings.topMargin = c.topMargin;
-  title_.logFont.lfWidth = 9;
-  body_.logFont.lfWidth = 9;
+  state_.title().logFont.lfWidth = 9;
+  state_.body().logFont.lfWidth = 9;
   Load({"text"});
   const std::vector<Page> pages = Render();
   ASSERT_EQ(pages.size(), 1u);
@@ -265,10 +240,10 @@ TEST_P(TitleFontTest, IsNoTallerThanTheTopMargin) {
   EXPECT_EQ(pages[0][0].font, "font Times New Roman " + std::to_string(c.fontHeight));
   EXPECT_EQ(pages[0][0].y, c.topMargin);
   // Both descriptions keep the job's sizes afterwards.
-  EXPECT_EQ(title_.logFont.lfHeight, c.fontHeight);
-  EXPECT_EQ(title_.logFont.lfWidth, 0);
-  EXPECT_EQ(body_.logFont.lfHeight, 50);
-  EXPECT_EQ(body_.logFont.lfWidth, 0);
+  EXPECT_EQ(state_.title().logFont.lfHeight, c.fontHeight);
+  EXPECT_EQ(state_.title().logFont.lfWidth, 0);
+  EXPECT_EQ(state_.body().logFont.lfHeight, 50);
+  EXPECT_EQ(state_.body().logFont.lfWidth, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Margins, TitleFontTest,
@@ -279,8 +254,8 @@ TEST_F(TextRendererTest, WithoutATitleTheTitleFontIsStillMadeAndDeleted) {
   Load({"text"});
   PageDC dc;
   renderer.BeginJob(dc);
-  const platform::GdiHandle titleFont = title_.hFont;
-  const platform::GdiHandle bodyFont = body_.hFont;
+  const platform::GdiHandle titleFont = state_.title().hFont;
+  const platform::GdiHandle bodyFont = state_.body().hFont;
   ASSERT_NE(platform::FontOf(titleFont), nullptr);
   EXPECT_EQ(platform::FontOf(titleFont)->lfHeight, 60);
   renderer.PrintPage(1);

@@ -36,7 +36,8 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class FileReadingTest : public ::testing::TestWithParam<ReadCase> {
+// Loads files of a folder of its own, with the default tab size, and lets the document go at the end.
+class FileSourceTest : public ::testing::Test {
  protected:
   void SetUp() override { layoutSettings = LayoutSettings{}; }
   void TearDown() override { CloseDocument(); }
@@ -44,6 +45,8 @@ class FileReadingTest : public ::testing::TestWithParam<ReadCase> {
   TextRenderer renderer;
   platform::MessageRecorder messages;
 };
+
+class FileReadingTest : public FileSourceTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(FileReadingTest, GivesTheLinesThatTextModeReadingGives) {
   const ReadCase& c = GetParam();
@@ -93,15 +96,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {std::string(510, 'a') + "\xE9", "x"}},
         ReadCase{"BinaryBytesAreKeptAsTheyAre", std::string("\x01\x02\xFF\xFE\n", 5), {"\x01\x02\xFF\xFE", ""}}),
     [](const auto& info) { return info.param.name; });
-
-class FileSourceTest : public ::testing::Test {
- protected:
-  void SetUp() override { layoutSettings = LayoutSettings{}; }
-  void TearDown() override { CloseDocument(); }
-  TempDir dir;
-  TextRenderer renderer;
-  platform::MessageRecorder messages;
-};
 
 TEST_F(FileSourceTest, LengthCountsEveryByteOfTheFile) {
   const std::string path = dir.Write("z.txt", std::string("a\r\nb\x1A"

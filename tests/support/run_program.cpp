@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -99,6 +100,13 @@ ProgramResult RunningProgram::Wait() {
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
   return RunningProgram(program, args, options).Wait();
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 const std::string& QuiraBinary() {

@@ -41,6 +41,9 @@ class RunningProgram {
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const RunOptions& options = {});
 
+// The lines of a program's output, without their line feeds.
+std::vector<std::string> SplitLines(const std::string& text);
+
 // The quira10 executable of this build.
 const std::string& QuiraBinary();
 
