@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fit/fit_table.h"
-#include "fit/font_spec.h"
+#include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
 #include "platform/message_box.h"

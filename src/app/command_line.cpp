@@ -14,7 +14,7 @@
 #include "app/status_display.h"
 #include "fit/fit_list.h"
 #include "fit/fit_table.h"
-#include "fit/font_spec.h"
+#include "fit/fontspec.h"
 #include "fit/page_metrics.h"
 #include "platform/message_box.h"
 #include "platform/qt/install.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "fit/fit_table.h"
-#include "fit/font_spec.h"
+#include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "fit/page_preview.h"
 #include "store/document.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "fit/font_spec.h"
+#include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
 #include "store/line_store.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fit/font_spec.h"
+#include "fit/fontspec.h"
 #include "fit/page_metrics.h"
 #include "platform/text_encoding.h"
 #include "store/document.h"

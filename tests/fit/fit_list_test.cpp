@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fit/fit_documents.h"
-#include "fit/font_spec.h"
+#include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "platform/gdi.h"
 

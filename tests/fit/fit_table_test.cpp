@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fit/fit_documents.h"
-#include "fit/font_spec.h"
+#include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
 #include "platform/gdi.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fit/fit_table.h"
-#include "fit/font_spec.h"
+#include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
 #include "platform/gdi.h"

@@ -1,4 +1,4 @@
-#include "fit/font_spec.h"
+#include "fit/fontspec.h"
 
 #include <gtest/gtest.h>
 
@@ -68,14 +68,14 @@ TEST_F(FontSpecTest, ACellHeightIsTheCellHeightOnEveryDevice) {
 }
 
 TEST_F(FontSpecTest, ALongFaceNameIsCutTo31Bytes) {
-  FontSpec spec(0x22, "A face name that is far longer than thirty-one bytes");
-  EXPECT_EQ(std::string(spec.logFont.lfFaceName), "A face name that is far longer ");
+  FontSpec face(0x22, "A face name that is far longer than thirty-one bytes");
+  EXPECT_EQ(std::string(face.logFont.lfFaceName), "A face name that is far longer ");
 }
 
 TEST(FontSpecWithoutFonts, MeasuresNothing) {
-  FontSpec spec(0x22, "Arial");
-  EXPECT_EQ(spec.height100, 0);
-  EXPECT_EQ(spec.width100, 0);
+  FontSpec face(0x22, "Arial");
+  EXPECT_EQ(face.height100, 0);
+  EXPECT_EQ(face.width100, 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "fit/font_spec.h"
+#include "fit/fontspec.h"
 
 #include <cstring>
 
