@@ -329,8 +329,13 @@ class CliCupsPrintTest : public CliPrintTest {
     return false;
   }
 
-  // A document long enough that its job is still going out while the test acts on it.
-  std::string LongDocument() { return in_.Write("long.txt", NumberedLines(16000)); }
+  // A job long enough that it is still going out while the test acts on it: 16000 lines in the largest
+  // characters, a thousand pages.
+  std::vector<std::string> LongJob() {
+    std::vector<std::string> args = Args(in_.Write("long.txt", NumberedLines(16000)));
+    args.insert(args.end(), {"--candidate", "1"});
+    return args;
+  }
 
   // Whether cups-pdf made a file of the long document's job: none may come of a job that was stopped.
   static bool LongDocumentPrinted() {
@@ -373,7 +378,7 @@ TEST_F(CliCupsPrintTest, AJobCompletesWithItsPages) {
 }
 
 TEST_F(CliCupsPrintTest, AJobCancelledOnTheServerGives397) {
-  RunningProgram program(QuiraBinary(), Args(LongDocument()), options_);
+  RunningProgram program(QuiraBinary(), LongJob(), options_);
   ASSERT_TRUE(WaitForJob());
   cups_.Run("cancel", {"-a", "quira-e2e"});
   const ProgramResult result = program.Wait();
@@ -383,7 +388,7 @@ TEST_F(CliCupsPrintTest, AJobCancelledOnTheServerGives397) {
 }
 
 TEST_F(CliCupsPrintTest, AServerStoppedDuringTheJobGives399) {
-  RunningProgram program(QuiraBinary(), Args(LongDocument()), options_);
+  RunningProgram program(QuiraBinary(), LongJob(), options_);
   ASSERT_TRUE(WaitForJob());
   cups_.Stop();
   const ProgramResult result = program.Wait();
@@ -399,7 +404,7 @@ TEST_F(CliCupsPrintTest, AServerStoppedBeforeTheProgramStartsLeavesThePrinterUnr
 }
 
 TEST_F(CliCupsPrintTest, AnInterruptCancelsTheJobOnTheServer) {
-  RunningProgram program(QuiraBinary(), Args(LongDocument()), options_);
+  RunningProgram program(QuiraBinary(), LongJob(), options_);
   ASSERT_TRUE(WaitForJob());
   program.Signal(SIGINT);
   const ProgramResult result = program.Wait();
