@@ -219,32 +219,36 @@ class InterruptHandlers {
 // document went.
 class ConsoleHost final : public PrintJobHost {
  public:
-  ConsoleHost(std::ostream& out, std::ostream& err) : out_(out), err_(err), progress_(::isatty(2) != 0) {}
+  ConsoleHost(std::ostream& out, std::ostream& err, const TextRenderer& renderer)
+      : out_(out), err_(err), renderer_(renderer), progress_(::isatty(2) != 0) {}
 
   bool ShowAbortDialog(std::string_view jobName, std::string_view) override {
     jobName_ = jobName;
     return true;
   }
-  void CloseAbortDialog() override {
-    if (progress_) err_ << "\r\033[K" << std::flush;
-  }
+  void CloseAbortDialog() override { ClearProgress(); }
   void DisableParent() override {}
   void EnableParent() override {}
   // The terminal has no events of its own: an interrupt reaches the job through its flag.
   bool ProcessPendingEvent() override { return false; }
   void PageStarting(std::int16_t page) override {
     if (!progress_) return;
-    err_ << "\r\033[K" << jobName_ << ": printing page " << page;
-    if (const FitRow* row = fitTable.selectedRow(); row != nullptr && row->pages > 0) err_ << " of " << row->pages;
-    err_ << std::flush;
+    err_ << "\r\033[K" << jobName_ << ": printing page " << page << " of " << renderer_.pagesPrinted() << std::flush;
   }
   void DocumentEnded(std::string_view output) override {
+    // The progress line goes first, so that it cannot erase the line that says where the output went.
+    ClearProgress();
     if (!output.empty()) out_ << output << '\n' << std::flush;
   }
 
  private:
+  void ClearProgress() {
+    if (progress_) err_ << "\r\033[K" << std::flush;
+  }
+
   std::ostream& out_;
   std::ostream& err_;
+  const TextRenderer& renderer_;
   bool progress_;
   std::string jobName_;
 };
@@ -262,7 +266,7 @@ int ListedRows() {
 int Print(const Options& options, std::ostream& out, std::ostream& err, const CountingPresenter& presenter) {
   Session session(options);
   InterruptHandlers handlers;
-  ConsoleHost host(out, err);
+  ConsoleHost host(out, err, session.renderer());
   interrupted = 0;
   int otherErrors = 0;
   const int count = static_cast<int>(options.files.size());

@@ -32,6 +32,8 @@ class TextRenderer final : public LineFilter {
   std::int16_t PrintPage(std::int16_t page);
   // Selects the stock font, deletes the print fonts and lets the document go. Returns 0.
   std::int16_t EndJob();
+  // The pages that the running job prints, as its title counts them.
+  std::int16_t pagesPrinted() const { return pagesPrinted_; }
 
   // With proportional tabs the line is cut at those tab stops that leadSpaces blanks precede, and each
   // piece starts at its stop's column in cells of the row's character width, whatever the widths of

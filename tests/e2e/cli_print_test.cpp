@@ -421,3 +421,27 @@ TEST_F(CliCupsPrintTest, AnInterruptCancelsTheJobOnTheServer) {
 
 }  // namespace
 }  // namespace quira
+
+namespace quira {
+namespace {
+
+// On a terminal, a progress line counts the pages, and gives way to the line that names the file.
+TEST(CliPrintOnATerminal, ShowsTheProgressAndThenWhereTheFileWent) {
+  testing::TempDir dir;
+  const std::string file = dir.Write("report.txt", NumberedLines(300));
+  std::filesystem::create_directory(dir.PathOf("out"));
+  RunOptions options;
+  options.env["PAPERSIZE"] = "letter";
+  options.env["QUIRA_WININI"] = dir.PathOf("win.ini");
+  const std::string command =
+      "'" + testing::QuiraBinary() + "' --print '" + file + "' --printer 'T,PDF," + dir.PathOf("out") + "'";
+  // script runs the program with a pseudo-terminal as its standard output and error.
+  const ProgramResult result = RunProgram("/usr/bin/script", {"-q", "-e", "-c", command, "/dev/null"}, options);
+  ASSERT_EQ(result.exitStatus, 0) << result.out;
+  EXPECT_NE(result.out.find("report.txt: printing page 1 of "), std::string::npos) << result.out;
+  const std::string last = "\r\033[K" + dir.PathOf("out") + "/report.txt.pdf\r\n";
+  EXPECT_NE(result.out.find(last), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace quira
