@@ -5,6 +5,8 @@
 #include <optional>
 #include <system_error>
 
+#include "fit/page_metrics.h"
+
 namespace quira {
 namespace {
 
@@ -84,12 +86,6 @@ std::optional<unsigned> ReadUnsigned(std::string_view text) {
   return value;
 }
 
-std::int16_t Clamp16(long value) {
-  if (value > INT16_MAX) return INT16_MAX;
-  if (value < INT16_MIN) return INT16_MIN;
-  return static_cast<std::int16_t>(value);
-}
-
 // to_chars breaks an exact tie toward the even digit, where the program rounds halves up. Only an odd
 // number of sixteenths lies exactly halfway between two thousandths; the next double above it is past
 // the tie and rounds up.
@@ -114,11 +110,11 @@ double ReadRealText(std::string_view text, int minimum, int maximum) {
 
 std::int16_t ReadIntText(std::string_view text, int minimum, int maximum) {
   const std::optional<unsigned> number = ReadUnsigned(text);
-  if (!number) return Clamp16(minimum);
+  if (!number) return ClampToInt16(minimum);
   const long value = static_cast<long>(*number);
-  if (value < minimum) return Clamp16(minimum);
-  if (value > maximum) return Clamp16(maximum);
-  return Clamp16(value);
+  if (value < minimum) return ClampToInt16(minimum);
+  if (value > maximum) return ClampToInt16(maximum);
+  return ClampToInt16(value);
 }
 
 std::string ShowRealText(double value) {

@@ -7,6 +7,7 @@
 #include "fit/fit_table.h"
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
+#include "fit/page_metrics.h"
 #include "fit/page_preview.h"
 #include "store/document.h"
 
@@ -68,12 +69,6 @@ class PaintContext {
   NoSurface none_;
 };
 
-std::int16_t Clamp16(int value) {
-  if (value > INT16_MAX) return INT16_MAX;
-  if (value < INT16_MIN) return INT16_MIN;
-  return static_cast<std::int16_t>(value);
-}
-
 void DrawFaceName(platform::DeviceContext& dc, int row, const FontSpec* font) {
   if (font == nullptr) return;
   const char* name = font->logFont.lfFaceName;
@@ -89,7 +84,7 @@ void ShowControls(StatusWindow& window, Visibility visibility) {
 void DrawDocumentLines(platform::DeviceContext& dc, const LineStore& document) {
   DrawCell(dc, kHeaderColumn, kHeaderRow, kListHeader);
   DrawCell(dc, kInfoColumn, kNameRow, document.DocumentName());
-  DrawCount(dc, kInfoColumn, kMaxLengthRow, Clamp16(document.maxLength()), "Maxlen");
+  DrawCount(dc, kInfoColumn, kMaxLengthRow, ClampToInt16(document.maxLength()), "Maxlen");
   DrawCount(dc, kInfoColumn, kLineCountRow, document.LineCount(), "Lines");
 }
 
@@ -113,7 +108,7 @@ std::int16_t PaintStatus(StatusWindow& window, platform::DeviceContext* hdc) {
   }
   PaintContext context(window, hdc);
   platform::DeviceContext& dc = context.dc();
-  DrawPagePreview(dc, 2, 2, Clamp16(21 * sysCharWidth), Clamp16(3 * sysCharHeight - 4));
+  DrawPagePreview(dc, 2, 2, ClampToInt16(21 * sysCharWidth), ClampToInt16(3 * sysCharHeight - 4));
   if (layoutSettings.printTitle != 0) DrawFaceName(dc, kTitleFontRow, titleFontSpec);
   DrawFaceName(dc, kBodyFontRow, bodyFontSpec);
   DrawCount(dc, kInfoColumn, kTabSizeRow, layoutSettings.tabSize, "Tab Size");

@@ -14,12 +14,6 @@ namespace {
 
 constexpr int kPagesPerStep = 13;
 
-std::int16_t Clamp16(std::int64_t value) {
-  if (value > INT16_MAX) return INT16_MAX;
-  if (value < INT16_MIN) return INT16_MIN;
-  return static_cast<std::int16_t>(value);
-}
-
 // For a >= 0 and b > 0.
 int CeilDiv(int a, int b) {
   return a / b + (a % b != 0 ? 1 : 0);
@@ -49,15 +43,15 @@ struct FitInputs {
 };
 
 void DeriveDocumentMetrics(PageMetrics& metrics, const LayoutSettings& settings, const LineStore& document) {
-  metrics.maxLineLength = Clamp16(document.maxLength());
+  metrics.maxLineLength = ClampToInt16(document.maxLength());
   metrics.lineCount = document.LineCount();
-  metrics.cellsPerLine = Clamp16(static_cast<std::int64_t>(metrics.maxLineLength) + settings.padChars);
+  metrics.cellsPerLine = ClampToInt16(static_cast<std::int64_t>(metrics.maxLineLength) + settings.padChars);
   // No column count leaves no width to share; every row then fails on it.
   metrics.columnWidth =
       settings.columns < 1
           ? std::int16_t{0}
-          : Clamp16((static_cast<std::int64_t>(metrics.horzRes) - settings.rightMargin) / settings.columns);
-  metrics.usableHeight = Clamp16(static_cast<std::int64_t>(metrics.vertRes) - settings.topMargin);
+          : ClampToInt16((static_cast<std::int64_t>(metrics.horzRes) - settings.rightMargin) / settings.columns);
+  metrics.usableHeight = ClampToInt16(static_cast<std::int64_t>(metrics.vertRes) - settings.topMargin);
 }
 
 // Row 0: the longest line with its pad characters just filling a column. What cannot be computed stays 0,
@@ -75,7 +69,7 @@ FitRow FitLongestLine(const FitInputs& in) {
   if (in.usableHeight < 1) return row;
   row.linesPerColumn = static_cast<std::int16_t>(in.usableHeight / row.charHeight);
   if (row.linesPerColumn < 1) return row;
-  row.linesPerPage = Clamp16(static_cast<std::int64_t>(row.linesPerColumn) * in.columns);
+  row.linesPerPage = ClampToInt16(static_cast<std::int64_t>(row.linesPerColumn) * in.columns);
   row.pages = static_cast<std::int16_t>(CeilDiv(in.lineCount, row.linesPerPage));
   return row;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 
@@ -45,7 +46,15 @@ double DuToPoints(std::int16_t du, std::int16_t logPixelsY = pageMetrics.logPixe
 std::int16_t InchesToDu(double inches, std::int16_t logPixelsY = pageMetrics.logPixelsY);
 std::int16_t PointsToDu(double points, std::int16_t logPixelsY = pageMetrics.logPixelsY);
 
-// A device capability as a 16-bit length: values past the range keep its bound.
+// A value as a 16-bit number, the design's width for lengths, counts and codes: values past the range
+// keep its bound (NaN gives 0).
 std::int16_t ClampToInt16(double value);
+
+template <std::integral T>
+std::int16_t ClampToInt16(T value) {
+  if (value > INT16_MAX) return INT16_MAX;
+  if (value < INT16_MIN) return INT16_MIN;
+  return static_cast<std::int16_t>(value);
+}
 
 }  // namespace quira

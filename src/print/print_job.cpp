@@ -1,11 +1,10 @@
 #include "print/print_job.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <memory>
 
 #include "fit/fit_table.h"
+#include "fit/page_metrics.h"
 #include "platform/driver.h"
 #include "platform/report_error.h"
 #include "print/printer_info.h"
@@ -22,8 +21,7 @@ constexpr std::int16_t kEscapeFailureBase = 400;
 
 // Escape results are 16-bit; a driver's larger value keeps its sign, which is all that the job reads.
 std::int16_t EscapeResult(int result) {
-  return static_cast<std::int16_t>(
-      std::clamp<int>(result, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+  return ClampToInt16(result);
 }
 
 // Closes the document of a job whose escapes have all succeeded, and gives the job's result from then

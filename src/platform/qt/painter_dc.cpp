@@ -172,7 +172,7 @@ const PainterDC::RealisedFont& PainterDC::Realise(GdiHandle handle, const LogFon
     it->second.font = RealiseFont(font, dpi_);
     it->second.metrics = ScaleMetrics(it->second.font, dpi_);
     it->second.raw = QRawFont::fromFont(it->second.font);
-    if (it->second.raw.isValid()) it->second.raw.setPixelSize(it->second.font.pointSizeF() * dpi_ / 72);
+    if (it->second.raw.isValid()) it->second.raw.setPixelSize(EmPixels(it->second.font, dpi_));
   }
   return it->second;
 }

@@ -62,13 +62,12 @@ double EmPerCell(const QFont& font) {
   return cell > 0 ? 1.0 / cell : 1.0;
 }
 
-// The em size of font in pixels of a device of dpi dots per inch.
+}  // namespace
+
 double EmPixels(const QFont& font, int dpi) {
   if (font.pixelSize() > 0) return font.pixelSize();
   return font.pointSizeF() * dpi / 72;
 }
-
-}  // namespace
 
 QFont RealiseFont(const LogFont& logFont, int dpi) {
   if (dpi <= 0) dpi = kDisplayDpi;

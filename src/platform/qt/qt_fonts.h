@@ -14,6 +14,9 @@ namespace quira::platform {
 // in device units. A negative lfHeight is the em size; 0 is 12 points.
 QFont RealiseFont(const LogFont& font, int dpi);
 
+// The em size of font in pixels of a device of dpi dots per inch.
+double EmPixels(const QFont& font, int dpi);
+
 // The metrics of a realised font on a device of dpi dots per inch, in its units: scaled from the face's
 // own proportions, so a cell height asked for is the cell height measured.
 struct ScaledMetrics {
