@@ -94,24 +94,16 @@ class Session {
 };
 
 // A surface that keeps the texts drawn on it, with the panel row each was drawn on.
-class TextPanel final : public platform::DeviceContext {
+class TextPanel final : public platform::NullDC {
  public:
   struct Cell {
     int row;
     std::string text;
   };
 
-  int GetDeviceCaps(platform::DeviceCap) override { return 0; }
-  void SetViewportOrg(int, int) override {}
-  std::uint16_t SetTextAlign(std::uint16_t) override { return 0; }
-  platform::GdiHandle SelectObject(platform::GdiHandle) override { return 0; }
   void TextOut(int, int y, const char* text, int length) override {
     cells.push_back({y / sysCharHeight, std::string(text, static_cast<std::size_t>(length))});
   }
-  void MoveTo(int, int) override {}
-  void LineTo(int, int) override {}
-  void Rectangle(int, int, int, int) override {}
-  platform::TextMetrics GetTextMetrics() override { return {}; }
 
   std::vector<Cell> cells;
 };

@@ -28,20 +28,6 @@ constexpr int kNameRow = 4;
 constexpr int kMaxLengthRow = 5;
 constexpr int kLineCountRow = 6;
 
-// Stands in when the window gives no context, so that the paint still refreshes the table and the list.
-class NoSurface final : public platform::DeviceContext {
- public:
-  int GetDeviceCaps(platform::DeviceCap) override { return 0; }
-  void SetViewportOrg(int, int) override {}
-  std::uint16_t SetTextAlign(std::uint16_t) override { return 0; }
-  platform::GdiHandle SelectObject(platform::GdiHandle) override { return 0; }
-  void TextOut(int, int, const char*, int) override {}
-  void MoveTo(int, int) override {}
-  void LineTo(int, int) override {}
-  void Rectangle(int, int, int, int) override {}
-  platform::TextMetrics GetTextMetrics() override { return {}; }
-};
-
 // The context to paint on: the one handed in, or one taken from the window and given back on every way
 // out of the paint.
 class PaintContext {
@@ -66,7 +52,8 @@ class PaintContext {
   StatusWindow& window_;
   platform::DeviceContext* taken_ = nullptr;
   platform::DeviceContext* dc_ = nullptr;
-  NoSurface none_;
+  // Stands in when the window gives no context, so that the paint still refreshes the table and the list.
+  platform::NullDC none_;
 };
 
 void DrawFaceName(platform::DeviceContext& dc, int row, const FontSpec* font) {

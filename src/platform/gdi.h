@@ -118,4 +118,19 @@ class DeviceContext : public InfoContext {
   virtual TextMetrics GetTextMetrics() = 0;
 };
 
+// A surface that takes every call and draws nothing: for a paint that has nowhere to go, and a base for
+// contexts that keep only some of what is drawn.
+class NullDC : public DeviceContext {
+ public:
+  int GetDeviceCaps(DeviceCap) override { return 0; }
+  void SetViewportOrg(int, int) override {}
+  std::uint16_t SetTextAlign(std::uint16_t) override { return 0; }
+  GdiHandle SelectObject(GdiHandle) override { return 0; }
+  void TextOut(int, int, const char*, int) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void Rectangle(int, int, int, int) override {}
+  TextMetrics GetTextMetrics() override { return {}; }
+};
+
 }  // namespace quira::platform
