@@ -32,6 +32,7 @@ struct LogFont {
 inline constexpr std::int16_t FW_NORMAL = 400;
 inline constexpr std::int16_t FW_BOLD = 700;
 inline constexpr std::uint8_t PROOF_QUALITY = 2;
+inline constexpr std::uint8_t FIXED_PITCH = 0x01;
 inline constexpr std::uint8_t VARIABLE_PITCH = 0x02;
 inline constexpr std::uint8_t FF_ROMAN = 0x10;
 inline constexpr std::uint8_t FF_SWISS = 0x20;

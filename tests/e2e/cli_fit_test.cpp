@@ -9,7 +9,7 @@
 #include "support/temp_dir.h"
 
 // The candidates that --list shows, on the built-in PDF printer with Letter paper: 2400 x 3150 device
-// units at 300 dpi, and Arial (Liberation Sans) measured 100 high and 53 wide.
+// units at 300 dpi, and Arial (Liberation Sans) measured 100 high and 40 wide: the reference layouts.
 namespace quira {
 namespace {
 
@@ -75,7 +75,7 @@ TEST_P(ListRowsTest, AreTheCandidatesOfThePageAndTheMeasuredFont) {
   ASSERT_EQ(listing.result.exitStatus, 0) << listing.result.err;
   ASSERT_EQ(listing.verbose.size(), 3u) << listing.result.out;
   EXPECT_EQ(listing.verbose[1], "page: 2400 x 3150 at 300 dpi");
-  EXPECT_EQ(listing.verbose[2], "body font: Arial height100 100 width100 53");
+  EXPECT_EQ(listing.verbose[2], "body font: Arial height100 100 width100 40");
   EXPECT_EQ(listing.rows, c.rows);
 }
 
@@ -86,32 +86,32 @@ INSTANTIATE_TEST_SUITE_P(
                 250,
                 80,
                 {},
-                {"    5   12.4     58     99", "    4   11.5     63     89  *", "    3     8.6     84     67",
-                 "    2     5.7   125     42", "    1     2.8   250     21"}},
-        FitCase{"EighteenPagesStepTwo",
+                {"    6   16.8     43     99", "    5   14.6     50     85", "    4   11.5     63     67  *",
+                 "    3     8.6     84     49", "    2     5.7   125     32"}},
+        FitCase{"TwentyFourPagesStepTwo",
                 1000,
                 80,
                 {},
-                {"  18   12.4     58     99", "  16   11.5     63     89", "  14   10.0     72     78  *",
-                 "  12     8.6     84     67", "  10     7.2   100     53"}},
+                {"  24   16.8     43     99", "  22   15.8     46     92", "  20   14.6     50     85",
+                 "  18   12.9     56     74", "  16   11.5     63     67  *"}},
         FitCase{"TwoColumnsNoRowReachesTheMinimum",
                 1000,
                 80,
                 {"--columns", "2"},
-                {"    5     6.2   117     99  *", "    4     5.7   125     85", "    3     4.3   167     64",
-                 "    2     2.8   250     42", "    1     1.4   500     21"}},
-        FitCase{"OnePageIsOneCandidate", 30, 80, {}, {"    1   12.4     58     99  *"}},
+                {"    6     8.4     87     99  *", "    5     7.2   100     85", "    4     5.7   125     64",
+                 "    3     4.3   167     49", "    2     2.8   250     28"}},
+        FitCase{"OnePageIsOneCandidate", 30, 80, {}, {"    1   16.8     43     99  *"}},
         FitCase{"ThreeColumnsNoPadAndASmallerMinimum",
                 600,
                 60,
                 {"--columns", "3", "--pad-chars", "0", "--min-points", "abc"},
-                {"    2     5.2   138     94  *", "    1     3.6   200     54"}},
+                {"    2     7.2   101     94  *", "    1     3.6   200     47"}},
         // Seven columns are more than the dialog takes: six.
         FitCase{"SevenColumnsAreSix",
                 600,
                 60,
                 {"--columns=7", "--pad-chars", "0", "--min-points", "6"},
-                {"    1     2.6   277     94  *"}}),
+                {"    1     3.6   203     94  *"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ListPanel, ShowsTheFacesTheTabSizeAndTheHeaderAsThePanelDrawsThem) {

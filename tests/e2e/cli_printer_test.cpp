@@ -74,7 +74,7 @@ TEST_P(CliPageTest, TheProfilesPrinterGivesItsPage) {
   const ProgramResult result = List();
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(Verbose(result),
-            (std::vector<std::string>{"printer: " + entry, c.page, "body font: Arial height100 100 width100 53"}));
+            (std::vector<std::string>{"printer: " + entry, c.page, "body font: Arial height100 100 width100 40"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, CliPageTest,

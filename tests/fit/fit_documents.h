@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -54,6 +55,50 @@ inline std::shared_ptr<LineStore> MakeDocument(int lines, int longest,
 // The body font that the reference layouts are worked out for: a cell 100 high, 40 wide on average.
 inline constexpr std::int16_t kHeight100 = 100;
 inline constexpr std::int16_t kWidth100 = 40;
+
+using Rows = std::array<FitRow, kFitRows>;
+
+inline Rows RowsOf(const FitTable& table) {
+  return {table.rows[0], table.rows[1], table.rows[2], table.rows[3], table.rows[4]};
+}
+
+// The reference layouts: 2400 × 3150 at 300 dpi, the default settings, a body font 100 high and 40 wide
+// (Arial's measure), documents whose longest line has 80 characters.
+struct ExampleCase {
+  const char* name;
+  int lines;
+  std::int16_t columns;
+  Rows rows;
+  std::int16_t selected;
+};
+
+inline void PrintTo(const ExampleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Rows that are no candidates are left as they were; from an empty table they stay zero but for pages.
+inline const ExampleCase kReferenceExamples[] = {
+    {"Lines250",
+     250,
+     1,
+     {{{28, 70, 43, 43, 6}, {24, 61, 50, 50, 5}, {19, 48, 63, 63, 4}, {14, 36, 84, 84, 3}, {9, 24, 125, 125, 2}}},
+     2},
+    {"Lines1000",
+     1000,
+     1,
+     {{{28, 70, 43, 43, 24}, {26, 66, 46, 46, 22}, {24, 61, 50, 50, 20}, {21, 54, 56, 56, 18}, {19, 48, 63, 63, 16}}},
+     4},
+    {"Lines1000TwoColumns",
+     1000,
+     2,
+     {{{14, 35, 87, 174, 6}, {12, 30, 100, 200, 5}, {9, 24, 125, 250, 4}, {7, 18, 167, 334, 3}, {4, 12, 250, 500, 2}}},
+     0},
+    {"Lines30",
+     30,
+     1,
+     {{{28, 70, 43, 43, 1}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, -1}, {0, 0, 0, 0, -2}, {0, 0, 0, 0, -3}}},
+     0},
+};
 
 }  // namespace testing
 }  // namespace quira

@@ -20,7 +20,7 @@ namespace {
 using testing::kHeight100;
 using testing::kWidth100;
 using testing::MakeDocument;
-using Rows = std::array<FitRow, kFitRows>;
+using testing::Rows;
 
 PageMetrics Printer(std::int16_t horzRes = 2400, std::int16_t vertRes = 3150) {
   PageMetrics metrics;
@@ -42,7 +42,7 @@ class FitFixture {
     return ComputeFitTable(table, metrics, settings, font, document.get());
   }
 
-  Rows TableRows() const { return {table.rows[0], table.rows[1], table.rows[2], table.rows[3], table.rows[4]}; }
+  Rows TableRows() const { return testing::RowsOf(table); }
 
   FitTable table;
   PageMetrics metrics = Printer();
@@ -51,18 +51,8 @@ class FitFixture {
   std::shared_ptr<LineStore> document;
 };
 
-// The reference layouts: 2400 × 3150 at 300 dpi, the default settings, a font 100 high and 40 wide.
-struct ExampleCase {
-  const char* name;
-  int lines;
-  std::int16_t columns;
-  Rows rows;
-  std::int16_t selected;
-};
-
-void PrintTo(const ExampleCase& c, std::ostream* os) {
-  *os << c.name;
-}
+using testing::ExampleCase;
+using testing::kReferenceExamples;
 
 class ReferenceLayoutTest : public FitFixture, public ::testing::TestWithParam<ExampleCase> {};
 
@@ -85,43 +75,10 @@ TEST_P(ReferenceLayoutTest, WritesTheDocumentPartOfTheMetrics) {
   EXPECT_EQ(metrics.usableHeight, 3050);
 }
 
-// Rows that are no candidates are left as they were; from an empty table they stay zero but for pages.
-INSTANTIATE_TEST_SUITE_P(
-    Documents, ReferenceLayoutTest,
-    ::testing::Values(
-        ExampleCase{"Lines250",
-                    250,
-                    1,
-                    {{{28, 70, 43, 43, 6},
-                      {24, 61, 50, 50, 5},
-                      {19, 48, 63, 63, 4},
-                      {14, 36, 84, 84, 3},
-                      {9, 24, 125, 125, 2}}},
-                    2},
-        ExampleCase{"Lines1000",
-                    1000,
-                    1,
-                    {{{28, 70, 43, 43, 24},
-                      {26, 66, 46, 46, 22},
-                      {24, 61, 50, 50, 20},
-                      {21, 54, 56, 56, 18},
-                      {19, 48, 63, 63, 16}}},
-                    4},
-        ExampleCase{"Lines1000TwoColumns",
-                    1000,
-                    2,
-                    {{{14, 35, 87, 174, 6},
-                      {12, 30, 100, 200, 5},
-                      {9, 24, 125, 250, 4},
-                      {7, 18, 167, 334, 3},
-                      {4, 12, 250, 500, 2}}},
-                    0},
-        ExampleCase{"Lines30",
-                    30,
-                    1,
-                    {{{28, 70, 43, 43, 1}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, -1}, {0, 0, 0, 0, -2}, {0, 0, 0, 0, -3}}},
-                    0}),
-    [](const ::testing::TestParamInfo<ExampleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Documents, ReferenceLayoutTest, ::testing::ValuesIn(kReferenceExamples),
+                         [](const ::testing::TestParamInfo<ExampleCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 class FitTableTest : public FitFixture, public ::testing::Test {};
 

@@ -3,8 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QRawFont>
+#include <cmath>
+#include <ostream>
+#include <utility>
 
+#include "fit/fit_documents.h"
+#include "fit/fit_table.h"
+#include "fit/layout_settings.h"
+#include "fit/page_metrics.h"
 #include "platform/gdi.h"
 #include "platform/qt/qt_fonts.h"
 
@@ -30,12 +39,94 @@ TEST_F(FontSpecTest, TheBodyFontIsArialAtACellOf100) {
   EXPECT_EQ(body.logFont.lfHeight, 100);
   EXPECT_EQ(body.logFont.lfWidth, 0);
   EXPECT_EQ(body.hFont, 0u);
-  EXPECT_GE(body.height100, 99);
-  EXPECT_LE(body.height100, 101);
-  // Liberation Sans, Arial's metric twin, averages a little over half its cell height.
-  EXPECT_GE(body.width100, 50);
-  EXPECT_LE(body.width100, 56);
+  // Arial's own measure at a cell of 100, which Liberation Sans shares.
+  EXPECT_EQ(body.height100, 100);
+  EXPECT_EQ(body.width100, 40);
 }
+
+// The average width of text in a face: its lower-case letters and the blank, each advance weighted by
+// how often the letter occurs in a thousand characters, taken from the face itself at the size that
+// gives a cell of 100 display pixels.
+double WeightedAverageWidth(const platform::LogFont& measured) {
+  static const std::pair<char, int> kWeights[] = {
+      {'a', 64}, {'b', 14}, {'c', 27}, {'d', 35}, {'e', 100}, {'f', 20}, {'g', 14}, {'h', 42}, {'i', 63},
+      {'j', 3},  {'k', 6},  {'l', 35}, {'m', 20}, {'n', 56},  {'o', 56}, {'p', 17}, {'q', 4},  {'r', 49},
+      {'s', 56}, {'t', 71}, {'u', 31}, {'v', 10}, {'w', 18},  {'x', 3},  {'y', 18}, {'z', 2},  {' ', 166},
+  };
+  const QFont font = platform::RealiseFont(measured, 96);
+  QRawFont raw = QRawFont::fromFont(font);
+  raw.setPixelSize(font.pointSizeF() * 96 / 72);
+  double sum = 0;
+  int total = 0;
+  for (const auto& [letter, weight] : kWeights) {
+    const QList<quint32> glyph = raw.glyphIndexesForString(QString(QChar(letter)));
+    const QList<QPointF> advance = raw.advancesForGlyphIndexes(glyph, QRawFont::UseDesignMetrics);
+    sum += advance.at(0).x() * weight;
+    total += weight;
+  }
+  EXPECT_EQ(total, 1000);
+  return sum / total;
+}
+
+struct MeasureCase {
+  const char* face;
+  std::uint8_t pitchAndFamily;
+  std::int16_t weight;
+  std::uint8_t italic;
+  std::int16_t width100;  // Arial, Times New Roman and Courier New measure so too; the styles as Liberation has them
+};
+
+void PrintTo(const MeasureCase& c, std::ostream* os) {
+  *os << c.face << (c.weight > 400 ? " bold" : "") << (c.italic != 0 ? " italic" : "");
+}
+
+class FontMeasureTest : public FontSpecTest, public ::testing::WithParamInterface<MeasureCase> {};
+
+TEST_P(FontMeasureTest, TheAverageWidthIsThatOfTextNotOfEveryGlyph) {
+  const MeasureCase& c = GetParam();
+  FontSpec spec(c.pitchAndFamily, c.face);
+  spec.logFont.lfWeight = c.weight;
+  spec.logFont.lfItalic = c.italic;
+  spec.Measure();
+  EXPECT_EQ(spec.height100, 100);
+  EXPECT_EQ(spec.width100, static_cast<int>(std::lround(WeightedAverageWidth(spec.logFont))));
+  EXPECT_EQ(spec.width100, c.width100);
+  // Every glyph of the face, accents and symbols included, averages wider than its text.
+  const QFontMetricsF all(platform::RealiseFont(spec.logFont, 96));
+  if (c.pitchAndFamily != (platform::FIXED_PITCH | platform::FF_MODERN)) {
+    EXPECT_GT(all.averageCharWidth(), spec.width100 + 5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, FontMeasureTest,
+                         ::testing::Values(MeasureCase{"Arial", 0x22, platform::FW_NORMAL, 0, 40},
+                                           MeasureCase{"Times New Roman", 0x12, platform::FW_NORMAL, 0, 36},
+                                           MeasureCase{"Courier New", platform::FIXED_PITCH | platform::FF_MODERN,
+                                                       platform::FW_NORMAL, 0, 53},
+                                           MeasureCase{"Arial", 0x22, platform::FW_BOLD, 0, 43},
+                                           MeasureCase{"Times New Roman", 0x12, platform::FW_NORMAL, 1, 36}));
+
+// The reference layouts, with the body font measured rather than given.
+class ArialLayoutTest : public FontSpecTest, public ::testing::WithParamInterface<testing::ExampleCase> {};
+
+TEST_P(ArialLayoutTest, ComesOutOfTheRealFont) {
+  const testing::ExampleCase& c = GetParam();
+  const FontSpec arial(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
+  PageMetrics metrics;
+  metrics.horzRes = 2400;
+  metrics.vertRes = 3150;
+  metrics.logPixelsY = 300;
+  LayoutSettings settings;
+  settings.columns = c.columns;
+  FitTable table;
+  const std::shared_ptr<LineStore> document = testing::MakeDocument(c.lines, 80);
+  ASSERT_EQ(ComputeFitTable(table, metrics, settings, arial, document.get()), 0);
+  EXPECT_EQ(testing::RowsOf(table), c.rows);
+  EXPECT_EQ(table.selected, c.selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, ArialLayoutTest, ::testing::ValuesIn(testing::kReferenceExamples),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FontSpecTest, BoldIsWiderAndTimesIsNarrower) {
   FontSpec regular(0x22, "Arial");

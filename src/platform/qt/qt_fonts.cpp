@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -33,6 +34,39 @@ QFont::StyleHint HintFor(std::uint8_t pitchAndFamily) {
   }
 }
 
+// How often each lower-case letter and the blank occur in a thousand characters of text, the weights
+// by which the faces the program knows of were given their average character width. Newer faces record
+// an average over every glyph they have, accents and symbols included, which for a face of many glyphs
+// is a quarter wider than its text runs; the width of text is what the fit needs.
+constexpr struct {
+  char16_t character;
+  int weight;
+} kLetterFrequencies[] = {
+    {u'a', 64}, {u'b', 14}, {u'c', 27}, {u'd', 35}, {u'e', 100}, {u'f', 20}, {u'g', 14}, {u'h', 42}, {u'i', 63},
+    {u'j', 3},  {u'k', 6},  {u'l', 35}, {u'm', 20}, {u'n', 56},  {u'o', 56}, {u'p', 17}, {u'q', 4},  {u'r', 49},
+    {u's', 56}, {u't', 71}, {u'u', 31}, {u'v', 10}, {u'w', 18},  {u'x', 3},  {u'y', 18}, {u'z', 2},  {u' ', 166},
+};
+constexpr int kFrequencyTotal = 1000;
+
+// The weighted average advance of text in font, in its pixels; 0 when the face lacks one of the letters
+// (a face of symbols), whose average says nothing of text.
+double AverageTextAdvance(const QFont& font) {
+  QRawFont raw = QRawFont::fromFont(font);
+  if (!raw.isValid()) return 0;
+  raw.setPixelSize(font.pixelSize());
+  QString letters;
+  for (const auto& letter : kLetterFrequencies) letters.append(QChar(letter.character));
+  const QList<quint32> glyphs = raw.glyphIndexesForString(letters);
+  if (glyphs.size() != letters.size()) return 0;
+  for (const quint32 glyph : glyphs) {
+    if (glyph == 0) return 0;
+  }
+  const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+  double sum = 0;
+  for (qsizetype i = 0; i < advances.size(); ++i) sum += advances[i].x() * kLetterFrequencies[i].weight;
+  return sum / kFrequencyTotal;
+}
+
 // A face's metrics per unit of em size. Taken at a large size, where the font engine's rounding to
 // whole pixels is negligible, they give every smaller size by scaling, as unhinted glyphs scale.
 struct FaceMetrics {
@@ -50,7 +84,8 @@ const FaceMetrics& MetricsOfFace(const QFont& font) {
     const QFontMetricsF metrics(reference);
     it->second.ascent = metrics.ascent() / kReferenceEm;
     it->second.descent = metrics.descent() / kReferenceEm;
-    it->second.averageWidth = metrics.averageCharWidth() / kReferenceEm;
+    const double text = AverageTextAdvance(reference);
+    it->second.averageWidth = (text > 0 ? text : metrics.averageCharWidth()) / kReferenceEm;
   }
   return it->second;
 }
