@@ -278,7 +278,9 @@ int Print(const Options& options, std::ostream& out, std::ostream& err, const Co
     }
     const std::string jobName =
         count == 1 ? std::string(document->DocumentName()) : BatchJobName(document->DocumentName(), i + 1, count);
-    if (PrintJob(session.printer(), host, session.renderer(), jobName) != 0) break;
+    // A file that no layout fits is reported and skipped, as one that cannot be loaded.
+    const std::int16_t result = PrintJob(session.printer(), host, session.renderer(), jobName);
+    if (result != 0 && result != kNoLayoutFits) break;
   }
   if (interrupted != 0) err << "quira10: interrupted\n";
   return presenter.count() > 0 || otherErrors > 0 || interrupted != 0 ? 1 : 0;

@@ -55,20 +55,34 @@ void DeriveDocumentMetrics(PageMetrics& metrics, const LayoutSettings& settings,
 }
 
 // Row 0: the longest line with its pad characters just filling a column. What cannot be computed stays 0,
-// and the row then has no pages, which leaves every later row without pages too.
-FitRow FitLongestLine(const FitInputs& in) {
+// and the row then has no pages, which leaves every later row without pages too; why tells which step
+// failed.
+FitRow FitLongestLine(const FitInputs& in, NoFit& why) {
   FitRow row;
-  if (in.cellsPerLine < 1 || in.columnWidth < 1 || in.columns < 1 || in.width100 < 1 || in.height100 < 1) {
+  why = NoFit::None;
+  if (in.columnWidth < 1 || in.columns < 1) {
+    why = NoFit::NoWidth;
     return row;
   }
+  if (in.cellsPerLine < 1) {
+    why = NoFit::NoCells;
+    return row;
+  }
+  if (in.width100 < 1 || in.height100 < 1) {
+    why = NoFit::NoMeasure;
+    return row;
+  }
+  why = NoFit::TooNarrow;
   row.charWidth = static_cast<std::int16_t>(in.columnWidth / in.cellsPerLine);
   if (row.charWidth < 1) return row;
+  why = NoFit::TooTall;
   const std::int64_t charHeight = ScaleCell(row.charWidth, in.height100, in.width100);
   if (!IsCellSize(charHeight)) return row;
   row.charHeight = static_cast<std::int16_t>(charHeight);
   if (in.usableHeight < 1) return row;
   row.linesPerColumn = static_cast<std::int16_t>(in.usableHeight / row.charHeight);
   if (row.linesPerColumn < 1) return row;
+  why = NoFit::None;
   row.linesPerPage = ClampToInt16(static_cast<std::int64_t>(row.linesPerColumn) * in.columns);
   row.pages = static_cast<std::int16_t>(CeilDiv(in.lineCount, row.linesPerPage));
   return row;
@@ -114,12 +128,7 @@ std::int16_t DefaultRow(const FitTable& table, std::int16_t minCharHeight) {
   return 0;
 }
 
-}  // namespace
-
-std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
-                             const FontSpec& bodyFont, const LineStore* document) {
-  if (document == nullptr) return 8;
-  DeriveDocumentMetrics(metrics, settings, *document);
+FitInputs InputsOf(const PageMetrics& metrics, const LayoutSettings& settings, const FontSpec& bodyFont) {
   FitInputs in;
   // A negative count cannot come from a store; it is read as no lines rather than divided.
   in.lineCount = metrics.lineCount < 0 ? 0 : metrics.lineCount;
@@ -129,11 +138,27 @@ std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const Layout
   in.usableHeight = metrics.usableHeight;
   in.height100 = bodyFont.height100;
   in.width100 = bodyFont.width100;
+  return in;
+}
 
-  table.rows[0] = FitLongestLine(in);
+}  // namespace
+
+std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
+                             const FontSpec& bodyFont, const LineStore* document) {
+  if (document == nullptr) return 8;
+  DeriveDocumentMetrics(metrics, settings, *document);
+  const FitInputs in = InputsOf(metrics, settings, bodyFont);
+  NoFit why = NoFit::None;
+  table.rows[0] = FitLongestLine(in, why);
   FitFewerPages(in, table);
   table.selected = DefaultRow(table, settings.minCharHeight);
   return 0;
+}
+
+NoFit WhyNoRowFits(const PageMetrics& metrics, const LayoutSettings& settings, const FontSpec& bodyFont) {
+  NoFit why = NoFit::None;
+  FitLongestLine(InputsOf(metrics, settings, bodyFont), why);
+  return why;
 }
 
 std::int16_t ComputeFitTable() {

@@ -36,6 +36,18 @@ extern FitTable fitTable;
 std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
                              const FontSpec& bodyFont, const LineStore* document);
 
+// Why no row has pages for a document that has lines: the first step of the longest line's fit that
+// fails, from the page part of metrics that the last computation wrote.
+enum class NoFit {
+  None,
+  NoWidth,    // the right margin leaves the columns no width
+  NoCells,    // every line is empty and nothing pads them
+  NoMeasure,  // the body font has no height or width
+  TooNarrow,  // the longest line's characters would be narrower than a device unit
+  TooTall,    // its characters would be taller than the page below the top margin
+};
+NoFit WhyNoRowFits(const PageMetrics& metrics, const LayoutSettings& settings, const FontSpec& bodyFont);
+
 // The same on the program's own state: fitTable, pageMetrics, layoutSettings, *bodyFontSpec and the
 // current document. Returns 8 when there is no document or no body font.
 std::int16_t ComputeFitTable();

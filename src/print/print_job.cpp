@@ -4,8 +4,11 @@
 #include <memory>
 
 #include "fit/fit_table.h"
+#include "fit/fontspec.h"
+#include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
 #include "platform/driver.h"
+#include "platform/message_box.h"
 #include "platform/report_error.h"
 #include "print/printer_info.h"
 #include "print/text_renderer.h"
@@ -71,6 +74,42 @@ std::int16_t Settle(PrinterInfo& printer, std::int16_t result) {
   return code;
 }
 
+const char* Why(NoFit why) {
+  switch (why) {
+    case NoFit::NoWidth:
+      return "the right margin leaves no width";
+    case NoFit::NoCells:
+      return "no characters to size";
+    case NoFit::NoMeasure:
+      return "the body font has no measure";
+    case NoFit::TooNarrow:
+      return "characters narrower than a dot";
+    case NoFit::TooTall:
+    case NoFit::None:
+      break;
+  }
+  return "characters taller than the page";
+}
+
+// A document with lines and no candidate would print nothing; saying nothing would pass that off as a
+// job done. The message names what the user can change: the longest line, the columns, the page.
+std::int16_t CheckLayoutFits() {
+  const std::shared_ptr<const LineStore> document = CurrentDocument();
+  if (document == nullptr || document->LineCount() == 0) return 0;
+  const FitRow* row = fitTable.selectedRow();
+  if (row != nullptr && row->pages > 0) return 0;
+  const NoFit why =
+      bodyFontSpec != nullptr ? WhyNoRowFits(pageMetrics, layoutSettings, *bodyFontSpec) : NoFit::NoMeasure;
+  char message[160];
+  std::snprintf(message, sizeof message,
+                "No layout fits: longest line %d character%s, %d column%s, page %d dots wide (%s)",
+                static_cast<int>(pageMetrics.maxLineLength), pageMetrics.maxLineLength == 1 ? "" : "s",
+                static_cast<int>(layoutSettings.columns), layoutSettings.columns == 1 ? "" : "s",
+                static_cast<int>(pageMetrics.horzRes), Why(why));
+  platform::MessageBox(message, "ERROR");
+  return kNoLayoutFits;
+}
+
 }  // namespace
 
 bool ABORTPROC(PrintJobHost& host) {
@@ -82,7 +121,9 @@ bool ABORTPROC(PrintJobHost& host) {
 
 std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer, std::string_view jobName) {
   abortRequested = 0;
+  // A printer that cannot be reached has no page for a layout to fit: its failure is the one to show.
   if (printer.status() != 0) return ReportError(printer.status(), "ERROR");
+  if (const std::int16_t noLayout = CheckLayoutFits(); noLayout != 0) return noLayout;
   if (!host.ShowAbortDialog(jobName, printer.deviceName)) return ReportError(401, "ERROR");
   std::unique_ptr<platform::PrinterDC> dc = printer.CreateDC();
   if (dc == nullptr) {

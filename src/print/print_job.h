@@ -44,9 +44,14 @@ class PrintJobHost {
 // of each page: handles pending events until none is left or a cancel has been asked for. True to go on.
 bool ABORTPROC(PrintJobHost& host);
 
+// What PrintJob returns for a document that has lines and no candidate to print them with. It has no
+// text in the string table: its message names the numbers that made it so.
+inline constexpr std::int16_t kNoLayoutFits = 9;
+
 // Prints the current document on printer with the selected row, under jobName, as one job. Returns 0
-// when the job completed or the user cancelled it, otherwise the code that it has shown: the printer's
-// stored status, 401, 402, or 400 plus the result of the escape that failed, which is then stored.
+// when the job completed or the user cancelled it, otherwise the code that it has shown: kNoLayoutFits,
+// the printer's stored status, 401, 402, or 400 plus the result of the escape that failed, which is then
+// stored. A document without lines prints no page and is no failure.
 std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer, std::string_view jobName);
 
 // The Print button: prints the current document under its name; does nothing without one.

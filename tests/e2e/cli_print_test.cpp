@@ -217,6 +217,62 @@ TEST_F(CliPrintTest, ProportionalTabsPutEachPieceOnItsTabStop) {
   }
 }
 
+struct NoFitCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> options;
+  std::string message;
+  bool otherFits = true;  // a margin as wide as the page leaves no room for any file
+};
+
+void PrintTo(const NoFitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class NoFitTest : public CliPrintTest, public ::testing::WithParamInterface<NoFitCase> {};
+
+// A file that no candidate can hold is an error of its own, and the files after it still print.
+TEST_P(NoFitTest, IsReportedWithItsNumbersAndTheBatchGoesOn) {
+  const NoFitCase& c = GetParam();
+  const std::string file = in_.Write("nofit.txt", c.text);
+  const std::string other = in_.Write("other.txt", "a\nline that fits\n");
+  std::vector<std::string> args = {file, other};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const ProgramResult result = Print(args);
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::vector<std::string> errors = SplitLines(result.err);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0], "ERROR: No layout fits: " + c.message);
+  if (c.otherFits) {
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(result.out, folder_ + "/other.txt  (2 of 2).pdf\n");
+    EXPECT_EQ(Files(), std::vector<std::string>{"other.txt  (2 of 2).pdf"});
+  } else {
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(Files().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, NoFitTest,
+                         ::testing::Values(NoFitCase{"TenOneLetterLinesWithoutPadding",
+                                                     "a\nb\nc\nd\ne\nf\ng\nh\ni\nj",
+                                                     {"--pad-chars", "0"},
+                                                     "longest line 1 character, 1 column, page 2400 dots wide "
+                                                     "(characters taller than the page)"},
+                                           NoFitCase{"ALongLineInSixColumns",
+                                                     std::string(500, 'x'),
+                                                     {"--columns", "6"},
+                                                     "longest line 500 characters, 6 columns, page 2400 dots wide "
+                                                     "(characters narrower than a dot)"},
+                                           NoFitCase{"AMarginAsWideAsThePage",
+                                                     "some text",
+                                                     {"--right-margin", "8"},
+                                                     "longest line 9 characters, 1 column, page 2400 dots wide "
+                                                     "(the right margin leaves no width)",
+                                                     false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CliPrintTest, CandidatePrintsWithThatRowOfTheList) {
   const std::string file = in_.Write("rows.txt", NumberedLines(500));
   const Row second = ListedRow(file, {}, 2);

@@ -221,6 +221,34 @@ class PrintJobTest : public ::testing::Test {
   TextRenderer renderer;
 };
 
+TEST_F(PrintJobTest, ADocumentThatNoRowHoldsIsReportedAndTouchesNoPrinter) {
+  // The page metrics of a computation whose longest line of 500 characters left no width for a cell.
+  for (FitRow& row : fitTable.rows) row.pages = 0;
+  pageMetrics.maxLineLength = 500;
+  pageMetrics.cellsPerLine = 502;
+  layoutSettings.columns = 6;
+  pageMetrics.columnWidth = 383;
+  EXPECT_EQ(Print(), kNoLayoutFits);
+  EXPECT_EQ(messages.messages,
+            (std::vector<std::string>{"ERROR: No layout fits: longest line 500 characters, 6 "
+                                      "columns, page 2400 dots wide (characters narrower than a dot)"}));
+  EXPECT_EQ(driver.contextsMade, 0);
+  EXPECT_TRUE(driver.record.empty());
+  EXPECT_EQ(driver.outside, (std::vector<std::string>{"message " + messages.messages[0].substr(7)}));
+  // The printer is not to blame: the next document prints.
+  EXPECT_EQ(printer.status(), 0);
+  fitTable.rows[0].pages = 3;
+  EXPECT_EQ(Print(), 0);
+  EXPECT_EQ(host.delivered.size(), 1u);
+}
+
+TEST_F(PrintJobTest, ADocumentWithoutLinesIsNoFailure) {
+  Load({});
+  for (FitRow& row : fitTable.rows) row.pages = 0;
+  EXPECT_EQ(Print(), 0);
+  EXPECT_TRUE(messages.messages.empty());
+}
+
 TEST_F(PrintJobTest, AThreePageJobSendsItsEscapesInOrderAndCleansUpInOrder) {
   EXPECT_EQ(Print(), 0);
   const std::vector<std::string> expected = {"DisableParent",    "SetAbortProc", "StartDoc(notes.txt)",  //
