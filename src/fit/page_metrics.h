@@ -46,7 +46,7 @@ double DuToPoints(std::int16_t du, std::int16_t logPixelsY = pageMetrics.logPixe
 std::int16_t InchesToDu(double inches, std::int16_t logPixelsY = pageMetrics.logPixelsY);
 std::int16_t PointsToDu(double points, std::int16_t logPixelsY = pageMetrics.logPixelsY);
 
-// A value as a 16-bit number, the design's width for lengths, counts and codes: values past the range
+// A value as a 16-bit number, the width of every length, count and code: values past the range
 // keep its bound (NaN gives 0).
 std::int16_t ClampToInt16(double value);
 

@@ -1,20 +1,26 @@
 #include "platform/driver.h"
 
-#include <cctype>
-#include <map>
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/text_encoding.h"
 
 namespace quira::platform {
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
+using Registered = std::vector<std::pair<std::string, Driver*>>;
+
+Registered& Drivers() {
+  static Registered drivers;
+  return drivers;
 }
 
-std::map<std::string, Driver*>& Drivers() {
-  static std::map<std::string, Driver*> drivers;
-  return drivers;
+Registered::iterator Find(std::string_view name) {
+  Registered& drivers = Drivers();
+  return std::find_if(drivers.begin(), drivers.end(),
+                      [name](const auto& entry) { return EqualsIgnoringCase(entry.first, name); });
 }
 
 DriverSetupDialog* installedDialog = nullptr;
@@ -22,23 +28,25 @@ DriverSetupDialog* installedDialog = nullptr;
 }  // namespace
 
 void RegisterDriver(std::string_view name, Driver* driver) {
+  const auto it = Find(name);
   if (driver == nullptr) {
-    Drivers().erase(Lower(name));
+    if (it != Drivers().end()) Drivers().erase(it);
+  } else if (it != Drivers().end()) {
+    it->second = driver;
   } else {
-    Drivers()[Lower(name)] = driver;
+    Drivers().emplace_back(name, driver);
   }
 }
 
 Driver* FindDriver(std::string_view name) {
-  auto it = Drivers().find(Lower(name));
+  const auto it = Find(name);
   return it == Drivers().end() ? nullptr : it->second;
 }
 
 Driver* LoadDriverModule(std::string_view fileName) {
   constexpr std::string_view kExtension = ".drv";
-  const std::string lower = Lower(fileName);
-  if (lower.size() <= kExtension.size() ||
-      lower.compare(lower.size() - kExtension.size(), kExtension.size(), kExtension) != 0) {
+  if (fileName.size() <= kExtension.size() ||
+      !EqualsIgnoringCase(fileName.substr(fileName.size() - kExtension.size()), kExtension)) {
     return nullptr;
   }
   return FindDriver(fileName.substr(0, fileName.size() - kExtension.size()));

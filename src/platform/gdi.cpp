@@ -75,4 +75,17 @@ int LiveObjectCount() {
   return static_cast<int>(TheObjects().live.size()) - 2;
 }
 
+int CapsOfSurface(DeviceCap cap, int horzRes, int vertRes, int dpi) {
+  switch (cap) {
+    case DeviceCap::HorzRes:
+      return horzRes;
+    case DeviceCap::VertRes:
+      return vertRes;
+    case DeviceCap::LogPixelsX:
+    case DeviceCap::LogPixelsY:
+      return dpi;
+  }
+  return 0;
+}
+
 }  // namespace quira::platform

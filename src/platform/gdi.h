@@ -87,6 +87,9 @@ inline constexpr std::uint16_t TA_BASELINE = 24;
 
 enum class DeviceCap { HorzRes, VertRes, LogPixelsX, LogPixelsY };
 
+// What a surface of horzRes by vertRes device units, with square units of dpi to the inch, answers.
+int CapsOfSurface(DeviceCap cap, int horzRes, int vertRes, int dpi);
+
 // What a printer's information context answers: its capabilities, and nothing to draw on.
 class InfoContext {
  public:
@@ -117,6 +120,8 @@ class DeviceContext : public InfoContext {
   virtual void Rectangle(int left, int top, int right, int bottom) = 0;
   // The metrics of the selected font on this device.
   virtual TextMetrics GetTextMetrics() = 0;
+  // How wide length bytes of text are in the selected font, in device units.
+  virtual int GetTextExtent(const char* text, int length) = 0;
 };
 
 // A surface that takes every call and draws nothing: for a paint that has nowhere to go, and a base for
@@ -132,6 +137,7 @@ class NullDC : public DeviceContext {
   void LineTo(int, int) override {}
   void Rectangle(int, int, int, int) override {}
   TextMetrics GetTextMetrics() override { return {}; }
+  int GetTextExtent(const char*, int) override { return 0; }
 };
 
 }  // namespace quira::platform

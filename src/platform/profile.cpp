@@ -1,8 +1,9 @@
 #include "platform/profile.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
+
+#include "platform/text_encoding.h"
 
 namespace quira::platform {
 namespace {
@@ -10,14 +11,6 @@ namespace {
 DefaultDeviceProvider& Provider() {
   static DefaultDeviceProvider provider;
   return provider;
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
 }
 
 std::string_view Trim(std::string_view text) {
@@ -39,12 +32,12 @@ std::optional<std::string> Lookup(std::string_view section, std::string_view key
       const std::size_t close = line.find(']');
       const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
       if (inSection) return std::nullopt;  // only the first section of a name counts
-      inSection = SameText(name, section);
+      inSection = EqualsIgnoringCase(name, section);
       continue;
     }
     if (!inSection) continue;
     const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos || !SameText(Trim(line.substr(0, equals)), key)) continue;
+    if (equals == std::string_view::npos || !EqualsIgnoringCase(Trim(line.substr(0, equals)), key)) continue;
     std::string_view value = Trim(line.substr(equals + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);
@@ -71,7 +64,7 @@ std::string ProfilePath() {
 
 std::string GetProfileString(std::string_view section, std::string_view key, std::string_view fallback) {
   if (std::optional<std::string> value = Lookup(section, key)) return *value;
-  if (SameText(section, "windows") && SameText(key, "device") && Provider()) {
+  if (EqualsIgnoringCase(section, "windows") && EqualsIgnoringCase(key, "device") && Provider()) {
     if (std::optional<std::string> device = Provider()()) return *device;
   }
   return std::string(fallback);

@@ -47,6 +47,23 @@ std::size_t CountColumns(const char* text, std::size_t length) {
   return columns;
 }
 
+std::size_t CutAtCharacter(const char* text, std::size_t length, std::size_t room) {
+  if (length <= room) return length;
+  if (!IsValidUtf8(text, length)) return room;
+  std::size_t kept = room;
+  while (kept > 0 && IsUtf8Continuation(static_cast<unsigned char>(text[kept]))) --kept;
+  return kept;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 char32_t Windows1252ToUnicode(unsigned char byte) {
   static constexpr char16_t kHigh[32] = {
       0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 // Text is kept as bytes. A line that is valid UTF-8 is read as UTF-8, any other line as Windows-1252;
 // columns count characters, not bytes.
@@ -16,6 +17,13 @@ bool IsValidUtf8(const char* text, std::size_t length);
 
 // The number of columns that text takes: its characters when it is valid UTF-8, else its bytes.
 std::size_t CountColumns(const char* text, std::size_t length);
+
+// How many of the first room bytes of text can be kept without splitting a character: all of them for
+// text that is not UTF-8, where every byte is a character.
+std::size_t CutAtCharacter(const char* text, std::size_t length, std::size_t room);
+
+// Whether a and b are the same text when ASCII letters are compared without regard to case.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 // The Unicode code point of a Windows-1252 byte; the five bytes that the code page leaves undefined map
 // to the C1 control of the same value.

@@ -7,6 +7,7 @@
 #include "fit/fontspec.h"
 #include "fit/page_metrics.h"
 #include "platform/text_encoding.h"
+#include "print/title_line.h"
 #include "store/document.h"
 #include "store/expand.h"
 
@@ -15,9 +16,6 @@ namespace {
 
 constexpr std::uint16_t kBodyAlign = platform::TA_LEFT | platform::TA_TOP;
 constexpr std::uint16_t kTitleAlign = platform::TA_RIGHT | platform::TA_BOTTOM;
-
-// The composed title, like every title the sources write, fits 199 bytes and its NUL.
-constexpr std::size_t kTitleBytes = 199;
 
 enum class Encoding { Utf8, SingleByte };
 
@@ -30,28 +28,6 @@ int AdvanceColumns(const char* text, int length, int offset, int columns, Encodi
     while (offset < length && platform::IsUtf8Continuation(static_cast<unsigned char>(text[offset]))) ++offset;
   }
   return offset;
-}
-
-// How many of the first room bytes of text can be kept without splitting a character.
-std::size_t CutAtCharacter(const char* text, std::size_t length, std::size_t room) {
-  if (length <= room) return length;
-  if (!platform::IsValidUtf8(text, length)) return room;
-  std::size_t kept = room;
-  while (kept > 0 && platform::IsUtf8Continuation(static_cast<unsigned char>(text[kept]))) --kept;
-  return kept;
-}
-
-// The title line: the document's title, and with two pages or more its page number. A title too long
-// for the line loses its end rather than the page number.
-std::size_t ComposeTitle(char (&out)[kTitleBytes + 1], const char* title, int page, int pages) {
-  char position[32] = "";
-  int positionLength = 0;
-  if (pages >= 2) positionLength = std::snprintf(position, sizeof position, "  %d/%d", page, pages);
-  const std::size_t kept = CutAtCharacter(title, std::strlen(title), kTitleBytes - positionLength);
-  std::memcpy(out, title, kept);
-  std::memcpy(out + kept, position, static_cast<std::size_t>(positionLength));
-  out[kept + positionLength] = '\0';
-  return kept + positionLength;
 }
 
 }  // namespace
@@ -117,12 +93,15 @@ void TextRenderer::PrintColumn(int column) {
 }
 
 void TextRenderer::PrintTitle(std::int16_t page) {
-  char text[kTitleBytes + 1];
   const char* title = document_->Line(0);
-  const std::size_t length = ComposeTitle(text, title != nullptr ? title : "", page, pagesPrinted_);
   hdc_->SetViewportOrg(0, 0);
   SetAlignAndFont(kTitleAlign, titleFont_);
-  hdc_->TextOut(horzRes_, settings_.topMargin, text, static_cast<int>(length));
+  // The title ends at the right edge, so a title wider than the page would run off its left edge.
+  const std::string text =
+      ComposeTitleLine(title != nullptr ? title : "", page, pagesPrinted_, [this](std::string_view line) {
+        return hdc_->GetTextExtent(line.data(), static_cast<int>(line.size())) <= horzRes_;
+      });
+  hdc_->TextOut(horzRes_, settings_.topMargin, text.data(), static_cast<int>(text.size()));
 }
 
 std::int16_t TextRenderer::SetAlignAndFont(std::uint16_t align, platform::GdiHandle font) {

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -162,6 +164,102 @@ TEST_F(CliPrintTest, AOnePageDocumentHasTheTitleAloneAndNoTitleWithNoTitle) {
   EXPECT_EQ(text.find(file), std::string::npos);
   EXPECT_NE(text.find("line10005"), std::string::npos);
 }
+
+// Ordinary prose, whose letters come in the proportions that the average character width is taken by.
+constexpr const char* kProse =
+    "It was a bright cold day in April, and the clocks were striking the hours;\n"
+    "the wind swept little eddies of dust and torn paper into the square,\n"
+    "and the people who crossed it kept their heads down against the weather.\n"
+    "Nobody looked up at the posters that had been pasted on the walls again,\n"
+    "for everyone knew what they said, and everyone had long stopped reading\n"
+    "them, as one stops reading the names of the streets in a town one knows.\n";
+
+TEST_F(CliPrintTest, TheFirstCandidatesLongestLineOfProseFillsItsColumn) {
+  const std::string file = in_.Write("prose.txt", kProse);
+  ASSERT_EQ(Print({file, "--candidate", "1", "--no-title"}).exitStatus, 0);
+  const std::vector<PdfWord> words = PdfWords(folder_ + "/prose.txt.pdf");
+  double start = 1e9;
+  double end = 0;
+  for (const PdfWord& word : words) {
+    // The longest line is the first; its words share its top edge.
+    if (std::abs(word.yMin - words.front().yMin) > 0.5) continue;
+    start = std::min(start, word.xMin);
+    end = std::max(end, word.xMax);
+  }
+  // 74 characters and 2 to pad in a column of 2300 dots: 74 / 76 of it at the average width. A line's
+  // own letters and stops make it some percent narrower or wider than the average of text; a measure
+  // over every glyph of the face would leave it at three quarters.
+  const double share = (end - start) / (2300 * 72.0 / 300);
+  EXPECT_NEAR(start, PointsOf(100), 1);
+  EXPECT_GT(share, 0.88);
+  EXPECT_LT(share, 1.0);
+}
+
+TEST_F(CliPrintTest, NothingShowsOutsideThePrintableArea) {
+  // Capital Ws are twice the average wide: sixty of them run past their column and off the sheet. With
+  // no top margin the title's bottom edge is the printable area's top edge, so the title is all outside.
+  std::string text = std::string(60, 'W') + "\n";
+  for (int i = 0; i < 100; ++i) text += "a line " + std::to_string(i) + "\n";
+  const std::string file = in_.Write("wide.txt", text);
+  ASSERT_EQ(Print({file, "--candidate", "1", "--top-margin", "0"}).exitStatus, 0);
+  const std::string pdf = folder_ + "/wide.txt.pdf";
+  ASSERT_GE(PdfPageCount(pdf), 2);
+  for (int page : {1, 2}) {
+    const testing::PdfInk ink = testing::PdfInkOfPage(pdf, page);
+    ASSERT_FALSE(ink.empty()) << "page " << page;
+    // Letter is 612 x 792 points, printable a quarter inch inside its edges.
+    EXPECT_GE(ink.left, 18) << "page " << page;
+    EXPECT_GE(ink.top, 18) << "page " << page;
+    EXPECT_LE(ink.right, 612 - 18) << "page " << page;
+    EXPECT_LE(ink.bottom, 792 - 18) << "page " << page;
+  }
+  // The Ws are cut at the edge, not missing.
+  EXPECT_GE(testing::PdfInkOfPage(pdf, 1).right, 612 - 18 - 2);
+}
+
+struct LongTitleCase {
+  const char* name;
+  std::size_t folderLength;
+};
+
+void PrintTo(const LongTitleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LongTitleTest : public CliPrintTest, public ::testing::WithParamInterface<LongTitleCase> {};
+
+TEST_P(LongTitleTest, KeepsTheDateTheNameAndThePageOnThePage) {
+  std::string folder = in_.path();
+  while (folder.size() < GetParam().folderLength) {
+    folder += "/a-folder-with-a-long-name";
+    std::filesystem::create_directory(folder);
+  }
+  const std::string file = folder + "/report.txt";
+  { std::ofstream(file) << NumberedLines(200); }
+  const int pages = ListedPages(file, {});
+  ASSERT_GE(pages, 2);
+  ASSERT_EQ(Print({file}).exitStatus, 0);
+  for (const PdfWord& word : PdfWords(folder_ + "/report.txt.pdf")) {
+    if (word.page != 1 || word.yMax > PointsOf(100) + 1) continue;
+    EXPECT_GE(word.xMin, 18) << word.text;
+  }
+  std::vector<std::string> words;
+  for (const PdfWord& word : PdfWords(folder_ + "/report.txt.pdf")) {
+    if (word.page == 1 && word.yMax <= PointsOf(100) + 1) words.push_back(word.text);
+  }
+  ASSERT_EQ(words.size(), 4u);
+  EXPECT_TRUE(std::regex_match(words[0], std::regex(R"(\d\d-\d\d-\d\d)"))) << words[0];
+  EXPECT_TRUE(std::regex_match(words[1], std::regex(R"(\d\d\.\d\d)"))) << words[1];
+  EXPECT_TRUE(words[2].starts_with(in_.path())) << words[2];
+  EXPECT_TRUE(words[2].ends_with("\xE2\x80\xA6/report.txt")) << words[2];
+  EXPECT_EQ(words[3], "1/" + std::to_string(pages));
+}
+
+// One path wider than the page, one longer than the 199 bytes that a title line holds.
+INSTANTIATE_TEST_SUITE_P(Paths, LongTitleTest,
+                         ::testing::Values(LongTitleCase{"WiderThanThePage", 150},
+                                           LongTitleCase{"LongerThanTheLine", 260}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliPrintTest, TheSecondColumnStartsAtTheRightMarginPlusTheColumnWidth) {
   const std::string file = in_.Write("two.txt", NumberedLines(400, ""));

@@ -200,6 +200,18 @@ TEST_F(CupsDriverTest, ModesTheQueueDoesNotTakeAreRefused) {
   EXPECT_EQ(driver_.CurrentMode(queue(), queue()), before);
 }
 
+TEST_F(CupsDriverTest, AQueueWhoseDefaultsOverflowSixteenBitsGivesNoContext) {
+  // A0 at 1200 dpi is 39,000 dots wide: no length of the logic could hold it.
+  const testing::ProgramResult set =
+      cups_.Run("lpadmin", {"-p", queue(), "-o", "PageSize=A0", "-o", "Resolution=1200dpi"});
+  ASSERT_EQ(set.exitStatus, 0) << set.err;
+  const std::optional<DeviceMode> mode = driver_.CurrentMode(queue(), queue());
+  ASSERT_TRUE(mode.has_value());
+  ASSERT_EQ(mode->resolution, 1200);
+  EXPECT_EQ(driver_.CreateIC(queue(), queue()), nullptr);
+  EXPECT_EQ(driver_.CreateDC(queue(), queue()), nullptr);
+}
+
 TEST_F(CupsDriverTest, AJobCompletesWithItsPages) {
   const std::string name = UniqueJobName("three");
   const std::unique_ptr<PrinterDC> dc = DC();

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/qt/qt_fonts.h"
 #include "support/pdf_reader.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace quira::platform {
@@ -34,20 +39,30 @@ GdiHandle Arial(std::int16_t cellHeight) {
   return CreateFontIndirect(font);
 }
 
-// Draws on one A4 page without margins, so that device (x, y) is x * 72 / 300 points from the top left,
-// and gives the words that the page shows.
+// Draws on one A4 page without margins, so that device (x, y) is x * 72 / 300 points from the top left.
+void DrawPdf(const std::string& file, const std::function<void(PainterDC&)>& draw) {
+  QPdfWriter writer(QString::fromStdString(file));
+  writer.setResolution(kDpi);
+  writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+  QPainter painter(&writer);
+  PainterDC dc(painter, kDpi, 2480, 3508);
+  draw(dc);
+}
+
+// The same, giving the words that the page shows.
 std::vector<PdfWord> Draw(const std::function<void(PainterDC&)>& draw) {
   testing::TempDir dir;
   const std::string file = dir.PathOf("page.pdf");
-  {
-    QPdfWriter writer(QString::fromStdString(file));
-    writer.setResolution(kDpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter(&writer);
-    PainterDC dc(painter, kDpi, 2480, 3508);
-    draw(dc);
-  }
+  DrawPdf(file, draw);
   return PdfWords(file);
+}
+
+QImage WhiteImage() {
+  QImage image(1600, 160, QImage::Format_RGB32);
+  image.setDotsPerMeterX(static_cast<int>(kDpi / 0.0254 + 0.5));
+  image.setDotsPerMeterY(static_cast<int>(kDpi / 0.0254 + 0.5));
+  image.fill(Qt::white);
+  return image;
 }
 
 void Text(PainterDC& dc, int x, int y, const std::string& text) {
@@ -129,6 +144,77 @@ TEST(PainterDC, LinesDrawnOneCellApartDoNotOverlap) {
   for (std::size_t i = 1; i < words.size(); ++i) {
     EXPECT_NEAR(words[i].yMin, words[i - 1].yMax, 0.3) << i;
   }
+  DeleteObject(font);
+}
+
+struct ShapedCase {
+  const char* name;
+  const char* text;
+};
+
+class ShapedTextTest : public ::testing::TestWithParam<ShapedCase> {};
+
+// Text that a face of its own or shaping must set is drawn without its blanks, and must still look
+// exactly as the toolkit draws the whole string: the same glyphs in the same places and order.
+TEST_P(ShapedTextTest, LooksAsTheToolkitDrawsIt) {
+  const GdiHandle handle = Arial(100);
+  const QFont font = RealiseFont(*FontOf(handle), kDpi);
+  QImage ours = WhiteImage();
+  {
+    QPainter painter(&ours);
+    PainterDC dc(painter, kDpi, ours.width(), ours.height());
+    dc.SelectObject(handle);
+    Text(dc, 20, 20, GetParam().text);
+  }
+  QImage theirs = WhiteImage();
+  {
+    QPainter painter(&theirs);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(20, 20 + ScaleMetrics(font, kDpi).ascent), QString::fromUtf8(GetParam().text));
+  }
+  EXPECT_NE(ours, WhiteImage()) << "nothing was drawn";
+  EXPECT_EQ(ours, theirs);
+  DeleteObject(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ShapedTextTest,
+    ::testing::Values(ShapedCase{"RightToLeftWords",
+                                 "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D end"},
+                      ShapedCase{"ACombiningAccent", "e\xCC\x81 and  more"},
+                      ShapedCase{"ASignFromAnotherFace", "done \xE2\x9C\x93 and \xE2\x9C\x93 too"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The character ranges that a PDF's fonts map their glyphs back to, as a viewer copies text from them.
+std::vector<std::string> TextMaps(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> maps;
+  for (std::size_t at = pdf.find("beginbfrange"); at != std::string::npos; at = pdf.find("beginbfrange", at + 1)) {
+    maps.push_back(pdf.substr(at, pdf.find("endbfrange", at) - at));
+  }
+  return maps;
+}
+
+TEST(PainterDC, TextCopiedFromThePageHasBlanksAndNoTabs) {
+  const GdiHandle font = Arial(60);
+  testing::TempDir dir;
+  const std::string file = dir.PathOf("page.pdf");
+  DrawPdf(file, [&](PainterDC& dc) {
+    dc.SelectObject(font);
+    Text(dc, 100, 100, "alpha beta  gamma");
+    Text(dc, 100, 200, "\xE2\x94\x82 box \xE2\x94\x82");
+  });
+  const std::vector<std::string> maps = TextMaps(file);
+  ASSERT_FALSE(maps.empty()) << "no text map to read";
+  for (const std::string& map : maps) {
+    EXPECT_EQ(map.find("<0009>"), std::string::npos) << map;
+  }
+  const std::string text = testing::RunProgram("/usr/bin/pdftotext", {"-raw", file, "-"}).out;
+  EXPECT_EQ(text.find('\t'), std::string::npos) << text;
+  EXPECT_NE(text.find("alpha beta gamma\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\xE2\x94\x82 box \xE2\x94\x82\n"), std::string::npos) << text;
   DeleteObject(font);
 }
 

@@ -268,31 +268,18 @@ TEST_F(TextRendererTest, WithoutATitleTheTitleFontIsStillMadeAndDeleted) {
   EXPECT_EQ(dc.calls.back(), "SelectObject(stock font)");
 }
 
-TEST_F(TextRendererTest, ATitleTooLongForItsLineIsCutAtACharacterAndKeepsThePageNumber) {
+TEST_F(TextRendererTest, ATitleWiderThanThePageGivesUpTheMiddleOfItsPath) {
+  // The recording context sets the 60-unit title font 24 units a character: 100 characters a line.
   layoutSettings.printTitle = 1;
-  const std::string utf8 = std::string(196, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";  // 204 bytes
-  const std::string latin1(210, '\xE9');
-  struct Case {
-    std::string title;
-    std::int16_t pages;
-    std::size_t lines;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {utf8, 1, 1, std::string(196, 'a') + "\xC3\xA9"},
-      {utf8, 3, 130, std::string(194, 'a') + "  2/3"},
-      {latin1, 1, 1, std::string(199, '\xE9')},
-  };
-  for (const Case& c : cases) {
-    row().pages = c.pages;
-    Load(std::vector<std::string>(c.lines, "text"), c.title);
-    PageDC dc;
-    renderer.BeginJob(dc);
-    renderer.PrintPage(2);
-    renderer.EndJob();
-    ASSERT_FALSE(dc.drawn.empty());
-    EXPECT_EQ(dc.drawn[0].text, c.expected) << c.title.size() << " bytes, pages " << c.pages;
-  }
+  row().pages = 3;
+  const std::string folders = "/home/ann/" + std::string(100, 'x');
+  Load(NumberedLines(130), "Mon Mar  4 09:15:00 2024  " + folders + "/notes.txt");
+  const std::vector<Page> pages = Render();
+  ASSERT_EQ(pages.size(), 3u);
+  const Drawn& title = pages[1][0];
+  EXPECT_EQ(title.text, "Mon Mar  4 09:15:00 2024  " + folders.substr(0, 58) + "\xE2\x80\xA6/notes.txt  2/3");
+  EXPECT_EQ(title.x, 2400);
+  EXPECT_EQ(title.align, platform::TA_RIGHT | platform::TA_BOTTOM);
 }
 
 struct Piece {

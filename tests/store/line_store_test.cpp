@@ -86,7 +86,7 @@ TEST_F(LineStoreTest, AnEmptySourceIsAnEmptyDocument) {
 }
 
 TEST_F(LineStoreTest, TheTitleHasRoomOfItsOwnInATinySource) {
-  // Two bytes of text under a long title: the design's 2 x Size block would not hold even the title.
+  // Two bytes of text under a long title: a text block of only 2 x Size would not hold even the title.
   const std::string title = "21-12-26 10.00  /a/very/long/path/to/a/file/that/holds/one/letter.txt";
   ScriptedSource source(2, title, {"x", ""});
   LineStore store(source, renderer);
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CapacityTest,
                                            CapacityCase{1000000, 20000, 16382, 206},
                                            CapacityCase{100, 63, 62, 206},  // small sources get a 256-byte index
                                            CapacityCase{128, 63, 62,
-                                                        206}));  // from 128 bytes on, the design's own size
+                                                        206}));  // from 128 bytes on, the index is the size's own
 
 TEST_F(LineStoreTest, AFullIndexLeavesBothBlocksUntrimmed) {
   ScriptedSource source(32768, "T", std::vector<std::string>(16383, ""));

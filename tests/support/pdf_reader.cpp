@@ -1,9 +1,12 @@
 #include "support/pdf_reader.h"
 
+#include <algorithm>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace quira::testing {
 namespace {
@@ -28,6 +31,37 @@ std::string InfoField(const std::string& info, const std::string& field) {
 }
 
 }  // namespace
+
+PdfInk PdfInkOfPage(const std::string& path, int page) {
+  TempDir dir;
+  const std::string prefix = dir.PathOf("page");
+  const std::string number = std::to_string(page);
+  const ProgramResult render =
+      RunProgram("/usr/bin/pdftoppm", {"-r", "72", "-gray", "-f", number, "-l", number, "-singlefile", path, prefix});
+  if (render.exitStatus != 0) return {};
+  // A binary PGM: "P5", width, height, maximum, each after white space, then one byte a pixel.
+  std::istringstream image(ReadFile(prefix + ".pgm"));
+  std::string magic;
+  int width = 0;
+  int height = 0;
+  int maximum = 0;
+  image >> magic >> width >> height >> maximum;
+  image.get();
+  if (magic != "P5" || width <= 0 || height <= 0 || maximum != 255) return {};
+  const std::string pixels((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
+  if (pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return {};
+  PdfInk ink{width, height, 0, 0};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (static_cast<unsigned char>(pixels[static_cast<std::size_t>(y) * width + x]) >= 128) continue;
+      ink.left = std::min(ink.left, x);
+      ink.top = std::min(ink.top, y);
+      ink.right = std::max(ink.right, x + 1);
+      ink.bottom = std::max(ink.bottom, y + 1);
+    }
+  }
+  return ink.right == 0 ? PdfInk{} : ink;
+}
 
 int PdfPageCount(const std::string& path) {
   const ProgramResult info = RunProgram("/usr/bin/pdfinfo", {path});

@@ -20,6 +20,17 @@ struct PdfPageSize {
   double height = 0;
 };
 
+// Where a page shows ink, in points from its top left: the box around every pixel darker than mid grey
+// when poppler renders it at 72 dpi. Empty (all zero) when the page shows nothing or cannot be rendered.
+struct PdfInk {
+  int left = 0;
+  int top = 0;
+  int right = 0;  // past the last inked column
+  int bottom = 0;
+  bool empty() const { return right <= left; }
+};
+PdfInk PdfInkOfPage(const std::string& path, int page);
+
 // The page count that pdfinfo reports; -1 when it cannot read the file.
 int PdfPageCount(const std::string& path);
 // The size of the first page as pdfinfo reports it; zero when it cannot read the file.

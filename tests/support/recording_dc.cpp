@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/text_encoding.h"
+
 namespace quira::testing {
 
 using platform::GdiHandle;
@@ -21,16 +23,7 @@ std::string RecordingDC::Describe(GdiHandle object) {
 }
 
 int RecordingDC::GetDeviceCaps(platform::DeviceCap cap) {
-  switch (cap) {
-    case platform::DeviceCap::HorzRes:
-      return horzRes_;
-    case platform::DeviceCap::VertRes:
-      return vertRes_;
-    case platform::DeviceCap::LogPixelsX:
-    case platform::DeviceCap::LogPixelsY:
-      return logPixels_;
-  }
-  return 0;
+  return platform::CapsOfSurface(cap, horzRes_, vertRes_, logPixels_);
 }
 
 void RecordingDC::SetViewportOrg(int x, int y) {
@@ -83,6 +76,12 @@ platform::TextMetrics RecordingDC::GetTextMetrics() {
   const platform::LogFont* selected = platform::FontOf(font);
   const int height = selected != nullptr && selected->lfHeight > 0 ? selected->lfHeight : 16;
   return {height, height * 4 / 5, height - height * 4 / 5, height * 2 / 5};
+}
+
+int RecordingDC::GetTextExtent(const char* text, int length) {
+  if (length <= 0) return 0;
+  return static_cast<int>(platform::CountColumns(text, static_cast<std::size_t>(length))) *
+         GetTextMetrics().tmAveCharWidth;
 }
 
 void RecordingDC::SetAbortProc(AbortProc proc) {

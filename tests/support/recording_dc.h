@@ -25,6 +25,8 @@ class RecordingDC : public platform::PrinterDC {
   void LineTo(int x, int y) override;
   void Rectangle(int left, int top, int right, int bottom) override;
   platform::TextMetrics GetTextMetrics() override;
+  // Every character as wide as the selected font's average width.
+  int GetTextExtent(const char* text, int length) override;
 
   // The escapes answer what the test sets; NewFrame answers results in turn, then 1.
   void SetAbortProc(AbortProc proc) override;

@@ -160,12 +160,9 @@ std::optional<PageFormat> FormatOf(http_t* http, const Destination& d, const Dev
                                    size->right * kPointsPerHundredthMm, size->bottom * kPointsPerHundredthMm);
   format.orientation = mode.orientation;
   format.dpi = mode.resolution;
-  if (format.HorzRes() <= 0 || format.VertRes() <= 0) return std::nullopt;
+  // Every context, not only a chosen mode, must give lengths that the logic can hold.
+  if (!format.FitsInSixteenBits()) return std::nullopt;
   return format;
-}
-
-bool FitsInSixteenBits(const PageFormat& format) {
-  return format.HorzRes() <= INT16_MAX && format.VertRes() <= INT16_MAX;
 }
 
 std::string DestinationName(std::string_view device, std::string_view port) {
@@ -180,11 +177,8 @@ std::string IppJobName(std::string_view jobName) {
     if (c.category() == QChar::Other_Control) c = u' ';
   }
   QByteArray bytes = name.toUtf8();
-  if (bytes.size() > static_cast<qsizetype>(kMaxIppName)) {
-    qsizetype cut = kMaxIppName;
-    while (cut > 0 && IsUtf8Continuation(static_cast<unsigned char>(bytes[cut]))) --cut;
-    bytes.truncate(cut);
-  }
+  bytes.truncate(
+      static_cast<qsizetype>(CutAtCharacter(bytes.constData(), static_cast<std::size_t>(bytes.size()), kMaxIppName)));
   return bytes.toStdString();
 }
 
@@ -422,7 +416,7 @@ bool CupsDriver::ApplyMode(std::string_view device, std::string_view port, const
   DeviceMode kept = mode;
   kept.folder.clear();
   const std::optional<PageFormat> format = FormatOf(http.get(), *d, kept);
-  if (!format || !FitsInSixteenBits(*format)) return false;
+  if (!format) return false;
   modes_[name] = std::move(kept);
   return true;
 }

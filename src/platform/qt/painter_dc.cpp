@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPen>
+#include <QTextLayout>
+#include <cmath>
 
 #include "platform/qt/qt_fonts.h"
 
@@ -16,6 +18,35 @@ QPen ToQPen(const Pen& pen) {
   qpen.setCapStyle(Qt::FlatCap);
   qpen.setJoinStyle(Qt::MiterJoin);
   return qpen;
+}
+
+// A blank shows nothing, and drawn it would cost a glyph and, worse, show up as a tab in text copied out
+// of a PDF: a face's text map gives a glyph the first character that maps to it, and most faces map the
+// tab to the blank's glyph. Left out, it still takes its room, since every glyph keeps its position, and
+// a viewer finds the word breaks in the gaps.
+QGlyphRun WithoutBlanks(const QGlyphRun& run, quint32 blank) {
+  const QList<quint32> glyphs = run.glyphIndexes();
+  if (!glyphs.contains(blank)) return run;
+  const QList<QPointF> positions = run.positions();
+  QList<quint32> keptGlyphs;
+  QList<QPointF> keptPositions;
+  keptGlyphs.reserve(glyphs.size());
+  keptPositions.reserve(glyphs.size());
+  for (qsizetype i = 0; i < glyphs.size(); ++i) {
+    if (glyphs[i] == blank) continue;
+    keptGlyphs.push_back(glyphs[i]);
+    keptPositions.push_back(positions[i]);
+  }
+  QGlyphRun kept = run;
+  kept.setGlyphIndexes(keptGlyphs);
+  kept.setPositions(keptPositions);
+  return kept;
+}
+
+quint32 BlankGlyph(const QRawFont& raw) {
+  if (!raw.isValid()) return 0;
+  const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral(" "));
+  return glyphs.isEmpty() ? 0 : glyphs.front();
 }
 
 }  // namespace
@@ -34,16 +65,7 @@ PainterDC::PainterDC(QPainter& painter, int dpi, int horzRes, int vertRes)
 }
 
 int PainterDC::GetDeviceCaps(DeviceCap cap) {
-  switch (cap) {
-    case DeviceCap::HorzRes:
-      return horzRes_;
-    case DeviceCap::VertRes:
-      return vertRes_;
-    case DeviceCap::LogPixelsX:
-    case DeviceCap::LogPixelsY:
-      return dpi_;
-  }
-  return 0;
+  return CapsOfSurface(cap, horzRes_, vertRes_, dpi_);
 }
 
 void PainterDC::SetViewportOrg(int x, int y) {
@@ -76,6 +98,19 @@ GdiHandle PainterDC::SelectObject(GdiHandle object) {
   return 0;
 }
 
+double PainterDC::Advance(const QString& string, const QGlyphRun* run) const {
+  if (run != nullptr) return run->boundingRect().right();
+  return QFontMetricsF(realised_->font, painter_->device()).horizontalAdvance(string);
+}
+
+int PainterDC::GetTextExtent(const char* text, int length) {
+  if (length <= 0) return 0;
+  const QString string = DecodeText(text, length);
+  QGlyphRun run;
+  const bool asGlyphs = GlyphRunOf(string, run);
+  return static_cast<int>(std::ceil(Advance(string, asGlyphs ? &run : nullptr)));
+}
+
 void PainterDC::TextOut(int x, int y, const char* text, int length) {
   if (length <= 0) return;
   const QString string = DecodeText(text, length);
@@ -84,8 +119,7 @@ void PainterDC::TextOut(int x, int y, const char* text, int length) {
   double left = originX_ + x;
   const std::uint16_t horizontal = align_ & TA_CENTER;
   if (horizontal != TA_LEFT) {
-    const double advance = asGlyphs ? run.boundingRect().right()
-                                    : QFontMetricsF(realised_->font, painter_->device()).horizontalAdvance(string);
+    const double advance = Advance(string, asGlyphs ? &run : nullptr);
     left -= horizontal == TA_RIGHT ? advance : advance / 2;
   }
   const ScaledMetrics& metrics = realised_->metrics;
@@ -97,9 +131,9 @@ void PainterDC::TextOut(int x, int y, const char* text, int length) {
     baseline -= metrics.descent;
   }
   if (asGlyphs) {
-    painter_->drawGlyphRun(QPointF(left, baseline), run);
+    painter_->drawGlyphRun(QPointF(left, baseline), WithoutBlanks(run, realised_->blank));
   } else {
-    painter_->drawText(QPointF(left, baseline), string);
+    DrawShaped(string, left, baseline);
   }
 }
 
@@ -144,6 +178,24 @@ bool PainterDC::GlyphRunOf(const QString& text, QGlyphRun& run) const {
   return true;
 }
 
+// Text that needs shaping, or a face of its own for some of its characters, is laid out as drawText
+// would lay it out, bidirectional order included, and drawn run by run without its blanks.
+void PainterDC::DrawShaped(const QString& text, double left, double baseline) {
+  QTextLayout layout(text, realised_->font, painter_->device());
+  QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(painter_->layoutDirection());
+  layout.setTextOption(option);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return;
+  const QPointF origin(left, baseline - line.ascent());
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    painter_->drawGlyphRun(origin, WithoutBlanks(run, BlankGlyph(run.rawFont())));
+  }
+}
+
 void PainterDC::MoveTo(int x, int y) {
   penX_ = originX_ + x;
   penY_ = originY_ + y;
@@ -173,6 +225,7 @@ const PainterDC::RealisedFont& PainterDC::Realise(GdiHandle handle, const LogFon
     it->second.metrics = ScaleMetrics(it->second.font, dpi_);
     it->second.raw = QRawFont::fromFont(it->second.font);
     if (it->second.raw.isValid()) it->second.raw.setPixelSize(EmPixels(it->second.font, dpi_));
+    it->second.blank = BlankGlyph(it->second.raw);
   }
   return it->second;
 }

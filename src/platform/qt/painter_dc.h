@@ -30,16 +30,21 @@ class PainterDC : public DeviceContext {
   void LineTo(int x, int y) override;
   void Rectangle(int left, int top, int right, int bottom) override;
   TextMetrics GetTextMetrics() override;
+  int GetTextExtent(const char* text, int length) override;
 
  private:
   struct RealisedFont {
     QFont font;
     ScaledMetrics metrics;
     QRawFont raw;
+    quint32 blank = 0;  // the blank's glyph in raw, which is never drawn
   };
   // A job switches between its two fonts on every page: each is realised once.
   const RealisedFont& Realise(GdiHandle handle, const LogFont& font);
   bool GlyphRunOf(const QString& text, QGlyphRun& run) const;
+  // The advance of text in the selected font: of its glyph run when it has one, else as shaping sets it.
+  double Advance(const QString& text, const QGlyphRun* run) const;
+  void DrawShaped(const QString& text, double left, double baseline);
 
   QPainter* painter_;
   int dpi_;

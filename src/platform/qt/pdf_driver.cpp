@@ -7,7 +7,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -28,12 +27,6 @@ constexpr int kResolutions[] = {150, 300, 600, 1200};
 constexpr std::size_t kMaxBaseBytes = 200;
 constexpr int kMaxNumber = 9999;
 constexpr char kUntitled[] = "document";
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 std::string ModeKey(std::string_view device, std::string_view port) {
   std::string key(device);
@@ -72,11 +65,8 @@ std::string SafeFileName(std::string_view jobName) {
   while (first < name.size() && (name[first] == u'.' || name[first].isSpace())) ++first;
   name = name.mid(first).trimmed();
   QByteArray bytes = name.toUtf8();
-  if (bytes.size() > static_cast<qsizetype>(kMaxBaseBytes)) {
-    qsizetype cut = kMaxBaseBytes;
-    while (cut > 0 && IsUtf8Continuation(static_cast<unsigned char>(bytes[cut]))) --cut;
-    bytes.truncate(cut);
-  }
+  bytes.truncate(
+      static_cast<qsizetype>(CutAtCharacter(bytes.constData(), static_cast<std::size_t>(bytes.size()), kMaxBaseBytes)));
   bytes = bytes.trimmed();
   return bytes.isEmpty() ? std::string(kUntitled) : bytes.toStdString();
 }
@@ -182,13 +172,6 @@ PageFormat FormatOf(const DeviceMode& mode) {
   return format;
 }
 
-// The logic keeps device lengths in 16 bits.
-bool FitsInSixteenBits(const PageFormat& format) {
-  const int horz = format.HorzRes();
-  const int vert = format.VertRes();
-  return horz > 0 && vert > 0 && horz <= INT16_MAX && vert <= INT16_MAX;
-}
-
 }  // namespace
 
 std::optional<std::string> PdfFolder(std::string_view port, FolderUse use) {
@@ -238,7 +221,7 @@ void PdfDriver::ReadProfileMode(std::string_view device, std::string_view port, 
     if (resolution == std::to_string(dpi)) mode.resolution = dpi;
   }
   // A sheet too large for 16-bit lengths at that resolution keeps the default one.
-  if (!FitsInSixteenBits(FormatOf(mode))) mode.resolution = kDefaultResolution;
+  if (!FormatOf(mode).FitsInSixteenBits()) mode.resolution = kDefaultResolution;
 }
 
 std::unique_ptr<InfoContext> PdfDriver::CreateIC(std::string_view device, std::string_view port) {
@@ -276,7 +259,7 @@ bool PdfDriver::ApplyMode(std::string_view device, std::string_view port, const 
   if (!PdfFolder(mode.folder)) return false;
   DeviceMode kept = mode;
   kept.paper = paper->name;
-  if (!FitsInSixteenBits(FormatOf(kept))) return false;
+  if (!FormatOf(kept).FitsInSixteenBits()) return false;
   modes_[ModeKey(device, port)] = std::move(kept);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QPageSize>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/qt/qt_fonts.h"
@@ -30,6 +31,12 @@ int PageFormat::VertRes() const {
   return ToDots(orientation == Orientation::Portrait ? upright : turned, dpi);
 }
 
+bool PageFormat::FitsInSixteenBits() const {
+  const int horz = HorzRes();
+  const int vert = VertRes();
+  return horz > 0 && vert > 0 && horz <= INT16_MAX && vert <= INT16_MAX;
+}
+
 QPageLayout PageFormat::Layout() const {
   const QPageSize size(QSizeF(widthPoints, heightPoints), QPageSize::Point);
   if (orientation == Orientation::Portrait) {
@@ -41,21 +48,8 @@ QPageLayout PageFormat::Layout() const {
                      QPageLayout::Point);
 }
 
-int DeviceCapsOf(const PageFormat& format, DeviceCap cap) {
-  switch (cap) {
-    case DeviceCap::HorzRes:
-      return format.HorzRes();
-    case DeviceCap::VertRes:
-      return format.VertRes();
-    case DeviceCap::LogPixelsX:
-    case DeviceCap::LogPixelsY:
-      return format.dpi;
-  }
-  return 0;
-}
-
 int FormatInfoContext::GetDeviceCaps(DeviceCap cap) {
-  return DeviceCapsOf(format_, cap);
+  return CapsOfSurface(cap, format_.HorzRes(), format_.VertRes(), format_.dpi);
 }
 
 // QPdfWriter writes in many pieces of a few bytes; this gathers them into large writes for the sink and
@@ -129,7 +123,7 @@ PdfJobDC::~PdfJobDC() {
 }
 
 int PdfJobDC::GetDeviceCaps(DeviceCap cap) {
-  return DeviceCapsOf(format_, cap);
+  return CapsOfSurface(cap, format_.HorzRes(), format_.VertRes(), format_.dpi);
 }
 
 void PdfJobDC::SetViewportOrg(int x, int y) {
@@ -178,6 +172,11 @@ TextMetrics PdfJobDC::GetTextMetrics() {
   return MeasureFont(RealiseFont(*font, format_.dpi), format_.dpi);
 }
 
+// Text is measured on the page it is drawn on; only a document's pages give a painter to measure with.
+int PdfJobDC::GetTextExtent(const char* text, int length) {
+  return page_ ? page_->GetTextExtent(text, length) : 0;
+}
+
 void PdfJobDC::SetAbortProc(AbortProc proc) {
   abortProc_ = std::move(proc);
 }
@@ -217,6 +216,10 @@ PainterDC* PdfJobDC::Page() {
   // The writer opens the first page by itself; every later one starts with the first drawing after
   // the page before it ended, so that a document never ends on an empty page of ours.
   if (!pageOpen_ && pagesEnded_ > 0) writer_->newPage();
+  if (!pageOpen_) {
+    // A PDF page is the whole sheet: what a printer cuts off at its margins would show there.
+    painter_.setClipRect(QRect(0, 0, format_.HorzRes(), format_.VertRes()));
+  }
   pageOpen_ = true;
   return page_.get();
 }

@@ -27,6 +27,8 @@ struct PageFormat {
   // The printable area in device units, as the page is turned.
   int HorzRes() const;
   int VertRes() const;
+  // Whether the printable area has a size, and one that the logic's 16-bit lengths can hold.
+  bool FitsInSixteenBits() const;
   QPageLayout Layout() const;
 };
 
@@ -39,8 +41,6 @@ class FormatInfoContext final : public InfoContext {
  private:
   PageFormat format_;
 };
-
-int DeviceCapsOf(const PageFormat& format, DeviceCap cap);
 
 // Where the bytes of a job's PDF go. A job is Begin, then Write in order, then exactly one of Finish
 // and Discard; a sink may be used for several jobs in turn. Results are positive (Write: 0) on
@@ -93,6 +93,7 @@ class PdfJobDC final : public PrinterDC {
   void LineTo(int x, int y) override;
   void Rectangle(int left, int top, int right, int bottom) override;
   TextMetrics GetTextMetrics() override;
+  int GetTextExtent(const char* text, int length) override;
 
   void SetAbortProc(AbortProc proc) override;
   int StartDoc(std::string_view jobName) override;

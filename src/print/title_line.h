@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quira {
+
+// The composed title line holds at most this many bytes, as every title that the sources write does.
+inline constexpr std::size_t kTitleLineBytes = 199;
+
+// The title line of page (counted from 1) of pages: the title, and with two pages or more two blanks
+// and "page/pages". A line longer than kTitleLineBytes or one that fits refuses is shortened, and what
+// a reader looks for stays longest: the page number, then the file's name, then the date and time. So
+// the path gives up its folders from the middle first ("26-12-21 23.39  /home/ann/…/notes.txt  2/3"),
+// then the date and time go, then the start of the file's name. A title is taken as its date and time
+// up to the first '/' or '\', the folders, and the file's name from the last one on. Cuts fall between
+// characters, and the ellipsis is in the title's own encoding.
+std::string ComposeTitleLine(std::string_view title, int page, int pages,
+                             const std::function<bool(std::string_view line)>& fits);
+
+}  // namespace quira
