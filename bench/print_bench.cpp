@@ -7,16 +7,11 @@
 #include <fstream>
 #include <string>
 
-#include "fit/fit_table.h"
-#include "fit/fontspec.h"
-#include "fit/layout_settings.h"
-#include "fit/page_metrics.h"
+#include "app/session.h"
 #include "platform/message_box.h"
 #include "platform/qt/install.h"
+#include "platform/scope.h"
 #include "print/print_job.h"
-#include "print/printer_info.h"
-#include "print/text_renderer.h"
-#include "store/document.h"
 
 namespace quira {
 namespace {
@@ -62,23 +57,16 @@ struct Fixture {
 void BM_PrintSixteenThousandLinesToPdf(benchmark::State& state) {
   Fixture fixture;
   platform::MessageRecorder messages;
-  PrinterInfo printer([&] { return "Bench,PDF," + fixture.folder + "/out"; });
-  printerInfo = &printer;
-  RefreshPageMetrics(printer);
-  FontSpec title(platform::VARIABLE_PITCH | platform::FF_ROMAN, "Times New Roman");
-  FontSpec body(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
-  titleFontSpec = &title;
-  bodyFontSpec = &body;
-  TextRenderer renderer;
+  Session session([&] { return "Bench,PDF," + fixture.folder + "/out"; });
   SilentHost host;
   // The column count that a listing of this length is printed with, so that each page carries much text.
-  layoutSettings.columns = static_cast<std::int16_t>(state.range(0));
+  session.settings.columns = static_cast<std::int16_t>(state.range(0));
   int pages = 0;
   for (auto _ : state) {
-    LoadFile(fixture.file.c_str(), renderer);
-    ComputeFitTable();
-    pages = fitTable.selectedRow()->pages;
-    if (PrintJob(printer, host, renderer, "listing.txt") != 0) state.SkipWithError("the job failed");
+    session.Load(fixture.file);
+    session.ComputeFitTable();
+    pages = session.table.selectedRow()->pages;
+    if (session.Print(host, "listing.txt") != 0) state.SkipWithError("the job failed");
     state.PauseTiming();
     std::filesystem::remove(host.last);
     state.ResumeTiming();
@@ -86,7 +74,6 @@ void BM_PrintSixteenThousandLinesToPdf(benchmark::State& state) {
   state.counters["pages"] = pages;
   state.counters["lines/s"] = benchmark::Counter(kLines, benchmark::Counter::kIsIterationInvariantRate);
   if (!messages.messages().empty()) state.SkipWithError(messages.messages().front().text.c_str());
-  CloseDocument();
 }
 BENCHMARK(BM_PrintSixteenThousandLinesToPdf)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -96,7 +83,8 @@ BENCHMARK(BM_PrintSixteenThousandLinesToPdf)->Arg(1)->Arg(2)->Unit(benchmark::kM
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  quira::platform::InstallSystemPlatform();
+  quira::platform::PlatformScope platform;
+  quira::platform::InstallSystemPlatform(platform);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -8,9 +8,12 @@
 namespace quira {
 
 const char* const kUsage =
-    "Usage: quira10 --list FILE [OPTION...]\n"
+    "Usage: quira10 [FILE] [OPTION...]\n"
+    "       quira10 --list FILE [OPTION...]\n"
     "       quira10 --print FILE... [OPTION...]\n"
     "Prints plain text so that it fits a chosen number of pages.\n"
+    "\n"
+    "Without a mode the window opens, with FILE loaded when one is given.\n"
     "\n"
     "Modes:\n"
     "  --list FILE              show what the window shows for FILE: its title, name,\n"
@@ -53,7 +56,7 @@ const char* const kUsage =
 namespace {
 
 void SetMode(Options& options, Mode mode, std::string_view option) {
-  if (options.mode != Mode::None && options.mode != mode) {
+  if (options.mode != Mode::Window && options.mode != mode) {
     throw UsageError(std::string(option) + " cannot be combined with another mode");
   }
   options.mode = mode;
@@ -106,8 +109,11 @@ const std::map<std::string, FlagSetter, std::less<>>& FlagOptions() {
 
 void CheckCombination(const Options& options) {
   switch (options.mode) {
-    case Mode::None:
-      throw UsageError("no mode given");
+    case Mode::Window:
+      if (options.files.size() > 1) throw UsageError("the window opens one FILE; --print prints several");
+      if (options.candidate) throw UsageError("--candidate goes with --print");
+      if (options.verbose) throw UsageError("--verbose goes with --list");
+      break;
     case Mode::List:
       if (options.files.size() != 1) throw UsageError("--list takes exactly one FILE");
       if (options.candidate) throw UsageError("--candidate goes with --print");

@@ -9,11 +9,12 @@
 
 namespace quira {
 
-enum class Mode { None, List, Print, Help, Version };
+// Without a mode the program opens its window, on FILE when one is given.
+enum class Mode { Window, List, Print, Help, Version };
 
 // What the command line asks for.
 struct Options {
-  Mode mode = Mode::None;
+  Mode mode = Mode::Window;
   std::vector<std::string> files;
   bool verbose = false;
   // Stands in place of the profile's device entry.

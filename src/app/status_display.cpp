@@ -4,17 +4,13 @@
 #include <cstring>
 #include <memory>
 
+#include "app/session.h"
 #include "fit/fit_table.h"
 #include "fit/fontspec.h"
-#include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
 #include "fit/page_preview.h"
-#include "store/document.h"
 
 namespace quira {
-
-std::int16_t sysCharWidth = 0;
-std::int16_t sysCharHeight = 0;
 
 namespace {
 
@@ -56,10 +52,9 @@ class PaintContext {
   platform::NullDC none_;
 };
 
-void DrawFaceName(platform::DeviceContext& dc, int row, const FontSpec* font) {
-  if (font == nullptr) return;
-  const char* name = font->logFont.lfFaceName;
-  DrawCell(dc, kInfoColumn, row, std::string_view(name, strnlen(name, sizeof font->logFont.lfFaceName)));
+void DrawFaceName(platform::DeviceContext& dc, CellSize cells, int row, const FontSpec& font) {
+  const char* name = font.logFont.lfFaceName;
+  DrawCell(dc, cells, kInfoColumn, row, std::string_view(name, strnlen(name, sizeof font.logFont.lfFaceName)));
 }
 
 void ShowControls(StatusWindow& window, Visibility visibility) {
@@ -68,44 +63,55 @@ void ShowControls(StatusWindow& window, Visibility visibility) {
   }
 }
 
-void DrawDocumentLines(platform::DeviceContext& dc, const LineStore& document) {
-  DrawCell(dc, kHeaderColumn, kHeaderRow, kListHeader);
-  DrawCell(dc, kInfoColumn, kNameRow, document.DocumentName());
-  DrawCount(dc, kInfoColumn, kMaxLengthRow, ClampToInt16(document.maxLength()), "Maxlen");
-  DrawCount(dc, kInfoColumn, kLineCountRow, document.LineCount(), "Lines");
+void DrawDocumentLines(platform::DeviceContext& dc, CellSize cells, const LineStore& document) {
+  DrawCell(dc, cells, kHeaderColumn, kHeaderRow, kListHeader);
+  DrawCell(dc, cells, kInfoColumn, kNameRow, document.DocumentName());
+  DrawCount(dc, cells, kInfoColumn, kMaxLengthRow, ClampToInt16(document.maxLength()), "Maxlen");
+  DrawCount(dc, cells, kInfoColumn, kLineCountRow, document.LineCount(), "Lines");
 }
 
 }  // namespace
 
-void DrawCell(platform::DeviceContext& dc, int column, int row, std::string_view text) {
-  dc.TextOut(column * sysCharWidth, row * sysCharHeight, text.data(), static_cast<int>(text.size()));
+void DrawCell(platform::DeviceContext& dc, CellSize cells, int column, int row, std::string_view text) {
+  dc.TextOut(column * cells.width, row * cells.height, text.data(), static_cast<int>(text.size()));
 }
 
-void DrawCount(platform::DeviceContext& dc, int column, int row, std::int16_t number, const char* label) {
+void DrawCount(platform::DeviceContext& dc, CellSize cells, int column, int row, std::int16_t number,
+               const char* label) {
   char text[32];
   std::snprintf(text, sizeof text, "%d %s", number, label);
-  DrawCell(dc, column, row, text);
+  DrawCell(dc, cells, column, row, text);
 }
 
-std::int16_t PaintStatus(StatusWindow& window, platform::DeviceContext* hdc) {
+void RefreshStatus(StatusWindow& window, Session& session) {
   // A print started on the icon reads the table, so it must belong to the current document even then.
   if (window.IsIconic()) {
-    ComputeFitTable();
-    return 0;
+    session.ComputeFitTable();
+    return;
   }
+  const std::shared_ptr<const LineStore> document = session.document();
+  ShowControls(window, document != nullptr ? Visibility::Shown : Visibility::Hidden);
+  if (document == nullptr) return;
+  session.ComputeFitTable();
+  if (ListBox* list = window.listBox()) FillFitList(*list, session.table, session.metrics);
+}
+
+void DrawStatus(StatusWindow& window, platform::DeviceContext* hdc, const Session& session) {
+  if (window.IsIconic()) return;
   PaintContext context(window, hdc);
   platform::DeviceContext& dc = context.dc();
-  DrawPagePreview(dc, 2, 2, ClampToInt16(21 * sysCharWidth), ClampToInt16(3 * sysCharHeight - 4));
-  if (layoutSettings.printTitle != 0) DrawFaceName(dc, kTitleFontRow, titleFontSpec);
-  DrawFaceName(dc, kBodyFontRow, bodyFontSpec);
-  DrawCount(dc, kInfoColumn, kTabSizeRow, layoutSettings.tabSize, "Tab Size");
+  const CellSize cells = window.cells();
+  DrawPagePreview(dc, 2, 2, ClampToInt16(21 * cells.width), ClampToInt16(3 * cells.height - 4), session.metrics,
+                  session.settings);
+  if (session.settings.printTitle != 0) DrawFaceName(dc, cells, kTitleFontRow, session.titleFont());
+  DrawFaceName(dc, cells, kBodyFontRow, session.bodyFont());
+  DrawCount(dc, cells, kInfoColumn, kTabSizeRow, session.settings.tabSize, "Tab Size");
+  if (const std::shared_ptr<const LineStore> document = session.document()) DrawDocumentLines(dc, cells, *document);
+}
 
-  const std::shared_ptr<const LineStore> document = CurrentDocument();
-  ShowControls(window, document != nullptr ? Visibility::Shown : Visibility::Hidden);
-  if (document == nullptr) return 0;
-  DrawDocumentLines(dc, *document);
-  ComputeFitTable();
-  if (ListBox* list = window.listBox()) FillFitList(*list);
+std::int16_t PaintStatus(StatusWindow& window, platform::DeviceContext* hdc, Session& session) {
+  RefreshStatus(window, session);
+  DrawStatus(window, hdc, session);
   return 0;
 }
 

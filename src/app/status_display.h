@@ -8,10 +8,14 @@
 
 namespace quira {
 
-// The average width and the height of the display's system font in pixels; the main window measures
-// them when it is made, and the panel, the window and its controls are laid out in cells of this size.
-extern std::int16_t sysCharWidth;
-extern std::int16_t sysCharHeight;
+class Session;
+
+// The average width and the height of the display's system font in pixels: the panel, the window and its
+// controls are laid out in cells of this size.
+struct CellSize {
+  std::int16_t width = 0;
+  std::int16_t height = 0;
+};
 
 enum class StatusControl { ListBox, PrintButton };
 enum class Visibility { Hidden, Shown };
@@ -30,6 +34,8 @@ class StatusWindow {
   virtual void ShowControl(StatusControl control, Visibility visibility) = 0;
   // The candidate list, or null while there is none.
   virtual ListBox* listBox() = 0;
+  // The cell that the panel is laid out in.
+  virtual CellSize cells() const = 0;
 
  protected:
   ~StatusWindow() = default;
@@ -38,14 +44,23 @@ class StatusWindow {
 // The column header above the candidate list.
 inline constexpr std::string_view kListHeader = " pgs    pts    lpp     x%";
 
-// Paints the status panel of window on hdc, or on a context of the window's own when hdc is null, and
-// brings the fit table and the candidate list up to date with the current document. While the window is
-// an icon it only recomputes the table. Returns 0.
-std::int16_t PaintStatus(StatusWindow& window, platform::DeviceContext* hdc);
+// What a repaint brings up to date ahead of the drawing: the fit table of the current document, the
+// controls shown while a document is loaded and hidden while none is, and the candidate list. While the
+// window is an icon it only recomputes the table.
+void RefreshStatus(StatusWindow& window, Session& session);
+
+// Draws the panel of window on hdc, or on a context of the window's own when hdc is null: the page
+// preview, the faces, the tab size, and with a document the list's header, its name, longest line and
+// line count. Draws nothing while the window is an icon; changes nothing.
+void DrawStatus(StatusWindow& window, platform::DeviceContext* hdc, const Session& session);
+
+// A whole paint, as a repaint runs it: RefreshStatus, then DrawStatus. Returns 0.
+std::int16_t PaintStatus(StatusWindow& window, platform::DeviceContext* hdc, Session& session);
 
 // Draws text with its top left corner at the panel's cell (column, row).
-void DrawCell(platform::DeviceContext& dc, int column, int row, std::string_view text);
+void DrawCell(platform::DeviceContext& dc, CellSize cells, int column, int row, std::string_view text);
 // Draws number and label, as "8 Tab Size", at the panel's cell (column, row).
-void DrawCount(platform::DeviceContext& dc, int column, int row, std::int16_t number, const char* label);
+void DrawCount(platform::DeviceContext& dc, CellSize cells, int column, int row, std::int16_t number,
+               const char* label);
 
 }  // namespace quira

@@ -80,8 +80,4 @@ std::int16_t FillFitList(ListBox& list, const FitTable& table, const PageMetrics
   return 0;
 }
 
-std::int16_t FillFitList(ListBox& list) {
-  return FillFitList(list, fitTable, pageMetrics);
-}
-
 }  // namespace quira

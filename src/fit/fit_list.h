@@ -64,7 +64,5 @@ std::string ApplyPicture(std::string_view picture, std::string_view input);
 // Refills list with one row per candidate with pages, in table order, and selects table's selected row.
 // Returns 0.
 std::int16_t FillFitList(ListBox& list, const FitTable& table, const PageMetrics& metrics);
-// The same from fitTable and pageMetrics.
-std::int16_t FillFitList(ListBox& list);
 
 }  // namespace quira

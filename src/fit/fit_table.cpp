@@ -4,11 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "store/document.h"
-
 namespace quira {
-
-FitTable fitTable;
 
 namespace {
 
@@ -161,13 +157,7 @@ NoFit WhyNoRowFits(const PageMetrics& metrics, const LayoutSettings& settings, c
   return why;
 }
 
-std::int16_t ComputeFitTable() {
-  if (bodyFontSpec == nullptr) return 8;
-  const std::shared_ptr<const LineStore> document = CurrentDocument();
-  return ComputeFitTable(fitTable, pageMetrics, layoutSettings, *bodyFontSpec, document.get());
-}
-
-void SelectFitRow(std::int16_t index, FitTable& table) {
+void SelectFitRow(FitTable& table, std::int16_t index) {
   if (index < 0 || index >= kFitRows) return;
   table.selected = index;
 }

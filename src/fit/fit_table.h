@@ -28,8 +28,6 @@ struct FitTable {
   const FitRow* selectedRow() const { return selected < 0 ? nullptr : &rows[selected]; }
 };
 
-extern FitTable fitTable;
-
 // Computes the five candidates for document from the printer part of metrics, the settings and the body
 // font's shape, writes the document part of metrics, and selects the default row. Returns 0, or 8 when
 // there is no document (nothing changes then).
@@ -48,11 +46,7 @@ enum class NoFit {
 };
 NoFit WhyNoRowFits(const PageMetrics& metrics, const LayoutSettings& settings, const FontSpec& bodyFont);
 
-// The same on the program's own state: fitTable, pageMetrics, layoutSettings, *bodyFontSpec and the
-// current document. Returns 8 when there is no document or no body font.
-std::int16_t ComputeFitTable();
-
 // Makes row index the selected one; an index outside 0 to 4 (-1: nothing selected) changes nothing.
-void SelectFitRow(std::int16_t index, FitTable& table = fitTable);
+void SelectFitRow(FitTable& table, std::int16_t index);
 
 }  // namespace quira

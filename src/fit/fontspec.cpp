@@ -6,9 +6,6 @@
 
 namespace quira {
 
-FontSpec* titleFontSpec = nullptr;
-FontSpec* bodyFontSpec = nullptr;
-
 FontSpec::FontSpec(std::uint8_t pitchAndFamily, const char* faceName) {
   logFont = platform::LogFont{};
   logFont.lfWeight = platform::FW_NORMAL;

@@ -23,8 +23,4 @@ class FontSpec {
   platform::LogFont logFont;
 };
 
-// The title font ("Times New Roman") and the body font ("Arial"), made by whoever runs the program.
-extern FontSpec* titleFontSpec;
-extern FontSpec* bodyFontSpec;
-
 }  // namespace quira

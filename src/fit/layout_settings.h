@@ -19,6 +19,4 @@ struct LayoutSettings {
   std::int16_t padChars = 2;
 };
 
-extern LayoutSettings layoutSettings;
-
 }  // namespace quira

@@ -5,8 +5,6 @@
 
 namespace quira {
 
-PageMetrics pageMetrics;
-
 std::int16_t ClampToInt16(double value) {
   if (std::isnan(value)) return 0;
   if (value >= INT16_MAX) return INT16_MAX;

@@ -22,8 +22,6 @@ struct PageMetrics {
   std::int16_t usableHeight = 0;
 };
 
-extern PageMetrics pageMetrics;
-
 // The printer whose metrics are read.
 class PrinterContextSource {
  public:
@@ -37,14 +35,14 @@ class PrinterContextSource {
 
 // Reads the printer part of metrics from printer. Returns 0, or the printer's status when no context
 // could be made; the metrics then keep what they held.
-std::int16_t RefreshPageMetrics(PrinterContextSource& printer, PageMetrics& metrics = pageMetrics);
+std::int16_t RefreshPageMetrics(PrinterContextSource& printer, PageMetrics& metrics);
 
 // Conversions between device units and inches or points, all at the vertical resolution, horizontal
 // lengths included.
-double DuToInches(std::int16_t du, std::int16_t logPixelsY = pageMetrics.logPixelsY);
-double DuToPoints(std::int16_t du, std::int16_t logPixelsY = pageMetrics.logPixelsY);
-std::int16_t InchesToDu(double inches, std::int16_t logPixelsY = pageMetrics.logPixelsY);
-std::int16_t PointsToDu(double points, std::int16_t logPixelsY = pageMetrics.logPixelsY);
+double DuToInches(std::int16_t du, std::int16_t logPixelsY);
+double DuToPoints(std::int16_t du, std::int16_t logPixelsY);
+std::int16_t InchesToDu(double inches, std::int16_t logPixelsY);
+std::int16_t PointsToDu(double points, std::int16_t logPixelsY);
 
 // A value as a 16-bit number, the width of every length, count and code: values past the range
 // keep its bound (NaN gives 0).

@@ -83,9 +83,4 @@ void DrawPagePreview(platform::DeviceContext& dc, std::int16_t left, std::int16_
   platform::DeleteObject(separatorPen);
 }
 
-void DrawPagePreview(platform::DeviceContext& dc, std::int16_t left, std::int16_t top, std::int16_t right,
-                     std::int16_t bottom) {
-  DrawPagePreview(dc, left, top, right, bottom, pageMetrics, layoutSettings);
-}
-
 }  // namespace quira

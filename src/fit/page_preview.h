@@ -14,8 +14,5 @@ namespace quira {
 // draws nothing.
 void DrawPagePreview(platform::DeviceContext& dc, std::int16_t left, std::int16_t top, std::int16_t right,
                      std::int16_t bottom, const PageMetrics& metrics, const LayoutSettings& settings);
-// The same for pageMetrics and layoutSettings.
-void DrawPagePreview(platform::DeviceContext& dc, std::int16_t left, std::int16_t top, std::int16_t right,
-                     std::int16_t bottom);
 
 }  // namespace quira

@@ -27,8 +27,9 @@ DriverSetupDialog* installedDialog = nullptr;
 
 }  // namespace
 
-void RegisterDriver(std::string_view name, Driver* driver) {
+Driver* RegisterDriver(std::string_view name, Driver* driver) {
   const auto it = Find(name);
+  Driver* previous = it != Drivers().end() ? it->second : nullptr;
   if (driver == nullptr) {
     if (it != Drivers().end()) Drivers().erase(it);
   } else if (it != Drivers().end()) {
@@ -36,6 +37,7 @@ void RegisterDriver(std::string_view name, Driver* driver) {
   } else {
     Drivers().emplace_back(name, driver);
   }
+  return previous;
 }
 
 Driver* FindDriver(std::string_view name) {

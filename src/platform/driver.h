@@ -74,8 +74,9 @@ class Driver {
   virtual bool ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) = 0;
 };
 
-// Registers driver under name (not owned); nullptr removes the name.
-void RegisterDriver(std::string_view name, Driver* driver);
+// Registers driver under name (not owned); nullptr removes the name. Returns the driver that the name
+// had before, or null.
+Driver* RegisterDriver(std::string_view name, Driver* driver);
 // The driver of that name, matched without regard to case; null when there is none.
 Driver* FindDriver(std::string_view name);
 // The driver that a module file name loads: the name without one ".DRV" at its end, matched as above.

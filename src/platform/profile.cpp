@@ -70,8 +70,10 @@ std::string GetProfileString(std::string_view section, std::string_view key, std
   return std::string(fallback);
 }
 
-void SetDefaultDeviceProvider(DefaultDeviceProvider provider) {
+DefaultDeviceProvider SetDefaultDeviceProvider(DefaultDeviceProvider provider) {
+  DefaultDeviceProvider previous = std::move(Provider());
   Provider() = std::move(provider);
+  return previous;
 }
 
 }  // namespace quira::platform

@@ -20,6 +20,7 @@ std::string GetProfileString(std::string_view section, std::string_view key, std
 // Answers the default device entry ("device,driver,port") when the profile has none; nullopt lets the
 // caller's fallback stand.
 using DefaultDeviceProvider = std::function<std::optional<std::string>()>;
-void SetDefaultDeviceProvider(DefaultDeviceProvider provider);
+// Installs provider (none with an empty one) and returns the one installed before.
+DefaultDeviceProvider SetDefaultDeviceProvider(DefaultDeviceProvider provider);
 
 }  // namespace quira::platform

@@ -5,14 +5,12 @@
 
 #include "fit/fit_table.h"
 #include "fit/fontspec.h"
-#include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
 #include "platform/driver.h"
 #include "platform/message_box.h"
 #include "platform/report_error.h"
 #include "print/printer_info.h"
 #include "print/text_renderer.h"
-#include "store/document.h"
 
 namespace quira {
 
@@ -43,11 +41,11 @@ std::int16_t EndDocument(platform::PrinterDC& dc, PrintJobHost& host, std::int16
 // From SETABORTPROC to the closing escape. Returns the job's result; the printer's lastEscapeResult
 // follows it, yet the job goes by its own copy, which no handler run from the pump can change.
 std::int16_t RunDocument(platform::PrinterDC& dc, PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer,
-                         std::string_view jobName) {
+                         const PrintInputs& inputs, std::string_view jobName) {
   dc.SetAbortProc([&host] { return ABORTPROC(host); });
   std::int16_t result = EscapeResult(dc.StartDoc(jobName));
   printer.lastEscapeResult = result;
-  renderer.BeginJob(dc);
+  renderer.BeginJob(dc, inputs);
   for (std::int16_t page = 1; result > 0 && renderer.HasMoreLines(); ++page) {
     host.PageStarting(page);
     ABORTPROC(host);
@@ -93,19 +91,15 @@ const char* Why(NoFit why) {
 
 // A document with lines and no candidate would print nothing; saying nothing would pass that off as a
 // job done. The message names what the user can change: the longest line, the columns, the page.
-std::int16_t CheckLayoutFits() {
-  const std::shared_ptr<const LineStore> document = CurrentDocument();
-  if (document == nullptr || document->LineCount() == 0) return 0;
-  const FitRow* row = fitTable.selectedRow();
-  if (row != nullptr && row->pages > 0) return 0;
-  const NoFit why =
-      bodyFontSpec != nullptr ? WhyNoRowFits(pageMetrics, layoutSettings, *bodyFontSpec) : NoFit::NoMeasure;
+std::int16_t CheckLayoutFits(const PrintInputs& in) {
+  if (in.document == nullptr || in.document->LineCount() == 0 || in.row.pages > 0) return 0;
+  const NoFit why = in.bodyFont != nullptr ? WhyNoRowFits(in.metrics, in.settings, *in.bodyFont) : NoFit::NoMeasure;
   char message[160];
   std::snprintf(message, sizeof message,
                 "No layout fits: longest line %d character%s, %d column%s, page %d dots wide (%s)",
-                static_cast<int>(pageMetrics.maxLineLength), pageMetrics.maxLineLength == 1 ? "" : "s",
-                static_cast<int>(layoutSettings.columns), layoutSettings.columns == 1 ? "" : "s",
-                static_cast<int>(pageMetrics.horzRes), Why(why));
+                static_cast<int>(in.metrics.maxLineLength), in.metrics.maxLineLength == 1 ? "" : "s",
+                static_cast<int>(in.settings.columns), in.settings.columns == 1 ? "" : "s",
+                static_cast<int>(in.metrics.horzRes), Why(why));
   platform::MessageBox(message, "ERROR");
   return kNoLayoutFits;
 }
@@ -119,11 +113,12 @@ bool ABORTPROC(PrintJobHost& host) {
   return abortRequested == 0;
 }
 
-std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer, std::string_view jobName) {
+std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer, const PrintInputs& inputs,
+                      std::string_view jobName) {
   abortRequested = 0;
   // A printer that cannot be reached has no page for a layout to fit: its failure is the one to show.
   if (printer.status() != 0) return ReportError(printer.status(), "ERROR");
-  if (const std::int16_t noLayout = CheckLayoutFits(); noLayout != 0) return noLayout;
+  if (const std::int16_t noLayout = CheckLayoutFits(inputs); noLayout != 0) return noLayout;
   if (!host.ShowAbortDialog(jobName, printer.deviceName)) return ReportError(401, "ERROR");
   std::unique_ptr<platform::PrinterDC> dc = printer.CreateDC();
   if (dc == nullptr) {
@@ -131,26 +126,12 @@ std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& re
     return ReportError(402, "ERROR");
   }
   host.DisableParent();
-  const std::int16_t result = RunDocument(*dc, printer, host, renderer, jobName);
+  const std::int16_t result = RunDocument(*dc, printer, host, renderer, inputs, jobName);
   // The abort procedure lives in the device context and goes with it, last.
   host.EnableParent();
   host.CloseAbortDialog();
   dc.reset();
   return Settle(printer, result);
-}
-
-void HandlePrintMsg(PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer) {
-  const std::shared_ptr<const LineStore> document = CurrentDocument();
-  if (document == nullptr) return;
-  // The job's name lives in the document, which this reference keeps for as long as the job runs.
-  PrintJob(printer, host, renderer, document->DocumentName());
-}
-
-void HandleListBoxMsg(ListBoxNotification notification, std::int16_t selection, PrinterInfo& printer,
-                      PrintJobHost& host, TextRenderer& renderer) {
-  SelectFitRow(selection);
-  if (notification != ListBoxNotification::DoubleClick) return;
-  HandlePrintMsg(printer, host, renderer);
 }
 
 std::string BatchJobName(std::string_view documentName, int number, int count) {

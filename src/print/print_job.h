@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "print/text_renderer.h"
+
 namespace quira {
 
 class PrinterInfo;
-class TextRenderer;
 
 // Set by every command that reaches the abort dialog, and by an interrupt on the command line, which is
 // why it is a flag that a signal handler may write. Each job clears it at its start; it keeps its value
@@ -48,21 +49,12 @@ bool ABORTPROC(PrintJobHost& host);
 // text in the string table: its message names the numbers that made it so.
 inline constexpr std::int16_t kNoLayoutFits = 9;
 
-// Prints the current document on printer with the selected row, under jobName, as one job. Returns 0
-// when the job completed or the user cancelled it, otherwise the code that it has shown: kNoLayoutFits,
-// the printer's stored status, 401, 402, or 400 plus the result of the escape that failed, which is then
+// Prints the document of inputs on printer with its row, under jobName, as one job. Returns 0 when the
+// job completed or the user cancelled it, otherwise the code that it has shown: the printer's stored
+// status, kNoLayoutFits, 401, 402, or 400 plus the result of the escape that failed, which is then
 // stored. A document without lines prints no page and is no failure.
-std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer, std::string_view jobName);
-
-// The Print button: prints the current document under its name; does nothing without one.
-void HandlePrintMsg(PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer);
-
-enum class ListBoxNotification { SelectionChange, DoubleClick, Focus };
-
-// Any notification of the list of candidates: selects the row of the list's selection (-1, nothing
-// selected, keeps the row that is selected), and a double click then prints as the Print button does.
-void HandleListBoxMsg(ListBoxNotification notification, std::int16_t selection, PrinterInfo& printer,
-                      PrintJobHost& host, TextRenderer& renderer);
+std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer, const PrintInputs& inputs,
+                      std::string_view jobName);
 
 // The name of the job that prints file number (counted from 1) of count in a batch: the document's name,
 // two blanks and "(number of count)".

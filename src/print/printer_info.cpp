@@ -25,8 +25,6 @@ std::optional<std::string> NextToken(const std::string& text, std::size_t& curso
 
 }  // namespace
 
-PrinterInfo* printerInfo = nullptr;
-
 std::string PrinterInfo::ProfileEntry() {
   return platform::GetProfileString("windows", "device", "");
 }

@@ -53,10 +53,7 @@ class PrinterInfo final : public PrinterContextSource {
   std::int16_t status_ = 0;
 };
 
-// The printer of the running program.
-extern PrinterInfo* printerInfo;
-
 // Setup Printer up to its repaint: the driver's setup, the entry read again, the page metrics refreshed.
-void SetupPrinter(PrinterInfo& printer, void* owner, PageMetrics& metrics = pageMetrics);
+void SetupPrinter(PrinterInfo& printer, void* owner, PageMetrics& metrics);
 
 }  // namespace quira

@@ -8,7 +8,6 @@
 #include "fit/page_metrics.h"
 #include "platform/text_encoding.h"
 #include "print/title_line.h"
-#include "store/document.h"
 #include "store/expand.h"
 
 namespace quira {
@@ -33,21 +32,20 @@ int AdvanceColumns(const char* text, int length, int offset, int columns, Encodi
 }  // namespace
 
 std::int16_t TextRenderer::ExpandLine(char* out, const char* in, std::int16_t) {
-  return ExpandTabs(out, in, layoutSettings.tabSize);
+  return ExpandTabs(out, in, loadSettings_->tabSize);
 }
 
-std::int16_t TextRenderer::BeginJob(platform::DeviceContext& dc) {
+std::int16_t TextRenderer::BeginJob(platform::DeviceContext& dc, const PrintInputs& inputs) {
   // A job left unended gives its fonts back; its device context may be gone, so it is not touched.
   ReleaseJob();
   hdc_ = &dc;
   curAlign_ = 0;
   curFont_ = 0;
-  document_ = CurrentDocument();
-  const FitRow* row = fitTable.selectedRow();
-  row_ = row != nullptr ? *row : FitRow{};
-  settings_ = layoutSettings;
-  horzRes_ = pageMetrics.horzRes;
-  columnWidth_ = pageMetrics.columnWidth;
+  document_ = inputs.document;
+  row_ = inputs.row;
+  settings_ = inputs.settings;
+  horzRes_ = inputs.metrics.horzRes;
+  columnWidth_ = inputs.metrics.columnWidth;
   const bool roomForLines = row_.linesPerColumn >= 1 && settings_.columns >= 1;
   lastLine_ = document_ != nullptr && roomForLines ? static_cast<std::uint16_t>(document_->LineCount()) : 0;
   nextLine_ = 1;
@@ -57,8 +55,8 @@ std::int16_t TextRenderer::BeginJob(platform::DeviceContext& dc) {
       std::max(row_.linesPerColumn, std::int16_t{1}) * std::max(settings_.columns, std::int16_t{1});
   pagesPrinted_ =
       lastLine_ == 0 ? row_.pages : static_cast<std::int16_t>((lastLine_ + linesPerPage - 1) / linesPerPage);
-  bodyFont_ = MakePrintFont(bodyFontSpec, row_.charHeight);
-  titleFont_ = MakePrintFont(titleFontSpec, std::min(settings_.titleHeight, settings_.topMargin));
+  bodyFont_ = MakePrintFont(inputs.bodyFont, row_.charHeight);
+  titleFont_ = MakePrintFont(inputs.titleFont, std::min(settings_.titleHeight, settings_.topMargin));
   return 0;
 }
 

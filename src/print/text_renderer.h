@@ -13,18 +13,33 @@ namespace quira {
 
 class FontSpec;
 
-// Expands the lines of every load with the tab size in force, and puts the current document on pages.
+// What a job prints: the document, the row that lays it out, the settings and the page, and the two
+// faces whose print fonts it makes (their logFont heights and hFont are the job's to write).
+struct PrintInputs {
+  std::shared_ptr<const LineStore> document;
+  // The selected row; one of no pages when the table has not been computed.
+  FitRow row;
+  LayoutSettings settings;
+  PageMetrics metrics;
+  FontSpec* titleFont = nullptr;
+  FontSpec* bodyFont = nullptr;
+};
+
+// Expands the lines of every load with the tab size in force, and puts a document on pages.
 //
-// A job prints what it started with: BeginJob takes the current document, the selected row, the layout
-// settings and the page metrics as they are at that moment. The job's abort procedure lets the window
-// repaint between pages, which recomputes the fit table and resets its selection, and lets the user
-// close the document; neither may change the line pitch halfway or leave the job reading a freed store.
+// A job prints what it started with: BeginJob takes a copy of its inputs. The job's abort procedure lets
+// the window repaint between pages, which recomputes the fit table and resets its selection, and lets
+// the user close the document; neither may change the line pitch halfway or leave the job reading a
+// freed store.
 class TextRenderer final : public LineFilter {
  public:
+  // Loads expand their tabs with the tab size of settings, which must outlive the renderer.
+  explicit TextRenderer(const LayoutSettings& settings) : loadSettings_(&settings) {}
+
   std::int16_t ExpandLine(char* out, const char* in, std::int16_t length) override;
 
-  // Starts a job on dc, which must outlive it, and makes its two print fonts. Returns 0.
-  std::int16_t BeginJob(platform::DeviceContext& dc);
+  // Starts a job of inputs on dc, which must outlive it, and makes its two print fonts. Returns 0.
+  std::int16_t BeginJob(platform::DeviceContext& dc, const PrintInputs& inputs);
   // Whether a page is left to print. Never true for a job whose row or settings give no room for a
   // line: such a job prints nothing rather than empty pages without end.
   bool HasMoreLines() const;
@@ -49,6 +64,7 @@ class TextRenderer final : public LineFilter {
   static bool BlanksPrecede(std::int16_t count, const char* line, int position);
   static platform::GdiHandle MakePrintFont(FontSpec* face, std::int16_t height);
 
+  const LayoutSettings* loadSettings_;
   std::uint16_t curAlign_ = 0;
   platform::GdiHandle curFont_ = 0;
   std::uint16_t lastLine_ = 0;

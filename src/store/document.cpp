@@ -6,42 +6,30 @@
 #include "store/file_source.h"
 
 namespace quira {
-namespace {
 
-std::shared_ptr<const LineStore>& Current() {
-  static std::shared_ptr<const LineStore> current;
-  return current;
-}
-
-}  // namespace
-
-std::shared_ptr<const LineStore> CurrentDocument() {
-  return Current();
-}
-
-void InstallDocument(std::shared_ptr<const LineStore> store) {
+void DocumentSlot::Install(std::shared_ptr<const LineStore> store) {
   // Swap first, so that the old store is destroyed when nothing points at it any more.
-  std::shared_ptr<const LineStore> old = std::move(Current());
-  Current() = std::move(store);
+  std::shared_ptr<const LineStore> old = std::move(current_);
+  current_ = std::move(store);
 }
 
-bool CloseDocument() {
-  if (Current() == nullptr) return false;
-  InstallDocument(nullptr);
+bool DocumentSlot::Close() {
+  if (current_ == nullptr) return false;
+  Install(nullptr);
   return true;
 }
 
-std::int16_t LoadFile(const char* path, LineFilter& filter) {
+std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot) {
   FileSource source(path);
   if (source.failed()) return ReportError(122, "ERROR");
   // No repaint while the new store loads (its failures show message boxes) may reach the old one.
-  InstallDocument(nullptr);
+  slot.Install(nullptr);
   LineStore* store = new (std::nothrow) LineStore(source, filter);
   if (store == nullptr) return ReportError(202, "ERROR");
   const std::int16_t code = store->lastError();
   // A load started from a message box of this one may have installed a document meanwhile; this load
   // finished last, so its store wins and the other is let go.
-  InstallDocument(std::shared_ptr<const LineStore>(store));
+  slot.Install(std::shared_ptr<const LineStore>(store));
   return code;
 }
 

@@ -9,20 +9,24 @@ namespace quira {
 
 class LineFilter;
 
-// The current document, or null when none is loaded. Whoever still reads a document (a running print
-// job) holds a reference of its own, so that replacing or closing the current one never destroys a store
-// under a reader.
-std::shared_ptr<const LineStore> CurrentDocument();
+// Where the current document is kept: null when none is loaded. Whoever still reads a document (a running
+// print job) holds a reference of its own, so that replacing or closing the current one never destroys a
+// store under a reader.
+class DocumentSlot {
+ public:
+  std::shared_ptr<const LineStore> current() const { return current_; }
+  // Makes store the current document; whatever was current until then is let go.
+  void Install(std::shared_ptr<const LineStore> store);
+  // Lets the current document go. Returns whether there was one (the window then repaints).
+  bool Close();
 
-// Makes store the current document; whatever was current until then is let go.
-void InstallDocument(std::shared_ptr<const LineStore> store);
+ private:
+  std::shared_ptr<const LineStore> current_;
+};
 
-// Lets the current document go. Returns whether there was one (the window then repaints).
-bool CloseDocument();
-
-// Makes the text file at path the current document, its lines passed through filter. Returns 0 when it
-// loaded in full, 122 when it cannot be opened (the current document then stays), or the new store's
-// lastError; every failure has been reported.
-std::int16_t LoadFile(const char* path, LineFilter& filter);
+// Makes the text file at path the current document of slot, its lines passed through filter. Returns 0
+// when it loaded in full, 122 when it cannot be opened (the current document then stays), or the new
+// store's lastError; every failure has been reported.
+std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot);
 
 }  // namespace quira

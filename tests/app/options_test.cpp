@@ -28,6 +28,16 @@ TEST(Options, PrintTakesSeveralFilesAndACandidate) {
   EXPECT_EQ(options.candidate, 3);
 }
 
+TEST(Options, WithoutAModeTheWindowOpensOnAtMostOneFile) {
+  EXPECT_EQ(ParseOptions({}).mode, Mode::Window);
+  EXPECT_TRUE(ParseOptions({}).files.empty());
+  const Options options = ParseOptions({"notes.txt", "--columns", "2", "--printer", "A,PDF,/tmp"});
+  EXPECT_EQ(options.mode, Mode::Window);
+  EXPECT_EQ(options.files, std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(options.layout.columns, "2");
+  EXPECT_EQ(options.printer, "A,PDF,/tmp");
+}
+
 struct UsageCase {
   std::vector<std::string> args;
   const char* message;
@@ -51,7 +61,8 @@ TEST_P(OptionsUsageTest, AreRefusedWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Args, OptionsUsageTest,
     ::testing::Values(
-        UsageCase{{}, "no mode given"}, UsageCase{{"notes.txt"}, "no mode given"},
+        UsageCase{{"a", "b"}, "the window opens one FILE; --print prints several"},
+        UsageCase{{"a", "--candidate", "2"}, "--candidate goes with --print"},
         UsageCase{{"--list"}, "--list takes exactly one FILE"},
         UsageCase{{"--print"}, "--print takes at least one FILE"},
         UsageCase{{"--list", "a", "--print"}, "--print cannot be combined with another mode"},

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "fit/fit_documents.h"
 #include "fit/fit_table.h"
 #include "fit/fontspec.h"
@@ -14,6 +15,7 @@
 #include "fit/page_metrics.h"
 #include "platform/gdi.h"
 #include "store/document.h"
+#include "support/print_state.h"
 #include "support/recording_dc.h"
 
 namespace quira {
@@ -38,7 +40,9 @@ class FakeWindow final : public StatusWindow {
   bool HasControl(StatusControl control) const override { return exists.at(control); }
   void ShowControl(StatusControl control, Visibility visibility) override { shown[control] = visibility; }
   ListBox* listBox() override { return hasList ? &list : nullptr; }
+  CellSize cells() const override { return cellSize; }
 
+  CellSize cellSize{7, 16};
   bool iconic = false;
   bool giveContext = true;
   bool hasList = true;
@@ -67,60 +71,41 @@ const Texts kDocumentLines = {"TextOut(7,48,\" pgs    pts    lpp     x%\")", "Te
 
 class PaintStatusTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    sysCharWidth = 7;
-    sysCharHeight = 16;
-    layoutSettings = LayoutSettings{};
-    pageMetrics = PageMetrics{};
-    pageMetrics.horzRes = 2400;
-    pageMetrics.vertRes = 3150;
-    fitTable = FitTable{};
-    title = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_ROMAN, "Times New Roman");
-    body = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
-    body->height100 = testing::kHeight100;
-    body->width100 = testing::kWidth100;
-    titleFontSpec = title.get();
-    bodyFontSpec = body.get();
+  PaintStatusTest() {
+    session.metrics.horzRes = 2400;
+    session.metrics.vertRes = 3150;
+    session.bodyFont().height100 = testing::kHeight100;
+    session.bodyFont().width100 = testing::kWidth100;
     window.list.AddString("stale");
-  }
-  void TearDown() override {
-    CloseDocument();
-    titleFontSpec = nullptr;
-    bodyFontSpec = nullptr;
-    fitTable = FitTable{};
-    pageMetrics = PageMetrics{};
-    layoutSettings = LayoutSettings{};
-    sysCharWidth = 0;
-    sysCharHeight = 0;
   }
 
   void LoadExample(const std::string& title = "93-05-17 14.02  /text/readme.txt") {
-    InstallDocument(MakeDocument(250, 80, title));
+    session.documents.Install(MakeDocument(250, 80, title));
   }
+  std::int16_t Paint(platform::DeviceContext* dc) { return PaintStatus(window, dc, session); }
 
-  std::unique_ptr<FontSpec> title;
-  std::unique_ptr<FontSpec> body;
+  Session session{testing::Entry(testing::kNoPrinter)};
   FakeWindow window;
   RecordingDC paint;
 };
 
 TEST_F(PaintStatusTest, WithADocumentDrawsEveryLineAndListsTheCandidates) {
   LoadExample();
-  EXPECT_EQ(PaintStatus(window, &paint), 0);
+  EXPECT_EQ(Paint(&paint), 0);
   Texts expected = {kTitleFace, kBodyFace, kTabSize};
   expected.insert(expected.end(), kDocumentLines.begin(), kDocumentLines.end());
   EXPECT_EQ(TextsOf(paint), expected);
   ASSERT_EQ(window.list.rows().size(), 5u);
   EXPECT_EQ(window.list.rows()[4], "    2     5.7   125     32");
   EXPECT_EQ(window.list.GetCurSel(), 2);
-  EXPECT_EQ(fitTable.selected, 2);
+  EXPECT_EQ(session.table.selected, 2);
   EXPECT_EQ(window.shown[StatusControl::ListBox], Visibility::Shown);
   EXPECT_EQ(window.shown[StatusControl::PrintButton], Visibility::Shown);
 }
 
 TEST_F(PaintStatusTest, DrawsThePreviewFirstInTheBoxOfSevenBySixteenCells) {
   LoadExample();
-  PaintStatus(window, &paint);
+  Paint(&paint);
   ASSERT_GE(paint.calls.size(), 3u);
   EXPECT_EQ(paint.calls[0], "SetViewportOrg(57,2)");
   EXPECT_EQ(paint.calls[2], "Rectangle(0,0,32,44)");
@@ -129,21 +114,21 @@ TEST_F(PaintStatusTest, DrawsThePreviewFirstInTheBoxOfSevenBySixteenCells) {
 }
 
 TEST_F(PaintStatusTest, WithoutADocumentDrawsOnlyFontsAndTabSizeAndHidesTheControls) {
-  fitTable.selected = 3;
-  PaintStatus(window, &paint);
+  session.table.selected = 3;
+  Paint(&paint);
   EXPECT_EQ(TextsOf(paint), (Texts{kTitleFace, kBodyFace, kTabSize}));
   EXPECT_EQ(paint.calls[0], "SetViewportOrg(57,2)");
   EXPECT_EQ(window.shown[StatusControl::ListBox], Visibility::Hidden);
   EXPECT_EQ(window.shown[StatusControl::PrintButton], Visibility::Hidden);
   EXPECT_EQ(window.list.rows(), (std::vector<std::string>{"stale"}));
-  EXPECT_EQ(fitTable.selected, 3);
+  EXPECT_EQ(session.table.selected, 3);
 }
 
 TEST_F(PaintStatusTest, WithTheTitleOffLeavesRowZeroEmpty) {
-  layoutSettings.printTitle = 0;
-  layoutSettings.tabSize = 4;
+  session.settings.printTitle = 0;
+  session.settings.tabSize = 4;
   LoadExample();
-  PaintStatus(window, &paint);
+  Paint(&paint);
   Texts expected = {kBodyFace, "TextOut(154,32,\"4 Tab Size\")"};
   expected.insert(expected.end(), kDocumentLines.begin(), kDocumentLines.end());
   EXPECT_EQ(TextsOf(paint), expected);
@@ -151,7 +136,7 @@ TEST_F(PaintStatusTest, WithTheTitleOffLeavesRowZeroEmpty) {
 
 TEST_F(PaintStatusTest, ADocumentWithoutANameStillShowsItsLengthAndLines) {
   LoadExample("no separator here");
-  PaintStatus(window, &paint);
+  Paint(&paint);
   const Texts texts = TextsOf(paint);
   ASSERT_EQ(texts.size(), 7u);
   EXPECT_EQ(texts[4], "TextOut(154,64,\"\")");
@@ -162,22 +147,22 @@ TEST_F(PaintStatusTest, ADocumentWithoutANameStillShowsItsLengthAndLines) {
 TEST_F(PaintStatusTest, AnIconOnlyRecomputesTheTable) {
   LoadExample();
   window.iconic = true;
-  EXPECT_EQ(PaintStatus(window, nullptr), 0);
+  EXPECT_EQ(Paint(nullptr), 0);
   EXPECT_EQ(window.taken, 0);
   EXPECT_TRUE(window.own.calls.empty());
   EXPECT_TRUE(window.shown.empty());
   EXPECT_EQ(window.list.rows(), (std::vector<std::string>{"stale"}));
-  EXPECT_EQ(fitTable.rows[2], (FitRow{19, 48, 63, 63, 4}));
-  EXPECT_EQ(fitTable.selected, 2);
+  EXPECT_EQ(session.table.rows[2], (FitRow{19, 48, 63, 63, 4}));
+  EXPECT_EQ(session.table.selected, 2);
 }
 
 TEST_F(PaintStatusTest, APaintPutsTheDefaultRowBack) {
   LoadExample();
-  PaintStatus(window, &paint);
-  SelectFitRow(0);
+  Paint(&paint);
+  SelectFitRow(session.table, 0);
   window.list.SetCurSel(0);
-  PaintStatus(window, &paint);
-  EXPECT_EQ(fitTable.selected, 2);
+  Paint(&paint);
+  EXPECT_EQ(session.table.selected, 2);
   EXPECT_EQ(window.list.GetCurSel(), 2);
 }
 
@@ -190,7 +175,7 @@ class TakenContextTest : public PaintStatusTest, public ::testing::WithParamInte
 
 TEST_P(TakenContextTest, WithoutAContextTakesTheWindowsAndGivesItBack) {
   if (GetParam().document) LoadExample();
-  PaintStatus(window, nullptr);
+  Paint(nullptr);
   EXPECT_EQ(window.taken, 1);
   EXPECT_EQ(window.released, 1);
   EXPECT_TRUE(window.releasedOwn);
@@ -199,7 +184,7 @@ TEST_P(TakenContextTest, WithoutAContextTakesTheWindowsAndGivesItBack) {
 
 TEST_P(TakenContextTest, WithAContextLeavesTheWindowsAlone) {
   if (GetParam().document) LoadExample();
-  PaintStatus(window, &paint);
+  Paint(&paint);
   EXPECT_EQ(window.taken, 0);
   EXPECT_EQ(window.released, 0);
   EXPECT_TRUE(window.own.calls.empty());
@@ -214,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, TakenContextTest,
 TEST_F(PaintStatusTest, AWindowWithoutAContextStillRefreshesTheList) {
   window.giveContext = false;
   LoadExample();
-  PaintStatus(window, nullptr);
+  Paint(nullptr);
   EXPECT_EQ(window.released, 0);
   EXPECT_EQ(window.list.rows().size(), 5u);
 }
@@ -223,22 +208,37 @@ TEST_F(PaintStatusTest, ControlsWithoutAWindowAreNeitherShownNorHidden) {
   window.exists[StatusControl::PrintButton] = false;
   window.hasList = false;
   LoadExample();
-  PaintStatus(window, &paint);
+  Paint(&paint);
   EXPECT_EQ(window.shown.count(StatusControl::PrintButton), 0u);
   EXPECT_EQ(window.shown[StatusControl::ListBox], Visibility::Shown);
-  EXPECT_EQ(fitTable.selected, 2);
+  EXPECT_EQ(session.table.selected, 2);
 }
 
 TEST_F(PaintStatusTest, DrawsInTheCellsOfTheSystemFont) {
-  sysCharWidth = 8;
-  sysCharHeight = 20;
-  DrawCell(paint, 22, 4, "name");
-  DrawCount(paint, 3, 6, -5, "Lines");
+  DrawCell(paint, {8, 20}, 22, 4, "name");
+  DrawCount(paint, {8, 20}, 3, 6, -5, "Lines");
   EXPECT_EQ(TextsOf(paint), (Texts{"TextOut(176,80,\"name\")", "TextOut(24,120,\"-5 Lines\")"}));
 }
 
+// Toolkits paint for reasons of their own (a control's repaint can repaint the panel beneath it): a
+// drawing alone must keep the row that the user picked.
+TEST_F(PaintStatusTest, DrawingAloneChangesNeitherTheTableNorTheList) {
+  LoadExample();
+  Paint(&paint);
+  SelectFitRow(session.table, 0);
+  window.list.SetCurSel(0);
+  RecordingDC again;
+  DrawStatus(window, &again, session);
+  EXPECT_EQ(session.table.selected, 0);
+  EXPECT_EQ(window.list.GetCurSel(), 0);
+  EXPECT_EQ(TextsOf(again), TextsOf(paint));
+  RefreshStatus(window, session);
+  EXPECT_EQ(session.table.selected, 2);
+  EXPECT_EQ(window.list.GetCurSel(), 2);
+}
+
 TEST_F(PaintStatusTest, ACountKeepsToItsThirtyTwoCharacters) {
-  DrawCount(paint, 0, 0, -32768, "a label far longer than the room for it");
+  DrawCount(paint, {7, 16}, 0, 0, -32768, "a label far longer than the room for it");
   EXPECT_EQ(TextsOf(paint), (Texts{"TextOut(0,0,\"-32768 a label far longer than \")"}));
 }
 

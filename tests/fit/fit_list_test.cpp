@@ -223,17 +223,6 @@ TEST_F(FillFitListTest, ATableWithNoCandidateGivesAnEmptyList) {
   EXPECT_TRUE(list.rows.empty());
 }
 
-TEST_F(FillFitListTest, TheProgramsListComesFromItsTable) {
-  Compute(250, 80);
-  fitTable = table;
-  pageMetrics = metrics;
-  FillFitList(list);
-  fitTable = FitTable{};
-  pageMetrics = PageMetrics{};
-  EXPECT_EQ(list.rows.size(), 5u);
-  EXPECT_EQ(list.selection, 2);
-}
-
 TEST(TextListBoxTest, KeepsItsRowsInOrderAndSelectsOnlyARow) {
   TextListBox list;
   list.AddString("a");

@@ -327,7 +327,7 @@ class SelectFitRowTest : public ::testing::TestWithParam<SelectCase> {};
 TEST_P(SelectFitRowTest, TakesOnlyATableIndex) {
   FitTable table;
   table.selected = 2;
-  SelectFitRow(GetParam().index, table);
+  SelectFitRow(table, GetParam().index);
   EXPECT_EQ(table.selected, GetParam().selected);
 }
 
@@ -338,57 +338,8 @@ INSTANTIATE_TEST_SUITE_P(Indexes, SelectFitRowTest,
 TEST(SelectedRowTest, IsNoneUntilTheFirstComputation) {
   FitTable table;
   EXPECT_EQ(table.selectedRow(), nullptr);
-  SelectFitRow(3, table);
+  SelectFitRow(table, 3);
   EXPECT_EQ(table.selectedRow(), &table.rows[3]);
-}
-
-// The program's own state: the current document, the body font and the global records.
-class GlobalFitTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fitTable = FitTable{};
-    pageMetrics = Printer();
-    layoutSettings = LayoutSettings{};
-    body = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
-    body->height100 = kHeight100;
-    body->width100 = kWidth100;
-    bodyFontSpec = body.get();
-  }
-  void TearDown() override {
-    CloseDocument();
-    bodyFontSpec = nullptr;
-    fitTable = FitTable{};
-    pageMetrics = PageMetrics{};
-    layoutSettings = LayoutSettings{};
-  }
-
-  std::unique_ptr<FontSpec> body;
-};
-
-TEST_F(GlobalFitTest, ComputesForTheCurrentDocument) {
-  InstallDocument(MakeDocument(1000, 80));
-  EXPECT_EQ(ComputeFitTable(), 0);
-  EXPECT_EQ(fitTable.rows[4], (FitRow{19, 48, 63, 63, 16}));
-  EXPECT_EQ(fitTable.selected, 4);
-  EXPECT_EQ(pageMetrics.lineCount, 1000);
-}
-
-TEST_F(GlobalFitTest, WithoutADocumentOrABodyFontNothingChanges) {
-  EXPECT_EQ(ComputeFitTable(), 8);
-  InstallDocument(MakeDocument(1000, 80));
-  bodyFontSpec = nullptr;
-  EXPECT_EQ(ComputeFitTable(), 8);
-  EXPECT_EQ(fitTable.selected, -1);
-  EXPECT_EQ(pageMetrics.lineCount, 0);
-}
-
-TEST_F(GlobalFitTest, SelectingARowActsOnTheProgramsTable) {
-  InstallDocument(MakeDocument(250, 80));
-  ComputeFitTable();
-  SelectFitRow(0);
-  EXPECT_EQ(fitTable.selected, 0);
-  ComputeFitTable();
-  EXPECT_EQ(fitTable.selected, 2);
 }
 
 }  // namespace

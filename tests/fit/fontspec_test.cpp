@@ -16,18 +16,18 @@
 #include "fit/page_metrics.h"
 #include "platform/gdi.h"
 #include "platform/qt/qt_fonts.h"
+#include "platform/scope.h"
 
 namespace quira {
 namespace {
 
 class FontSpecTest : public ::testing::Test {
  protected:
-  void SetUp() override { previous_ = platform::SetFontSystem(&fonts_); }
-  void TearDown() override { platform::SetFontSystem(previous_); }
+  void SetUp() override { scope_.Fonts(&fonts_); }
 
  private:
   platform::QtFontSystem fonts_;
-  platform::FontSystem* previous_ = nullptr;
+  platform::PlatformScope scope_;
 };
 
 TEST_F(FontSpecTest, TheBodyFontIsArialAtACellOf100) {

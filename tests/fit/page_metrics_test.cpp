@@ -61,14 +61,5 @@ INSTANTIATE_TEST_SUITE_P(Values, ToDuTest,
                                            ToDuCase{0, 600, 0, 0},
                                            ToDuCase{8, 4800, 32767, 533}));  // past 16 bits keeps the bound
 
-TEST(Conversions, UseTheVerticalResolutionInForce) {
-  const PageMetrics saved = pageMetrics;
-  pageMetrics.logPixelsY = 600;
-  pageMetrics.logPixelsX = 300;
-  EXPECT_DOUBLE_EQ(DuToInches(100), 100.0 / 600);
-  EXPECT_EQ(InchesToDu(1), 600);
-  pageMetrics = saved;
-}
-
 }  // namespace
 }  // namespace quira

@@ -120,17 +120,5 @@ INSTANTIATE_TEST_SUITE_P(
                     .calls = Drawing({})}),
     [](const ::testing::TestParamInfo<PreviewCase>& info) { return std::string(info.param.name); });
 
-TEST(PagePreviewGlobalsTest, ReadsThePrintersPageAndTheColumns) {
-  pageMetrics.horzRes = 2400;
-  pageMetrics.vertRes = 3150;
-  layoutSettings.columns = 3;
-  RecordingDC dc;
-  DrawPagePreview(dc, 2, 2, 147, 44);
-  pageMetrics = PageMetrics{};
-  layoutSettings = LayoutSettings{};
-  EXPECT_EQ(dc.calls, Drawing({"SetViewportOrg(57,2)", kFramePen, "Rectangle(0,0,32,44)", kSeparatorPen, "MoveTo(10,2)",
-                               "LineTo(10,42)", "MoveTo(21,2)", "LineTo(21,42)"}));
-}
-
 }  // namespace
 }  // namespace quira

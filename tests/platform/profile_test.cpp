@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/scope.h"
 #include "support/temp_dir.h"
 
 namespace quira::platform {
@@ -15,12 +16,10 @@ class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("QUIRA_WININI", dir.PathOf("win.ini").c_str(), 1);
-    SetDefaultDeviceProvider([this]() -> std::optional<std::string> { return defaultDevice; });
+    scope.DefaultDevice([this]() -> std::optional<std::string> { return defaultDevice; });
   }
-  void TearDown() override {
-    ::unsetenv("QUIRA_WININI");
-    SetDefaultDeviceProvider(nullptr);
-  }
+  void TearDown() override { ::unsetenv("QUIRA_WININI"); }
+  PlatformScope scope;
   void Write(const std::string& text) { dir.Write("win.ini", text); }
   std::string Device() { return GetProfileString("windows", "device", "fallback"); }
 

@@ -8,6 +8,7 @@
 #include "platform/driver.h"
 #include "platform/fonts.h"
 #include "platform/profile.h"
+#include "platform/scope.h"
 #include "support/private_cups.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -22,20 +23,15 @@ class InstallTest : public ::testing::Test {
     env_.Set("QUIRA_WININI", dir_.Write("win.ini", "[windows]\nload=\n"));
     env_.Unset("LPDEST");
     env_.Unset("PRINTER");
-    InstallSystemPlatform();
+    InstallSystemPlatform(platform_);
   }
-  void TearDown() override {
-    SetDefaultDeviceProvider(nullptr);
-    RegisterDriver("PDF", nullptr);
-    RegisterDriver("CUPS", nullptr);
-    SetFontSystem(nullptr);
-    cupsSetServer(nullptr);
-  }
+  void TearDown() override { cupsSetServer(nullptr); }
 
   static std::string DeviceEntry() { return GetProfileString("windows", "device", "none"); }
 
   testing::TempDir dir_;
   testing::ScopedEnv env_;
+  PlatformScope platform_;
 };
 
 TEST_F(InstallTest, InstallsTheFontsAndBothDrivers) {
@@ -66,6 +62,20 @@ TEST_F(InstallTest, TheCupsDefaultDestinationIsTheDefaultDevice) {
   const std::unique_ptr<InfoContext> info = FindDriver("CUPS")->CreateIC("office", "office");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
+}
+
+TEST(InstallScope, PutsBackWhatWasThereBefore) {
+  const std::optional<std::string> before = GetProfileString("windows", "device", "none");
+  {
+    PlatformScope scope;
+    InstallSystemPlatform(scope);
+    EXPECT_NE(Fonts(), nullptr);
+    EXPECT_NE(FindDriver("PDF"), nullptr);
+  }
+  EXPECT_EQ(Fonts(), nullptr);
+  EXPECT_EQ(FindDriver("PDF"), nullptr);
+  EXPECT_EQ(FindDriver("CUPS"), nullptr);
+  EXPECT_EQ(GetProfileString("windows", "device", "none"), before);
 }
 
 TEST_F(InstallTest, AnEntryInTheProfileStillWins) {

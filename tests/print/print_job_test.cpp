@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "fit/fit_table.h"
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
@@ -19,6 +20,7 @@
 #include "platform/driver.h"
 #include "platform/gdi.h"
 #include "platform/message_box.h"
+#include "platform/scope.h"
 #include "print/printer_info.h"
 #include "print/text_renderer.h"
 #include "store/document.h"
@@ -62,8 +64,7 @@ class JobDC final : public RecordingDC {
 
 class JobDriver final : public platform::Driver {
  public:
-  JobDriver() { platform::RegisterDriver("JOB", this); }
-  ~JobDriver() override { platform::RegisterDriver("JOB", nullptr); }
+  JobDriver() { scope_.Driver("JOB", this); }
   JobDriver(const JobDriver&) = delete;
   JobDriver& operator=(const JobDriver&) = delete;
 
@@ -97,6 +98,9 @@ class JobDriver final : public platform::Driver {
   JobDC* live = nullptr;
   std::vector<std::string> record;   // the calls of the last device context, ending in "DeleteDC"
   std::vector<std::string> outside;  // what happened while no device context lived
+
+ private:
+  platform::PlatformScope scope_;
 };
 
 JobDC::~JobDC() {
@@ -146,8 +150,7 @@ class ScriptedHost final : public PrintJobHost {
 // Messages go into the driver's log as well, so that a test sees when they came.
 class LoggingPresenter final : public platform::MessagePresenter {
  public:
-  explicit LoggingPresenter(JobDriver& driver) : driver_(driver), previous_(platform::SetMessagePresenter(this)) {}
-  ~LoggingPresenter() override { platform::SetMessagePresenter(previous_); }
+  explicit LoggingPresenter(JobDriver& driver) : driver_(driver) { scope_.Presenter(this); }
   LoggingPresenter(const LoggingPresenter&) = delete;
   LoggingPresenter& operator=(const LoggingPresenter&) = delete;
   void Show(std::string_view text, std::string_view caption) override {
@@ -158,7 +161,7 @@ class LoggingPresenter final : public platform::MessagePresenter {
 
  private:
   JobDriver& driver_;
-  MessagePresenter* previous_;
+  platform::PlatformScope scope_;
 };
 
 // The record with each run of drawing calls as one "draw" and the end-of-job font selection named.
@@ -198,8 +201,8 @@ std::vector<std::string> NumberedLines(int count) {
 class PrintJobTest : public ::testing::Test {
  protected:
   PrintJobTest() {
-    fitTable.rows[0] = {20, 50, 3, 3, 3};
-    fitTable.rows[1] = {10, 25, 6, 6, 2};
+    state_.table().rows[0] = {20, 50, 3, 3, 3};
+    state_.table().rows[1] = {10, 25, 6, 6, 2};
     abortRequested = 0;
   }
   void SetUp() override {
@@ -209,25 +212,25 @@ class PrintJobTest : public ::testing::Test {
   void TearDown() override { EXPECT_TRUE(state_.fontsDeleted()) << "a print font was not deleted"; }
 
   void Load(std::vector<std::string> lines) {
-    testing::PrintState::Load(renderer, std::move(lines), "Mon Mar  4 09:15:00 2024  /home/ann/notes.txt");
+    state_.Load(std::move(lines), "Mon Mar  4 09:15:00 2024  /home/ann/notes.txt");
   }
-  std::int16_t Print(std::string_view name = "notes.txt") { return PrintJob(printer, host, renderer, name); }
+  std::int16_t Print(std::string_view name = "notes.txt") { return state_.session().Print(host, name); }
 
-  testing::PrintState state_;
+  // The driver goes first: the session tests its printer as it is made.
   JobDriver driver;
   LoggingPresenter messages{driver};
-  PrinterInfo printer{[] { return std::string("Office Laser,JOB,LPT1:"); }};
+  testing::PrintState state_{"Office Laser,JOB,LPT1:"};
+  PrinterInfo& printer = state_.session().printer();
   ScriptedHost host{driver};
-  TextRenderer renderer;
 };
 
 TEST_F(PrintJobTest, ADocumentThatNoRowHoldsIsReportedAndTouchesNoPrinter) {
   // The page metrics of a computation whose longest line of 500 characters left no width for a cell.
-  for (FitRow& row : fitTable.rows) row.pages = 0;
-  pageMetrics.maxLineLength = 500;
-  pageMetrics.cellsPerLine = 502;
-  layoutSettings.columns = 6;
-  pageMetrics.columnWidth = 383;
+  for (FitRow& row : state_.table().rows) row.pages = 0;
+  state_.metrics().maxLineLength = 500;
+  state_.metrics().cellsPerLine = 502;
+  state_.settings().columns = 6;
+  state_.metrics().columnWidth = 383;
   EXPECT_EQ(Print(), kNoLayoutFits);
   EXPECT_EQ(messages.messages,
             (std::vector<std::string>{"ERROR: No layout fits: longest line 500 characters, 6 "
@@ -237,14 +240,14 @@ TEST_F(PrintJobTest, ADocumentThatNoRowHoldsIsReportedAndTouchesNoPrinter) {
   EXPECT_EQ(driver.outside, (std::vector<std::string>{"message " + messages.messages[0].substr(7)}));
   // The printer is not to blame: the next document prints.
   EXPECT_EQ(printer.status(), 0);
-  fitTable.rows[0].pages = 3;
+  state_.table().rows[0].pages = 3;
   EXPECT_EQ(Print(), 0);
   EXPECT_EQ(host.delivered.size(), 1u);
 }
 
 TEST_F(PrintJobTest, ADocumentWithoutLinesIsNoFailure) {
   Load({});
-  for (FitRow& row : fitTable.rows) row.pages = 0;
+  for (FitRow& row : state_.table().rows) row.pages = 0;
   EXPECT_EQ(Print(), 0);
   EXPECT_TRUE(messages.messages.empty());
 }
@@ -457,22 +460,22 @@ TEST_F(PrintJobTest, ADocumentEndingAtTheBottomOfAPageGetsNoEmptyPage) {
 
 TEST_F(PrintJobTest, ARepaintOrACloseDuringAJobChangesNothingOfWhatItDraws) {
   Load(NumberedLines(10));
-  fitTable.selected = 1;
+  state_.table().selected = 1;
   ASSERT_EQ(Print(), 0);
   const std::vector<std::string> undisturbed = Without(driver.record, "pump");
   ASSERT_EQ(Count(undisturbed, "NewFrame"), 2);
 
-  host.atPage[2] = {[] {
+  host.atPage[2] = {[this] {
                       // A repaint recomputes the table and puts the default row back.
-                      fitTable.selected = 0;
-                      fitTable.rows[1] = FitRow{};
-                      pageMetrics.columnWidth = 10;
+                      state_.table().selected = 0;
+                      state_.table().rows[1] = FitRow{};
+                      state_.metrics().columnWidth = 10;
                     },
-                    [] {
-                      layoutSettings.printTitle = 0;
-                      layoutSettings.topMargin = 400;
+                    [this] {
+                      state_.settings().printTitle = 0;
+                      state_.settings().topMargin = 400;
                     },
-                    [] { CloseDocument(); }};
+                    [this] { state_.session().documents.Close(); }};
   ASSERT_EQ(Print(), 0);
   EXPECT_EQ(host.handled, 3);
   EXPECT_EQ(Without(driver.record, "pump"), undisturbed);
@@ -500,30 +503,30 @@ TEST_F(PrintJobTest, BatchJobNamesCarryTheFilesPositionAndLongNamesStayWhole) {
 }
 
 TEST_F(PrintJobTest, ThePrintButtonPrintsTheDocumentUnderItsNameAndNothingWithoutOne) {
-  HandlePrintMsg(printer, host, renderer);
+  HandlePrintMsg(state_.session(), host);
   EXPECT_EQ(Count(driver.record, "StartDoc(notes.txt)"), 1);
   EXPECT_EQ(driver.contextsMade, 1);
 
-  CloseDocument();
+  state_.session().documents.Close();
   driver.outside.clear();
-  HandlePrintMsg(printer, host, renderer);
+  HandlePrintMsg(state_.session(), host);
   EXPECT_EQ(driver.contextsMade, 1);
   EXPECT_TRUE(driver.outside.empty());
   EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(PrintJobTest, TheListSelectsOnEveryNotificationAndPrintsOnADoubleClick) {
-  layoutSettings.printTitle = 0;
-  HandleListBoxMsg(ListBoxNotification::SelectionChange, 1, printer, host, renderer);
-  EXPECT_EQ(fitTable.selected, 1);
+  state_.settings().printTitle = 0;
+  HandleListBoxMsg(state_.session(), ListBoxNotification::SelectionChange, 1, host);
+  EXPECT_EQ(state_.table().selected, 1);
   EXPECT_EQ(driver.contextsMade, 0);
 
   // Nothing selected in the list: the row picked before prints.
-  HandleListBoxMsg(ListBoxNotification::DoubleClick, -1, printer, host, renderer);
+  HandleListBoxMsg(state_.session(), ListBoxNotification::DoubleClick, -1, host);
   EXPECT_EQ(driver.contextsMade, 1);
   EXPECT_EQ(Count(driver.record, "SelectObject(font Arial 25)"), 1);
 
-  HandleListBoxMsg(ListBoxNotification::DoubleClick, 0, printer, host, renderer);
+  HandleListBoxMsg(state_.session(), ListBoxNotification::DoubleClick, 0, host);
   EXPECT_EQ(driver.contextsMade, 2);
   EXPECT_EQ(Count(driver.record, "SelectObject(font Arial 50)"), 1);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/message_box.h"
+#include "platform/scope.h"
 #include "support/fake_driver.h"
 
 namespace quira {
@@ -156,8 +157,7 @@ TEST_F(PrinterInfoTest, AfterA405AtStartTheMetricsStayAtTheirInitialValues) {
 // Stands in for the driver's dialog: switches to landscape at 600 dpi.
 class LandscapeDialog final : public platform::DriverSetupDialog {
  public:
-  LandscapeDialog() : previous_(platform::SetDriverSetupDialog(this)) {}
-  ~LandscapeDialog() override { platform::SetDriverSetupDialog(previous_); }
+  LandscapeDialog() { scope_.SetupDialog(this); }
   bool Run(void*, std::string_view device, std::string_view, const platform::SetupChoices&,
            platform::DeviceMode& mode) override {
     shownFor = std::string(device);
@@ -168,7 +168,7 @@ class LandscapeDialog final : public platform::DriverSetupDialog {
   std::string shownFor;
 
  private:
-  platform::DriverSetupDialog* previous_;
+  platform::PlatformScope scope_;
 };
 
 TEST_F(PrinterInfoTest, SetupPrinterRunsTheDriversSetupAndTheMetricsFollow) {

@@ -62,21 +62,22 @@ std::vector<std::string> Texts(const Page& page) {
 class TextRendererTest : public ::testing::Test {
  protected:
   TextRendererTest() {
-    layoutSettings.printTitle = 0;
-    fitTable.rows[0] = {20, 50, 60, 60, 1};
+    settings().printTitle = 0;
+    state_.table().rows[0] = {20, 50, 60, 60, 1};
   }
   void TearDown() override { EXPECT_TRUE(state_.fontsDeleted()) << "a print font was not deleted"; }
 
   void Load(std::vector<std::string> lines, std::string title = kTitle) {
-    testing::PrintState::Load(renderer, std::move(lines), std::move(title));
+    state_.Load(std::move(lines), std::move(title));
   }
-  FitRow& row() { return fitTable.rows[0]; }
+  LayoutSettings& settings() { return state_.settings(); }
+  FitRow& row() { return state_.table().rows[0]; }
 
   // Runs a job on dc as the print job does and gives what each page drew. A renderer that never runs
   // out of lines is stopped at 100 pages.
   std::vector<Page> Render(PageDC& dc) {
     std::vector<Page> pages;
-    renderer.BeginJob(dc);
+    renderer.BeginJob(dc, state_.Inputs());
     for (std::int16_t page = 1; renderer.HasMoreLines() && page <= 100; ++page) {
       const std::size_t before = dc.drawn.size();
       renderer.PrintPage(page);
@@ -91,13 +92,13 @@ class TextRendererTest : public ::testing::Test {
   }
 
   testing::PrintState state_;
-  TextRenderer renderer;
+  TextRenderer& renderer = state_.renderer();
 };
 
 TEST_F(TextRendererTest, ADocumentWithoutLinesPrintsNoPage) {
   Load({});
   PageDC dc;
-  renderer.BeginJob(dc);
+  renderer.BeginJob(dc, state_.Inputs());
   EXPECT_FALSE(renderer.HasMoreLines());
   renderer.EndJob();
   EXPECT_TRUE(Render().empty());
@@ -118,7 +119,7 @@ class PagingTest : public TextRendererTest, public ::testing::WithParamInterface
 
 TEST_P(PagingTest, FillsPagesInOrderAndStopsAtTheLastLine) {
   const PagingCase& c = GetParam();
-  layoutSettings.columns = c.columns;
+  settings().columns = c.columns;
   row().linesPerColumn = c.linesPerColumn;
   Load(NumberedLines(c.lines));
   const std::vector<Page> pages = Render();
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PagingTest,
                                            PagingCase{1, 60, 1, {1}}));
 
 TEST_F(TextRendererTest, ColumnsFillTopToBottomFromTheRightMarginOneColumnWidthApart) {
-  layoutSettings.columns = 2;
+  settings().columns = 2;
   row().linesPerColumn = 50;
   Load(NumberedLines(120));
   const std::vector<Page> pages = Render();
@@ -189,12 +190,12 @@ class TitleTest : public TextRendererTest, public ::testing::WithParamInterface<
 
 TEST_P(TitleTest, EndsAtTheRightEdgeOnTheTopMarginWithThePageWhenThereAreSeveral) {
   const TitleCase& c = GetParam();
-  layoutSettings.printTitle = 1;
+  settings().printTitle = 1;
   row().pages = c.pages;
   row().linesPerColumn = c.linesPerColumn;
   Load(std::vector<std::string>(static_cast<std::size_t>(c.lines), "text"), "T");
   PageDC dc;
-  renderer.BeginJob(dc);
+  renderer.BeginJob(dc, state_.Inputs());
   for (std::int16_t page = 1; page < c.page; ++page) renderer.PrintPage(page);
   const std::size_t before = dc.drawn.size();
   renderer.PrintPage(c.page);
@@ -228,9 +229,9 @@ class TitleFontTest : public TextRendererTest, public ::testing::WithParamInterf
 
 TEST_P(TitleFontTest, IsNoTallerThanTheTopMargin) {
   const TitleFontCase& c = GetParam();
-  layoutSettings.printTitle = 1;
-  layoutSettings.titleHeight = c.titleHeight;
-  layoutSettings.topMargin = c.topMargin;
+  settings().printTitle = 1;
+  settings().titleHeight = c.titleHeight;
+  settings().topMargin = c.topMargin;
   state_.title().logFont.lfWidth = 9;
   state_.body().logFont.lfWidth = 9;
   Load({"text"});
@@ -253,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Margins, TitleFontTest,
 TEST_F(TextRendererTest, WithoutATitleTheTitleFontIsStillMadeAndDeleted) {
   Load({"text"});
   PageDC dc;
-  renderer.BeginJob(dc);
+  renderer.BeginJob(dc, state_.Inputs());
   const platform::GdiHandle titleFont = state_.title().hFont;
   const platform::GdiHandle bodyFont = state_.body().hFont;
   ASSERT_NE(platform::FontOf(titleFont), nullptr);
@@ -270,7 +271,7 @@ TEST_F(TextRendererTest, WithoutATitleTheTitleFontIsStillMadeAndDeleted) {
 
 TEST_F(TextRendererTest, ATitleWiderThanThePageGivesUpTheMiddleOfItsPath) {
   // The recording context sets the 60-unit title font 24 units a character: 100 characters a line.
-  layoutSettings.printTitle = 1;
+  settings().printTitle = 1;
   row().pages = 3;
   const std::string folders = "/home/ann/" + std::string(100, 'x');
   Load(NumberedLines(130), "Mon Mar  4 09:15:00 2024  " + folders + "/notes.txt");
@@ -306,8 +307,8 @@ class ProportionalTabTest : public TextRendererTest, public ::testing::WithParam
 
 TEST_P(ProportionalTabTest, DrawsEachPieceAtItsTabStopColumn) {
   const CutCase& c = GetParam();
-  layoutSettings.proportionalTabs = 1;
-  layoutSettings.rightMargin = 0;
+  settings().proportionalTabs = 1;
+  settings().rightMargin = 0;
   Load({c.line});
   const std::vector<Page> pages = Render();
   ASSERT_EQ(pages.size(), 1u);
@@ -346,10 +347,10 @@ TEST_F(TextRendererTest, WithoutProportionalTabsALineIsOnePieceAtItsOrigin) {
 }
 
 TEST_F(TextRendererTest, LeadSpacesReachingAheadOfTheLineLookOnlyAtItsCharacters) {
-  layoutSettings.proportionalTabs = 1;
-  layoutSettings.rightMargin = 0;
-  layoutSettings.tabSize = 2;
-  layoutSettings.leadSpaces = 4;
+  settings().proportionalTabs = 1;
+  settings().rightMargin = 0;
+  settings().tabSize = 2;
+  settings().leadSpaces = 4;
   struct Case {
     std::string line;
     std::vector<Piece> pieces;
@@ -379,9 +380,9 @@ TEST_F(TextRendererTest, SetsFontAndAlignmentOnlyWhenTheyChange) {
   row().pages = 3;
   Load({"a", "b", "", "d", "e", "f", "g", "h", "i"});
   for (std::int16_t printTitle : {0, 1}) {
-    layoutSettings.printTitle = printTitle;
+    settings().printTitle = printTitle;
     PageDC dc;
-    renderer.BeginJob(dc);
+    renderer.BeginJob(dc, state_.Inputs());
     std::vector<std::vector<std::string>> pages;
     for (std::int16_t page = 1; renderer.HasMoreLines() && page <= 10; ++page) {
       dc.calls.clear();
@@ -415,11 +416,11 @@ void PrintTo(const NoRoomCase& c, std::ostream* os) {
 class NoRoomTest : public TextRendererTest, public ::testing::WithParamInterface<NoRoomCase> {};
 
 TEST_P(NoRoomTest, ARowWithoutRoomForALinePrintsNothing) {
-  layoutSettings.columns = GetParam().columns;
+  settings().columns = GetParam().columns;
   row().linesPerColumn = GetParam().linesPerColumn;
   Load(NumberedLines(5));
   PageDC dc;
-  renderer.BeginJob(dc);
+  renderer.BeginJob(dc, state_.Inputs());
   EXPECT_FALSE(renderer.HasMoreLines());
   renderer.EndJob();
   EXPECT_TRUE(Render().empty());
@@ -430,20 +431,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, NoRoomTest,
 
 TEST_F(TextRendererTest, AJobKeepsTheRowSettingsAndDocumentItStartedWith) {
   row().linesPerColumn = 2;
-  fitTable.rows[1] = {10, 30, 4, 4, 1};
-  fitTable.selected = 1;
+  state_.table().rows[1] = {10, 30, 4, 4, 1};
+  state_.table().selected = 1;
   Load(NumberedLines(6));
   PageDC dc;
-  renderer.BeginJob(dc);
+  renderer.BeginJob(dc, state_.Inputs());
   renderer.PrintPage(1);
   // What a repaint and a Close between two pages do to what the job read.
-  fitTable.selected = 0;
-  fitTable.rows[1] = FitRow{};
-  layoutSettings = LayoutSettings{};
-  layoutSettings.columns = 3;
-  layoutSettings.topMargin = 7;
-  pageMetrics.columnWidth = 5;
-  CloseDocument();
+  state_.table().selected = 0;
+  state_.table().rows[1] = FitRow{};
+  settings() = LayoutSettings{};
+  settings().columns = 3;
+  settings().topMargin = 7;
+  state_.metrics().columnWidth = 5;
+  state_.session().documents.Close();
   ASSERT_TRUE(renderer.HasMoreLines());
   renderer.PrintPage(2);
   EXPECT_FALSE(renderer.HasMoreLines());

@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "app/session.h"
 #include "fit/layout_settings.h"
 #include "platform/heap.h"
 #include "platform/message_box.h"
+#include "platform/scope.h"
 #include "print/text_renderer.h"
+#include "support/print_state.h"
 #include "support/temp_dir.h"
 
 namespace quira {
@@ -17,42 +20,42 @@ using testing::TempDir;
 
 class DocumentTest : public ::testing::Test {
  protected:
-  void SetUp() override { layoutSettings = LayoutSettings{}; }
   void TearDown() override {
-    CloseDocument();
+    session.documents.Close();
     platform::ClearHeapFailures();
   }
   TempDir dir;
-  TextRenderer renderer;
+  Session session{testing::Entry(testing::kNoPrinter)};
+  TextRenderer& renderer = session.renderer();
 };
 
 TEST_F(DocumentTest, ALoadReplacesTheCurrentDocumentAndCloseLetsItGo) {
   platform::MessageRecorder messages;
   const std::size_t blocksBefore = platform::LiveBlockCount();
-  ASSERT_EQ(LoadFile(dir.Write("one.txt", "1").c_str(), renderer), 0);
-  ASSERT_EQ(LoadFile(dir.Write("two.txt", "2").c_str(), renderer), 0);
-  EXPECT_STREQ(CurrentDocument()->DocumentName(), "two.txt");
+  ASSERT_EQ(LoadFile(dir.Write("one.txt", "1").c_str(), renderer, session.documents), 0);
+  ASSERT_EQ(LoadFile(dir.Write("two.txt", "2").c_str(), renderer, session.documents), 0);
+  EXPECT_STREQ(session.document()->DocumentName(), "two.txt");
   EXPECT_EQ(platform::LiveBlockCount(), blocksBefore + 2);
-  EXPECT_TRUE(CloseDocument());
-  EXPECT_EQ(CurrentDocument(), nullptr);
+  EXPECT_TRUE(session.documents.Close());
+  EXPECT_EQ(session.document(), nullptr);
   EXPECT_EQ(platform::LiveBlockCount(), blocksBefore);
-  EXPECT_FALSE(CloseDocument());
+  EXPECT_FALSE(session.documents.Close());
 }
 
 TEST_F(DocumentTest, AReaderKeepsItsDocumentAliveAfterItIsReplaced) {
   platform::MessageRecorder messages;
-  ASSERT_EQ(LoadFile(dir.Write("one.txt", "first\n").c_str(), renderer), 0);
-  std::shared_ptr<const LineStore> reader = CurrentDocument();
-  ASSERT_EQ(LoadFile(dir.Write("two.txt", "second\n").c_str(), renderer), 0);
-  CloseDocument();
+  ASSERT_EQ(LoadFile(dir.Write("one.txt", "first\n").c_str(), renderer, session.documents), 0);
+  std::shared_ptr<const LineStore> reader = session.document();
+  ASSERT_EQ(LoadFile(dir.Write("two.txt", "second\n").c_str(), renderer, session.documents), 0);
+  session.documents.Close();
   EXPECT_STREQ(reader->Line(1), "first");
 }
 
 TEST_F(DocumentTest, AStoreThatFailedIsStillInstalledAsTheWindowWouldShowIt) {
   platform::MessageRecorder messages;
   platform::FailNthHeapCall(platform::HeapOp::Alloc, 1);
-  EXPECT_EQ(LoadFile(dir.Write("one.txt", "x\n").c_str(), renderer), 202);
-  std::shared_ptr<const LineStore> store = CurrentDocument();
+  EXPECT_EQ(LoadFile(dir.Write("one.txt", "x\n").c_str(), renderer, session.documents), 202);
+  std::shared_ptr<const LineStore> store = session.document();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->LineCount(), 0);
   EXPECT_STREQ(store->DocumentName(), "");
@@ -62,21 +65,23 @@ TEST_F(DocumentTest, AStoreThatFailedIsStillInstalledAsTheWindowWouldShowIt) {
 // the load's message box is up.
 class LoadingPresenter final : public platform::MessagePresenter {
  public:
-  LoadingPresenter(std::string path, LineFilter& filter)
-      : path_(std::move(path)), filter_(filter), previous_(platform::SetMessagePresenter(this)) {}
-  ~LoadingPresenter() override { platform::SetMessagePresenter(previous_); }
+  LoadingPresenter(std::string path, LineFilter& filter, DocumentSlot& slot)
+      : path_(std::move(path)), filter_(filter), slot_(slot) {
+    scope_.Presenter(this);
+  }
   void Show(std::string_view, std::string_view) override {
     if (done_) return;
     done_ = true;
-    sawCurrentDuringLoad_ = CurrentDocument() != nullptr;
-    LoadFile(path_.c_str(), filter_);
+    sawCurrentDuringLoad_ = slot_.current() != nullptr;
+    LoadFile(path_.c_str(), filter_, slot_);
   }
   bool sawCurrentDuringLoad() const { return sawCurrentDuringLoad_; }
 
  private:
   std::string path_;
   LineFilter& filter_;
-  MessagePresenter* previous_;
+  DocumentSlot& slot_;
+  platform::PlatformScope scope_;
   bool done_ = false;
   bool sawCurrentDuringLoad_ = true;
 };
@@ -86,15 +91,15 @@ TEST_F(DocumentTest, ALoadStartedFromAMessageBoxOfAnotherLeaksNothingAndTheOuter
   for (int i = 0; i < 500; ++i) bytes += "\r\n";  // 206 on the 499th line
   const std::string outer = dir.Write("outer.txt", bytes);
   const std::string inner = dir.Write("inner.txt", "inner\n");
-  ASSERT_EQ(LoadFile(dir.Write("old.txt", "old").c_str(), renderer), 0);
+  ASSERT_EQ(LoadFile(dir.Write("old.txt", "old").c_str(), renderer, session.documents), 0);
   const std::size_t blocksWithOld = platform::LiveBlockCount();
   {
-    LoadingPresenter presenter(inner, renderer);
-    EXPECT_EQ(LoadFile(outer.c_str(), renderer), 206);
+    LoadingPresenter presenter(inner, renderer, session.documents);
+    EXPECT_EQ(LoadFile(outer.c_str(), renderer, session.documents), 206);
     // While the outer load's message was up, no document was current: the old one was gone already.
     EXPECT_FALSE(presenter.sawCurrentDuringLoad());
   }
-  EXPECT_STREQ(CurrentDocument()->DocumentName(), "outer.txt");
+  EXPECT_STREQ(session.document()->DocumentName(), "outer.txt");
   EXPECT_EQ(platform::LiveBlockCount(), blocksWithOld);
 }
 

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "fit/layout_settings.h"
 #include "platform/message_box.h"
 #include "print/text_renderer.h"
 #include "store/document.h"
+#include "support/print_state.h"
 #include "support/temp_dir.h"
 
 namespace quira {
@@ -39,10 +41,10 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
 // Loads files of a folder of its own, with the default tab size, and lets the document go at the end.
 class FileSourceTest : public ::testing::Test {
  protected:
-  void SetUp() override { layoutSettings = LayoutSettings{}; }
-  void TearDown() override { CloseDocument(); }
+  void TearDown() override { session.documents.Close(); }
   TempDir dir;
-  TextRenderer renderer;
+  Session session{testing::Entry(testing::kNoPrinter)};
+  TextRenderer& renderer = session.renderer();
   platform::MessageRecorder messages;
 };
 
@@ -51,8 +53,8 @@ class FileReadingTest : public FileSourceTest, public ::testing::WithParamInterf
 TEST_P(FileReadingTest, GivesTheLinesThatTextModeReadingGives) {
   const ReadCase& c = GetParam();
   const std::string path = dir.Write("text.txt", c.bytes);
-  EXPECT_EQ(LoadFile(path.c_str(), renderer), 0);
-  std::shared_ptr<const LineStore> store = CurrentDocument();
+  EXPECT_EQ(LoadFile(path.c_str(), renderer, session.documents), 0);
+  std::shared_ptr<const LineStore> store = session.document();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(LinesOf(*store), c.lines);
   EXPECT_TRUE(messages.messages().empty());
@@ -132,8 +134,8 @@ TEST_F(FileSourceTest, TheTitleIsTheTimeStampAndThePathAsGiven) {
   const struct timeval times[2] = {{when, 0}, {when, 0}};
   ASSERT_EQ(::utimes(path.c_str(), times), 0);
 
-  EXPECT_EQ(LoadFile(path.c_str(), renderer), 0);
-  std::shared_ptr<const LineStore> store = CurrentDocument();
+  EXPECT_EQ(LoadFile(path.c_str(), renderer, session.documents), 0);
+  std::shared_ptr<const LineStore> store = session.document();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(std::string(store->Line(0)), "93-05-17 14.02  " + path);
   EXPECT_STREQ(store->DocumentName(), "Read Me.TXT");
@@ -141,8 +143,8 @@ TEST_F(FileSourceTest, TheTitleIsTheTimeStampAndThePathAsGiven) {
 
 TEST_F(FileSourceTest, AnEmptyFileIsAnEmptyDocument) {
   const std::string path = dir.Write("empty.txt", "");
-  EXPECT_EQ(LoadFile(path.c_str(), renderer), 0);
-  std::shared_ptr<const LineStore> store = CurrentDocument();
+  EXPECT_EQ(LoadFile(path.c_str(), renderer, session.documents), 0);
+  std::shared_ptr<const LineStore> store = session.document();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->LineCount(), 0);
   EXPECT_EQ(store->maxLength(), 0);
@@ -154,8 +156,8 @@ TEST_F(FileSourceTest, FiveHundredEmptyCrLfLinesHold498) {
   std::string bytes;
   for (int i = 0; i < 500; ++i) bytes += "\r\n";
   const std::string path = dir.Write("empty-lines.txt", bytes);
-  EXPECT_EQ(LoadFile(path.c_str(), renderer), 206);
-  std::shared_ptr<const LineStore> store = CurrentDocument();
+  EXPECT_EQ(LoadFile(path.c_str(), renderer, session.documents), 206);
+  std::shared_ptr<const LineStore> store = session.document();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->LineCount(), 498);
   ASSERT_EQ(messages.messages().size(), 1u);
@@ -166,8 +168,8 @@ TEST_F(FileSourceTest, AFileOfMoreThan16382LinesKeepsTheFirst16382) {
   std::string bytes;
   for (int i = 1; i <= 20000; ++i) bytes += "line " + std::to_string(i) + "\n";
   const std::string path = dir.Write("long.txt", bytes);
-  EXPECT_EQ(LoadFile(path.c_str(), renderer), 206);
-  std::shared_ptr<const LineStore> store = CurrentDocument();
+  EXPECT_EQ(LoadFile(path.c_str(), renderer, session.documents), 206);
+  std::shared_ptr<const LineStore> store = session.document();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->LineCount(), 16382);
   EXPECT_STREQ(store->Line(16382), "line 16382");
@@ -208,14 +210,14 @@ class UnopenableTest : public FileSourceTest, public ::testing::WithParamInterfa
 TEST_P(UnopenableTest, Gives122AtOnceAndKeepsTheCurrentDocument) {
   if (GetParam() == NotAFile::Unreadable && ::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const std::string good = dir.Write("good.txt", "kept\n");
-  ASSERT_EQ(LoadFile(good.c_str(), renderer), 0);
-  std::shared_ptr<const LineStore> before = CurrentDocument();
+  ASSERT_EQ(LoadFile(good.c_str(), renderer, session.documents), 0);
+  std::shared_ptr<const LineStore> before = session.document();
   messages.clear();
 
   const std::string path = PathFor(GetParam());
   // A FIFO without a writer would block an open that waits for one; the test's timeout catches that.
-  EXPECT_EQ(LoadFile(path.c_str(), renderer), 122);
-  EXPECT_EQ(CurrentDocument(), before);
+  EXPECT_EQ(LoadFile(path.c_str(), renderer, session.documents), 122);
+  EXPECT_EQ(session.document(), before);
   ASSERT_EQ(messages.messages().size(), 1u);
   EXPECT_EQ(messages.messages()[0].text, "File open  (122)");
   EXPECT_EQ(messages.messages()[0].caption, "ERROR");

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/session.h"
 #include "fit/layout_settings.h"
 #include "platform/heap.h"
 #include "platform/message_box.h"
 #include "print/text_renderer.h"
+#include "support/print_state.h"
 #include "support/scripted_source.h"
 
 namespace quira {
@@ -20,11 +22,7 @@ using testing::ScriptedSource;
 
 class LineStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override { layoutSettings = LayoutSettings{}; }
-  void TearDown() override {
-    platform::ClearHeapFailures();
-    layoutSettings = LayoutSettings{};
-  }
+  void TearDown() override { platform::ClearHeapFailures(); }
 
   std::vector<std::string> Texts(const LineStore& store) {
     std::vector<std::string> lines;
@@ -32,7 +30,8 @@ class LineStoreTest : public ::testing::Test {
     return lines;
   }
 
-  TextRenderer renderer;
+  Session session{testing::Entry(testing::kNoPrinter)};
+  TextRenderer& renderer = session.renderer();
   platform::MessageRecorder messages;
 };
 
@@ -203,7 +202,7 @@ TEST_F(LineStoreTest, AFullIndexThatCompletesTrimsWithoutGrowingIt) {
 }
 
 TEST_F(LineStoreTest, ExpansionUsesTheTabSizeInForceAtLoading) {
-  layoutSettings.tabSize = 4;
+  session.settings.tabSize = 4;
   ScriptedSource source(1000, "T", {"\tx\ty"});
   LineStore store(source, renderer);
   EXPECT_STREQ(store.Line(1), "    x   y");

@@ -26,12 +26,10 @@ class FakeInfoContext final : public platform::InfoContext {
 }  // namespace
 
 FakeDriver::FakeDriver(std::string name) : name_(std::move(name)) {
-  platform::RegisterDriver(name_, this);
+  scope_.Driver(name_, this);
 }
 
-FakeDriver::~FakeDriver() {
-  platform::RegisterDriver(name_, nullptr);
-}
+FakeDriver::~FakeDriver() = default;
 
 std::unique_ptr<platform::InfoContext> FakeDriver::CreateIC(std::string_view device, std::string_view) {
   auto it = printers.find(device);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/driver.h"
+#include "platform/scope.h"
 #include "support/recording_dc.h"
 
 namespace quira::testing {
@@ -41,6 +42,7 @@ class FakeDriver final : public platform::Driver {
 
  private:
   std::string name_;
+  platform::PlatformScope scope_;
 };
 
 }  // namespace quira::testing

@@ -5,62 +5,60 @@
 #include <string>
 #include <vector>
 
-#include "fit/fit_table.h"
-#include "fit/fontspec.h"
-#include "fit/layout_settings.h"
-#include "fit/page_metrics.h"
+#include "app/session.h"
 #include "platform/gdi.h"
-#include "store/document.h"
-#include "store/line_filter.h"
 #include "support/scripted_source.h"
 
 namespace quira::testing {
 
-// What a print job reads, set up as a test of the renderer or the job wants it: the two faces (the body
-// measured 100 high and 40 wide), the default settings, a page of 2400 x 3150 with 1100-unit columns, an
-// empty fit table. Lets it all go again at the end, and tells whether every print font was deleted.
+// A printer entry that stands in for the profile's, so that no test reads the user's profile.
+inline PrinterInfo::EntrySource Entry(std::string entry) {
+  return [entry = std::move(entry)] { return entry; };
+}
+
+// A printer that no driver serves: the session starts with its printer unreachable, and says nothing.
+inline constexpr const char* kNoPrinter = "Test,NONE,none";
+
+// The session that a test of the renderer or the job wants: the printer of printerEntry (tested as the
+// program tests it at its start, so its driver must be registered first), the body face measured 100 high
+// and 40 wide, the default settings, a page of 2400 x 3150 with 1100-unit columns, an empty fit table
+// with row 0 selected. Tells at the end whether every print font was deleted.
 class PrintState {
  public:
-  PrintState()
-      : title_(platform::FF_ROMAN | platform::VARIABLE_PITCH, "Times New Roman"),
-        body_(platform::FF_SWISS | platform::VARIABLE_PITCH, "Arial") {
-    body_.height100 = 100;
-    body_.width100 = 40;
-    titleFontSpec = &title_;
-    bodyFontSpec = &body_;
-    layoutSettings = LayoutSettings{};
-    pageMetrics = PageMetrics{};
-    pageMetrics.horzRes = 2400;
-    pageMetrics.vertRes = 3150;
-    pageMetrics.columnWidth = 1100;
-    fitTable = FitTable{};
-    fitTable.selected = 0;
+  explicit PrintState(std::string printerEntry = kNoPrinter) : session_(Entry(std::move(printerEntry))) {
+    session_.bodyFont().height100 = 100;
+    session_.bodyFont().width100 = 40;
+    session_.metrics = PageMetrics{};
+    session_.metrics.horzRes = 2400;
+    session_.metrics.vertRes = 3150;
+    session_.metrics.columnWidth = 1100;
+    session_.table.selected = 0;
     liveObjects_ = platform::LiveObjectCount();
-  }
-  ~PrintState() {
-    CloseDocument();
-    titleFontSpec = nullptr;
-    bodyFontSpec = nullptr;
   }
   PrintState(const PrintState&) = delete;
   PrintState& operator=(const PrintState&) = delete;
 
-  // Makes lines, under title, the current document, loaded through filter.
-  static void Load(LineFilter& filter, std::vector<std::string> lines, std::string title) {
+  // Makes lines, under title, the current document, loaded through the session's renderer.
+  void Load(std::vector<std::string> lines, std::string title) {
     std::int64_t size = 0;
     for (const std::string& line : lines) size += static_cast<std::int64_t>(line.size()) + 2;
     ScriptedSource source(size, std::move(title), std::move(lines));
-    InstallDocument(std::make_shared<LineStore>(source, filter));
+    session_.documents.Install(std::make_shared<LineStore>(source, session_.renderer()));
   }
 
   bool fontsDeleted() const { return platform::LiveObjectCount() == liveObjects_; }
 
-  FontSpec& title() { return title_; }
-  FontSpec& body() { return body_; }
+  Session& session() { return session_; }
+  LayoutSettings& settings() { return session_.settings; }
+  FitTable& table() { return session_.table; }
+  PageMetrics& metrics() { return session_.metrics; }
+  FontSpec& title() { return session_.titleFont(); }
+  FontSpec& body() { return session_.bodyFont(); }
+  TextRenderer& renderer() { return session_.renderer(); }
+  PrintInputs Inputs() { return session_.JobInputs(); }
 
  private:
-  FontSpec title_;
-  FontSpec body_;
+  Session session_;
   int liveObjects_ = 0;
 };
 

@@ -9,17 +9,15 @@
 #include "platform/qt/cups_driver.h"
 #include "platform/qt/pdf_driver.h"
 #include "platform/qt/qt_fonts.h"
+#include "platform/scope.h"
 
 namespace quira::platform {
 
-void InstallSystemPlatform() {
+void InstallSystemPlatform(PlatformScope& scope) {
   static QtFontSystem fonts;
   static PdfDriver pdf;
   static CupsDriver cups;
-  SetFontSystem(&fonts);
-  RegisterDriver("PDF", &pdf);
-  RegisterDriver("CUPS", &cups);
-  SetDefaultDeviceProvider([]() -> std::optional<std::string> {
+  scope.Fonts(&fonts).Driver("PDF", &pdf).Driver("CUPS", &cups).DefaultDevice([]() -> std::optional<std::string> {
     if (std::optional<std::string> destination = CupsDefaultDestination()) {
       return *destination + ",CUPS," + *destination;
     }

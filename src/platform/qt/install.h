@@ -4,8 +4,10 @@
 // destination as the default printer when the profile names none.
 namespace quira::platform {
 
-// Installs the font system, registers the drivers "PDF" and "CUPS" and sets the default-device
-// provider: "D,CUPS,D" for the CUPS default destination D, else "PDF files,PDF,DOCUMENTS:".
-void InstallSystemPlatform();
+class PlatformScope;
+
+// Installs into scope the font system, the drivers "PDF" and "CUPS" and the default-device provider:
+// "D,CUPS,D" for the CUPS default destination D, else "PDF files,PDF,DOCUMENTS:".
+void InstallSystemPlatform(PlatformScope& scope);
 
 }  // namespace quira::platform

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "app/cli/command_line.h"
 
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/options.h"
+#include "app/session.h"
 #include "app/status_display.h"
 #include "fit/fit_list.h"
 #include "fit/fit_table.h"
@@ -18,10 +19,8 @@
 #include "fit/page_metrics.h"
 #include "platform/message_box.h"
 #include "platform/qt/install.h"
+#include "platform/scope.h"
 #include "print/print_job.h"
-#include "print/printer_info.h"
-#include "print/text_renderer.h"
-#include "store/document.h"
 #include "version.h"
 
 namespace quira {
@@ -30,10 +29,7 @@ namespace {
 // Messages go to err as the message box would word them, and are counted for the exit status.
 class CountingPresenter final : public platform::MessagePresenter {
  public:
-  explicit CountingPresenter(std::ostream& err) : err_(err), previous_(platform::SetMessagePresenter(this)) {}
-  ~CountingPresenter() override { platform::SetMessagePresenter(previous_); }
-  CountingPresenter(const CountingPresenter&) = delete;
-  CountingPresenter& operator=(const CountingPresenter&) = delete;
+  explicit CountingPresenter(std::ostream& err) : err_(err) {}
 
   void Show(std::string_view text, std::string_view caption) override {
     err_ << caption << ": " << text << '\n' << std::flush;
@@ -43,7 +39,6 @@ class CountingPresenter final : public platform::MessagePresenter {
 
  private:
   std::ostream& err_;
-  MessagePresenter* previous_;
   int count_ = 0;
 };
 
@@ -56,42 +51,19 @@ std::string AbsolutePath(const std::string& path) {
   return error ? path : absolute.string();
 }
 
-// The objects that the main window makes at its start, made in the same order, so that the command line
-// shows what the window would show: the printer (a broken entry is reported here), its page, the
-// renderer, the two faces; then the layout options, applied as the Layout dialog's OK would apply them.
-class Session {
- public:
-  explicit Session(const Options& options)
-      : printer_(options.printer ? PrinterInfo::EntrySource([entry = *options.printer] { return entry; })
-                                 : PrinterInfo::EntrySource(PrinterInfo::ProfileEntry)) {
-    printerInfo = &printer_;
-    RefreshPageMetrics(printer_);
-    titleFont_ = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_ROMAN, "Times New Roman");
-    bodyFont_ = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
-    titleFontSpec = titleFont_.get();
-    bodyFontSpec = bodyFont_.get();
-    if (!options.layout.empty()) {
-      layoutSettings = EditLayout(layoutSettings, options.layout, pageMetrics.logPixelsY);
-    }
+// The session with the options applied: the printer entry in place of the profile's, and the layout
+// options read as the Layout dialog's OK would read them.
+std::unique_ptr<Session> MakeSession(const Options& options) {
+  auto session = options.printer ? std::make_unique<Session>([entry = *options.printer] { return entry; })
+                                 : std::make_unique<Session>();
+  if (!options.layout.empty()) {
+    session->settings = EditLayout(session->settings, options.layout, session->metrics.logPixelsY);
   }
-  ~Session() {
-    CloseDocument();
-    titleFontSpec = nullptr;
-    bodyFontSpec = nullptr;
-    printerInfo = nullptr;
-  }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  return session;
+}
 
-  PrinterInfo& printer() { return printer_; }
-  TextRenderer& renderer() { return renderer_; }
-
- private:
-  PrinterInfo printer_;
-  TextRenderer renderer_;
-  std::unique_ptr<FontSpec> titleFont_;
-  std::unique_ptr<FontSpec> bodyFont_;
-};
+// The cells of the listing's panel: any size serves, as only the rows of the texts are read back.
+constexpr CellSize kListingCells{8, 16};
 
 // A surface that keeps the texts drawn on it, with the panel row each was drawn on.
 class TextPanel final : public platform::NullDC {
@@ -102,7 +74,7 @@ class TextPanel final : public platform::NullDC {
   };
 
   void TextOut(int, int y, const char* text, int length) override {
-    cells.push_back({y / sysCharHeight, std::string(text, static_cast<std::size_t>(length))});
+    cells.push_back({y / kListingCells.height, std::string(text, static_cast<std::size_t>(length))});
   }
 
   std::vector<Cell> cells;
@@ -118,16 +90,18 @@ class ListingWindow final : public StatusWindow {
   bool HasControl(StatusControl) const override { return false; }
   void ShowControl(StatusControl, Visibility) override {}
   ListBox* listBox() override { return &list; }
+  CellSize cells() const override { return kListingCells; }
 
   TextListBox list;
 };
 
-void ListVerbose(const PrinterInfo& printer, std::ostream& out) {
-  out << "printer: " << printer.deviceString << '\n';
-  out << "page: " << pageMetrics.horzRes << " x " << pageMetrics.vertRes << " at " << pageMetrics.logPixelsY
-      << " dpi\n";
-  out << "body font: " << bodyFontSpec->logFont.lfFaceName << " height100 " << bodyFontSpec->height100 << " width100 "
-      << bodyFontSpec->width100 << '\n';
+void ListVerbose(Session& session, std::ostream& out) {
+  const PageMetrics& page = session.metrics;
+  const FontSpec& body = session.bodyFont();
+  out << "printer: " << session.printer().deviceString << '\n';
+  out << "page: " << page.horzRes << " x " << page.vertRes << " at " << page.logPixelsY << " dpi\n";
+  out << "body font: " << body.logFont.lfFaceName << " height100 " << body.height100 << " width100 " << body.width100
+      << '\n';
 }
 
 void ListDocument(const LineStore& store, std::ostream& out) {
@@ -140,12 +114,10 @@ void ListDocument(const LineStore& store, std::ostream& out) {
 
 // The panel and the list as a paint leaves them. The document's own lines of the panel (rows 4 to 6)
 // are left out: they lead the listing already.
-void ListPanel(std::ostream& out) {
-  sysCharWidth = 8;
-  sysCharHeight = 16;
+void ListPanel(Session& session, std::ostream& out) {
   TextPanel panel;
   ListingWindow window;
-  PaintStatus(window, &panel);
+  PaintStatus(window, &panel, session);
   for (const TextPanel::Cell& cell : panel.cells) {
     if (cell.row < 4) out << cell.text << '\n';
   }
@@ -156,13 +128,12 @@ void ListPanel(std::ostream& out) {
 }
 
 int List(const Options& options, std::ostream& out, const CountingPresenter& presenter) {
-  Session session(options);
-  if (options.verbose) ListVerbose(session.printer(), out);
-  const std::string path = AbsolutePath(options.files.front());
-  LoadFile(path.c_str(), session.renderer());
-  if (std::shared_ptr<const LineStore> document = CurrentDocument()) {
+  const std::unique_ptr<Session> session = MakeSession(options);
+  if (options.verbose) ListVerbose(*session, out);
+  session->Load(AbsolutePath(options.files.front()));
+  if (std::shared_ptr<const LineStore> document = session->document()) {
     ListDocument(*document, out);
-    ListPanel(out);
+    ListPanel(*session, out);
   }
   return presenter.count() > 0 ? 1 : 0;
 }
@@ -245,10 +216,10 @@ class ConsoleHost final : public PrintJobHost {
   std::string jobName_;
 };
 
-// The rows of the current document's list: the candidates with pages, as the list box holds them.
-int ListedRows() {
+// The rows of the document's list: the candidates with pages, as the list box holds them.
+int ListedRows(const FitTable& table) {
   int rows = 0;
-  while (rows < kFitRows && fitTable.rows[rows].pages > 0) ++rows;
+  while (rows < kFitRows && table.rows[rows].pages > 0) ++rows;
   return rows;
 }
 
@@ -256,7 +227,8 @@ int ListedRows() {
 // candidate (or the one asked for), a file that cannot be loaded skipped, the batch stopped by the first
 // job that fails or by an interrupt.
 int Print(const Options& options, std::ostream& out, std::ostream& err, const CountingPresenter& presenter) {
-  Session session(options);
+  const std::unique_ptr<Session> sessionHolder = MakeSession(options);
+  Session& session = *sessionHolder;
   InterruptHandlers handlers;
   ConsoleHost host(out, err, session.renderer());
   interrupted = 0;
@@ -264,22 +236,23 @@ int Print(const Options& options, std::ostream& out, std::ostream& err, const Co
   const int count = static_cast<int>(options.files.size());
   for (int i = 0; i < count && interrupted == 0; ++i) {
     const std::string path = AbsolutePath(options.files[static_cast<std::size_t>(i)]);
-    if (LoadFile(path.c_str(), session.renderer()) != 0) continue;
-    ComputeFitTable();
-    const std::shared_ptr<const LineStore> document = CurrentDocument();
+    if (session.Load(path) != 0) continue;
+    session.ComputeFitTable();
+    const std::shared_ptr<const LineStore> document = session.document();
     if (options.candidate) {
-      if (*options.candidate > ListedRows()) {
+      const int rows = ListedRows(session.table);
+      if (*options.candidate > rows) {
         err << "quira10: " << document->DocumentName() << " has no candidate " << *options.candidate
-            << " (its list has " << ListedRows() << ")\n";
+            << " (its list has " << rows << ")\n";
         ++otherErrors;
         continue;
       }
-      SelectFitRow(static_cast<std::int16_t>(*options.candidate - 1));
+      SelectFitRow(session.table, static_cast<std::int16_t>(*options.candidate - 1));
     }
     const std::string jobName =
         count == 1 ? std::string(document->DocumentName()) : BatchJobName(document->DocumentName(), i + 1, count);
     // A file that no layout fits is reported and skipped, as one that cannot be loaded.
-    const std::int16_t result = PrintJob(session.printer(), host, session.renderer(), jobName);
+    const std::int16_t result = session.Print(host, jobName);
     if (result != 0 && result != kNoLayoutFits) break;
   }
   if (interrupted != 0) err << "quira10: interrupted\n";
@@ -287,27 +260,29 @@ int Print(const Options& options, std::ostream& out, std::ostream& err, const Co
 }
 
 // The command line never shows a window, so it needs no display: fonts and PDF pages work offscreen.
-std::unique_ptr<QGuiApplication> StartGui() {
+std::unique_ptr<QGuiApplication> StartGui(platform::PlatformScope& scope) {
   qInstallMessageHandler(QtMessages);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "quira10";
   static char* argv[] = {name, nullptr};
   auto app = std::make_unique<QGuiApplication>(argc, argv);
-  platform::InstallSystemPlatform();
+  platform::InstallSystemPlatform(scope);
   return app;
 }
 
 }  // namespace
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  Options options;
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::ostream& err) {
   try {
-    options = ParseOptions(args);
+    return ParseOptions(args);
   } catch (const UsageError& error) {
     err << "quira10: " << error.what() << "\nTry 'quira10 --help' for more information.\n";
-    return 2;
+    return std::nullopt;
   }
+}
+
+int RunCommandLine(const Options& options, std::ostream& out, std::ostream& err) {
   switch (options.mode) {
     case Mode::Help:
       out << kUsage;
@@ -315,17 +290,15 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     case Mode::Version:
       out << "quira10 (Quira 10) " << QUIRA_VERSION << '\n';
       return 0;
-    case Mode::List: {
-      std::unique_ptr<QGuiApplication> app = StartGui();
-      CountingPresenter presenter(err);
-      return List(options, out, presenter);
-    }
+    case Mode::List:
     case Mode::Print: {
-      std::unique_ptr<QGuiApplication> app = StartGui();
       CountingPresenter presenter(err);
-      return Print(options, out, err, presenter);
+      platform::PlatformScope scope;
+      scope.Presenter(&presenter);
+      const std::unique_ptr<QGuiApplication> app = StartGui(scope);
+      return options.mode == Mode::List ? List(options, out, presenter) : Print(options, out, err, presenter);
     }
-    case Mode::None:
+    case Mode::Window:
       break;
   }
   return 2;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace quira {
+
+// The options of args (without the program name), or none after a usage error has gone to err.
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::ostream& err);
+
+// Runs one of the program's command-line modes (any mode but the window's). The listing goes to out,
+// messages to err. Returns the exit status: 0, 1 when an error was reported.
+int RunCommandLine(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace quira

@@ -1,0 +1,60 @@
+#include "app/session.h"
+
+#include "platform/gdi.h"
+
+namespace quira {
+
+Session::Session(PrinterInfo::EntrySource printerEntry) {
+  printer_ = std::make_unique<PrinterInfo>(std::move(printerEntry));
+  RefreshPageMetrics(*printer_, metrics);
+  renderer_ = std::make_unique<TextRenderer>(settings);
+  titleFont_ = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_ROMAN, "Times New Roman");
+  bodyFont_ = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
+}
+
+Session::~Session() {
+  printer_.reset();
+  documents.Close();
+  titleFont_.reset();
+  bodyFont_.reset();
+  renderer_.reset();
+}
+
+std::int16_t Session::Load(const std::string& path) {
+  return LoadFile(path.c_str(), *renderer_, documents);
+}
+
+std::int16_t Session::ComputeFitTable() {
+  const std::shared_ptr<const LineStore> current = document();
+  return quira::ComputeFitTable(table, metrics, settings, *bodyFont_, current.get());
+}
+
+PrintInputs Session::JobInputs() {
+  PrintInputs inputs;
+  inputs.document = document();
+  if (const FitRow* row = table.selectedRow()) inputs.row = *row;
+  inputs.settings = settings;
+  inputs.metrics = metrics;
+  inputs.titleFont = titleFont_.get();
+  inputs.bodyFont = bodyFont_.get();
+  return inputs;
+}
+
+std::int16_t Session::Print(PrintJobHost& host, std::string_view jobName) {
+  return PrintJob(*printer_, host, *renderer_, JobInputs(), jobName);
+}
+
+void HandlePrintMsg(Session& session, PrintJobHost& host) {
+  const std::shared_ptr<const LineStore> document = session.document();
+  if (document == nullptr) return;
+  // The job's name lives in the document, which this reference keeps for as long as the job runs.
+  session.Print(host, document->DocumentName());
+}
+
+void HandleListBoxMsg(Session& session, ListBoxNotification notification, std::int16_t selection, PrintJobHost& host) {
+  SelectFitRow(session.table, selection);
+  if (notification != ListBoxNotification::DoubleClick) return;
+  HandlePrintMsg(session, host);
+}
+
+}  // namespace quira

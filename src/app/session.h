@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "fit/fit_table.h"
+#include "fit/fontspec.h"
+#include "fit/layout_settings.h"
+#include "fit/page_metrics.h"
+#include "print/print_job.h"
+#include "print/printer_info.h"
+#include "print/text_renderer.h"
+#include "store/document.h"
+
+namespace quira {
+
+// What the program holds for its whole run, made once for every face of it (the window, the command line,
+// the benchmark, the tests) and in the order in which the main window makes it: the printer, whose
+// broken profile entry is reported right here, its page, the renderer, the title face, the body face.
+// The settings start from their defaults; the table is empty until the first computation.
+class Session {
+ public:
+  explicit Session(PrinterInfo::EntrySource printerEntry = PrinterInfo::ProfileEntry);
+  // Lets go of the printer, the document, the faces and the renderer, in that order.
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  PrinterInfo& printer() { return *printer_; }
+  TextRenderer& renderer() { return *renderer_; }
+  FontSpec& titleFont() { return *titleFont_; }
+  FontSpec& bodyFont() { return *bodyFont_; }
+  const FontSpec& titleFont() const { return *titleFont_; }
+  const FontSpec& bodyFont() const { return *bodyFont_; }
+  std::shared_ptr<const LineStore> document() const { return documents.current(); }
+
+  // Makes the file at path the current document (LoadFile, through the renderer).
+  std::int16_t Load(const std::string& path);
+  // The fit table of the current document, with the settings, the page and the body face in force:
+  // 0, or 8 with no document (nothing changes then).
+  std::int16_t ComputeFitTable();
+  // What a job started now prints: the current document with the selected row.
+  PrintInputs JobInputs();
+  // Prints the current document under jobName as one job (PrintJob).
+  std::int16_t Print(PrintJobHost& host, std::string_view jobName);
+
+  LayoutSettings settings;
+  PageMetrics metrics;
+  FitTable table;
+  DocumentSlot documents;
+
+ private:
+  std::unique_ptr<PrinterInfo> printer_;
+  std::unique_ptr<TextRenderer> renderer_;
+  std::unique_ptr<FontSpec> titleFont_;
+  std::unique_ptr<FontSpec> bodyFont_;
+};
+
+enum class ListBoxNotification { SelectionChange, DoubleClick, Focus };
+
+// The Print button: prints the current document under its name; does nothing without one.
+void HandlePrintMsg(Session& session, PrintJobHost& host);
+
+// Any notification of the list of candidates: selects the row of the list's selection (-1, nothing
+// selected, keeps the row that is selected), and a double click then prints as the Print button does.
+void HandleListBoxMsg(Session& session, ListBoxNotification notification, std::int16_t selection, PrintJobHost& host);
+
+}  // namespace quira

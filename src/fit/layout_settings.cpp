@@ -1,7 +1,0 @@
-#include "fit/layout_settings.h"
-
-namespace quira {
-
-LayoutSettings layoutSettings;
-
-}  // namespace quira

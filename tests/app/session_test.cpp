@@ -1,0 +1,125 @@
+#include "app/session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fit/fit_documents.h"
+#include "platform/fonts.h"
+#include "platform/heap.h"
+#include "platform/message_box.h"
+#include "platform/scope.h"
+#include "support/fake_driver.h"
+#include "support/print_state.h"
+
+namespace quira {
+namespace {
+
+using testing::MakeDocument;
+
+// Keeps, in one log, what the start-up asks of the fonts and what it shows.
+class StartLog final : public platform::FontSystem, public platform::MessagePresenter {
+ public:
+  StartLog() { scope_.Fonts(this).Presenter(this); }
+  platform::TextMetrics MeasureOnDisplay(const platform::LogFont& font) override {
+    events.push_back(std::string("measure ") + font.lfFaceName);
+    return {100, 80, 20, 40};
+  }
+  void Show(std::string_view text, std::string_view) override { events.push_back("message " + std::string(text)); }
+
+  std::vector<std::string> events;
+
+ private:
+  platform::PlatformScope scope_;
+};
+
+TEST(SessionStart, ReadsThePrinterAndItsPageThenMeasuresTheTitleFaceThenTheBody) {
+  testing::FakeDriver driver;
+  driver.printers["Office"] = {2480, 3508, 300};
+  StartLog log;
+  Session session(testing::Entry("Office,FAKE,office"));
+  EXPECT_EQ(log.events, (std::vector<std::string>{"measure Times New Roman", "measure Arial"}));
+  EXPECT_EQ(session.printer().status(), 0);
+  EXPECT_EQ(session.metrics.horzRes, 2480);
+  EXPECT_EQ(session.metrics.vertRes, 3508);
+  EXPECT_EQ(session.bodyFont().width100, 40);
+  EXPECT_EQ(session.settings.tabSize, 8);
+  EXPECT_EQ(session.table.selected, -1);
+  EXPECT_EQ(session.document(), nullptr);
+}
+
+TEST(SessionStart, ABrokenEntryIsShownBeforeAnythingElseHappens) {
+  StartLog log;
+  Session session(testing::Entry("only a name"));
+  EXPECT_EQ(log.events, (std::vector<std::string>{"message GetProfileString(device=)  (405)", "measure Times New Roman",
+                                                  "measure Arial"}));
+  // The page is then read from a printer of no names, which fails and leaves 404 for the first job.
+  EXPECT_EQ(session.printer().status(), 404);
+  EXPECT_EQ(session.metrics.horzRes, 0);
+  EXPECT_EQ(session.metrics.logPixelsY, 300);
+}
+
+class SessionTest : public ::testing::Test {
+ protected:
+  SessionTest() {
+    session.metrics.horzRes = 2400;
+    session.metrics.vertRes = 3150;
+    session.bodyFont().height100 = testing::kHeight100;
+    session.bodyFont().width100 = testing::kWidth100;
+  }
+  Session session{testing::Entry(testing::kNoPrinter)};
+};
+
+TEST_F(SessionTest, ComputesTheTableOfTheCurrentDocument) {
+  session.documents.Install(MakeDocument(1000, 80));
+  EXPECT_EQ(session.ComputeFitTable(), 0);
+  EXPECT_EQ(session.table.rows[4], (FitRow{19, 48, 63, 63, 16}));
+  EXPECT_EQ(session.table.selected, 4);
+  EXPECT_EQ(session.metrics.lineCount, 1000);
+}
+
+TEST_F(SessionTest, WithoutADocumentNothingChanges) {
+  EXPECT_EQ(session.ComputeFitTable(), 8);
+  EXPECT_EQ(session.table.selected, -1);
+  EXPECT_EQ(session.metrics.lineCount, 0);
+}
+
+TEST_F(SessionTest, APickedRowHoldsUntilTheNextComputation) {
+  session.documents.Install(MakeDocument(250, 80));
+  session.ComputeFitTable();
+  SelectFitRow(session.table, 0);
+  EXPECT_EQ(session.JobInputs().row, session.table.rows[0]);
+  session.ComputeFitTable();
+  EXPECT_EQ(session.table.selected, 2);
+}
+
+TEST_F(SessionTest, AJobTakesWhatIsInForceWhenItStarts) {
+  session.documents.Install(MakeDocument(250, 80));
+  EXPECT_EQ(session.JobInputs().row.pages, 0) << "no table computed yet";
+  session.ComputeFitTable();
+  const PrintInputs inputs = session.JobInputs();
+  session.settings.columns = 3;
+  session.metrics.columnWidth = 5;
+  session.documents.Close();
+  EXPECT_EQ(inputs.row, (FitRow{19, 48, 63, 63, 4}));
+  EXPECT_EQ(inputs.settings.columns, 1);
+  EXPECT_EQ(inputs.metrics.columnWidth, 2300);
+  ASSERT_NE(inputs.document, nullptr);
+  EXPECT_EQ(inputs.document->LineCount(), 250);
+  EXPECT_EQ(inputs.titleFont, &session.titleFont());
+  EXPECT_EQ(inputs.bodyFont, &session.bodyFont());
+}
+
+TEST(SessionEnd, LetsTheDocumentGo) {
+  const std::size_t blocks = platform::LiveBlockCount();
+  {
+    Session session(testing::Entry(testing::kNoPrinter));
+    session.documents.Install(MakeDocument(10, 10));
+    EXPECT_GT(platform::LiveBlockCount(), blocks);
+  }
+  EXPECT_EQ(platform::LiveBlockCount(), blocks);
+}
+
+}  // namespace
+}  // namespace quira
