@@ -4,8 +4,8 @@
 
 namespace quira {
 
-Session::Session(PrinterInfo::EntrySource printerEntry) {
-  printer_ = std::make_unique<PrinterInfo>(std::move(printerEntry));
+Session::Session(PrinterInfo::EntrySource printerEntry, std::string origin) {
+  printer_ = std::make_unique<PrinterInfo>(std::move(printerEntry), std::move(origin));
   RefreshPageMetrics(*printer_, metrics);
   renderer_ = std::make_unique<TextRenderer>(settings);
   titleFont_ = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_ROMAN, "Times New Roman");

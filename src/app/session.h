@@ -22,7 +22,8 @@ namespace quira {
 // The settings start from their defaults; the table is empty until the first computation.
 class Session {
  public:
-  explicit Session(PrinterInfo::EntrySource printerEntry = PrinterInfo::ProfileEntry);
+  // origin says where printerEntry comes from, for the report of a broken one; empty means the profile.
+  explicit Session(PrinterInfo::EntrySource printerEntry = PrinterInfo::ProfileEntry, std::string origin = {});
   // Lets go of the printer, the document, the faces and the renderer, in that order.
   ~Session();
   Session(const Session&) = delete;

@@ -38,6 +38,9 @@ class PrinterDC : public DeviceContext {
   // Where the last ended document went: the file's path or the printer's job, for the user to find it;
   // empty when it went nowhere (no page was printed).
   virtual std::string OutputDescription() const = 0;
+  // Why the last escape failed, in the words of the printing system or the file system; empty when it
+  // said nothing.
+  virtual std::string FailureDetail() const { return {}; }
 };
 
 enum class Orientation { Portrait, Landscape };

@@ -14,9 +14,9 @@ MessagePresenter* installed = nullptr;
 
 }  // namespace
 
-void MessageBox(std::string_view text, std::string_view caption) {
+void MessageBox(std::string_view text, std::string_view caption, std::string_view detail) {
   MessagePresenter* presenter = installed != nullptr ? installed : &DefaultPresenter();
-  presenter->Show(text, caption);
+  presenter->Show(text, caption, detail);
 }
 
 MessagePresenter* SetMessagePresenter(MessagePresenter* presenter) {
@@ -25,11 +25,17 @@ MessagePresenter* SetMessagePresenter(MessagePresenter* presenter) {
   return previous;
 }
 
-void StandardErrorPresenter::Show(std::string_view text, std::string_view caption) {
-  std::string line;
-  line.reserve(caption.size() + text.size() + 3);
-  line.append(caption).append(": ").append(text).push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stderr);
+std::string MessageLines(std::string_view text, std::string_view caption, std::string_view detail) {
+  std::string lines;
+  lines.reserve(caption.size() + text.size() + detail.size() + 6);
+  lines.append(caption).append(": ").append(text).push_back('\n');
+  if (!detail.empty()) lines.append("  ").append(detail).push_back('\n');
+  return lines;
+}
+
+void StandardErrorPresenter::Show(std::string_view text, std::string_view caption, std::string_view detail) {
+  const std::string lines = MessageLines(text, caption, detail);
+  std::fwrite(lines.data(), 1, lines.size(), stderr);
   std::fflush(stderr);
 }
 
@@ -39,8 +45,8 @@ MessageRecorder::~MessageRecorder() {
   SetMessagePresenter(previous_);
 }
 
-void MessageRecorder::Show(std::string_view text, std::string_view caption) {
-  messages_.push_back({std::string(text), std::string(caption)});
+void MessageRecorder::Show(std::string_view text, std::string_view caption, std::string_view detail) {
+  messages_.push_back({std::string(text), std::string(caption), std::string(detail)});
 }
 
 }  // namespace quira::platform

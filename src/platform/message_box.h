@@ -10,27 +10,33 @@ namespace quira::platform {
 class MessagePresenter {
  public:
   virtual ~MessagePresenter() = default;
-  // Returns when the user has acknowledged the message (one OK button, no icon, no owner window).
-  virtual void Show(std::string_view text, std::string_view caption) = 0;
+  // Returns when the user has acknowledged the message (one OK button, no icon, no owner window). detail,
+  // when not empty, says why, in the words of whatever failed: a file's path and the system's reason.
+  virtual void Show(std::string_view text, std::string_view caption, std::string_view detail) = 0;
 };
 
-// Shows text with caption through the installed presenter; the standard error presenter until another
-// is installed.
-void MessageBox(std::string_view text, std::string_view caption);
+// Shows text with caption, and detail under it, through the installed presenter; the standard error
+// presenter until another is installed.
+void MessageBox(std::string_view text, std::string_view caption, std::string_view detail = {});
 
 // Installs presenter (not owned; nullptr restores the standard error presenter) and returns the one
 // that was installed before.
 MessagePresenter* SetMessagePresenter(MessagePresenter* presenter);
 
-// Writes "CAPTION: text" and a line feed to standard error.
+// Writes "CAPTION: text" and a line feed to standard error, and a detail on a line of its own after it,
+// set in by two blanks.
 class StandardErrorPresenter final : public MessagePresenter {
  public:
-  void Show(std::string_view text, std::string_view caption) override;
+  void Show(std::string_view text, std::string_view caption, std::string_view detail) override;
 };
+
+// The lines that the standard error presenter writes for a message.
+std::string MessageLines(std::string_view text, std::string_view caption, std::string_view detail);
 
 struct ShownMessage {
   std::string text;
   std::string caption;
+  std::string detail;
   bool operator==(const ShownMessage&) const = default;
 };
 
@@ -42,7 +48,7 @@ class MessageRecorder final : public MessagePresenter {
   MessageRecorder(const MessageRecorder&) = delete;
   MessageRecorder& operator=(const MessageRecorder&) = delete;
 
-  void Show(std::string_view text, std::string_view caption) override;
+  void Show(std::string_view text, std::string_view caption, std::string_view detail) override;
   const std::vector<ShownMessage>& messages() const { return messages_; }
   void clear() { messages_.clear(); }
 

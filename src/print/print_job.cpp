@@ -61,13 +61,13 @@ std::int16_t RunDocument(platform::PrinterDC& dc, PrinterInfo& printer, PrintJob
 }
 
 // A cancel that the printing system acted on ends a job as quietly as a job that completed.
-std::int16_t Settle(PrinterInfo& printer, std::int16_t result) {
+std::int16_t Settle(PrinterInfo& printer, std::int16_t result, const std::string& detail) {
   if (result > 0 || result == platform::SP_APPABORT) {
     printer.set_status(0);
     return 0;
   }
   const auto code = static_cast<std::int16_t>(kEscapeFailureBase + result);
-  ReportError(code, "ERROR");
+  ReportError(code, "ERROR", detail);
   printer.set_status(code);
   return code;
 }
@@ -130,8 +130,9 @@ std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& re
   // The abort procedure lives in the device context and goes with it, last.
   host.EnableParent();
   host.CloseAbortDialog();
+  const std::string detail = dc->FailureDetail();
   dc.reset();
-  return Settle(printer, result);
+  return Settle(printer, result, detail);
 }
 
 std::string BatchJobName(std::string_view documentName, int number, int count) {

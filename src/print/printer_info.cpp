@@ -29,7 +29,8 @@ std::string PrinterInfo::ProfileEntry() {
   return platform::GetProfileString("windows", "device", "");
 }
 
-PrinterInfo::PrinterInfo(EntrySource source) : source_(std::move(source)) {
+PrinterInfo::PrinterInfo(EntrySource source, std::string origin)
+    : source_(std::move(source)), origin_(std::move(origin)) {
   ReadProfile();
 }
 
@@ -44,7 +45,11 @@ std::int16_t PrinterInfo::ReadProfile() {
   if (entry.size() <= kMaxDeviceString) deviceString = entry;
   if (!device || !driver || !port || !fits) {
     status_ = 405;
-    ReportError(405, "ERROR");
+    const std::string where = origin_.empty() ? "device= of [windows] in " + platform::ProfilePath() : origin_;
+    std::string why = entry.empty()                       ? " is missing or empty"
+                      : !fits && device && driver && port ? " is too long"
+                                                          : " \"" + entry + "\" lacks device, driver or port";
+    ReportError(405, "ERROR", where + why);
     return 405;
   }
   deviceName = *device;

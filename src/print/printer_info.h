@@ -26,8 +26,9 @@ class PrinterInfo final : public PrinterContextSource {
   using EntrySource = std::function<std::string()>;
   static std::string ProfileEntry();
 
-  // Reads the entry at once; a failure is in status() and has been reported.
-  explicit PrinterInfo(EntrySource source = ProfileEntry);
+  // Reads the entry at once; a failure is in status() and has been reported. origin says where the
+  // entry came from, for the report of a broken one; empty means the profile.
+  explicit PrinterInfo(EntrySource source = ProfileEntry, std::string origin = {});
 
   // Reads and splits the entry and tests the printer: 0, 404 or 405 (only 405 is reported).
   std::int16_t ReadProfile();
@@ -50,6 +51,7 @@ class PrinterInfo final : public PrinterContextSource {
 
  private:
   EntrySource source_;
+  std::string origin_;
   std::int16_t status_ = 0;
 };
 

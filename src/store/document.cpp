@@ -1,6 +1,7 @@
 #include "store/document.h"
 
 #include <new>
+#include <string>
 
 #include "platform/report_error.h"
 #include "store/file_source.h"
@@ -21,7 +22,7 @@ bool DocumentSlot::Close() {
 
 std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot) {
   FileSource source(path);
-  if (source.failed()) return ReportError(122, "ERROR");
+  if (source.failed()) return ReportError(122, "ERROR", std::string(path) + ": " + source.whyFailed());
   // No repaint while the new store loads (its failures show message boxes) may reach the old one.
   slot.Install(nullptr);
   LineStore* store = new (std::nothrow) LineStore(source, filter);

@@ -24,10 +24,13 @@ FileSource::FileSource(const char* path) : path_(path) {
   fd_ = ::open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) {
     state_ = kBad | kFail;
+    whyFailed_ = std::strerror(errno);
     return;
   }
-  struct stat st;
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  struct stat st {};
+  const bool statted = ::fstat(fd_, &st) == 0;
+  if (!statted || !S_ISREG(st.st_mode)) {
+    whyFailed_ = !statted ? std::strerror(errno) : S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
     ::close(fd_);
     fd_ = -1;
     state_ = kBad | kFail;

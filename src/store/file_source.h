@@ -30,6 +30,8 @@ class FileSource final : public LineSource {
   int state() const { return state_; }
   // Whether the open failed: the failure, bad or hard-failure bit is set.
   bool failed() const { return (state_ & (kFail | kBad | kHardFail)) != 0; }
+  // Why the open failed, in the system's words; empty when it did not.
+  const std::string& whyFailed() const { return whyFailed_; }
 
   std::int64_t Size() override { return length_; }
   std::int16_t ReadLine(char* buf, std::int16_t len) override;
@@ -56,6 +58,7 @@ class FileSource final : public LineSource {
   std::size_t pushedCount_ = 0;
   std::string title_;
   bool titleMade_ = false;
+  std::string whyFailed_;
   unsigned char buffer_[64 * 1024];
 };
 

@@ -26,7 +26,9 @@ class StartLog final : public platform::FontSystem, public platform::MessagePres
     events.push_back(std::string("measure ") + font.lfFaceName);
     return {100, 80, 20, 40};
   }
-  void Show(std::string_view text, std::string_view) override { events.push_back("message " + std::string(text)); }
+  void Show(std::string_view text, std::string_view, std::string_view) override {
+    events.push_back("message " + std::string(text));
+  }
 
   std::vector<std::string> events;
 

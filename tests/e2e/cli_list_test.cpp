@@ -103,11 +103,21 @@ TEST(ListPaths, ARelativeFileIsMadeAbsolute) {
   EXPECT_EQ(out[1], "notes.txt");
 }
 
-class ListUnopenableTest : public ::testing::TestWithParam<const char*> {};
+struct UnopenableCase {
+  const char* path;
+  const char* why;
+};
 
-TEST_P(ListUnopenableTest, Reports122AndExits1) {
+void PrintTo(const UnopenableCase& c, std::ostream* os) {
+  *os << c.path;
+}
+
+class ListUnopenableTest : public ::testing::TestWithParam<UnopenableCase> {};
+
+// The message is the box's; the line under it says which file and why.
+TEST_P(ListUnopenableTest, Reports122WithThePathAndTheReasonAndExits1) {
   TempDir dir;
-  std::string path = GetParam();
+  std::string path = GetParam().path;
   if (path == "missing") path = dir.PathOf("missing.txt");
   if (path == "directory") path = dir.path();
   if (path == "fifo") {
@@ -115,12 +125,19 @@ TEST_P(ListUnopenableTest, Reports122AndExits1) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   }
   const ProgramResult result = RunProgram(QuiraBinary(), {"--list", path, "--printer", "Test,PDF," + dir.path()});
-  EXPECT_EQ(result.err, "ERROR: File open  (122)\n");
+  EXPECT_EQ(result.err, "ERROR: File open  (122)\n  " + path + ": " + GetParam().why + "\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.exitStatus, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ListUnopenableTest, ::testing::Values("missing", "directory", "fifo", "/dev/zero"));
+INSTANTIATE_TEST_SUITE_P(Paths, ListUnopenableTest,
+                         ::testing::Values(UnopenableCase{"missing", "No such file or directory"},
+                                           UnopenableCase{"directory", "a folder, not a file"},
+                                           UnopenableCase{"fifo", "not a regular file"},
+                                           UnopenableCase{"/dev/zero", "not a regular file"}),
+                         [](const auto& info) {
+                           return std::string(info.param.path[0] == '/' ? "device" : info.param.path);
+                         });
 
 struct UsageCase {
   std::vector<std::string> args;

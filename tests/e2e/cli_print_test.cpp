@@ -396,7 +396,7 @@ TEST_F(CliPrintTest, ABatchNamesEachJobByItsPlaceAndSkipsAFileThatCannotBeOpened
   const std::string c = in_.Write("c.txt", NumberedLines(10));
   const ProgramResult result = Print({a, in_.PathOf("missing.txt"), c});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "ERROR: File open  (122)\n");
+  EXPECT_EQ(result.err, "ERROR: File open  (122)\n  " + in_.PathOf("missing.txt") + ": No such file or directory\n");
   EXPECT_EQ(SplitLines(result.out),
             (std::vector<std::string>{folder_ + "/a.txt  (1 of 3).pdf", folder_ + "/c.txt  (3 of 3).pdf"}));
   EXPECT_EQ(Files(), (std::vector<std::string>{"a.txt  (1 of 3).pdf", "c.txt  (3 of 3).pdf"}));
@@ -444,7 +444,8 @@ TEST_F(CliPrintTest, AFullDiskGives396LeavesNoFileAndStopsTheBatch) {
   const std::string next = in_.Write("next.txt", NumberedLines(5));
   const ProgramResult result = Print({big, next});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "ERROR: Print out of disk space  (396)\n");
+  EXPECT_EQ(result.err, "ERROR: Print out of disk space  (396)\n  " + folder_ +
+                            "/big.txt  (1 of 2).pdf: No space left on device\n");
   EXPECT_EQ(result.out, "");
   EXPECT_TRUE(Files().empty());
 }
@@ -545,7 +546,11 @@ TEST_F(CliCupsPrintTest, AServerStoppedDuringTheJobGives399) {
   ASSERT_TRUE(WaitForJob());
   cups_.Stop();
   const ProgramResult result = program.Wait();
-  EXPECT_EQ(result.err, "ERROR: General Print  (399)\n");
+  // The second line is what libcups last heard, or that it heard nothing.
+  const std::vector<std::string> lines = SplitLines(result.err);
+  ASSERT_EQ(lines.size(), 2u) << result.err;
+  EXPECT_EQ(lines[0], "ERROR: General Print  (399)");
+  EXPECT_TRUE(lines[1].starts_with("  ") && lines[1].size() > 2) << lines[1];
   EXPECT_EQ(result.exitStatus, 1);
 }
 

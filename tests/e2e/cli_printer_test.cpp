@@ -90,7 +90,11 @@ class CliBrokenEntryTest : public CliPrinterTest, public ::testing::WithParamInt
 TEST_P(CliBrokenEntryTest, Gives405AtStartAndTheListingGoesOn) {
   Profile("[windows]\ndevice=" + GetParam() + "\n");
   const ProgramResult result = List();
-  EXPECT_EQ(result.err, "ERROR: GetProfileString(device=)  (405)\n");
+  const std::string where = "device= of [windows] in " + dir_.PathOf("win.ini");
+  EXPECT_EQ(result.err,
+            "ERROR: GetProfileString(device=)  (405)\n  " + where +
+                (GetParam().empty() ? " is missing or empty" : " \"" + GetParam() + "\" lacks device, driver or port") +
+                "\n");
   EXPECT_EQ(result.exitStatus, 1);
   const std::vector<std::string> verbose = Verbose(result);
   ASSERT_EQ(verbose.size(), 3u) << result.out;
@@ -119,7 +123,8 @@ TEST_F(CliPrinterTest, PrinterStandsInPlaceOfTheProfilesEntry) {
   EXPECT_EQ(Verbose(result)[1], "page: 2400 x 3150 at 300 dpi");
 
   const ProgramResult broken = List({"--printer", "Other"});
-  EXPECT_EQ(broken.err, "ERROR: GetProfileString(device=)  (405)\n");
+  EXPECT_EQ(broken.err,
+            "ERROR: GetProfileString(device=)  (405)\n  --printer \"Other\" lacks device, driver or port\n");
   EXPECT_EQ(broken.exitStatus, 1);
 }
 

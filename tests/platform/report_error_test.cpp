@@ -68,7 +68,7 @@ TEST(MessageRecorder, PutsThePreviousPresenterBack) {
   }
   platform::MessageBox("two", "B");
   ASSERT_EQ(outer.messages().size(), 1u);
-  EXPECT_EQ(outer.messages()[0], (platform::ShownMessage{"two", "B"}));
+  EXPECT_EQ(outer.messages()[0], (platform::ShownMessage{"two", "B", ""}));
 }
 
 }  // namespace

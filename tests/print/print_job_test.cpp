@@ -153,7 +153,7 @@ class LoggingPresenter final : public platform::MessagePresenter {
   explicit LoggingPresenter(JobDriver& driver) : driver_(driver) { scope_.Presenter(this); }
   LoggingPresenter(const LoggingPresenter&) = delete;
   LoggingPresenter& operator=(const LoggingPresenter&) = delete;
-  void Show(std::string_view text, std::string_view caption) override {
+  void Show(std::string_view text, std::string_view caption, std::string_view) override {
     messages.push_back(std::string(caption) + ": " + std::string(text));
     driver_.Log("message " + std::string(text));
   }

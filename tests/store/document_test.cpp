@@ -69,7 +69,7 @@ class LoadingPresenter final : public platform::MessagePresenter {
       : path_(std::move(path)), filter_(filter), slot_(slot) {
     scope_.Presenter(this);
   }
-  void Show(std::string_view, std::string_view) override {
+  void Show(std::string_view, std::string_view, std::string_view) override {
     if (done_) return;
     done_ = true;
     sawCurrentDuringLoad_ = slot_.current() != nullptr;

@@ -31,8 +31,8 @@ class CountingPresenter final : public platform::MessagePresenter {
  public:
   explicit CountingPresenter(std::ostream& err) : err_(err) {}
 
-  void Show(std::string_view text, std::string_view caption) override {
-    err_ << caption << ": " << text << '\n' << std::flush;
+  void Show(std::string_view text, std::string_view caption, std::string_view detail) override {
+    err_ << platform::MessageLines(text, caption, detail) << std::flush;
     ++count_;
   }
   int count() const { return count_; }
@@ -54,7 +54,7 @@ std::string AbsolutePath(const std::string& path) {
 // The session with the options applied: the printer entry in place of the profile's, and the layout
 // options read as the Layout dialog's OK would read them.
 std::unique_ptr<Session> MakeSession(const Options& options) {
-  auto session = options.printer ? std::make_unique<Session>([entry = *options.printer] { return entry; })
+  auto session = options.printer ? std::make_unique<Session>([entry = *options.printer] { return entry; }, "--printer")
                                  : std::make_unique<Session>();
   if (!options.layout.empty()) {
     session->settings = EditLayout(session->settings, options.layout, session->metrics.logPixelsY);

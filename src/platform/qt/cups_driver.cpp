@@ -202,13 +202,16 @@ class CupsSink final : public JobSink {
 
   int Begin(std::string_view jobName) override {
     Discard();
+    NoteFailure({});
     http_ = Connect();
     dest_ = FindDestination(http_.get(), destination_);
     if (dest_ == nullptr) {
+      NoteFailure(http_ ? "the server does not know the printer " + destination_ : ServerSays());
       Close();
       return SP_ERROR;
     }
     if (!CreateJob(IppJobName(jobName))) {
+      NoteFailure(ServerSays());
       Close();
       return SP_ERROR;
     }
@@ -234,6 +237,7 @@ class CupsSink final : public JobSink {
       case Fate::Lost:
         break;
     }
+    NoteFailure("the server lost the job, or stopped it: " + ServerSays());
     return SP_ERROR;
   }
 
@@ -278,8 +282,15 @@ class CupsSink final : public JobSink {
     return false;
   }
 
+  // What the server last said, as libcups words it.
+  static std::string ServerSays() {
+    const char* said = cupsLastErrorString();
+    return said != nullptr && *said != '\0' ? said : "no answer from the server";
+  }
+
   // What to report once the server has refused a part of the job; the job is discarded.
   int FailJob() {
+    NoteFailure(ServerSays());
     const int code = AskAboutJob() == Fate::CancelledThere ? SP_USERABORT : SP_ERROR;
     Discard();
     return code;

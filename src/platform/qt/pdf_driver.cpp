@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/profile.h"
@@ -86,12 +87,13 @@ class FileSink final : public JobSink {
 
   int Begin(std::string_view jobName) override {
     Discard();
+    NoteFailure({});
     const int claimed = Claim(SafeFileName(jobName));
     if (claimed <= 0) return claimed;
     file_ = std::make_unique<QSaveFile>(QString::fromStdString(claimed_));
     file_->setDirectWriteFallback(false);
     if (!file_->open(QIODevice::WriteOnly)) {
-      const int code = CodeOfErrno(errno);
+      const int code = Failed(errno, claimed_);
       Discard();
       return code;
     }
@@ -106,7 +108,7 @@ class FileSink final : public JobSink {
       const ssize_t written = ::write(fd, data, size);
       if (written < 0) {
         if (errno == EINTR) continue;
-        return CodeOfErrno(errno);
+        return Failed(errno, claimed_);
       }
       data += written;
       size -= static_cast<std::size_t>(written);
@@ -117,7 +119,7 @@ class FileSink final : public JobSink {
   int Finish() override {
     // A file system that allocates late reports a full disk only when the data reaches it.
     if (::fdatasync(file_->handle()) != 0 || !file_->commit()) {
-      const int code = CodeOfErrno(errno);
+      const int code = Failed(errno, claimed_);
       Discard();
       return code;
     }
@@ -141,6 +143,11 @@ class FileSink final : public JobSink {
   std::string Description() const override { return finished_; }
 
  private:
+  int Failed(int error, const std::string& path) {
+    NoteFailure(path + ": " + std::strerror(error));
+    return CodeOfErrno(error);
+  }
+
   int Claim(const std::string& base) {
     for (int number = 1; number <= kMaxNumber; ++number) {
       std::string path = folder_ + "/" + NumberedName(base, number);
@@ -150,8 +157,9 @@ class FileSink final : public JobSink {
         claimed_ = std::move(path);
         return 1;
       }
-      if (errno != EEXIST) return CodeOfErrno(errno);
+      if (errno != EEXIST) return Failed(errno, path);
     }
+    NoteFailure(folder_ + ": every name for " + base + ".pdf is taken");
     return SP_ERROR;
   }
 

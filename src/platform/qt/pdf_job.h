@@ -60,12 +60,16 @@ class JobSink {
   virtual std::string Description() const = 0;
   // Asked while bytes go out, by sinks that may be slow: false to stop (Write then gives SP_APPABORT).
   void SetKeepGoing(std::function<bool()> keepGoing) { keepGoing_ = std::move(keepGoing); }
+  // Why the last failure happened, in the words of whatever failed; empty when nothing said.
+  const std::string& failureDetail() const { return failureDetail_; }
 
  protected:
   bool KeepGoing() const { return !keepGoing_ || keepGoing_(); }
+  void NoteFailure(std::string detail) { failureDetail_ = std::move(detail); }
 
  private:
   std::function<bool()> keepGoing_;
+  std::string failureDetail_;
 };
 
 class SinkDevice;
@@ -101,6 +105,7 @@ class PdfJobDC final : public PrinterDC {
   int AbortDoc() override;
   int EndDoc() override;
   std::string OutputDescription() const override { return output_; }
+  std::string FailureDetail() const override { return sink_->failureDetail(); }
 
  private:
   enum class DocState { None, Open, Failed };
