@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include "app/layout_form.h"
 #include "platform/gdi.h"
 
 namespace quira {
@@ -42,6 +43,15 @@ PrintInputs Session::JobInputs() {
 
 std::int16_t Session::Print(PrintJobHost& host, std::string_view jobName) {
   return PrintJob(*printer_, host, *renderer_, JobInputs(), jobName);
+}
+
+std::unique_ptr<Session> MakeSession(const Options& options) {
+  auto session = options.printer ? std::make_unique<Session>([entry = *options.printer] { return entry; }, "--printer")
+                                 : std::make_unique<Session>();
+  if (!options.layout.empty()) {
+    session->settings = EditLayout(session->settings, options.layout, session->metrics.logPixelsY);
+  }
+  return session;
 }
 
 void HandlePrintMsg(Session& session, PrintJobHost& host) {

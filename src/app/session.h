@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/options.h"
 #include "fit/fit_table.h"
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
@@ -58,6 +59,10 @@ class Session {
   std::unique_ptr<FontSpec> titleFont_;
   std::unique_ptr<FontSpec> bodyFont_;
 };
+
+// The session of options: the printer entry in place of the profile's, and the layout options read as
+// the Layout dialog's OK would read them.
+std::unique_ptr<Session> MakeSession(const Options& options);
 
 enum class ListBoxNotification { SelectionChange, DoubleClick, Focus };
 

@@ -9,6 +9,7 @@
 #include "fit/fontspec.h"
 #include "fit/page_metrics.h"
 #include "fit/page_preview.h"
+#include "print/title_line.h"
 
 namespace quira {
 
@@ -52,9 +53,21 @@ class PaintContext {
   platform::NullDC none_;
 };
 
-void DrawFaceName(platform::DeviceContext& dc, CellSize cells, int row, const FontSpec& font) {
+// A text of the info column, shortened at cut where it would run past the panel's right edge.
+void DrawInfo(platform::DeviceContext& dc, CellSize cells, int room, int row, std::string_view text, Cut cut) {
+  if (room <= 0) {
+    DrawCell(dc, cells, kInfoColumn, row, text);
+    return;
+  }
+  const std::string shown = ShortenText(text, cut, [&](std::string_view candidate) {
+    return dc.GetTextExtent(candidate.data(), static_cast<int>(candidate.size())) <= room;
+  });
+  DrawCell(dc, cells, kInfoColumn, row, shown);
+}
+
+void DrawFaceName(platform::DeviceContext& dc, CellSize cells, int room, int row, const FontSpec& font) {
   const char* name = font.logFont.lfFaceName;
-  DrawCell(dc, cells, kInfoColumn, row, std::string_view(name, strnlen(name, sizeof font.logFont.lfFaceName)));
+  DrawInfo(dc, cells, room, row, std::string_view(name, strnlen(name, sizeof font.logFont.lfFaceName)), Cut::End);
 }
 
 void ShowControls(StatusWindow& window, Visibility visibility) {
@@ -63,9 +76,9 @@ void ShowControls(StatusWindow& window, Visibility visibility) {
   }
 }
 
-void DrawDocumentLines(platform::DeviceContext& dc, CellSize cells, const LineStore& document) {
+void DrawDocumentLines(platform::DeviceContext& dc, CellSize cells, int room, const LineStore& document) {
   DrawCell(dc, cells, kHeaderColumn, kHeaderRow, kListHeader);
-  DrawCell(dc, cells, kInfoColumn, kNameRow, document.DocumentName());
+  DrawInfo(dc, cells, room, kNameRow, document.DocumentName(), Cut::Middle);
   DrawCount(dc, cells, kInfoColumn, kMaxLengthRow, ClampToInt16(document.maxLength()), "Maxlen");
   DrawCount(dc, cells, kInfoColumn, kLineCountRow, document.LineCount(), "Lines");
 }
@@ -101,12 +114,16 @@ void DrawStatus(StatusWindow& window, platform::DeviceContext* hdc, const Sessio
   PaintContext context(window, hdc);
   platform::DeviceContext& dc = context.dc();
   const CellSize cells = window.cells();
+  // A cell's width of margin stays at the right.
+  const int room = window.panelWidth() > 0 ? window.panelWidth() - (kInfoColumn + 1) * cells.width : 0;
   DrawPagePreview(dc, 2, 2, ClampToInt16(21 * cells.width), ClampToInt16(3 * cells.height - 4), session.metrics,
                   session.settings);
-  if (session.settings.printTitle != 0) DrawFaceName(dc, cells, kTitleFontRow, session.titleFont());
-  DrawFaceName(dc, cells, kBodyFontRow, session.bodyFont());
+  if (session.settings.printTitle != 0) DrawFaceName(dc, cells, room, kTitleFontRow, session.titleFont());
+  DrawFaceName(dc, cells, room, kBodyFontRow, session.bodyFont());
   DrawCount(dc, cells, kInfoColumn, kTabSizeRow, session.settings.tabSize, "Tab Size");
-  if (const std::shared_ptr<const LineStore> document = session.document()) DrawDocumentLines(dc, cells, *document);
+  if (const std::shared_ptr<const LineStore> document = session.document()) {
+    DrawDocumentLines(dc, cells, room, *document);
+  }
 }
 
 std::int16_t PaintStatus(StatusWindow& window, platform::DeviceContext* hdc, Session& session) {

@@ -36,6 +36,9 @@ class StatusWindow {
   virtual ListBox* listBox() = 0;
   // The cell that the panel is laid out in.
   virtual CellSize cells() const = 0;
+  // How wide the panel is, in pixels: a text of the info column that would run past it is shortened with
+  // an ellipsis. 0 for a panel of no width, whose texts are kept whole.
+  virtual int panelWidth() const = 0;
 
  protected:
   ~StatusWindow() = default;
@@ -51,7 +54,8 @@ void RefreshStatus(StatusWindow& window, Session& session);
 
 // Draws the panel of window on hdc, or on a context of the window's own when hdc is null: the page
 // preview, the faces, the tab size, and with a document the list's header, its name, longest line and
-// line count. Draws nothing while the window is an icon; changes nothing.
+// line count. A face name too wide for the panel loses its end, a document's name its middle. Draws
+// nothing while the window is an icon; changes nothing.
 void DrawStatus(StatusWindow& window, platform::DeviceContext* hdc, const Session& session);
 
 // A whole paint, as a repaint runs it: RefreshStatus, then DrawStatus. Returns 0.

@@ -1,5 +1,6 @@
 #include "print/title_line.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -87,6 +88,23 @@ std::string ComposeTitleLine(std::string_view title, int page, int pages,
   if (count > 0) return tail(count);
   // Nothing of the title fits beside the page number, which is then what the line keeps.
   return std::string(pages >= 2 ? position.substr(2) : position);
+}
+
+std::string ShortenText(std::string_view text, Cut cut, const std::function<bool(std::string_view text)>& fits) {
+  if (fits(text)) return std::string(text);
+  const bool utf8 = platform::IsValidUtf8(text.data(), text.size());
+  const std::string_view ellipsis = utf8 ? kUtf8Ellipsis : kWindows1252Ellipsis;
+  const std::vector<std::size_t> starts = CharacterStarts(text, utf8);
+  const int characters = static_cast<int>(starts.size()) - 1;
+  // count characters kept: all from the start for an end cut, half from each end for a middle one.
+  const auto kept = [&](int count) {
+    const int head = cut == Cut::End ? count : (count + 1) / 2;
+    const int tail = count - head;
+    return Join({text.substr(0, starts[static_cast<std::size_t>(head)]), ellipsis,
+                 text.substr(starts[static_cast<std::size_t>(characters - tail)])});
+  };
+  const int count = LargestThatFits(characters - 1, [&](int count) { return fits(kept(count)); });
+  return kept(std::max(count, 0));
 }
 
 }  // namespace quira

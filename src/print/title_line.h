@@ -20,4 +20,11 @@ inline constexpr std::size_t kTitleLineBytes = 199;
 std::string ComposeTitleLine(std::string_view title, int page, int pages,
                              const std::function<bool(std::string_view line)>& fits);
 
+// Where ShortenText takes characters out.
+enum class Cut { End, Middle };
+
+// text as it is when fits takes it, else with characters taken out at its end or its middle for an
+// ellipsis, as many as fits needs (down to the ellipsis alone); cuts fall between characters.
+std::string ShortenText(std::string_view text, Cut cut, const std::function<bool(std::string_view text)>& fits);
+
 }  // namespace quira

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,8 +42,10 @@ class FakeWindow final : public StatusWindow {
   void ShowControl(StatusControl control, Visibility visibility) override { shown[control] = visibility; }
   ListBox* listBox() override { return hasList ? &list : nullptr; }
   CellSize cells() const override { return cellSize; }
+  int panelWidth() const override { return width; }
 
   CellSize cellSize{7, 16};
+  int width = 36 * 7;
   bool iconic = false;
   bool giveContext = true;
   bool hasList = true;
@@ -218,6 +221,25 @@ TEST_F(PaintStatusTest, DrawsInTheCellsOfTheSystemFont) {
   DrawCell(paint, {8, 20}, 22, 4, "name");
   DrawCount(paint, {8, 20}, 3, 6, -5, "Lines");
   EXPECT_EQ(TextsOf(paint), (Texts{"TextOut(176,80,\"name\")", "TextOut(24,120,\"-5 Lines\")"}));
+}
+
+TEST_F(PaintStatusTest, TextsTooWideForThePanelAreShortenedWithAnEllipsis) {
+  // The recording context sets every character 6 wide: the 13 cells of 7 right of the info column, less
+  // a cell of margin, hold 15 characters, the ellipsis one of them.
+  std::strcpy(session.bodyFont().logFont.lfFaceName, "Liberation Sans Narrow Condensed");
+  LoadExample("93-05-17 14.02  /text/a-rather-long-report-name-of-this-year.txt");
+  Paint(&paint);
+  const Texts texts = TextsOf(paint);
+  ASSERT_EQ(texts.size(), 7u);
+  EXPECT_EQ(texts[0], kTitleFace);
+  EXPECT_EQ(texts[1], "TextOut(154,16,\"Liberation San\xE2\x80\xA6\")");
+  EXPECT_EQ(texts[4],
+            "TextOut(154,64,\"a-rathe\xE2\x80\xA6"
+            "ear.txt\")");
+  window.width = 0;
+  RecordingDC whole;
+  DrawStatus(window, &whole, session);
+  EXPECT_EQ(TextsOf(whole)[1], "TextOut(154,16,\"Liberation Sans Narrow Condensed\")");
 }
 
 // Toolkits paint for reasons of their own (a control's repaint can repaint the panel beneath it): a

@@ -56,6 +56,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "26-12-21 23.39  /caf\xE9s/\x85/n.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ShortenText, CutsAtTheEndOrInTheMiddleBetweenCharacters) {
+  const auto within = [](std::size_t columns) {
+    return [columns](std::string_view text) { return platform::CountColumns(text.data(), text.size()) <= columns; };
+  };
+  EXPECT_EQ(ShortenText("Times New Roman", Cut::End, within(15)), "Times New Roman");
+  EXPECT_EQ(ShortenText("Times New Roman", Cut::End, within(8)), "Times N" + std::string(kEllipsis));
+  EXPECT_EQ(ShortenText("a-long-report.txt", Cut::Middle, within(9)), "a-lo" + std::string(kEllipsis) + ".txt");
+  EXPECT_EQ(ShortenText("caf\xC3\xA9s.txt", Cut::End, within(5)), "caf\xC3\xA9" + std::string(kEllipsis));
+  EXPECT_EQ(ShortenText("caf\xE9s.txt", Cut::End, within(5)), "caf\xE9\x85");
+  // Where not even one character fits beside it, the ellipsis alone is left.
+  EXPECT_EQ(ShortenText("Arial", Cut::End, within(0)), std::string(kEllipsis));
+}
+
 TEST(TitleLineBytes, ALongPathKeepsTheLineTo199BytesWhateverTheWidth) {
   const std::string folders = "/srv/" + std::string(300, 'd');
   const std::string line =

@@ -51,17 +51,6 @@ std::string AbsolutePath(const std::string& path) {
   return error ? path : absolute.string();
 }
 
-// The session with the options applied: the printer entry in place of the profile's, and the layout
-// options read as the Layout dialog's OK would read them.
-std::unique_ptr<Session> MakeSession(const Options& options) {
-  auto session = options.printer ? std::make_unique<Session>([entry = *options.printer] { return entry; }, "--printer")
-                                 : std::make_unique<Session>();
-  if (!options.layout.empty()) {
-    session->settings = EditLayout(session->settings, options.layout, session->metrics.logPixelsY);
-  }
-  return session;
-}
-
 // The cells of the listing's panel: any size serves, as only the rows of the texts are read back.
 constexpr CellSize kListingCells{8, 16};
 
@@ -91,6 +80,8 @@ class ListingWindow final : public StatusWindow {
   void ShowControl(StatusControl, Visibility) override {}
   ListBox* listBox() override { return &list; }
   CellSize cells() const override { return kListingCells; }
+  // The listing keeps every text whole.
+  int panelWidth() const override { return 0; }
 
   TextListBox list;
 };

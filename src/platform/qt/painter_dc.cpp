@@ -11,8 +11,8 @@
 namespace quira::platform {
 namespace {
 
-QPen ToQPen(const Pen& pen) {
-  QPen qpen(QColor(pen.color.red, pen.color.green, pen.color.blue));
+QPen ToQPen(const Pen& pen, const QColor& color) {
+  QPen qpen(color);
   qpen.setWidth(pen.width);
   qpen.setStyle(Qt::SolidLine);
   qpen.setCapStyle(Qt::FlatCap);
@@ -60,7 +60,7 @@ PainterDC::PainterDC(QPainter& painter, int dpi, int horzRes, int vertRes)
       pen_(GetStockObject(StockObject::BlackPen)) {
   realised_ = &Realise(font_, *FontOf(font_));
   painter_->setFont(realised_->font);
-  painter_->setPen(ToQPen(*PenOf(pen_)));
+  painter_->setPen(QColor(Qt::black));
   painter_->setBrush(Qt::white);
 }
 
@@ -89,10 +89,11 @@ GdiHandle PainterDC::SelectObject(GdiHandle object) {
     }
     return previous;
   }
-  if (const Pen* pen = PenOf(object)) {
+  if (PenOf(object) != nullptr) {
     const GdiHandle previous = pen_;
     pen_ = object;
-    painter_->setPen(ToQPen(*pen));
+    // Text keeps its own colour: the pen is for lines and frames, set on the painter when one is drawn.
+    if (painterHas_ == PainterPen::Line) painterHas_ = PainterPen::None;
     return previous;
   }
   return 0;
@@ -111,8 +112,30 @@ int PainterDC::GetTextExtent(const char* text, int length) {
   return static_cast<int>(std::ceil(Advance(string, asGlyphs ? &run : nullptr)));
 }
 
+void PainterDC::UsePen(PainterPen wanted) {
+  if (painterHas_ == wanted) return;
+  if (wanted == PainterPen::Text) {
+    painter_->setPen(colours_.text);
+  } else {
+    const Pen& pen = *PenOf(pen_);
+    painter_->setPen(ToQPen(pen, LineColour(pen.color)));
+  }
+  painterHas_ = wanted;
+}
+
+QColor PainterDC::LineColour(const Rgb& color) const {
+  return QColor(color.red, color.green, color.blue);
+}
+
+void PainterDC::SetColours(const Colours& colours) {
+  colours_ = colours;
+  painter_->setBrush(colours.fill);
+  painterHas_ = PainterPen::None;
+}
+
 void PainterDC::TextOut(int x, int y, const char* text, int length) {
   if (length <= 0) return;
+  UsePen(PainterPen::Text);
   const QString string = DecodeText(text, length);
   QGlyphRun run;
   const bool asGlyphs = GlyphRunOf(string, run);
@@ -204,12 +227,14 @@ void PainterDC::MoveTo(int x, int y) {
 void PainterDC::LineTo(int x, int y) {
   const int toX = originX_ + x;
   const int toY = originY_ + y;
+  UsePen(PainterPen::Line);
   painter_->drawLine(QPoint(penX_, penY_), QPoint(toX, toY));
   penX_ = toX;
   penY_ = toY;
 }
 
 void PainterDC::Rectangle(int left, int top, int right, int bottom) {
+  UsePen(PainterPen::Line);
   painter_->drawRect(
       QRect(QPoint(originX_ + left, originY_ + top), QPoint(originX_ + right - 1, originY_ + bottom - 1)));
 }

@@ -32,7 +32,21 @@ class PainterDC : public DeviceContext {
   TextMetrics GetTextMetrics() override;
   int GetTextExtent(const char* text, int length) override;
 
+  // What text is drawn in and a rectangle filled with: black on white until set otherwise.
+  struct Colours {
+    QColor text = Qt::black;
+    QColor fill = Qt::white;
+  };
+  void SetColours(const Colours& colours);
+
+ protected:
+  // The colour that a pen of color draws in; a surface on a dark ground gives lighter ones.
+  virtual QColor LineColour(const Rgb& color) const;
+
  private:
+  enum class PainterPen { None, Text, Line };
+  void UsePen(PainterPen wanted);
+
   struct RealisedFont {
     QFont font;
     ScaledMetrics metrics;
@@ -57,6 +71,8 @@ class PainterDC : public DeviceContext {
   std::uint16_t align_ = TA_LEFT | TA_TOP;
   GdiHandle font_;
   GdiHandle pen_;
+  Colours colours_;
+  PainterPen painterHas_ = PainterPen::Text;
   std::unordered_map<GdiHandle, RealisedFont> fonts_;
   const RealisedFont* realised_ = nullptr;
 };

@@ -48,12 +48,12 @@ constexpr struct {
 };
 constexpr int kFrequencyTotal = 1000;
 
-// The weighted average advance of text in font, in its pixels; 0 when the face lacks one of the letters
-// (a face of symbols), whose average says nothing of text.
+}  // namespace
+
 double AverageTextAdvance(const QFont& font) {
   QRawFont raw = QRawFont::fromFont(font);
   if (!raw.isValid()) return 0;
-  raw.setPixelSize(font.pixelSize());
+  if (font.pixelSize() > 0) raw.setPixelSize(font.pixelSize());
   QString letters;
   for (const auto& letter : kLetterFrequencies) letters.append(QChar(letter.character));
   const QList<quint32> glyphs = raw.glyphIndexesForString(letters);
@@ -66,6 +66,8 @@ double AverageTextAdvance(const QFont& font) {
   for (qsizetype i = 0; i < advances.size(); ++i) sum += advances[i].x() * kLetterFrequencies[i].weight;
   return sum / kFrequencyTotal;
 }
+
+namespace {
 
 // A face's metrics per unit of em size. Taken at a large size, where the font engine's rounding to
 // whole pixels is negligible, they give every smaller size by scaling, as unhinted glyphs scale.

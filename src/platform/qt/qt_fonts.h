@@ -29,6 +29,11 @@ ScaledMetrics ScaleMetrics(const QFont& font, int dpi);
 // The same, rounded to whole units.
 TextMetrics MeasureFont(const QFont& font, int dpi);
 
+// The average width of text in font, in its pixels: the advances of the lower-case letters and the blank,
+// weighted by how often each occurs in a thousand characters. 0 when the face lacks one of them (a face
+// of symbols), whose average says nothing of text.
+double AverageTextAdvance(const QFont& font);
+
 // Text bytes as a QString: UTF-8 when they are valid UTF-8, else Windows-1252.
 QString DecodeText(const char* text, int length);
 

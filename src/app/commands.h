@@ -1,0 +1,20 @@
+#pragma once
+
+// The numbers of the main window's menu commands and controls.
+namespace quira {
+
+inline constexpr int CM_OPEN = 105;
+inline constexpr int CM_CLOSE = 106;
+inline constexpr int CM_SETUPPRINTER = 107;
+inline constexpr int CM_LAYOUTPAGE = 108;
+inline constexpr int CM_EXITAPP = 110;
+inline constexpr int CM_PASTEOVER = 120;
+inline constexpr int CM_BODYFONT = 130;
+inline constexpr int CM_TITLEFONT = 131;
+inline constexpr int CM_ABOUT = 148;
+inline constexpr int CM_HELPINDEX = 149;
+
+inline constexpr int ID_LISTBOX = 876;
+inline constexpr int ID_PRINT = 877;
+
+}  // namespace quira

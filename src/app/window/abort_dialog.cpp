@@ -1,0 +1,59 @@
+#include "app/window/abort_dialog.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <algorithm>
+
+#include "print/print_job.h"
+
+namespace quira {
+namespace {
+
+// The two texts stand where the template's pixels put them, in units of the dialog's font: at (6, 8) and
+// (6, 30), 20 high, for a font whose cell is 8 by 16 pixels.
+constexpr int kTextLeft = 6;
+constexpr int kJobTop = 8;
+constexpr int kDeviceTop = 30;
+constexpr int kTextHeight = 20;
+constexpr int kDesignCellWidth = 8;
+constexpr int kDesignCellHeight = 16;
+// A job name longer than this many average characters is shortened in its middle.
+constexpr int kMaxNameCharacters = 60;
+
+}  // namespace
+
+AbortDialog::AbortDialog(QWidget* parent, const QString& jobName, const QString& deviceName)
+    : TemplateDialog(*platform::FindDialogTemplate("AbortDialog"), parent) {
+  setModal(false);
+  setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  const QFontMetrics metrics(font());
+  const double sx = metrics.averageCharWidth() / static_cast<double>(kDesignCellWidth);
+  const double sy = metrics.height() / static_cast<double>(kDesignCellHeight);
+  const auto px = [](int pixels, double scale) { return static_cast<int>(pixels * std::max(scale, 1.0) + 0.5); };
+  const int widest = kMaxNameCharacters * metrics.averageCharWidth();
+  const QString name = metrics.elidedText(jobName, Qt::ElideMiddle, widest);
+
+  auto* job = new QLabel(name, this);
+  job->setAccessibleName(jobName);
+  auto* device = new QLabel(deviceName, this);
+  const int left = px(kTextLeft, sx);
+  const int textHeight = std::max(px(kTextHeight, sy), metrics.height());
+  job->setGeometry(left, px(kJobTop, sy), metrics.horizontalAdvance(name) + 4, textHeight);
+  device->setGeometry(left, px(kDeviceTop, sy), metrics.horizontalAdvance(deviceName) + 4, textHeight);
+
+  // The template's size, grown where a name is wider: the Cancel button stays right of both texts.
+  QWidget* cancel = Item(platform::IDCANCEL);
+  const QRect button = cancel->geometry();
+  const int textRight = std::max(job->geometry().right(), device->geometry().right());
+  const int grow = std::max(0, textRight + left - button.left());
+  cancel->move(button.left() + grow, button.top());
+  const int bottom = std::max(device->geometry().bottom(), cancel->geometry().bottom()) + left;
+  setFixedSize(width() + grow, std::max(height(), bottom));
+}
+
+void AbortDialog::Command(int) {
+  abortRequested = 1;
+}
+
+}  // namespace quira

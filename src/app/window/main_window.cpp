@@ -1,0 +1,404 @@
+#include "app/window/main_window.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "app/commands.h"
+#include "app/window/abort_dialog.h"
+#include "app/window/help_window.h"
+#include "app/window/status_panel.h"
+#include "fit/fit_list.h"
+#include "platform/dialog_template.h"
+#include "platform/message_box.h"
+#include "platform/qt/qt_fonts.h"
+#include "platform/widgets/template_dialog.h"
+#include "version.h"
+
+namespace quira {
+namespace {
+
+// The panel's grid, in cells: the design's window is 36 cells wide; the list box stands at column 1 from
+// row 4, 20 cells wide and 5 rows high; the Print button at column 24, 4 pixels below the top of row 7.
+constexpr int kPanelColumns = 36;
+constexpr int kListColumn = 1;
+constexpr int kListRow = 4;
+constexpr int kListColumns = 20;
+constexpr int kListRows = 5;
+constexpr int kInfoColumn = 22;
+constexpr int kButtonColumn = 24;
+constexpr int kButtonRow = 7;
+constexpr int kButtonWidth = 60;
+constexpr int kButtonHeight = 30;
+
+QString Decode(std::string_view text) {
+  return platform::DecodeText(text.data(), static_cast<int>(text.size()));
+}
+
+// The cell of the desktop's font: its average width by the weighted rule of text, its height from ascent
+// to descent.
+CellSize MeasureCells(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  double width = platform::AverageTextAdvance(font);
+  if (width <= 0) width = metrics.averageCharWidth();
+  return {ClampToInt16(std::ceil(width)), ClampToInt16(std::ceil(metrics.ascent() + metrics.descent()))};
+}
+
+// The keys of the commands that have one: the keys that Linux desktops share first, shown in the menu,
+// then whatever other keys the desktop binds to that command.
+QList<QKeySequence> ShortcutsOf(int command) {
+  const auto keys = [](const char* common, QKeySequence::StandardKey standard) {
+    QList<QKeySequence> list = {QKeySequence(QString::fromLatin1(common))};
+    for (const QKeySequence& key : QKeySequence::keyBindings(standard)) {
+      if (!list.contains(key)) list.push_back(key);
+    }
+    return list;
+  };
+  switch (command) {
+    case CM_OPEN:
+      return keys("Ctrl+O", QKeySequence::Open);
+    case CM_CLOSE:
+      return keys("Ctrl+W", QKeySequence::Close);
+    case CM_EXITAPP:
+      return keys("Ctrl+Q", QKeySequence::Quit);
+    case CM_PASTEOVER:
+      return keys("Ctrl+V", QKeySequence::Paste);
+    case CM_HELPINDEX:
+      return keys("F1", QKeySequence::HelpContents);
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+void QtListBox::ResetContent() {
+  list_->clear();
+}
+
+void QtListBox::AddString(std::string_view text) {
+  list_->addItem(Decode(text));
+}
+
+void QtListBox::SetCurSel(int index) {
+  if (index < 0 || index >= list_->count()) {
+    list_->setCurrentRow(-1);
+    return;
+  }
+  list_->setCurrentRow(index);
+}
+
+int QtListBox::GetCurSel() const {
+  return list_->currentRow();
+}
+
+MainWindow::MainWindow(const Options& options) {
+  // The cells first: the panel, the window and its controls are laid out in them.
+  cells_ = MeasureCells(font());
+  setWindowTitle(QStringLiteral("Quira 10"));
+  setWindowIcon(QIcon(QStringLiteral(":/quira10/quira10.png")));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  BuildMenu();
+
+  panel_ = new StatusPanel(this, [this](platform::DeviceContext& dc) { DrawStatus(*this, &dc, *session_); });
+  setCentralWidget(panel_);
+  list_ = new QListWidget(panel_);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setSortingEnabled(false);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setAccessibleName(tr("Candidate layouts"));
+  list_->setAccessibleDescription(
+      tr("Pages, character height in points, lines per column, and the share of "
+         "the column that the longest line takes"));
+  list_->installEventFilter(this);
+  listBox_.Attach(list_);
+  printButton_ = new QPushButton(tr("Print"), panel_);
+  printButton_->setDefault(true);
+  printButton_->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+  printButton_->setToolTip(tr("Print with the selected layout (Ctrl+P)"));
+
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    HandleListBoxMsg(*session_, ListBoxNotification::SelectionChange, ClampToInt16(row), *this);
+  });
+  connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    const int row = list_->row(item);
+    RunPrint([this, row] { HandleListBoxMsg(*session_, ListBoxNotification::DoubleClick, ClampToInt16(row), *this); });
+  });
+  connect(printButton_, &QPushButton::clicked, this,
+          [this] { RunPrint([this] { HandlePrintMsg(*session_, *this); }); });
+
+  // The printer (a broken entry is reported now, while the window is not on the screen yet), its page,
+  // the renderer and the faces.
+  session_ = MakeSession(options);
+  LayOut();
+  RefreshStatus(*this, *session_);
+  DescribePanel();
+}
+
+MainWindow::~MainWindow() {
+  abort_.reset();
+  help_.reset();
+}
+
+void MainWindow::BuildMenu() {
+  for (const platform::PopupTemplate& popup : platform::MainMenuTemplate()) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(popup.text));
+    for (const platform::MenuItemTemplate& item : popup.items) {
+      if (item.text == nullptr) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(QString::fromUtf8(item.text));
+      action->setData(item.command);
+      action->setShortcuts(ShortcutsOf(item.command));
+      const int command = item.command;
+      connect(action, &QAction::triggered, this, [this, command] { Command(command); });
+    }
+  }
+}
+
+void MainWindow::LayOut() {
+  const QFontMetricsF metrics(font());
+  // The list's rows are wider than the design's 20 cells at most desktop fonts: the cell grows until they
+  // fit, so that the arrangement stays the design's.
+  const QString widestRow = QString::fromStdString(FormatListRow({888, 888, 8888, 100}));
+  const double rows = std::max(metrics.horizontalAdvance(widestRow),
+                               metrics.horizontalAdvance(QString::fromLatin1(kListHeader.data(), kListHeader.size())));
+  const int chrome = 2 * list_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_) + 12;
+  cells_.width = std::max<std::int16_t>(cells_.width, ClampToInt16(std::ceil((rows + chrome) / kListColumns)));
+  const int w = cells_.width;
+  const int h = cells_.height;
+
+  // Five rows show whole, however much room the style gives a row beyond the font's height.
+  list_->addItem(widestRow);
+  const int rowHeight = std::max<int>(h, list_->sizeHintForRow(0));
+  list_->clear();
+  const int listHeight = std::max(kListRows * h, kListRows * rowHeight + 2 * list_->frameWidth());
+  list_->setGeometry(kListColumn * w, kListRow * h, kListColumns * w, listHeight);
+  const QSize hint = printButton_->sizeHint();
+  const QSize button(std::max(kButtonWidth, hint.width()), std::max(kButtonHeight, hint.height()));
+  printButton_->setGeometry(kButtonColumn * w, kButtonRow * h + 4, button.width(), button.height());
+
+  // The info column holds the default faces and the longest counts whole; longer face names are
+  // shortened when they are drawn.
+  double info = 0;
+  for (const char* text : {"Times New Roman", "Arial", "16382 Lines", "32767 Maxlen", "60 Tab Size"}) {
+    info = std::max(info, metrics.horizontalAdvance(QString::fromLatin1(text)));
+  }
+  // A cell of margin at the right, and one more for what measuring on the panel adds to a text's width.
+  const int width = std::max({kPanelColumns * w, static_cast<int>(std::ceil(kInfoColumn * w + info)) + 2 * w,
+                              kButtonColumn * w + button.width() + w});
+  const int height = std::max(list_->geometry().bottom(), printButton_->geometry().bottom()) + 1 + h / 2;
+  panel_->setFixedSize(width, height);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  adjustSize();
+}
+
+int MainWindow::panelWidth() const {
+  return panel_->width();
+}
+
+bool MainWindow::IsIconic() const {
+  return isMinimized();
+}
+
+void MainWindow::ShowControl(StatusControl control, Visibility visibility) {
+  QWidget* widget = control == StatusControl::ListBox ? static_cast<QWidget*>(list_) : printButton_;
+  widget->setVisible(visibility == Visibility::Shown);
+}
+
+void MainWindow::Repaint() {
+  {
+    // The refill puts the table's default row back itself; it is no choice of the user's.
+    const QSignalBlocker blocker(list_);
+    RefreshStatus(*this, *session_);
+  }
+  DescribePanel();
+  if (!isMinimized()) panel_->repaint();
+}
+
+// The panel's texts for a screen reader, which reads nothing that is painted.
+void MainWindow::DescribePanel() {
+  const Session& s = *session_;
+  QStringList lines;
+  if (s.settings.printTitle != 0)
+    lines << tr("Title font: %1").arg(QString::fromUtf8(s.titleFont().logFont.lfFaceName));
+  lines << tr("Body font: %1").arg(QString::fromUtf8(s.bodyFont().logFont.lfFaceName));
+  lines << tr("%1 Tab Size").arg(s.settings.tabSize);
+  if (const std::shared_ptr<const LineStore> document = s.document()) {
+    lines << tr("Document: %1").arg(Decode(document->DocumentName()));
+    lines << tr("%1 Maxlen").arg(document->maxLength());
+    lines << tr("%1 Lines").arg(document->LineCount());
+  } else {
+    lines << tr("No document");
+  }
+  panel_->setAccessibleName(tr("Status"));
+  panel_->setAccessibleDescription(lines.join(QStringLiteral(". ")));
+}
+
+void MainWindow::LoadDocument(const QString& path) {
+  session_->Load(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+  Repaint();
+}
+
+void MainWindow::Command(int command) {
+  switch (command) {
+    case CM_OPEN:
+      CMOpen();
+      break;
+    case CM_CLOSE:
+      CMClose();
+      break;
+    case CM_EXITAPP:
+      close();
+      break;
+    case CM_ABOUT:
+      CMAbout();
+      break;
+    case CM_HELPINDEX:
+      CMHelpIndex();
+      break;
+    case CM_SETUPPRINTER:
+    case CM_LAYOUTPAGE:
+    case CM_PASTEOVER:
+    case CM_BODYFONT:
+    case CM_TITLEFONT:
+      // Setup Printer, Layout Page, Paste Over and the font dialogs come with their own commits.
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::CMOpen() {
+  QFileDialog dialog(this, tr("Open"), openFolder_);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // A name that does not exist is the load's to refuse, with its message, as with any other.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters({tr("Text files (*.txt *.text *.log)"), tr("All files (*)")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().front();
+  openFolder_ = QFileInfo(path).absolutePath();
+  LoadDocument(path);
+}
+
+void MainWindow::CMClose() {
+  if (session_->documents.Close()) Repaint();
+}
+
+void MainWindow::CMAbout() {
+  platform::TemplateDialog about(*platform::FindDialogTemplate("Aboutqra"), this);
+  const std::vector<QWidget*>& controls = about.controls();
+  if (auto* name = qobject_cast<QLabel*>(controls.at(0))) name->setText(QStringLiteral("Quira 10"));
+  if (auto* version = qobject_cast<QLabel*>(controls.at(1))) {
+    version->setText(tr("Version %1").arg(QStringLiteral(QUIRA_VERSION)));
+  }
+  about.exec();
+}
+
+void MainWindow::CMHelpIndex() {
+  if (!help_) help_ = std::make_unique<HelpWindow>();
+  const QStringList& folders = helpFolders_;
+  if (help_->Open(folders)) return;
+  const QString where = QStringLiteral("The help page %1 is in none of: %2")
+                            .arg(QString::fromLatin1(kHelpFileName), folders.join(QStringLiteral(", ")));
+  platform::MessageBox("The help page cannot be found", "Help", where.toStdString());
+}
+
+template <typename Print>
+void MainWindow::RunPrint(Print print) {
+  // The window takes no input during a job, but a toolkit still delivers some events to it.
+  if (printing_) return;
+  printing_ = true;
+  print();
+  printing_ = false;
+  if (closeAfterJob_) {
+    closeAfterJob_ = false;
+    close();
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (printing_) {
+    // The job still draws from the session: it is cancelled, as its dialog's Cancel would, and the window
+    // closes once it has ended.
+    abortRequested = 1;
+    closeAfterJob_ = true;
+    event->ignore();
+    return;
+  }
+  // The help window is this window's only; it goes with it.
+  if (help_) help_->close();
+  event->accept();
+}
+
+// Enter in the list prints with its row, as the default button that the Print button is.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == list_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      RunPrint([this] { HandlePrintMsg(*session_, *this); });
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // What changed while the window was an icon shows when it is a window again.
+  if (event->type() == QEvent::WindowStateChange && !isMinimized()) Repaint();
+}
+
+bool MainWindow::ShowAbortDialog(std::string_view jobName, std::string_view deviceName) {
+  // Without a parent: the window is disabled during the job, and the dialog must not be with it.
+  abort_ = std::make_unique<AbortDialog>(nullptr, Decode(jobName), Decode(deviceName));
+  abort_->winId();
+  if (QWindow* dialogWindow = abort_->windowHandle()) dialogWindow->setTransientParent(windowHandle());
+  abort_->move(mapToGlobal(panel_->geometry().topLeft()));
+  abort_->show();
+  return true;
+}
+
+void MainWindow::CloseAbortDialog() {
+  abort_.reset();
+  // The keys go back to the window that the dialog stood over.
+  if (isVisible()) activateWindow();
+}
+
+void MainWindow::DisableParent() {
+  setEnabled(false);
+}
+
+void MainWindow::EnableParent() {
+  setEnabled(true);
+}
+
+bool MainWindow::ProcessPendingEvent() {
+  QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher();
+  return dispatcher != nullptr && dispatcher->processEvents(QEventLoop::AllEvents);
+}
+
+void MainWindow::DocumentEnded(std::string_view output) {
+  lastOutput_ = Decode(output);
+}
+
+}  // namespace quira

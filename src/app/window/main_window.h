@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <memory>
+
+#include "app/options.h"
+#include "app/session.h"
+#include "app/status_display.h"
+#include "app/window/help_window.h"
+#include "print/print_job.h"
+
+namespace quira {
+
+class AbortDialog;
+class HelpWindow;
+class StatusPanel;
+
+// The candidate list as the fit list fills it: the rows of a Qt list, its selection the current row.
+class QtListBox final : public ListBox {
+ public:
+  void Attach(QListWidget* list) { list_ = list; }
+  void ResetContent() override;
+  void AddString(std::string_view text) override;
+  void SetCurSel(int index) override;
+  int GetCurSel() const override;
+
+ private:
+  QListWidget* list_ = nullptr;
+};
+
+// The program's one window: a fixed-size status panel laid out in cells of the desktop's font, with the
+// candidate list and the Print button on it, and the menu bar. It makes the session when it is made, in
+// the order that reports a broken printer entry before the window shows.
+class MainWindow final : public QMainWindow, private StatusWindow, private PrintJobHost {
+  Q_OBJECT
+
+ public:
+  // options gives the printer in place of the profile's and the layout, as the command line does.
+  explicit MainWindow(const Options& options = {});
+  ~MainWindow() override;
+
+  Session& session() { return *session_; }
+  QListWidget* list() const { return list_; }
+  QPushButton* printButton() const { return printButton_; }
+  StatusPanel* panel() const { return panel_; }
+  // The help window, once Help has opened it.
+  HelpWindow* helpWindow() const { return help_.get(); }
+  // Whether a print job runs.
+  bool printing() const { return printing_; }
+  // Where the last finished job went: a file's path or a printer's job.
+  const QString& lastOutput() const { return lastOutput_; }
+  CellSize cellSize() const { return cells_; }
+  // Where Help looks for the help page; HelpFolders() unless set otherwise.
+  void SetHelpFolders(QStringList folders) { helpFolders_ = std::move(folders); }
+
+  // Makes the file at path the document, as one file dropped on the open window does: loaded and shown,
+  // not printed.
+  void LoadDocument(const QString& path);
+
+  // Brings the fit table, the list and the panel up to date and paints before it returns.
+  void Repaint();
+
+  // The menu's commands, by their numbers.
+  void Command(int command);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // StatusWindow
+  bool IsIconic() const override;
+  platform::DeviceContext* GetDC() override { return nullptr; }
+  void ReleaseDC(platform::DeviceContext*) override {}
+  bool HasControl(StatusControl) const override { return true; }
+  void ShowControl(StatusControl control, Visibility visibility) override;
+  ListBox* listBox() override { return &listBox_; }
+  CellSize cells() const override { return cells_; }
+  int panelWidth() const override;
+
+  // PrintJobHost
+  bool ShowAbortDialog(std::string_view jobName, std::string_view deviceName) override;
+  void CloseAbortDialog() override;
+  void DisableParent() override;
+  void EnableParent() override;
+  bool ProcessPendingEvent() override;
+  void PageStarting(std::int16_t) override {}
+  void DocumentEnded(std::string_view output) override;
+
+  void BuildMenu();
+  void LayOut();
+  // Runs a print command unless a job runs already; a close asked for meanwhile comes after it.
+  template <typename Print>
+  void RunPrint(Print print);
+  void DescribePanel();
+
+  void CMOpen();
+  void CMClose();
+  void CMAbout();
+  void CMHelpIndex();
+
+  CellSize cells_;
+  std::unique_ptr<Session> session_;
+  StatusPanel* panel_ = nullptr;
+  QListWidget* list_ = nullptr;
+  QPushButton* printButton_ = nullptr;
+  QtListBox listBox_;
+  std::unique_ptr<AbortDialog> abort_;
+  std::unique_ptr<HelpWindow> help_;
+  QString openFolder_;
+  QStringList helpFolders_ = HelpFolders();
+  QString lastOutput_;
+  bool printing_ = false;
+  bool closeAfterJob_ = false;
+};
+
+}  // namespace quira

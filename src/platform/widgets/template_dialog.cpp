@@ -1,0 +1,215 @@
+#include "platform/widgets/template_dialog.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+
+namespace quira::platform {
+namespace {
+
+// What a control of that kind needs beside its text: a button's bevel, a check box's box.
+double Chrome(ControlKind kind, const QWidget& widget) {
+  switch (kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefaultButton:
+      return 2 * widget.style()->pixelMetric(QStyle::PM_ButtonMargin) + 4;
+    case ControlKind::CheckBox:
+      return widget.style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+             widget.style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 4;
+    case ControlKind::GroupBox:
+      return 16;
+    default:
+      return 2;
+  }
+}
+
+bool HasText(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Edit:
+    case ControlKind::ListBox:
+    case ControlKind::ComboBox:
+      return false;
+    default:
+      return true;
+  }
+}
+
+QString Text(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+// The text as it shows: the '&' of a mnemonic takes no room.
+QString Shown(QString text) {
+  return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+}
+
+QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent) {
+  switch (control.kind) {
+    case ControlKind::LeftText:
+    case ControlKind::CenteredText: {
+      auto* label = new QLabel(Text(control.text), parent);
+      label->setAlignment((control.kind == ControlKind::CenteredText ? Qt::AlignHCenter : Qt::AlignLeft) |
+                          Qt::AlignTop);
+      return label;
+    }
+    case ControlKind::PushButton:
+    case ControlKind::DefaultButton: {
+      auto* button = new QPushButton(Text(control.text), parent);
+      button->setDefault(control.kind == ControlKind::DefaultButton);
+      button->setAutoDefault(control.kind == ControlKind::DefaultButton);
+      return button;
+    }
+    case ControlKind::GroupBox:
+      return new QGroupBox(Text(control.text), parent);
+    case ControlKind::CheckBox:
+      return new QCheckBox(Text(control.text), parent);
+    case ControlKind::Edit:
+      return new QLineEdit(parent);
+    case ControlKind::ListBox:
+      return new QListWidget(parent);
+    case ControlKind::ComboBox:
+      return new QComboBox(parent);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(Text(dialogTemplate.caption));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  if (dialogTemplate.fontFace[0] != '\0' && dialogTemplate.fontPoints > 0) {
+    QFont font = this->font();
+    font.setFamily(Text(dialogTemplate.fontFace));
+    font.setPointSize(dialogTemplate.fontPoints);
+    setFont(font);
+  }
+  Build(dialogTemplate);
+}
+
+void TemplateDialog::Build(const DialogTemplate& dialogTemplate) {
+  const QFontMetricsF metrics(font());
+  static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  unitX_ = metrics.horizontalAdvance(kLetters) / kLetters.size() / 4;
+  unitY_ = metrics.height() / 8;
+
+  std::vector<std::pair<const ControlTemplate*, QWidget*>> made;
+  for (const ControlTemplate& control : dialogTemplate.controls) {
+    if (!control.visible()) continue;
+    QWidget* widget = MakeWidget(control, this);
+    made.emplace_back(&control, widget);
+    controls_.push_back(widget);
+    if (control.id != -1) items_[control.id] = widget;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget);
+        button != nullptr && qobject_cast<QPushButton*>(widget)) {
+      const int id = control.id;
+      connect(button, &QAbstractButton::clicked, this, [this, id] { Command(id); });
+    }
+    if (HasText(control.kind) && control.width > 0) {
+      const double needed =
+          QFontMetricsF(widget->font()).horizontalAdvance(Shown(Text(control.text))) + Chrome(control.kind, *widget);
+      unitX_ = std::max(unitX_, needed / control.width);
+    }
+  }
+  // A label's mnemonic gives the focus to the control after it, as in the template's order.
+  for (std::size_t i = 0; i + 1 < made.size(); ++i) {
+    if (auto* label = qobject_cast<QLabel*>(made[i].second)) label->setBuddy(made[i + 1].second);
+  }
+  for (const auto& [control, widget] : made) {
+    widget->setGeometry(ToPixels(control->x, control->y, control->width, control->height));
+  }
+  setFixedSize(ToPixels(0, 0, dialogTemplate.width, dialogTemplate.height).size());
+}
+
+QRect TemplateDialog::ToPixels(int x, int y, int width, int height) const {
+  const auto px = [](double units, double unit) { return static_cast<int>(std::lround(units * unit)); };
+  return QRect(px(x, unitX_), px(y, unitY_), px(width, unitX_), px(height, unitY_));
+}
+
+QWidget* TemplateDialog::Item(int id) const {
+  auto it = items_.find(id);
+  return it == items_.end() ? nullptr : it->second;
+}
+
+void TemplateDialog::SetItemText(int id, const QString& text) {
+  QWidget* item = Item(id);
+  if (auto* label = qobject_cast<QLabel*>(item)) label->setText(text);
+  if (auto* button = qobject_cast<QAbstractButton*>(item)) button->setText(text);
+  if (auto* edit = qobject_cast<QLineEdit*>(item)) edit->setText(text);
+  if (auto* group = qobject_cast<QGroupBox*>(item)) group->setTitle(text);
+  if (auto* combo = qobject_cast<QComboBox*>(item)) combo->setEditText(text);
+}
+
+QString TemplateDialog::ItemText(int id) const {
+  QWidget* item = Item(id);
+  if (auto* label = qobject_cast<QLabel*>(item)) return label->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(item)) return button->text();
+  if (auto* edit = qobject_cast<QLineEdit*>(item)) return edit->text();
+  if (auto* group = qobject_cast<QGroupBox*>(item)) return group->title();
+  if (auto* combo = qobject_cast<QComboBox*>(item)) return combo->currentText();
+  return {};
+}
+
+void TemplateDialog::SetItemInt(int id, unsigned value) {
+  SetItemText(id, QString::number(value));
+}
+
+std::optional<unsigned> TemplateDialog::ItemInt(int id) const {
+  bool ok = false;
+  const unsigned value = ItemText(id).trimmed().toUInt(&ok);
+  if (!ok) return std::nullopt;
+  return value;
+}
+
+void TemplateDialog::CheckItem(int id, bool checked) {
+  if (auto* box = qobject_cast<QAbstractButton*>(Item(id))) box->setChecked(checked);
+}
+
+bool TemplateDialog::IsItemChecked(int id) const {
+  auto* box = qobject_cast<QAbstractButton*>(Item(id));
+  return box != nullptr && box->isChecked();
+}
+
+// Enter is the command of the push button with the focus, else of the default button, else IDOK, as a
+// dialog's keyboard handling makes it.
+void TemplateDialog::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!enter || event->modifiers() != Qt::NoModifier) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused != nullptr && focused->isEnabled()) {
+    focused->click();
+    return;
+  }
+  for (QWidget* widget : controls_) {
+    auto* button = qobject_cast<QPushButton*>(widget);
+    if (button != nullptr && button->isDefault() && button->isEnabled()) {
+      button->click();
+      return;
+    }
+  }
+  Command(IDOK);
+}
+
+void TemplateDialog::reject() {
+  Command(IDCANCEL);
+}
+
+void TemplateDialog::Command(int id) {
+  if (id == IDOK) accept();
+  if (id == IDCANCEL) QDialog::reject();
+}
+
+}  // namespace quira::platform

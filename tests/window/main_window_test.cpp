@@ -1,0 +1,690 @@
+// The main window as a person uses it: through its menus, clicks and keys, on the offscreen platform.
+#include "app/window/main_window.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/commands.h"
+#include "app/window/abort_dialog.h"
+#include "app/window/help_window.h"
+#include "app/window/status_panel.h"
+#include "platform/driver.h"
+#include "platform/message_box.h"
+#include "platform/qt/install.h"
+#include "platform/scope.h"
+#include "platform/widgets/qt_message_presenter.h"
+#include "print/print_job.h"
+#include "support/recording_dc.h"
+#include "support/temp_dir.h"
+#include "version.h"
+
+namespace quira {
+namespace {
+
+using testing::RecordingDC;
+
+// A printer's context that ends each page as a spooler does: it consults the abort procedure and gives
+// SP_APPABORT when that says stop. What a test wants done during a page runs first.
+class JobDC final : public RecordingDC {
+ public:
+  int NewFrame() override {
+    RecordingDC::NewFrame();
+    ++pagesEnded;
+    if (onPage) onPage(pagesEnded);
+    if (abortProc && !abortProc()) return platform::SP_APPABORT;
+    return 1;
+  }
+  int EndDoc() override {
+    RecordingDC::EndDoc();
+    ended = true;
+    return 1;
+  }
+  std::string OutputDescription() const override { return "/out/job.pdf"; }
+
+  std::function<void(int)> onPage;
+  int pagesEnded = 0;
+  bool ended = false;
+};
+
+// What a finished job left: its name, the pages it ended, whether it was completed, and the body font
+// height it printed with.
+struct Job {
+  std::string name;
+  int pages = 0;
+  bool completed = false;
+  std::string bodyFont;
+};
+
+class TestDriver final : public platform::Driver {
+ public:
+  std::unique_ptr<platform::InfoContext> CreateIC(std::string_view, std::string_view) override {
+    return std::make_unique<RecordingDC>(2400, 3150, 300);
+  }
+  std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view, std::string_view) override {
+    auto dc = std::make_unique<Recorded>(*this);
+    dc->dc_.onPage = onPage;
+    return dc;
+  }
+  std::optional<platform::DeviceMode> CurrentMode(std::string_view, std::string_view) override { return std::nullopt; }
+  platform::SetupChoices Choices(std::string_view, std::string_view) override { return {}; }
+  bool ApplyMode(std::string_view, std::string_view, const platform::DeviceMode&) override { return false; }
+
+  std::function<void(int)> onPage;
+  std::vector<Job> jobs;
+
+ private:
+  // Hands its record to the driver when the job lets it go.
+  class Recorded final : public platform::PrinterDC {
+   public:
+    explicit Recorded(TestDriver& driver) : driver_(driver) {}
+    ~Recorded() override {
+      Job job;
+      for (const std::string& call : dc_.calls) {
+        if (call.starts_with("StartDoc(")) job.name = call.substr(9, call.size() - 10);
+        if (call.starts_with("SelectObject(font Arial") && job.bodyFont.empty())
+          job.bodyFont = call.substr(13, call.size() - 14);
+      }
+      job.pages = dc_.pagesEnded;
+      job.completed = dc_.ended;
+      driver_.jobs.push_back(job);
+    }
+    int GetDeviceCaps(platform::DeviceCap cap) override { return dc_.GetDeviceCaps(cap); }
+    void SetViewportOrg(int x, int y) override { dc_.SetViewportOrg(x, y); }
+    std::uint16_t SetTextAlign(std::uint16_t align) override { return dc_.SetTextAlign(align); }
+    platform::GdiHandle SelectObject(platform::GdiHandle object) override { return dc_.SelectObject(object); }
+    void TextOut(int x, int y, const char* text, int length) override { dc_.TextOut(x, y, text, length); }
+    void MoveTo(int x, int y) override { dc_.MoveTo(x, y); }
+    void LineTo(int x, int y) override { dc_.LineTo(x, y); }
+    void Rectangle(int l, int t, int r, int b) override { dc_.Rectangle(l, t, r, b); }
+    platform::TextMetrics GetTextMetrics() override { return dc_.GetTextMetrics(); }
+    int GetTextExtent(const char* text, int length) override { return dc_.GetTextExtent(text, length); }
+    void SetAbortProc(AbortProc proc) override { dc_.SetAbortProc(std::move(proc)); }
+    int StartDoc(std::string_view name) override { return dc_.StartDoc(name); }
+    int NewFrame() override { return dc_.NewFrame(); }
+    int AbortDoc() override { return dc_.AbortDoc(); }
+    int EndDoc() override { return dc_.EndDoc(); }
+    std::string OutputDescription() const override { return dc_.OutputDescription(); }
+
+    JobDC dc_;
+
+   private:
+    TestDriver& driver_;
+  };
+};
+
+std::string Lines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + " of the document\n";
+  return text;
+}
+
+// Runs act on the first modal dialog that comes up, from the event loop that the dialog runs.
+void WhenModal(std::function<void(QWidget*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    act(modal);
+  });
+  timer->start();
+}
+
+// A double click as a person makes it: a click, then the second press that makes it double.
+void DoubleClick(QListWidget* list, int row) {
+  const QPoint at = list->visualItemRect(list->item(row)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+QStringList Texts(const QListWidget& list) {
+  QStringList texts;
+  for (int i = 0; i < list.count(); ++i) texts << list.item(i)->text();
+  return texts;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void isAFixedWindowNamedQuira10();
+  void hasTheMenuOfTheProgram_data();
+  void hasTheMenuOfTheProgram();
+  void withoutADocumentShowsNoListAndNoPrintButton();
+  void openLoadsTheChosenFileAndListsItsLayouts();
+  void cancelInOpenChangesNothing();
+  void openingAFileThatIsNotThereShows122AndKeepsTheDocument();
+  void closeEmptiesTheWindow();
+  void aClickSelectsARowAndADoubleClickPrintsWithIt();
+  void thePrintButtonAndCtrlPPrintTheSelectedRow();
+  void theAbortDialogStopsTheJob_data();
+  void theAbortDialogStopsTheJob();
+  void noSecondJobStartsAndAClosingWindowCancelsTheJobFirst();
+  void exitClosesTheWindowAndTheHelp();
+  void aMissingHelpPageSaysWhereItWasLookedFor();
+  void aboutShowsTheNameAndTheVersion();
+  void aBrokenEntryIsShownBeforeTheWindow();
+  void theMessageBoxHasItsCaptionTextDetailAndOneButton();
+  void whileMinimizedARepaintOnlyRecomputes();
+  void thePanelIsReadableByAScreenReader();
+  void everyTextFitsAtTheDesktopsFont_data();
+  void everyTextFitsAtTheDesktopsFont();
+
+ private:
+  void Make(const std::string& printer = "Test,TEST,port");
+  // Opens path through File > Open, typed into the file dialog.
+  void OpenThroughTheMenu(const QString& path);
+  void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(widget, key, modifiers);
+  }
+
+  std::unique_ptr<testing::TempDir> dir_;
+  std::unique_ptr<platform::PlatformScope> scope_;
+  std::unique_ptr<platform::MessageRecorder> messages_;
+  TestDriver driver_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+void MainWindowTest::init() {
+  dir_ = std::make_unique<testing::TempDir>();
+  scope_ = std::make_unique<platform::PlatformScope>();
+  platform::InstallSystemPlatform(*scope_);
+  scope_->Driver("TEST", &driver_);
+  messages_ = std::make_unique<platform::MessageRecorder>();
+  driver_.jobs.clear();
+  driver_.onPage = nullptr;
+  abortRequested = 0;
+}
+
+void MainWindowTest::cleanup() {
+  window_.reset();
+  messages_.reset();
+  scope_.reset();
+  dir_.reset();
+}
+
+void MainWindowTest::Make(const std::string& printer) {
+  Options options;
+  options.printer = printer;
+  window_ = std::make_unique<MainWindow>(options);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void MainWindowTest::OpenThroughTheMenu(const QString& path) {
+  WhenModal([path](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    QVERIFY(dialog != nullptr);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  Key(window_->menuBar(), Qt::Key_F, Qt::AltModifier);
+  QMenu* file = window_->menuBar()->actions().at(0)->menu();
+  QTRY_VERIFY(file->isVisible());
+  Key(file, Qt::Key_O);
+}
+
+void MainWindowTest::isAFixedWindowNamedQuira10() {
+  Make();
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Quira 10"));
+  QCOMPARE(window_->minimumSize(), window_->maximumSize());
+  QVERIFY(!window_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  QVERIFY(window_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  QVERIFY(!window_->windowIcon().isNull());
+}
+
+void MainWindowTest::hasTheMenuOfTheProgram_data() {
+  QTest::addColumn<int>("popup");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QStringList>("items");
+  QTest::addColumn<QList<int>>("commands");
+  QTest::addColumn<QStringList>("shortcuts");
+  const QString sep;
+  QTest::newRow("File") << 0 << "&File"
+                        << QStringList{"&Open...", "&Close", sep, "&Layout Page...", "&Setup Printer...", sep, "E&xit"}
+                        << QList<int>{CM_OPEN, CM_CLOSE, 0, CM_LAYOUTPAGE, CM_SETUPPRINTER, 0, CM_EXITAPP}
+                        << QStringList{"Ctrl+O", "Ctrl+W", sep, sep, sep, sep, "Ctrl+Q"};
+  QTest::newRow("Edit") << 1 << "&Edit" << QStringList{"&Paste Over"} << QList<int>{CM_PASTEOVER}
+                        << QStringList{"Ctrl+V"};
+  QTest::newRow("Font") << 2 << "F&ont" << QStringList{"&Title...", "&Body..."} << QList<int>{CM_TITLEFONT, CM_BODYFONT}
+                        << QStringList{sep, sep};
+  QTest::newRow("Help") << 3 << "&Help" << QStringList{"&Help...", "&About..."} << QList<int>{CM_HELPINDEX, CM_ABOUT}
+                        << QStringList{"F1", sep};
+}
+
+void MainWindowTest::hasTheMenuOfTheProgram() {
+  QFETCH(int, popup);
+  QFETCH(QString, title);
+  QFETCH(QStringList, items);
+  QFETCH(QList<int>, commands);
+  QFETCH(QStringList, shortcuts);
+  Make();
+  const QList<QAction*> popups = window_->menuBar()->actions();
+  QCOMPARE(popups.size(), 4);
+  QCOMPARE(popups.at(popup)->text(), title);
+  const QList<QAction*> actions = popups.at(popup)->menu()->actions();
+  QCOMPARE(actions.size(), items.size());
+  for (int i = 0; i < actions.size(); ++i) {
+    QCOMPARE(actions[i]->isSeparator(), items[i].isEmpty());
+    if (actions[i]->isSeparator()) continue;
+    QCOMPARE(actions[i]->text(), items[i]);
+    QCOMPARE(actions[i]->data().toInt(), commands[i]);
+    QCOMPARE(actions[i]->shortcut().toString(), shortcuts[i]);
+  }
+}
+
+void MainWindowTest::withoutADocumentShowsNoListAndNoPrintButton() {
+  Make();
+  QVERIFY(!window_->list()->isVisible());
+  QVERIFY(!window_->printButton()->isVisible());
+  Key(window_.get(), Qt::Key_P, Qt::ControlModifier);
+  QTest::qWait(300);
+  QVERIFY(driver_.jobs.empty());
+  QVERIFY(window_->panel()->accessibleDescription().contains("No document"));
+}
+
+void MainWindowTest::openLoadsTheChosenFileAndListsItsLayouts() {
+  Make();
+  const QString path = QString::fromStdString(dir_->Write("notes.txt", Lines(250)));
+  OpenThroughTheMenu(path);
+  QTRY_VERIFY(window_->list()->isVisible());
+  QVERIFY(window_->printButton()->isVisible());
+  const QStringList rows = Texts(*window_->list());
+  QCOMPARE(rows.size(), 5);
+  // The list is the session's table of the document, with its default row selected.
+  QCOMPARE(window_->list()->currentRow(), window_->session().table.selected);
+  QVERIFY(window_->session().table.selected >= 0);
+  QCOMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("notes.txt"));
+  QCOMPARE(window_->session().document()->LineCount(), 251);
+  QVERIFY(messages_->messages().empty());
+}
+
+void MainWindowTest::cancelInOpenChangesNothing() {
+  Make();
+  WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+  Key(window_->menuBar(), Qt::Key_F, Qt::AltModifier);
+  QMenu* file = window_->menuBar()->actions().at(0)->menu();
+  QTRY_VERIFY(file->isVisible());
+  Key(file, Qt::Key_O);
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+  QVERIFY(window_->session().document() == nullptr);
+  QVERIFY(messages_->messages().empty());
+}
+
+void MainWindowTest::openingAFileThatIsNotThereShows122AndKeepsTheDocument() {
+  Make();
+  OpenThroughTheMenu(QString::fromStdString(dir_->Write("kept.txt", Lines(3))));
+  QTRY_VERIFY(window_->session().document() != nullptr);
+  const QString missing = QString::fromStdString(dir_->PathOf("missing.txt"));
+  OpenThroughTheMenu(missing);
+  QTRY_COMPARE(messages_->messages().size(), std::size_t{1});
+  QCOMPARE(messages_->messages()[0].text, std::string("File open  (122)"));
+  QCOMPARE(messages_->messages()[0].caption, std::string("ERROR"));
+  QCOMPARE(messages_->messages()[0].detail, missing.toStdString() + ": No such file or directory");
+  QCOMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("kept.txt"));
+  QVERIFY(window_->list()->isVisible());
+}
+
+void MainWindowTest::closeEmptiesTheWindow() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
+  QVERIFY(window_->list()->isVisible());
+  Key(window_.get(), Qt::Key_W, Qt::ControlModifier);
+  QVERIFY(window_->session().document() == nullptr);
+  QVERIFY(!window_->list()->isVisible());
+  QVERIFY(!window_->printButton()->isVisible());
+  // Closing again does nothing and says nothing.
+  Key(window_.get(), Qt::Key_W, Qt::ControlModifier);
+  QVERIFY(messages_->messages().empty());
+}
+
+void MainWindowTest::aClickSelectsARowAndADoubleClickPrintsWithIt() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
+  QListWidget* list = window_->list();
+  QVERIFY(list->count() >= 3);
+  const QRect first = list->visualItemRect(list->item(0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+  QCOMPARE(window_->session().table.selected, 0);
+  QVERIFY(driver_.jobs.empty());
+
+  const FitRow second = window_->session().table.rows[1];
+  DoubleClick(list, 1);
+  QCOMPARE(driver_.jobs.size(), std::size_t{1});
+  QCOMPARE(driver_.jobs[0].name, std::string("notes.txt"));
+  QCOMPARE(driver_.jobs[0].bodyFont, "font Arial " + std::to_string(second.charHeight));
+  QVERIFY(driver_.jobs[0].completed);
+  QCOMPARE(window_->lastOutput(), QStringLiteral("/out/job.pdf"));
+  QVERIFY(window_->isEnabled());
+}
+
+void MainWindowTest::thePrintButtonAndCtrlPPrintTheSelectedRow() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
+  const FitRow chosen = window_->session().table.rows[3];
+  QListWidget* list = window_->list();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+  QCOMPARE(window_->session().table.selected, 3);
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QCOMPARE(driver_.jobs.size(), std::size_t{1});
+  QCOMPARE(QString::fromStdString(driver_.jobs[0].bodyFont),
+           QString::fromStdString("font Arial " + std::to_string(chosen.charHeight)));
+
+  // The list stays as the job left it; Ctrl+P prints the default row once the window is brought up to date.
+  window_->Repaint();
+  const FitRow byDefault = *window_->session().table.selectedRow();
+  // The window has the keys again once the job's dialog is gone.
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  Key(window_.get(), Qt::Key_P, Qt::ControlModifier);
+  // A button's key presses it as a click would, shown pressed a moment first.
+  QTRY_COMPARE(driver_.jobs.size(), std::size_t{2});
+  QCOMPARE(driver_.jobs[1].bodyFont, "font Arial " + std::to_string(byDefault.charHeight));
+}
+
+void MainWindowTest::theAbortDialogStopsTheJob_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("Cancel") << "Cancel";
+  QTest::newRow("Esc") << "Esc";
+  QTest::newRow("Enter") << "Enter";
+  QTest::newRow("TheTitleBarsClose") << "Close";
+}
+
+void MainWindowTest::theAbortDialogStopsTheJob() {
+  QFETCH(QString, how);
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
+  // The first row: its pages are many, and the job stops after page 2.
+  QListWidget* list = window_->list();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  QVERIFY(window_->session().table.rows[0].pages > 3);
+  bool checked = false;
+  driver_.onPage = [&](int page) {
+    if (page != 2) return;
+    AbortDialog* abort = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* found = qobject_cast<AbortDialog*>(top); found != nullptr && found->isVisible()) abort = found;
+    }
+    QVERIFY(abort != nullptr);
+    QCOMPARE(abort->windowTitle(), QStringLiteral("Printing"));
+    QStringList texts;
+    for (QLabel* label : abort->findChildren<QLabel*>()) texts << label->text();
+    QVERIFY(texts.contains("long.txt"));
+    QVERIFY(texts.contains("Test"));
+    QVERIFY(!abort->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!window_->isEnabled());
+    QVERIFY(abort->isEnabled());
+    if (how == "Cancel") QTest::mouseClick(abort->Item(platform::IDCANCEL), Qt::LeftButton);
+    if (how == "Esc") QTest::keyClick(abort, Qt::Key_Escape);
+    if (how == "Enter") QTest::keyClick(abort, Qt::Key_Return);
+    if (how == "Close") abort->close();
+    // The command only asks the job to stop: the dialog stays until the job ends.
+    QVERIFY(abort->isVisible());
+    QCOMPARE(int(abortRequested), 1);
+    checked = true;
+  };
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QVERIFY(checked);
+  QCOMPARE(driver_.jobs.size(), std::size_t{1});
+  QCOMPARE(driver_.jobs[0].pages, 2);
+  QVERIFY(!driver_.jobs[0].completed);
+  QVERIFY(messages_->messages().empty());
+  QVERIFY(window_->isEnabled());
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    QVERIFY(qobject_cast<AbortDialog*>(top) == nullptr || !top->isVisible());
+  }
+  QCOMPARE(window_->session().printer().status(), 0);
+}
+
+void MainWindowTest::noSecondJobStartsAndAClosingWindowCancelsTheJobFirst() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
+  QListWidget* list = window_->list();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  driver_.onPage = [&](int page) {
+    if (page != 1) return;
+    // What the toolkit still delivers to the window during a job: a double click, the Print key, a close.
+    DoubleClick(list, 1);
+    QTest::keyClick(window_.get(), Qt::Key_P, Qt::ControlModifier);
+    window_->close();
+    QVERIFY(window_->isVisible());
+    QVERIFY(window_->printing());
+  };
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QCOMPARE(driver_.jobs.size(), std::size_t{1});
+  QVERIFY(!driver_.jobs[0].completed);
+  QVERIFY(!window_->isVisible());
+  QVERIFY(!window_->printing());
+}
+
+void MainWindowTest::exitClosesTheWindowAndTheHelp() {
+  Make();
+  const QString folder = QString::fromStdString(dir_->path());
+  dir_->Write("quira10.html", "<html><body><h1>The help</h1></body></html>");
+  window_->SetHelpFolders({QStringLiteral("/nonexistent"), folder});
+  Key(window_.get(), Qt::Key_F1);
+  QVERIFY(window_->helpWindow() != nullptr);
+  QVERIFY(window_->helpWindow()->isVisible());
+  QCOMPARE(window_->helpWindow()->path(), folder + "/quira10.html");
+  QVERIFY(window_->helpWindow()->toPlainText().contains("The help"));
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  Key(window_.get(), Qt::Key_Q, Qt::ControlModifier);
+  QVERIFY(!window_->isVisible());
+  QVERIFY(!window_->helpWindow()->isVisible());
+}
+
+void MainWindowTest::aMissingHelpPageSaysWhereItWasLookedFor() {
+  Make();
+  window_->SetHelpFolders({QStringLiteral("/nonexistent/a"), QStringLiteral("/nonexistent/b")});
+  Key(window_.get(), Qt::Key_F1);
+  QCOMPARE(messages_->messages().size(), std::size_t{1});
+  QCOMPARE(messages_->messages()[0].caption, std::string("Help"));
+  QCOMPARE(messages_->messages()[0].detail,
+           std::string("The help page quira10.html is in none of: /nonexistent/a, /nonexistent/b"));
+}
+
+void MainWindowTest::aboutShowsTheNameAndTheVersion() {
+  Make();
+  QStringList texts;
+  QString caption;
+  WhenModal([&](QWidget* modal) {
+    caption = modal->windowTitle();
+    for (QLabel* label : modal->findChildren<QLabel*>()) texts << label->text();
+    QTest::keyClick(modal, Qt::Key_Return);
+  });
+  Key(window_->menuBar(), Qt::Key_H, Qt::AltModifier);
+  QMenu* help = window_->menuBar()->actions().at(3)->menu();
+  QTRY_VERIFY(help->isVisible());
+  Key(help, Qt::Key_A);
+  QTRY_VERIFY(!caption.isEmpty());
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+  QCOMPARE(caption, QStringLiteral("About  QUIRA10"));
+  QCOMPARE(texts.value(0), QStringLiteral("Quira 10"));
+  QCOMPARE(texts.value(1), QStringLiteral("Version " QUIRA_VERSION));
+  QCOMPARE(texts.size(), 5);
+}
+
+void MainWindowTest::aBrokenEntryIsShownBeforeTheWindow() {
+  bool windowShown = true;
+  class Watch final : public platform::MessagePresenter {
+   public:
+    explicit Watch(bool& shown) : shown_(shown) {}
+    void Show(std::string_view text, std::string_view, std::string_view) override {
+      said = std::string(text);
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (qobject_cast<MainWindow*>(top) != nullptr) shown_ = top->isVisible();
+      }
+      if (said.empty()) shown_ = true;
+    }
+    std::string said;
+
+   private:
+    bool& shown_;
+  } watch(windowShown);
+  platform::PlatformScope scope;
+  scope.Presenter(&watch);
+  Make("only a name");
+  QCOMPARE(watch.said, std::string("GetProfileString(device=)  (405)"));
+  QVERIFY(!windowShown);
+  // The first job shows what the start found.
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(5))));
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QCOMPARE(watch.said, std::string("CreateIC(Printer)  (404)"));
+}
+
+void MainWindowTest::theMessageBoxHasItsCaptionTextDetailAndOneButton() {
+  Make();
+  platform::QtMessagePresenter presenter;
+  QString title;
+  QString text;
+  QString detail;
+  int buttons = 0;
+  bool windowEnabled = false;
+  QMessageBox::Icon icon = QMessageBox::Critical;
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(top);
+      if (box == nullptr || !box->isVisible()) continue;
+      timer->stop();
+      timer->deleteLater();
+      title = box->windowTitle();
+      text = box->text();
+      detail = box->informativeText();
+      buttons = static_cast<int>(box->buttons().size());
+      icon = box->icon();
+      windowEnabled = window_->isEnabled() && box->windowModality() == Qt::NonModal;
+      box->buttons().front()->click();
+      return;
+    }
+  });
+  timer->start();
+  presenter.Show("File open  (122)", "ERROR", "/home/ann/gone.txt: No such file or directory");
+  QCOMPARE(title, QStringLiteral("ERROR"));
+  QCOMPARE(text, QStringLiteral("File open  (122)"));
+  QCOMPARE(detail, QStringLiteral("/home/ann/gone.txt: No such file or directory"));
+  QCOMPARE(buttons, 1);
+  QCOMPARE(icon, QMessageBox::NoIcon);
+  QVERIFY(windowEnabled);
+}
+
+void MainWindowTest::whileMinimizedARepaintOnlyRecomputes() {
+  Make();
+  window_->showMinimized();
+  QTRY_VERIFY(window_->isMinimized());
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
+  // A print started on the icon reads the table: it belongs to the document already.
+  QVERIFY(window_->session().table.selected >= 0);
+  QCOMPARE(window_->session().metrics.lineCount, 251);
+  QCOMPARE(window_->list()->count(), 0);
+  window_->showNormal();
+  QTRY_COMPARE(window_->list()->count(), 5);
+}
+
+void MainWindowTest::thePanelIsReadableByAScreenReader() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
+  QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(window_->panel());
+  QVERIFY(panel != nullptr);
+  QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("Status"));
+  const QString description = panel->text(QAccessible::Description);
+  for (const char* part : {"Title font: Times New Roman", "Body font: Arial", "8 Tab Size", "Document: notes.txt",
+                           "23 Maxlen", "21 Lines"}) {
+    QVERIFY2(description.contains(QString::fromLatin1(part)), qPrintable(description));
+  }
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window_->list());
+  QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Candidate layouts"));
+  QVERIFY(list->childCount() >= window_->list()->count());
+  QAccessibleInterface* button = QAccessible::queryAccessibleInterface(window_->printButton());
+  QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Print"));
+}
+
+void MainWindowTest::everyTextFitsAtTheDesktopsFont_data() {
+  QTest::addColumn<int>("points");
+  QTest::addColumn<bool>("dark");
+  QTest::newRow("TheDefaultFont") << 0 << false;
+  QTest::newRow("AFontOf14Points") << 14 << false;
+  QTest::newRow("AFontOf20PointsInADarkPalette") << 20 << true;
+}
+
+void MainWindowTest::everyTextFitsAtTheDesktopsFont() {
+  QFETCH(int, points);
+  QFETCH(bool, dark);
+  const QFont font = QApplication::font();
+  const QPalette palette = QApplication::palette();
+  if (points > 0) {
+    QFont large = font;
+    large.setPointSize(points);
+    QApplication::setFont(large);
+  }
+  if (dark) {
+    QPalette night;
+    night.setColor(QPalette::Window, QColor(32, 32, 32));
+    night.setColor(QPalette::WindowText, QColor(224, 224, 224));
+    night.setColor(QPalette::Base, QColor(20, 20, 20));
+    night.setColor(QPalette::Text, QColor(224, 224, 224));
+    night.setColor(QPalette::Button, QColor(48, 48, 48));
+    night.setColor(QPalette::ButtonText, QColor(224, 224, 224));
+    QApplication::setPalette(night);
+  }
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(1000))));
+  QListWidget* list = window_->list();
+  const QFontMetrics metrics(list->font());
+  for (int i = 0; i < list->count(); ++i) {
+    QVERIFY2(metrics.horizontalAdvance(list->item(i)->text()) <= list->viewport()->width(),
+             qPrintable(list->item(i)->text()));
+  }
+  QVERIFY(list->visualItemRect(list->item(list->count() - 1)).bottom() <= list->viewport()->height());
+  const QFontMetrics buttonMetrics(window_->printButton()->font());
+  QVERIFY(buttonMetrics.horizontalAdvance("Print") < window_->printButton()->width());
+  // The panel shows the default faces whole, right of the list, and its right edge holds the button.
+  const CellSize cells = window_->cellSize();
+  QVERIFY(22 * cells.width + metrics.horizontalAdvance("Times New Roman") < window_->panel()->width());
+  QVERIFY(list->geometry().right() < 22 * cells.width);
+  QVERIFY(window_->printButton()->geometry().right() < window_->panel()->width());
+
+  // Painted in the palette: a dark window shows light text.
+  const QImage image = window_->panel()->grab().toImage();
+  const QColor ground = image.pixelColor(image.width() - 2, image.height() - 2);
+  QCOMPARE(ground.lightness() < 128, dark);
+  if (const QByteArray folder = qgetenv("QUIRA10_SHOTS"); !folder.isEmpty()) {
+    window_->grab().save(QString::fromLocal8Bit(folder) + "/window-" + QTest::currentDataTag() + ".png");
+  }
+  window_.reset();
+  QApplication::setFont(font);
+  QApplication::setPalette(palette);
+}
+
+}  // namespace quira
+
+QTEST_MAIN(quira::MainWindowTest)
+#include "main_window_test.moc"
