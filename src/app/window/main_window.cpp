@@ -94,7 +94,13 @@ void QtListBox::ResetContent() {
 }
 
 void QtListBox::AddString(std::string_view text) {
-  list_->addItem(Decode(text));
+  auto* item = new QListWidgetItem(Decode(text), list_);
+  // A row is four numbers under the header; a screen reader says what each one is.
+  const QStringList numbers = item->text().split(u' ', Qt::SkipEmptyParts);
+  if (numbers.size() == 4) {
+    item->setData(Qt::AccessibleTextRole, QObject::tr("%1 pages, %2 points, %3 lines per column, %4 percent")
+                                              .arg(numbers[0], numbers[1], numbers[2], numbers[3]));
+  }
 }
 
 void QtListBox::SetCurSel(int index) {
