@@ -39,31 +39,8 @@ namespace {
 
 using testing::RecordingDC;
 
-// A printer's context that ends each page as a spooler does: it consults the abort procedure and gives
-// SP_APPABORT when that says stop. What a test wants done during a page runs first.
-class JobDC final : public RecordingDC {
- public:
-  int NewFrame() override {
-    RecordingDC::NewFrame();
-    ++pagesEnded;
-    if (onPage) onPage(pagesEnded);
-    if (abortProc && !abortProc()) return platform::SP_APPABORT;
-    return 1;
-  }
-  int EndDoc() override {
-    RecordingDC::EndDoc();
-    ended = true;
-    return 1;
-  }
-  std::string OutputDescription() const override { return "/out/job.pdf"; }
-
-  std::function<void(int)> onPage;
-  int pagesEnded = 0;
-  bool ended = false;
-};
-
 // What a finished job left: its name, the pages it ended, whether it was completed, and the body font
-// height it printed with.
+// it printed with.
 struct Job {
   std::string name;
   int pages = 0;
@@ -71,15 +48,53 @@ struct Job {
   std::string bodyFont;
 };
 
+// A printer's context that ends each page as a spooler does: it consults the abort procedure and gives
+// SP_APPABORT when that says stop. What a test wants done during a page runs first. It leaves its job in
+// jobs when the job lets it go.
+class JobDC final : public RecordingDC {
+ public:
+  JobDC(std::vector<Job>& jobs, std::function<void(int)> onPage) : jobs_(jobs), onPage_(std::move(onPage)) {}
+  ~JobDC() override {
+    Job job;
+    for (const std::string& call : calls) {
+      if (call.starts_with("StartDoc(")) job.name = call.substr(9, call.size() - 10);
+      if (call.starts_with("SelectObject(font Arial") && job.bodyFont.empty()) {
+        job.bodyFont = call.substr(13, call.size() - 14);
+      }
+    }
+    job.pages = pagesEnded_;
+    job.completed = ended_;
+    jobs_.push_back(job);
+  }
+  int NewFrame() override {
+    RecordingDC::NewFrame();
+    ++pagesEnded_;
+    if (onPage_) onPage_(pagesEnded_);
+    if (abortProc && !abortProc()) return platform::SP_APPABORT;
+    return 1;
+  }
+  int EndDoc() override {
+    RecordingDC::EndDoc();
+    ended_ = true;
+    return 1;
+  }
+  std::string OutputDescription() const override { return "/out/job.pdf"; }
+
+ private:
+  std::vector<Job>& jobs_;
+  std::function<void(int)> onPage_;
+  int pagesEnded_ = 0;
+  bool ended_ = false;
+};
+
+// A printer of Letter at 300 dpi whose jobs are kept.
 class TestDriver final : public platform::Driver {
  public:
   std::unique_ptr<platform::InfoContext> CreateIC(std::string_view, std::string_view) override {
     return std::make_unique<RecordingDC>(2400, 3150, 300);
   }
   std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view, std::string_view) override {
-    auto dc = std::make_unique<Recorded>(*this);
-    dc->dc_.onPage = onPage;
-    return dc;
+    return std::make_unique<JobDC>(jobs, onPage);
   }
   std::optional<platform::DeviceMode> CurrentMode(std::string_view, std::string_view) override { return std::nullopt; }
   platform::SetupChoices Choices(std::string_view, std::string_view) override { return {}; }
@@ -87,45 +102,6 @@ class TestDriver final : public platform::Driver {
 
   std::function<void(int)> onPage;
   std::vector<Job> jobs;
-
- private:
-  // Hands its record to the driver when the job lets it go.
-  class Recorded final : public platform::PrinterDC {
-   public:
-    explicit Recorded(TestDriver& driver) : driver_(driver) {}
-    ~Recorded() override {
-      Job job;
-      for (const std::string& call : dc_.calls) {
-        if (call.starts_with("StartDoc(")) job.name = call.substr(9, call.size() - 10);
-        if (call.starts_with("SelectObject(font Arial") && job.bodyFont.empty())
-          job.bodyFont = call.substr(13, call.size() - 14);
-      }
-      job.pages = dc_.pagesEnded;
-      job.completed = dc_.ended;
-      driver_.jobs.push_back(job);
-    }
-    int GetDeviceCaps(platform::DeviceCap cap) override { return dc_.GetDeviceCaps(cap); }
-    void SetViewportOrg(int x, int y) override { dc_.SetViewportOrg(x, y); }
-    std::uint16_t SetTextAlign(std::uint16_t align) override { return dc_.SetTextAlign(align); }
-    platform::GdiHandle SelectObject(platform::GdiHandle object) override { return dc_.SelectObject(object); }
-    void TextOut(int x, int y, const char* text, int length) override { dc_.TextOut(x, y, text, length); }
-    void MoveTo(int x, int y) override { dc_.MoveTo(x, y); }
-    void LineTo(int x, int y) override { dc_.LineTo(x, y); }
-    void Rectangle(int l, int t, int r, int b) override { dc_.Rectangle(l, t, r, b); }
-    platform::TextMetrics GetTextMetrics() override { return dc_.GetTextMetrics(); }
-    int GetTextExtent(const char* text, int length) override { return dc_.GetTextExtent(text, length); }
-    void SetAbortProc(AbortProc proc) override { dc_.SetAbortProc(std::move(proc)); }
-    int StartDoc(std::string_view name) override { return dc_.StartDoc(name); }
-    int NewFrame() override { return dc_.NewFrame(); }
-    int AbortDoc() override { return dc_.AbortDoc(); }
-    int EndDoc() override { return dc_.EndDoc(); }
-    std::string OutputDescription() const override { return dc_.OutputDescription(); }
-
-    JobDC dc_;
-
-   private:
-    TestDriver& driver_;
-  };
 };
 
 std::string Lines(int count) {
@@ -257,7 +233,7 @@ void MainWindowTest::isAFixedWindowNamedQuira10() {
   QCOMPARE(window_->minimumSize(), window_->maximumSize());
   QVERIFY(!window_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
   QVERIFY(window_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-  QVERIFY(!window_->windowIcon().isNull());
+  QVERIFY(!window_->windowIcon().pixmap(32, 32).isNull());
 }
 
 void MainWindowTest::hasTheMenuOfTheProgram_data() {
