@@ -15,7 +15,6 @@ namespace quira {
 
 namespace {
 
-constexpr int kInfoColumn = 22;
 constexpr int kHeaderColumn = 1;
 constexpr int kTitleFontRow = 0;
 constexpr int kBodyFontRow = 1;

@@ -44,6 +44,18 @@ class StatusWindow {
   ~StatusWindow() = default;
 };
 
+// The panel's grid, in cells: 36 wide; the texts of the info column at column 22; the list box at column
+// 1 from row 4, 20 cells wide and 5 rows high; the Print button at column 24, 4 pixels below the top of
+// row 7.
+inline constexpr int kPanelColumns = 36;
+inline constexpr int kInfoColumn = 22;
+inline constexpr int kListColumn = 1;
+inline constexpr int kListRow = 4;
+inline constexpr int kListColumns = 20;
+inline constexpr int kListRows = 5;
+inline constexpr int kButtonColumn = 24;
+inline constexpr int kButtonRow = 7;
+
 // The column header above the candidate list.
 inline constexpr std::string_view kListHeader = " pgs    pts    lpp     x%";
 

@@ -35,16 +35,7 @@
 namespace quira {
 namespace {
 
-// The panel's grid, in cells: the design's window is 36 cells wide; the list box stands at column 1 from
-// row 4, 20 cells wide and 5 rows high; the Print button at column 24, 4 pixels below the top of row 7.
-constexpr int kPanelColumns = 36;
-constexpr int kListColumn = 1;
-constexpr int kListRow = 4;
-constexpr int kListColumns = 20;
-constexpr int kListRows = 5;
-constexpr int kInfoColumn = 22;
-constexpr int kButtonColumn = 24;
-constexpr int kButtonRow = 7;
+// The Print button's size in pixels, at the least.
 constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 30;
 
