@@ -20,6 +20,7 @@ const char* const kUsage =
     "                           longest line and line count, the fonts and tab size,\n"
     "                           and the candidate layouts, the default one marked *\n"
     "  --print FILE...          print each FILE in turn with its default layout\n"
+    "  --fonts                  list the faces that can be chosen\n"
     "  --help                   show this help and exit\n"
     "  --version                show the version and exit\n"
     "\n"
@@ -31,6 +32,10 @@ const char* const kUsage =
     "  --candidate K            print with row K of the list (1 to 5)\n"
     "  --verbose                with --list, also show the printer, its page and the\n"
     "                           body font's measure\n"
+    "  --body-font FACE, --title-font FACE\n"
+    "                           print with this face (one that --fonts lists)\n"
+    "  --body-style STYLE, --title-style STYLE\n"
+    "                           regular, bold, italic or bold-italic\n"
     "\n"
     "Layout, read and limited as the Layout dialog does:\n"
     "  --columns N              text columns per page (1 to 6)\n"
@@ -71,11 +76,22 @@ int ParseCandidate(const std::string& text) {
   return value;
 }
 
+std::string Style(const std::string& text, const char* option) {
+  for (const char* style : {"regular", "bold", "italic", "bold-italic"}) {
+    if (text == style) return text;
+  }
+  throw UsageError(std::string(option) + " takes regular, bold, italic or bold-italic, not '" + text + "'");
+}
+
 using ValueSetter = std::function<void(Options&, const std::string&)>;
 
 const std::map<std::string, ValueSetter, std::less<>>& ValueOptions() {
   static const std::map<std::string, ValueSetter, std::less<>> options = {
       {"--printer", [](Options& o, const std::string& v) { o.printer = v; }},
+      {"--body-font", [](Options& o, const std::string& v) { o.bodyFont.face = v; }},
+      {"--title-font", [](Options& o, const std::string& v) { o.titleFont.face = v; }},
+      {"--body-style", [](Options& o, const std::string& v) { o.bodyFont.style = Style(v, "--body-style"); }},
+      {"--title-style", [](Options& o, const std::string& v) { o.titleFont.style = Style(v, "--title-style"); }},
       {"--candidate", [](Options& o, const std::string& v) { o.candidate = ParseCandidate(v); }},
       {"--columns", [](Options& o, const std::string& v) { o.layout.columns = v; }},
       {"--tab-size", [](Options& o, const std::string& v) { o.layout.tabSize = v; }},
@@ -99,6 +115,7 @@ const std::map<std::string, FlagSetter, std::less<>>& FlagOptions() {
       {"-h", [](Options& o) { SetMode(o, Mode::Help, "-h"); }},
       {"--version", [](Options& o) { SetMode(o, Mode::Version, "--version"); }},
       {"--verbose", [](Options& o) { o.verbose = true; }},
+      {"--fonts", [](Options& o) { SetMode(o, Mode::Fonts, "--fonts"); }},
       {"--proportional-tabs", [](Options& o) { o.layout.proportionalTabs = true; }},
       {"--no-proportional-tabs", [](Options& o) { o.layout.proportionalTabs = false; }},
       {"--title", [](Options& o) { o.layout.printTitle = true; }},
@@ -122,6 +139,7 @@ void CheckCombination(const Options& options) {
       if (options.files.empty()) throw UsageError("--print takes at least one FILE");
       if (options.verbose) throw UsageError("--verbose goes with --list");
       break;
+    case Mode::Fonts:
     case Mode::Help:
     case Mode::Version:
       if (!options.files.empty()) throw UsageError("unexpected argument '" + options.files.front() + "'");

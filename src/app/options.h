@@ -10,7 +10,15 @@
 namespace quira {
 
 // Without a mode the program opens its window, on FILE when one is given.
-enum class Mode { Window, List, Print, Help, Version };
+enum class Mode { Window, List, Print, Fonts, Help, Version };
+
+// A face and style that the options choose for one of the two fonts; unset parts keep the default.
+struct FaceChoice {
+  std::optional<std::string> face;
+  // As the options name it: regular, bold, italic or bold-italic.
+  std::optional<std::string> style;
+  bool empty() const { return !face && !style; }
+};
 
 // What the command line asks for.
 struct Options {
@@ -23,6 +31,8 @@ struct Options {
   std::optional<int> candidate;
   // The Layout dialog's fields as the options typed them; unset fields keep what the dialog would show.
   LayoutEdits layout;
+  FaceChoice bodyFont;
+  FaceChoice titleFont;
 };
 
 struct UsageError : std::runtime_error {

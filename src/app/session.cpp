@@ -1,7 +1,10 @@
 #include "app/session.h"
 
+#include <cstring>
+
 #include "app/layout_form.h"
 #include "platform/gdi.h"
+#include "platform/text_encoding.h"
 
 namespace quira {
 
@@ -45,12 +48,34 @@ std::int16_t Session::Print(PrintJobHost& host, std::string_view jobName) {
   return PrintJob(*printer_, host, *renderer_, JobInputs(), jobName);
 }
 
+namespace {
+
+// The face and style of choice in font, measured again.
+void ApplyFace(FontSpec& font, const FaceChoice& choice) {
+  if (choice.empty()) return;
+  if (choice.face) {
+    const std::size_t kept =
+        platform::CutAtCharacter(choice.face->data(), choice.face->size(), sizeof font.logFont.lfFaceName - 1);
+    std::memset(font.logFont.lfFaceName, 0, sizeof font.logFont.lfFaceName);
+    std::memcpy(font.logFont.lfFaceName, choice.face->data(), kept);
+  }
+  if (choice.style) {
+    font.logFont.lfWeight = choice.style->find("bold") != std::string::npos ? platform::FW_BOLD : platform::FW_NORMAL;
+    font.logFont.lfItalic = choice.style->find("italic") != std::string::npos ? 1 : 0;
+  }
+  font.Measure();
+}
+
+}  // namespace
+
 std::unique_ptr<Session> MakeSession(const Options& options) {
   auto session = options.printer ? std::make_unique<Session>([entry = *options.printer] { return entry; }, "--printer")
                                  : std::make_unique<Session>();
   if (!options.layout.empty()) {
     session->settings = EditLayout(session->settings, options.layout, session->metrics.logPixelsY);
   }
+  ApplyFace(session->titleFont(), options.titleFont);
+  ApplyFace(session->bodyFont(), options.bodyFont);
   return session;
 }
 

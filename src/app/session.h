@@ -60,8 +60,8 @@ class Session {
   std::unique_ptr<FontSpec> bodyFont_;
 };
 
-// The session of options: the printer entry in place of the profile's, and the layout options read as
-// the Layout dialog's OK would read them.
+// The session of options: the printer entry in place of the profile's, the layout options read as the
+// Layout dialog's OK would read them, and the faces and styles chosen for the two fonts.
 std::unique_ptr<Session> MakeSession(const Options& options);
 
 enum class ListBoxNotification { SelectionChange, DoubleClick, Focus };

@@ -27,4 +27,13 @@ std::int16_t FontSpec::Measure() {
   return 0;
 }
 
+bool FontSpec::Choose(platform::OwnerWindow& owner) {
+  logFont.lfHeight = 80;
+  logFont.lfWidth = 0;
+  platform::FontChooser* chooser = platform::InstalledFontChooser();
+  if (chooser == nullptr || !chooser->Choose(owner, logFont)) return false;
+  Measure();
+  return true;
+}
+
 }  // namespace quira

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/gdi.h"
+#include "platform/owner_window.h"
 
 namespace quira {
 
@@ -15,6 +16,9 @@ class FontSpec {
 
   // Measures the face at a cell height of 100 on the display; logFont keeps height 100 and width 0.
   std::int16_t Measure();
+  // Lets the user choose another face and style in the installed font chooser, starting from a height of
+  // 80, and measures the face on OK. Returns whether the user chose (false also without a chooser).
+  bool Choose(platform::OwnerWindow& owner);
 
   std::int16_t height100 = 0;
   std::int16_t width100 = 0;

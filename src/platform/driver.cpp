@@ -60,7 +60,7 @@ DriverSetupDialog* SetDriverSetupDialog(DriverSetupDialog* dialog) {
   return previous;
 }
 
-void RunDeviceMode(Driver& driver, void* owner, std::string_view device, std::string_view port) {
+void RunDeviceMode(Driver& driver, OwnerWindow& owner, std::string_view device, std::string_view port) {
   if (installedDialog == nullptr) return;
   std::optional<DeviceMode> mode = driver.CurrentMode(device, port);
   if (!mode) return;

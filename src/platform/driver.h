@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/owner_window.h"
 
 // Printer drivers: one per driver name of the profile's device entry.
 namespace quira::platform {
@@ -90,7 +91,7 @@ class DriverSetupDialog {
  public:
   virtual ~DriverSetupDialog() = default;
   // Lets the user edit mode; true when the user confirmed.
-  virtual bool Run(void* owner, std::string_view device, std::string_view port, const SetupChoices& choices,
+  virtual bool Run(OwnerWindow& owner, std::string_view device, std::string_view port, const SetupChoices& choices,
                    DeviceMode& mode) = 0;
 };
 
@@ -99,6 +100,6 @@ DriverSetupDialog* SetDriverSetupDialog(DriverSetupDialog* dialog);
 
 // The driver's own setup: shows the installed dialog on the printer's settings and keeps what the user
 // confirms. Does nothing when no dialog is installed or the printer cannot be reached.
-void RunDeviceMode(Driver& driver, void* owner, std::string_view device, std::string_view port);
+void RunDeviceMode(Driver& driver, OwnerWindow& owner, std::string_view device, std::string_view port);
 
 }  // namespace quira::platform

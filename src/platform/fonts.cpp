@@ -4,6 +4,7 @@ namespace quira::platform {
 namespace {
 
 FontSystem* installed = nullptr;
+FontChooser* installedChooser = nullptr;
 
 }  // namespace
 
@@ -15,6 +16,16 @@ FontSystem* SetFontSystem(FontSystem* fonts) {
 
 FontSystem* Fonts() {
   return installed;
+}
+
+FontChooser* SetFontChooser(FontChooser* chooser) {
+  FontChooser* previous = installedChooser;
+  installedChooser = chooser;
+  return previous;
+}
+
+FontChooser* InstalledFontChooser() {
+  return installedChooser;
 }
 
 }  // namespace quira::platform

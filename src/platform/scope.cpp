@@ -20,6 +20,12 @@ PlatformScope& PlatformScope::Fonts(FontSystem* fonts) {
   return *this;
 }
 
+PlatformScope& PlatformScope::FontDialog(FontChooser* chooser) {
+  FontChooser* previous = SetFontChooser(chooser);
+  restore_.emplace_back([previous] { SetFontChooser(previous); });
+  return *this;
+}
+
 PlatformScope& PlatformScope::Driver(std::string_view name, platform::Driver* driver) {
   platform::Driver* previous = RegisterDriver(name, driver);
   restore_.emplace_back([name = std::string(name), previous] { RegisterDriver(name, previous); });

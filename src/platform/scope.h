@@ -22,6 +22,7 @@ class PlatformScope {
 
   PlatformScope& Presenter(MessagePresenter* presenter);
   PlatformScope& Fonts(FontSystem* fonts);
+  PlatformScope& FontDialog(FontChooser* chooser);
   // Registers driver under name; nullptr takes the name away for the scope's life.
   PlatformScope& Driver(std::string_view name, platform::Driver* driver);
   PlatformScope& SetupDialog(DriverSetupDialog* dialog);

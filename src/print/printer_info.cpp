@@ -71,7 +71,7 @@ std::unique_ptr<platform::PrinterDC> PrinterInfo::CreateDC() {
   return driver != nullptr ? driver->CreateDC(deviceName, portName) : nullptr;
 }
 
-void PrinterInfo::RunDriverSetup(void* owner) {
+void PrinterInfo::RunDriverSetup(platform::OwnerWindow& owner) {
   // The driver's module is its name with ".DRV"; a name that carries an extension already finds none.
   const std::string module = driverName + ".DRV";
   if (platform::Driver* driver = platform::LoadDriverModule(module)) {
@@ -80,7 +80,7 @@ void PrinterInfo::RunDriverSetup(void* owner) {
   driverName = module.substr(0, module.find('.'));
 }
 
-void SetupPrinter(PrinterInfo& printer, void* owner, PageMetrics& metrics) {
+void SetupPrinter(PrinterInfo& printer, platform::OwnerWindow& owner, PageMetrics& metrics) {
   printer.RunDriverSetup(owner);
   printer.ReadProfile();
   RefreshPageMetrics(printer, metrics);

@@ -38,7 +38,7 @@ class PrinterInfo final : public PrinterContextSource {
   std::unique_ptr<platform::PrinterDC> CreateDC();
   // Runs the driver's own setup, owned by owner. Nothing changes and nothing is shown when the driver
   // cannot be loaded.
-  void RunDriverSetup(void* owner);
+  void RunDriverSetup(platform::OwnerWindow& owner);
 
   std::int16_t status() const override { return status_; }
   void set_status(std::int16_t status) { status_ = status; }
@@ -56,6 +56,6 @@ class PrinterInfo final : public PrinterContextSource {
 };
 
 // Setup Printer up to its repaint: the driver's setup, the entry read again, the page metrics refreshed.
-void SetupPrinter(PrinterInfo& printer, void* owner, PageMetrics& metrics);
+void SetupPrinter(PrinterInfo& printer, platform::OwnerWindow& owner, PageMetrics& metrics);
 
 }  // namespace quira

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -166,6 +168,73 @@ INSTANTIATE_TEST_SUITE_P(Args, UsageTest,
                                            UsageCase{{"--list"}, 2, ""}, UsageCase{{"--list", "a", "b"}, 2, ""},
                                            UsageCase{{"--frobnicate"}, 2, ""},
                                            UsageCase{{"--help", "--list", "x"}, 2, ""}));
+
+TEST(Fonts, ListsTheFacesOfTextSortedWithTheWindowsNamesTheirTwinsStandFor) {
+  const ProgramResult result = RunProgram(QuiraBinary(), {"--fonts"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const std::vector<std::string> faces = SplitLines(result.out);
+  for (const char* face : {"Arial", "Courier New", "Times New Roman", "Liberation Sans", "Liberation Serif"}) {
+    EXPECT_NE(std::find(faces.begin(), faces.end(), face), faces.end()) << face;
+  }
+  // The faces of symbols write no text.
+  EXPECT_EQ(std::find(faces.begin(), faces.end(), "Standard Symbols PS"), faces.end());
+  EXPECT_TRUE(std::is_sorted(faces.begin(), faces.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return std::tolower(x) < std::tolower(y); });
+  }));
+}
+
+TEST(Fonts, AChosenBodyFaceIsMeasuredAndGivesItsOwnRows) {
+  TempDir dir;
+  const std::string file = dir.Write("doc.txt", std::string(80, 'x') + "\n");
+  const std::vector<std::string> base = {"--list", file, "--verbose", "--printer", "Test,PDF," + dir.path()};
+  std::vector<std::string> args = base;
+  args.insert(args.end(), {"--body-font", "courier new", "--body-style", "bold", "--title-font", "DejaVu Serif"});
+  const ProgramResult chosen = RunProgram(QuiraBinary(), args);
+  ASSERT_EQ(chosen.exitStatus, 0) << chosen.err;
+  const std::vector<std::string> lines = SplitLines(chosen.out);
+  ASSERT_GE(lines.size(), 8u);
+  // The face takes the system's spelling; the panel names both faces.
+  EXPECT_EQ(lines[2], "body font: Courier New height100 100 width100 53");
+  EXPECT_EQ(lines[7], "DejaVu Serif");
+  EXPECT_EQ(lines[8], "Courier New");
+  EXPECT_NE(SplitLines(RunProgram(QuiraBinary(), base).out).back(), lines.back());
+}
+
+struct FaceErrorCase {
+  const char* name;
+  std::vector<std::string> options;
+  const char* message;
+};
+
+void PrintTo(const FaceErrorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FaceErrorTest : public ::testing::TestWithParam<FaceErrorCase> {};
+
+TEST_P(FaceErrorTest, IsAUsageErrorNeverAFallback) {
+  TempDir dir;
+  std::vector<std::string> args = {"--list", dir.Write("doc.txt", "text\n"), "--printer", "Test,PDF," + dir.path()};
+  args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+  const ProgramResult result = RunProgram(QuiraBinary(), args);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, FaceErrorTest,
+    ::testing::Values(FaceErrorCase{"AFaceThatIsNotThere",
+                                    {"--body-font", "No Such Face"},
+                                    "--body-font: no face 'No Such Face' here; 'quira10 --fonts' lists the faces"},
+                      FaceErrorCase{"AStyleTheFaceLacks",
+                                    {"--title-font", "Z003", "--title-style", "bold"},
+                                    "--title-style: the face 'Z003' has no bold style"},
+                      FaceErrorCase{"NoSuchStyle",
+                                    {"--body-style", "heavy"},
+                                    "--body-style takes regular, bold, italic or bold-italic, not 'heavy'"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quira

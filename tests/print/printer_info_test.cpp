@@ -154,11 +154,14 @@ TEST_F(PrinterInfoTest, AfterA405AtStartTheMetricsStayAtTheirInitialValues) {
   EXPECT_EQ(metrics.vertRes, 0);
 }
 
+// The window that owns the setup's dialog.
+platform::OwnerWindow owner;
+
 // Stands in for the driver's dialog: switches to landscape at 600 dpi.
 class LandscapeDialog final : public platform::DriverSetupDialog {
  public:
   LandscapeDialog() { scope_.SetupDialog(this); }
-  bool Run(void*, std::string_view device, std::string_view, const platform::SetupChoices&,
+  bool Run(platform::OwnerWindow&, std::string_view device, std::string_view, const platform::SetupChoices&,
            platform::DeviceMode& mode) override {
     shownFor = std::string(device);
     mode.orientation = platform::Orientation::Landscape;
@@ -176,7 +179,7 @@ TEST_F(PrinterInfoTest, SetupPrinterRunsTheDriversSetupAndTheMetricsFollow) {
   PageMetrics metrics;
   RefreshPageMetrics(printer, metrics);
   LandscapeDialog dialog;
-  SetupPrinter(printer, nullptr, metrics);
+  SetupPrinter(printer, owner, metrics);
   EXPECT_EQ(dialog.shownFor, "Office Laser");
   EXPECT_EQ(metrics.horzRes, 6300);
   EXPECT_EQ(metrics.vertRes, 4800);
@@ -188,13 +191,13 @@ TEST_F(PrinterInfoTest, SetupWithADriverThatCannotBeLoadedStillReadsTheProfileAg
   entry = "Office Laser,FAKE.DRV,LPT1:";
   PrinterInfo printer(Entry(""));
   LandscapeDialog dialog;
-  printer.RunDriverSetup(nullptr);
+  printer.RunDriverSetup(owner);
   EXPECT_EQ(dialog.shownFor, "");
   // The cut at the first point leaves the bare name until the entry is read again.
   EXPECT_EQ(printer.driverName, "FAKE");
   entry = "Office Laser,FAKE,LPT1:";
   PageMetrics metrics;
-  SetupPrinter(printer, nullptr, metrics);
+  SetupPrinter(printer, owner, metrics);
   EXPECT_EQ(printer.status(), 0);
   EXPECT_TRUE(messages.messages().empty());
 }
@@ -204,7 +207,7 @@ TEST_F(PrinterInfoTest, SetupWithABrokenEntryKeepsThePreviousPrinterWhenItIsStil
   PrinterInfo printer(Entry(""));
   entry = "Office Laser";
   PageMetrics metrics;
-  SetupPrinter(printer, nullptr, metrics);
+  SetupPrinter(printer, owner, metrics);
   ASSERT_EQ(messages.messages().size(), 1u);
   EXPECT_EQ(messages.messages()[0].text, "GetProfileString(device=)  (405)");
   EXPECT_EQ(printer.status(), 0);

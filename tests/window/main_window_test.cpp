@@ -33,111 +33,15 @@
 #include "support/recording_dc.h"
 #include "support/temp_dir.h"
 #include "version.h"
+#include "window/window_support.h"
 
 namespace quira {
-namespace {
 
-using testing::RecordingDC;
-
-// What a finished job left: its name, the pages it ended, whether it was completed, and the body font
-// it printed with.
-struct Job {
-  std::string name;
-  int pages = 0;
-  bool completed = false;
-  std::string bodyFont;
-};
-
-// A printer's context that ends each page as a spooler does: it consults the abort procedure and gives
-// SP_APPABORT when that says stop. What a test wants done during a page runs first. It leaves its job in
-// jobs when the job lets it go.
-class JobDC final : public RecordingDC {
- public:
-  JobDC(std::vector<Job>& jobs, std::function<void(int)> onPage) : jobs_(jobs), onPage_(std::move(onPage)) {}
-  ~JobDC() override {
-    Job job;
-    for (const std::string& call : calls) {
-      if (call.starts_with("StartDoc(")) job.name = call.substr(9, call.size() - 10);
-      if (call.starts_with("SelectObject(font Arial") && job.bodyFont.empty()) {
-        job.bodyFont = call.substr(13, call.size() - 14);
-      }
-    }
-    job.pages = pagesEnded_;
-    job.completed = ended_;
-    jobs_.push_back(job);
-  }
-  int NewFrame() override {
-    RecordingDC::NewFrame();
-    ++pagesEnded_;
-    if (onPage_) onPage_(pagesEnded_);
-    if (abortProc && !abortProc()) return platform::SP_APPABORT;
-    return 1;
-  }
-  int EndDoc() override {
-    RecordingDC::EndDoc();
-    ended_ = true;
-    return 1;
-  }
-  std::string OutputDescription() const override { return "/out/job.pdf"; }
-
- private:
-  std::vector<Job>& jobs_;
-  std::function<void(int)> onPage_;
-  int pagesEnded_ = 0;
-  bool ended_ = false;
-};
-
-// A printer of Letter at 300 dpi whose jobs are kept.
-class TestDriver final : public platform::Driver {
- public:
-  std::unique_ptr<platform::InfoContext> CreateIC(std::string_view, std::string_view) override {
-    return std::make_unique<RecordingDC>(2400, 3150, 300);
-  }
-  std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view, std::string_view) override {
-    return std::make_unique<JobDC>(jobs, onPage);
-  }
-  std::optional<platform::DeviceMode> CurrentMode(std::string_view, std::string_view) override { return std::nullopt; }
-  platform::SetupChoices Choices(std::string_view, std::string_view) override { return {}; }
-  bool ApplyMode(std::string_view, std::string_view, const platform::DeviceMode&) override { return false; }
-
-  std::function<void(int)> onPage;
-  std::vector<Job> jobs;
-};
-
-std::string Lines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + " of the document\n";
-  return text;
-}
-
-// Runs act on the first modal dialog that comes up, from the event loop that the dialog runs.
-void WhenModal(std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) return;
-    timer->stop();
-    timer->deleteLater();
-    act(modal);
-  });
-  timer->start();
-}
-
-// A double click as a person makes it: a click, then the second press that makes it double.
-void DoubleClick(QListWidget* list, int row) {
-  const QPoint at = list->visualItemRect(list->item(row)).center();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
-QStringList Texts(const QListWidget& list) {
-  QStringList texts;
-  for (int i = 0; i < list.count(); ++i) texts << list.item(i)->text();
-  return texts;
-}
-
-}  // namespace
+using testing::DoubleClick;
+using testing::Lines;
+using testing::TestDriver;
+using testing::Texts;
+using testing::WhenModal;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -666,5 +570,9 @@ void MainWindowTest::everyTextFitsAtTheDesktopsFont() {
 
 }  // namespace quira
 
-QTEST_MAIN(quira::MainWindowTest)
+int RunMainWindowTests(int argc, char** argv) {
+  quira::MainWindowTest tests;
+  return QTest::qExec(&tests, argc, argv);
+}
+
 #include "main_window_test.moc"

@@ -19,6 +19,7 @@
 #include "fit/page_metrics.h"
 #include "platform/message_box.h"
 #include "platform/qt/install.h"
+#include "platform/qt/qt_fonts.h"
 #include "platform/scope.h"
 #include "print/print_job.h"
 #include "version.h"
@@ -264,6 +265,16 @@ std::unique_ptr<QGuiApplication> StartGui(platform::PlatformScope& scope) {
 
 }  // namespace
 
+std::string FontChoiceProblem(Options& options) {
+  std::string problem = platform::FaceChoiceProblem("--body-font", options.bodyFont.face, "--body-style",
+                                                    options.bodyFont.style, "Arial");
+  if (problem.empty()) {
+    problem = platform::FaceChoiceProblem("--title-font", options.titleFont.face, "--title-style",
+                                          options.titleFont.style, "Times New Roman");
+  }
+  return problem;
+}
+
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::ostream& err) {
   try {
     return ParseOptions(args);
@@ -273,7 +284,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   }
 }
 
-int RunCommandLine(const Options& options, std::ostream& out, std::ostream& err) {
+int RunCommandLine(Options options, std::ostream& out, std::ostream& err) {
   switch (options.mode) {
     case Mode::Help:
       out << kUsage;
@@ -281,12 +292,22 @@ int RunCommandLine(const Options& options, std::ostream& out, std::ostream& err)
     case Mode::Version:
       out << "quira10 (Quira 10) " << QUIRA_VERSION << '\n';
       return 0;
+    case Mode::Fonts: {
+      platform::PlatformScope scope;
+      const std::unique_ptr<QGuiApplication> app = StartGui(scope);
+      for (const std::string& face : platform::OfferedFaces()) out << face << '\n';
+      return 0;
+    }
     case Mode::List:
     case Mode::Print: {
       CountingPresenter presenter(err);
       platform::PlatformScope scope;
       scope.Presenter(&presenter);
       const std::unique_ptr<QGuiApplication> app = StartGui(scope);
+      if (const std::string problem = FontChoiceProblem(options); !problem.empty()) {
+        err << "quira10: " << problem << '\n';
+        return 2;
+      }
       return options.mode == Mode::List ? List(options, out, presenter) : Print(options, out, err, presenter);
     }
     case Mode::Window:

@@ -12,8 +12,12 @@ namespace quira {
 // The options of args (without the program name), or none after a usage error has gone to err.
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::ostream& err);
 
+// What is wrong with the faces and styles that options choose, where the font system can tell; empty when
+// nothing is. The faces take the system's spelling. Needs the application of Qt Gui.
+std::string FontChoiceProblem(Options& options);
+
 // Runs one of the program's command-line modes (any mode but the window's). The listing goes to out,
 // messages to err. Returns the exit status: 0, 1 when an error was reported.
-int RunCommandLine(const Options& options, std::ostream& out, std::ostream& err);
+int RunCommandLine(Options options, std::ostream& out, std::ostream& err);
 
 }  // namespace quira

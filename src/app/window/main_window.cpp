@@ -24,6 +24,7 @@
 #include "app/commands.h"
 #include "app/window/abort_dialog.h"
 #include "app/window/help_window.h"
+#include "app/window/layout_dialog.h"
 #include "app/window/status_panel.h"
 #include "fit/fit_list.h"
 #include "platform/dialog_template.h"
@@ -273,12 +274,18 @@ void MainWindow::Command(int command) {
     case CM_HELPINDEX:
       CMHelpIndex();
       break;
-    case CM_SETUPPRINTER:
     case CM_LAYOUTPAGE:
-    case CM_PASTEOVER:
+      CMLayoutPage();
+      break;
     case CM_BODYFONT:
+      CMChooseFont(session_->bodyFont());
+      break;
     case CM_TITLEFONT:
-      // Setup Printer, Layout Page, Paste Over and the font dialogs come with their own commits.
+      CMChooseFont(session_->titleFont());
+      break;
+    case CM_SETUPPRINTER:
+    case CM_PASTEOVER:
+      // Setup Printer and Paste Over come with their own commits.
       break;
     default:
       break;
@@ -295,6 +302,19 @@ void MainWindow::CMOpen() {
   const QString path = dialog.selectedFiles().front();
   openFolder_ = QFileInfo(path).absolutePath();
   LoadDocument(path);
+}
+
+void MainWindow::CMLayoutPage() {
+  LayoutDialog dialog(this, session_->settings, session_->metrics.logPixelsY);
+  dialog.exec();
+  // Whatever the dialog ended with.
+  Repaint();
+}
+
+void MainWindow::CMChooseFont(FontSpec& font) {
+  font.Choose(*this);
+  // OK shows the new face and the rows of its shape; Cancel shows what was.
+  Repaint();
 }
 
 void MainWindow::CMClose() {

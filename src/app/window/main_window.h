@@ -11,6 +11,7 @@
 #include "app/session.h"
 #include "app/status_display.h"
 #include "app/window/help_window.h"
+#include "platform/owner_window.h"
 #include "print/print_job.h"
 
 namespace quira {
@@ -35,7 +36,7 @@ class QtListBox final : public ListBox {
 // The program's one window: a fixed-size status panel laid out in cells of the desktop's font, with the
 // candidate list and the Print button on it, and the menu bar. It makes the session when it is made, in
 // the order that reports a broken printer entry before the window shows.
-class MainWindow final : public QMainWindow, private StatusWindow, private PrintJobHost {
+class MainWindow final : public QMainWindow, public platform::OwnerWindow, private StatusWindow, private PrintJobHost {
   Q_OBJECT
 
  public:
@@ -101,6 +102,8 @@ class MainWindow final : public QMainWindow, private StatusWindow, private Print
 
   void CMOpen();
   void CMClose();
+  void CMLayoutPage();
+  void CMChooseFont(FontSpec& font);
   void CMAbout();
   void CMHelpIndex();
 

@@ -2,22 +2,31 @@
 
 #include <QApplication>
 #include <QFile>
+#include <cstdio>
+#include <string>
 
+#include "app/cli/command_line.h"
 #include "app/window/main_window.h"
 #include "platform/qt/install.h"
 #include "platform/scope.h"
+#include "platform/widgets/font_dialog.h"
 #include "platform/widgets/qt_message_presenter.h"
 
 namespace quira {
 
-int RunWindow(const Options& options, int& argc, char** argv) {
+int RunWindow(Options options, int& argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quira10"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quira10"));
   platform::QtMessagePresenter presenter;
+  platform::QtFontChooser fontChooser;
   platform::PlatformScope scope;
-  scope.Presenter(&presenter);
+  scope.Presenter(&presenter).FontDialog(&fontChooser);
   platform::InstallSystemPlatform(scope);
+  if (const std::string problem = FontChoiceProblem(options); !problem.empty()) {
+    std::fprintf(stderr, "quira10: %s\n", problem.c_str());
+    return 2;
+  }
   MainWindow window(options);
   window.show();
   if (!options.files.empty()) window.LoadDocument(QFile::decodeName(options.files.front().c_str()));

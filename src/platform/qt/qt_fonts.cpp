@@ -1,10 +1,13 @@
 #include "platform/qt/qt_fonts.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRawFont>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "platform/text_encoding.h"
@@ -106,9 +109,20 @@ double EmPixels(const QFont& font, int dpi) {
   return font.pointSizeF() * dpi / 72;
 }
 
+// The family of a face name. A name that fills the whole field may have been cut to fit it: it stands for
+// the family that it begins.
+QString FamilyNamed(const char* faceName) {
+  const QString name = QString::fromUtf8(faceName);
+  if (std::strlen(faceName) < sizeof(LogFont::lfFaceName) - 1 || QFontDatabase::hasFamily(name)) return name;
+  for (const QString& family : QFontDatabase::families()) {
+    if (family.startsWith(name)) return family;
+  }
+  return name;
+}
+
 QFont RealiseFont(const LogFont& logFont, int dpi) {
   if (dpi <= 0) dpi = kDisplayDpi;
-  QFont font = logFont.lfFaceName[0] == '\0' ? QGuiApplication::font() : QFont(QString::fromUtf8(logFont.lfFaceName));
+  QFont font = logFont.lfFaceName[0] == '\0' ? QGuiApplication::font() : QFont(FamilyNamed(logFont.lfFaceName));
   if (logFont.lfFaceName[0] != '\0') font.setStyleHint(HintFor(logFont.lfPitchAndFamily));
   if (logFont.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(logFont.lfWeight, 1, 1000)));
   font.setItalic(logFont.lfItalic != 0);
@@ -150,6 +164,127 @@ TextMetrics MeasureFont(const QFont& font, int dpi) {
   result.tmHeight = static_cast<int>(std::lround(metrics.ascent + metrics.descent));
   result.tmAveCharWidth = static_cast<int>(std::lround(metrics.averageWidth));
   return result;
+}
+
+namespace {
+
+// Windows faces whose names the system maps to metric twins; offered by the names the program's
+// documents and settings use.
+constexpr const char* kWindowsFaces[] = {"Arial", "Times New Roman", "Courier New"};
+
+// The family that fontconfig gives a face name, and whether the system has it at all.
+QString FamilyOf(const QString& face) {
+  return QFontInfo(QFont(face)).family();
+}
+
+// A face of symbols may claim Latin and have no letter of it: it must have the letters of text, from its
+// own glyphs rather than through another face.
+bool IsOfferable(const QString& family) {
+  if (QFontDatabase::isPrivateFamily(family) || !QFontDatabase::isScalable(family) ||
+      !QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin) ||
+      QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol)) {
+    return false;
+  }
+  QFont font(family);
+  font.setStyleStrategy(QFont::NoFontMerging);
+  font.setPixelSize(100);
+  return AverageTextAdvance(font) > 0;
+}
+
+}  // namespace
+
+std::vector<std::string> OfferedFaces() {
+  QStringList faces;
+  for (const QString& family : QFontDatabase::families(QFontDatabase::Latin)) {
+    // A family that more than one foundry makes is listed once a foundry, "C059 [urw]": by its name it
+    // is the one that the system prefers.
+    if (IsOfferable(family)) faces << family.section(QStringLiteral(" ["), 0, 0);
+  }
+  for (const char* windowsFace : kWindowsFaces) {
+    const QString face = QString::fromLatin1(windowsFace);
+    const QString twin = FamilyOf(face);
+    if (!faces.contains(face, Qt::CaseInsensitive) && twin != face && faces.contains(twin)) faces << face;
+  }
+  faces.removeDuplicates();
+  std::sort(faces.begin(), faces.end(),
+            [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(faces.size()));
+  for (const QString& face : faces) names.push_back(face.toStdString());
+  return names;
+}
+
+std::vector<FaceStyle> StylesOf(const std::string& face) {
+  QString family = QString::fromStdString(face);
+  if (!QFontDatabase::hasFamily(family)) family = FamilyOf(family);
+  bool has[4] = {};
+  for (const QString& style : QFontDatabase::styles(family)) {
+    const bool bold = QFontDatabase::weight(family, style) >= QFont::DemiBold;
+    const bool italic = QFontDatabase::italic(family, style);
+    has[static_cast<int>(bold ? (italic ? FaceStyle::BoldItalic : FaceStyle::Bold)
+                              : (italic ? FaceStyle::Italic : FaceStyle::Regular))] = true;
+  }
+  std::vector<FaceStyle> styles;
+  for (FaceStyle style : {FaceStyle::Regular, FaceStyle::Bold, FaceStyle::Italic, FaceStyle::BoldItalic}) {
+    if (has[static_cast<int>(style)]) styles.push_back(style);
+  }
+  return styles;
+}
+
+FaceStyle StyleOf(const LogFont& font) {
+  const bool bold = font.lfWeight >= FW_BOLD - 100;
+  const bool italic = font.lfItalic != 0;
+  return bold ? (italic ? FaceStyle::BoldItalic : FaceStyle::Bold) : (italic ? FaceStyle::Italic : FaceStyle::Regular);
+}
+
+void SetStyle(LogFont& font, FaceStyle style) {
+  const bool bold = style == FaceStyle::Bold || style == FaceStyle::BoldItalic;
+  font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+  font.lfItalic = style == FaceStyle::Italic || style == FaceStyle::BoldItalic ? 1 : 0;
+}
+
+const char* StyleName(FaceStyle style) {
+  switch (style) {
+    case FaceStyle::Regular:
+      return "regular";
+    case FaceStyle::Bold:
+      return "bold";
+    case FaceStyle::Italic:
+      return "italic";
+    case FaceStyle::BoldItalic:
+      return "bold-italic";
+  }
+  return "regular";
+}
+
+std::optional<FaceStyle> StyleNamed(std::string_view name) {
+  for (FaceStyle style : {FaceStyle::Regular, FaceStyle::Bold, FaceStyle::Italic, FaceStyle::BoldItalic}) {
+    if (EqualsIgnoringCase(name, StyleName(style))) return style;
+  }
+  return std::nullopt;
+}
+
+std::string FaceChoiceProblem(const char* faceOption, std::optional<std::string>& face, const char* styleOption,
+                              const std::optional<std::string>& style, const std::string& defaultFace) {
+  std::string chosen = face.value_or(defaultFace);
+  if (face) {
+    const std::vector<std::string> faces = OfferedFaces();
+    const auto it =
+        std::find_if(faces.begin(), faces.end(), [&](const std::string& f) { return EqualsIgnoringCase(f, *face); });
+    if (it == faces.end()) {
+      return std::string(faceOption) + ": no face '" + *face + "' here; 'quira10 --fonts' lists the faces";
+    }
+    chosen = *it;
+    face = chosen;
+  }
+  if (style) {
+    const std::optional<FaceStyle> wanted = StyleNamed(*style);
+    const std::vector<FaceStyle> styles = StylesOf(chosen);
+    if (!wanted || std::find(styles.begin(), styles.end(), *wanted) == styles.end()) {
+      return std::string(styleOption) + ": the face '" + chosen + "' has no " + *style + " style";
+    }
+  }
+  return {};
 }
 
 QString DecodeText(const char* text, int length) {

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +29,8 @@ double Chrome(ControlKind kind, const QWidget& widget) {
              widget.style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 4;
     case ControlKind::GroupBox:
       return 16;
+    case ControlKind::Edit:
+      return 2 * widget.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
     default:
       return 2;
   }
@@ -44,6 +47,9 @@ bool HasText(ControlKind kind) {
   }
 }
 
+constexpr std::uint32_t kComboBoxTypeMask = 0x3;
+constexpr std::uint32_t kSimpleComboBox = 0x1;
+
 QString Text(const char* text) {
   return QString::fromUtf8(text);
 }
@@ -52,6 +58,20 @@ QString Text(const char* text) {
 QString Shown(QString text) {
   return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
 }
+
+// An edit field of the templates does not scroll: what is typed is held to what the field shows.
+class FitsItsWidth final : public QValidator {
+ public:
+  explicit FitsItsWidth(QLineEdit& edit) : QValidator(&edit), edit_(edit) {}
+  State validate(QString& input, int&) const override {
+    const QMargins margins = edit_.textMargins();
+    const int room = edit_.contentsRect().width() - margins.left() - margins.right() - 4;
+    return QFontMetrics(edit_.font()).horizontalAdvance(input) <= room ? Acceptable : Invalid;
+  }
+
+ private:
+  QLineEdit& edit_;
+};
 
 QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent) {
   switch (control.kind) {
@@ -78,6 +98,8 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent) {
     case ControlKind::ListBox:
       return new QListWidget(parent);
     case ControlKind::ComboBox:
+      // A simple combo box shows its list always, as a list does; the others drop theirs down.
+      if ((control.style & kComboBoxTypeMask) == kSimpleComboBox) return new QListWidget(parent);
       return new QComboBox(parent);
   }
   return nullptr;
@@ -85,20 +107,17 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent) {
 
 }  // namespace
 
-TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent) : QDialog(parent) {
+TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent,
+                               const std::map<int, QString>& widest)
+    : QDialog(parent) {
   setWindowTitle(Text(dialogTemplate.caption));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  if (dialogTemplate.fontFace[0] != '\0' && dialogTemplate.fontPoints > 0) {
-    QFont font = this->font();
-    font.setFamily(Text(dialogTemplate.fontFace));
-    font.setPointSize(dialogTemplate.fontPoints);
-    setFont(font);
-  }
-  Build(dialogTemplate);
+  // The fonts that templates name were the desktop's own dialog fonts: the desktop's font stands in.
+  Build(dialogTemplate, widest);
 }
 
-void TemplateDialog::Build(const DialogTemplate& dialogTemplate) {
+void TemplateDialog::Build(const DialogTemplate& dialogTemplate, const std::map<int, QString>& widest) {
   const QFontMetricsF metrics(font());
   static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   unitX_ = metrics.horizontalAdvance(kLetters) / kLetters.size() / 4;
@@ -116,18 +135,24 @@ void TemplateDialog::Build(const DialogTemplate& dialogTemplate) {
       const int id = control.id;
       connect(button, &QAbstractButton::clicked, this, [this, id] { Command(id); });
     }
-    if (HasText(control.kind) && control.width > 0) {
-      const double needed =
-          QFontMetricsF(widget->font()).horizontalAdvance(Shown(Text(control.text))) + Chrome(control.kind, *widget);
+    const auto hint = widest.find(control.id);
+    const bool measured = HasText(control.kind) || hint != widest.end();
+    if (measured && control.width > 0) {
+      const QString text = hint != widest.end() ? hint->second : Shown(Text(control.text));
+      const double needed = QFontMetricsF(widget->font()).horizontalAdvance(text) + Chrome(control.kind, *widget);
       unitX_ = std::max(unitX_, needed / control.width);
     }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setValidator(new FitsItsWidth(*edit));
   }
   // A label's mnemonic gives the focus to the control after it, as in the template's order.
   for (std::size_t i = 0; i + 1 < made.size(); ++i) {
     if (auto* label = qobject_cast<QLabel*>(made[i].second)) label->setBuddy(made[i + 1].second);
   }
   for (const auto& [control, widget] : made) {
-    widget->setGeometry(ToPixels(control->x, control->y, control->width, control->height));
+    QRect rect = ToPixels(control->x, control->y, control->width, control->height);
+    // A drop-down's height in the template is its open list's: closed it is one line high.
+    if (qobject_cast<QComboBox*>(widget) != nullptr) rect.setHeight(widget->sizeHint().height());
+    widget->setGeometry(rect);
   }
   setFixedSize(ToPixels(0, 0, dialogTemplate.width, dialogTemplate.height).size());
 }

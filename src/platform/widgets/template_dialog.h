@@ -26,7 +26,9 @@ class TemplateDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent);
+  // widest names, by control id, the widest text that a control without one of its own must hold: an
+  // edit field's longest entry.
+  TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent, const std::map<int, QString>& widest = {});
 
   QWidget* Item(int id) const;
   void SetItemText(int id, const QString& text);
@@ -52,7 +54,7 @@ class TemplateDialog : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void Build(const DialogTemplate& dialogTemplate);
+  void Build(const DialogTemplate& dialogTemplate, const std::map<int, QString>& widest);
   std::map<int, QWidget*> items_;
   std::vector<QWidget*> controls_;
   double unitX_ = 1;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLabel>
+#include <QListWidget>
+
+#include "platform/fonts.h"
+#include "platform/gdi.h"
+#include "platform/widgets/template_dialog.h"
+
+namespace quira::platform {
+
+// The font dialog's control ids.
+inline constexpr int ID_FACES = 1136;
+inline constexpr int ID_STYLES = 1137;
+inline constexpr int ID_SAMPLE = 1092;
+
+// "Select a Font": the faces that can be chosen, the styles of the selected one, and a sample in both.
+// Only the face and the style are chosen: the size follows from the layout.
+class FontDialog final : public TemplateDialog {
+  Q_OBJECT
+
+ public:
+  FontDialog(QWidget* parent, const LogFont& font);
+
+  QListWidget* faces() const;
+  QListWidget* styles() const;
+  QLabel* sample() const { return sample_; }
+  // font with the face and style that the dialog shows.
+  LogFont Chosen() const;
+
+ private:
+  void FillStyles();
+  void ShowSample();
+
+  LogFont font_;
+  QLabel* sample_ = nullptr;
+};
+
+// ChooseFont over the dialog, owned by the owner's window.
+class QtFontChooser final : public FontChooser {
+ public:
+  bool Choose(OwnerWindow& owner, LogFont& font) override;
+};
+
+}  // namespace quira::platform

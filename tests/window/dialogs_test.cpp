@@ -1,0 +1,408 @@
+// The dialogs of the window as a person fills them: reached through the menu, typed into, confirmed or
+// cancelled, and what the window shows after.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "app/window/layout_dialog.h"
+#include "app/window/main_window.h"
+#include "app/window/status_panel.h"
+#include "platform/message_box.h"
+#include "platform/qt/install.h"
+#include "platform/scope.h"
+#include "platform/widgets/font_dialog.h"
+#include "platform/widgets/template_dialog.h"
+#include "support/temp_dir.h"
+#include "window/window_support.h"
+
+namespace quira {
+
+using testing::Lines;
+using testing::TestDriver;
+using testing::WhenModal;
+
+class DialogsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void layoutPageShowsTheSettingsInInchesAndPoints_data();
+  void layoutPageShowsTheSettingsInInchesAndPoints();
+  void layoutPageReadsWhatIsTypedIntoItsRange_data();
+  void layoutPageReadsWhatIsTypedIntoItsRange();
+  void layoutPageCancelledKeepsEverythingAndStillRepaints_data();
+  void layoutPageCancelledKeepsEverythingAndStillRepaints();
+  void layoutPageFieldsHoldOnlyWhatTheyShow();
+  void theFontDialogOffersTheFacesAndStylesOfText();
+  void choosingABodyFaceMeasuresItAndTheRowsFollow();
+  void cancellingTheFontDialogKeepsTheFaceAndItsMeasure();
+  void theTitleFontTakesItsStyle();
+
+ private:
+  void Make(int dpi = 300);
+  // Opens the popup at index of the menu bar with its mnemonic, then the item of key.
+  void Menu(Qt::Key popup, int index, Qt::Key item);
+  // Runs Font > Body... (or Title...) and act on its dialog.
+  void ChooseFont(Qt::Key item, const std::function<void(platform::FontDialog&)>& act);
+  // Runs Layout Page, and act on its dialog.
+  void LayoutPage(const std::function<void(platform::TemplateDialog&)>& act);
+
+  std::unique_ptr<testing::TempDir> dir_;
+  std::unique_ptr<platform::PlatformScope> scope_;
+  std::unique_ptr<platform::MessageRecorder> messages_;
+  TestDriver driver_;
+  platform::QtFontChooser fontChooser_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+void DialogsTest::init() {
+  dir_ = std::make_unique<testing::TempDir>();
+  scope_ = std::make_unique<platform::PlatformScope>();
+  platform::InstallSystemPlatform(*scope_);
+  scope_->Driver("TEST", &driver_).FontDialog(&fontChooser_);
+  messages_ = std::make_unique<platform::MessageRecorder>();
+  driver_.jobs.clear();
+}
+
+void DialogsTest::cleanup() {
+  window_.reset();
+  messages_.reset();
+  scope_.reset();
+  dir_.reset();
+  driver_.dpi = 300;
+}
+
+void DialogsTest::Make(int dpi) {
+  driver_.dpi = dpi;
+  Options options;
+  options.printer = "Test,TEST,port";
+  window_ = std::make_unique<MainWindow>(options);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void DialogsTest::Menu(Qt::Key popup, int index, Qt::Key item) {
+  QTest::keyClick(window_->menuBar(), popup, Qt::AltModifier);
+  QMenu* menu = window_->menuBar()->actions().at(index)->menu();
+  QTRY_VERIFY(menu->isVisible());
+  QTest::keyClick(menu, item);
+}
+
+void DialogsTest::LayoutPage(const std::function<void(platform::TemplateDialog&)>& act) {
+  bool acted = false;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<platform::TemplateDialog*>(modal);
+    QVERIFY(dialog != nullptr);
+    act(*dialog);
+    acted = true;
+  });
+  Menu(Qt::Key_F, 0, Qt::Key_L);
+  QTRY_VERIFY(acted);
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void DialogsTest::ChooseFont(Qt::Key item, const std::function<void(platform::FontDialog&)>& act) {
+  bool acted = false;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<platform::FontDialog*>(modal);
+    QVERIFY(dialog != nullptr);
+    act(*dialog);
+    acted = true;
+  });
+  Menu(Qt::Key_O, 2, item);
+  QTRY_VERIFY(acted);
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// Clicks the row of a list that shows text, as a person picks it.
+void Pick(QListWidget* list, const QString& text) {
+  const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+  QVERIFY2(!items.isEmpty(), qPrintable(text));
+  list->scrollToItem(items.front());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.front()).center());
+  QCOMPARE(list->currentItem(), items.front());
+}
+
+QStringList Rows(const QListWidget& list) {
+  QStringList rows;
+  for (int i = 0; i < list.count(); ++i) rows << list.item(i)->text();
+  return rows;
+}
+
+// Types text into a field as a person does: everything in it selected, then the keys.
+void Type(platform::TemplateDialog& dialog, int id, const QString& text) {
+  auto* field = qobject_cast<QLineEdit*>(dialog.Item(id));
+  QVERIFY(field != nullptr);
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_Delete);
+  QTest::keyClicks(field, text);
+}
+
+void DialogsTest::layoutPageShowsTheSettingsInInchesAndPoints_data() {
+  QTest::addColumn<int>("dpi");
+  QTest::addColumn<QStringList>("shown");  // 403 402 404 406 407 414 412 409
+  QTest::newRow("300 dpi") << 300 << QStringList{"1", "8", ".333", "2", "2", "10.080", ".333", "14.400"};
+  // At 600 dpi the default minimum of 42 units is 5.04 points, below the field's least: OK raises it.
+  QTest::newRow("600 dpi") << 600 << QStringList{"1", "8", ".167", "2", "2", "5.040", ".167", "7.200"};
+}
+
+void DialogsTest::layoutPageShowsTheSettingsInInchesAndPoints() {
+  QFETCH(int, dpi);
+  QFETCH(QStringList, shown);
+  Make(dpi);
+  const LayoutSettings before = window_->session().settings;
+  QString caption;
+  QStringList texts;
+  bool proportional = true;
+  bool title = false;
+  bool okIsDefault = true;
+  LayoutPage([&](platform::TemplateDialog& dialog) {
+    caption = dialog.windowTitle();
+    for (int id : {ID_COLUMNS, ID_TABSIZE, ID_RIGHTMARGIN, ID_LEADSPACES, ID_PADCHARS, ID_MINPOINTS, ID_TOPMARGIN,
+                   ID_TITLEPOINTS}) {
+      texts << dialog.ItemText(id);
+    }
+    proportional = dialog.IsItemChecked(ID_PROPORTIONALTABS);
+    title = dialog.IsItemChecked(ID_PRINTTITLE);
+    okIsDefault = qobject_cast<QPushButton*>(dialog.Item(platform::IDOK))->isDefault();
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  QCOMPARE(caption, QStringLiteral("Layout  Page"));
+  QCOMPARE(texts, shown);
+  QVERIFY(!proportional);
+  QVERIFY(title);
+  QVERIFY(!okIsDefault);
+  const LayoutSettings& after = window_->session().settings;
+  QCOMPARE(after.rightMargin, before.rightMargin);
+  QCOMPARE(after.topMargin, before.topMargin);
+  QCOMPARE(after.titleHeight, before.titleHeight);
+  QCOMPARE(after.minCharHeight, std::int16_t(dpi == 300 ? 42 : 50));
+  QCOMPARE(after.tabSize, before.tabSize);
+  QCOMPARE(after.columns, before.columns);
+}
+
+void DialogsTest::layoutPageReadsWhatIsTypedIntoItsRange_data() {
+  QTest::addColumn<int>("dpi");
+  QTest::addColumn<int>("field");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("setting");
+  QTest::addColumn<int>("stored");
+  QTest::newRow("right margin 10 is 8 inches") << 300 << ID_RIGHTMARGIN << "10"
+                                               << "rightMargin" << 2400;
+  QTest::newRow("right margin -1 is 0") << 300 << ID_RIGHTMARGIN << "-1"
+                                        << "rightMargin" << 0;
+  QTest::newRow("an empty top margin is 0") << 300 << ID_TOPMARGIN << ""
+                                            << "topMargin" << 0;
+  QTest::newRow("top margin 1.5") << 300 << ID_TOPMARGIN << "1.5"
+                                  << "topMargin" << 450;
+  QTest::newRow("top margin 1.5 at 600 dpi") << 600 << ID_TOPMARGIN << "1.5"
+                                             << "topMargin" << 900;
+  QTest::newRow("minimum points abc are 6") << 300 << ID_MINPOINTS << "abc"
+                                            << "minCharHeight" << 25;
+  QTest::newRow("minimum points 100 are 98") << 300 << ID_MINPOINTS << "100"
+                                             << "minCharHeight" << 408;
+  QTest::newRow("title points 12 at 600 dpi") << 600 << ID_TITLEPOINTS << "12"
+                                              << "titleHeight" << 100;
+  QTest::newRow("columns 0 are 1") << 300 << ID_COLUMNS << "0"
+                                   << "columns" << 1;
+  QTest::newRow("columns 7 are 6") << 300 << ID_COLUMNS << "7"
+                                   << "columns" << 6;
+  QTest::newRow("no columns are 1") << 300 << ID_COLUMNS << ""
+                                    << "columns" << 1;
+  QTest::newRow("columns -2 are 1") << 300 << ID_COLUMNS << "-2"
+                                    << "columns" << 1;
+  QTest::newRow("tab size 0 is 1") << 300 << ID_TABSIZE << "0"
+                                   << "tabSize" << 1;
+  QTest::newRow("tab size 100 is 60") << 300 << ID_TABSIZE << "100"
+                                      << "tabSize" << 60;
+  QTest::newRow("no pad characters are 0") << 300 << ID_PADCHARS << ""
+                                           << "padChars" << 0;
+  QTest::newRow("lead spaces 0 are 1") << 300 << ID_LEADSPACES << "0"
+                                       << "leadSpaces" << 1;
+  QTest::newRow("40000 pad characters are 24") << 300 << ID_PADCHARS << "40000"
+                                               << "padChars" << 24;
+}
+
+void DialogsTest::layoutPageReadsWhatIsTypedIntoItsRange() {
+  QFETCH(int, dpi);
+  QFETCH(int, field);
+  QFETCH(QString, typed);
+  QFETCH(QString, setting);
+  QFETCH(int, stored);
+  Make(dpi);
+  LayoutPage([&](platform::TemplateDialog& dialog) {
+    Type(dialog, field, typed);
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  const LayoutSettings& s = window_->session().settings;
+  const std::map<QString, int> values = {
+      {"rightMargin", s.rightMargin}, {"topMargin", s.topMargin},   {"minCharHeight", s.minCharHeight},
+      {"titleHeight", s.titleHeight}, {"columns", s.columns},       {"tabSize", s.tabSize},
+      {"padChars", s.padChars},       {"leadSpaces", s.leadSpaces},
+  };
+  QCOMPARE(values.at(setting), stored);
+}
+
+void DialogsTest::layoutPageCancelledKeepsEverythingAndStillRepaints_data() {
+  QTest::addColumn<QString>("how");
+  QTest::newRow("Cancel") << "Cancel";
+  QTest::newRow("Esc") << "Esc";
+  QTest::newRow("TheTitleBarsClose") << "Close";
+}
+
+void DialogsTest::layoutPageCancelledKeepsEverythingAndStillRepaints() {
+  QFETCH(QString, how);
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
+  const LayoutSettings before = window_->session().settings;
+  // A row picked in the list goes back to the default with the repaint that follows the dialog.
+  QListWidget* list = window_->list();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  QCOMPARE(window_->session().table.selected, 0);
+  LayoutPage([&](platform::TemplateDialog& dialog) {
+    Type(dialog, ID_COLUMNS, "3");
+    Type(dialog, ID_RIGHTMARGIN, "2");
+    qobject_cast<QCheckBox*>(dialog.Item(ID_PRINTTITLE))->click();
+    if (how == "Cancel") QTest::mouseClick(dialog.Item(platform::IDCANCEL), Qt::LeftButton);
+    if (how == "Esc") QTest::keyClick(&dialog, Qt::Key_Escape);
+    if (how == "Close") dialog.close();
+  });
+  const LayoutSettings& after = window_->session().settings;
+  QCOMPARE(after.columns, before.columns);
+  QCOMPARE(after.rightMargin, before.rightMargin);
+  QCOMPARE(after.printTitle, before.printTitle);
+  QVERIFY(window_->session().table.selected != 0);
+  QCOMPARE(window_->list()->currentRow(), int(window_->session().table.selected));
+}
+
+void DialogsTest::layoutPageFieldsHoldOnlyWhatTheyShow() {
+  Make();
+  QString held;
+  LayoutPage([&](platform::TemplateDialog& dialog) {
+    Type(dialog, ID_TOPMARGIN, "1.2345678901234567890123456789");
+    held = dialog.ItemText(ID_TOPMARGIN);
+    auto* field = qobject_cast<QLineEdit*>(dialog.Item(ID_TOPMARGIN));
+    // Every field shows its widest entry whole, and takes no more than it shows.
+    QVERIFY(QFontMetrics(field->font()).horizontalAdvance(held) <= field->contentsRect().width());
+    QVERIFY(QFontMetrics(field->font()).horizontalAdvance("98.000") <= field->contentsRect().width());
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  QVERIFY(held.size() >= 6);
+  QVERIFY(held.size() < 30);
+  QVERIFY(QStringLiteral("1.2345678901234567890123456789").startsWith(held));
+}
+
+void DialogsTest::theFontDialogOffersTheFacesAndStylesOfText() {
+  Make();
+  QString caption;
+  QStringList faces;
+  QString face;
+  QStringList styles;
+  QString style;
+  QString sampleFamily;
+  int checkBoxes = -1;
+  int lists = 0;
+  ChooseFont(Qt::Key_B, [&](platform::FontDialog& dialog) {
+    caption = dialog.windowTitle();
+    faces = Rows(*dialog.faces());
+    face = dialog.faces()->currentItem()->text();
+    styles = Rows(*dialog.styles());
+    style = dialog.styles()->currentItem()->text();
+    sampleFamily = QFontInfo(dialog.sample()->font()).family();
+    checkBoxes = static_cast<int>(dialog.findChildren<QCheckBox*>().size());
+    lists = static_cast<int>(dialog.findChildren<QListWidget*>().size());
+    QTest::mouseClick(dialog.Item(platform::IDCANCEL), Qt::LeftButton);
+  });
+  QCOMPARE(caption, QStringLiteral("Select a Font"));
+  QCOMPARE(face, QStringLiteral("Arial"));
+  QCOMPARE(style, QStringLiteral("Regular"));
+  QCOMPARE(styles, (QStringList{"Regular", "Bold", "Italic", "Bold Italic"}));
+  QCOMPARE(sampleFamily, QStringLiteral("Liberation Sans"));
+  for (const char* offered : {"Arial", "Courier New", "Times New Roman", "Liberation Sans", "DejaVu Sans"}) {
+    QVERIFY2(faces.contains(QString::fromLatin1(offered)), offered);
+  }
+  QStringList sorted = faces;
+  std::sort(sorted.begin(), sorted.end(),
+            [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+  QCOMPARE(faces, sorted);
+  // No size, colour, underline or strikeout to choose: the faces and the styles are the only lists.
+  QCOMPARE(checkBoxes, 0);
+  QCOMPARE(lists, 2);
+}
+
+void DialogsTest::choosingABodyFaceMeasuresItAndTheRowsFollow() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
+  const QStringList before = Rows(*window_->list());
+  QCOMPARE(window_->session().bodyFont().width100, std::int16_t(40));
+  ChooseFont(Qt::Key_B, [&](platform::FontDialog& dialog) {
+    Pick(dialog.faces(), "Courier New");
+    QCOMPARE(QFontInfo(dialog.sample()->font()).family(), QStringLiteral("Liberation Mono"));
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  const FontSpec& body = window_->session().bodyFont();
+  QCOMPARE(QString::fromUtf8(body.logFont.lfFaceName), QStringLiteral("Courier New"));
+  QCOMPARE(body.height100, std::int16_t(100));
+  QCOMPARE(body.width100, std::int16_t(53));
+  QCOMPARE(body.logFont.lfHeight, std::int16_t(100));
+  QVERIFY(window_->panel()->accessibleDescription().contains("Body font: Courier New"));
+  // A wider face's characters are lower for the same width: every row's points change.
+  const QStringList after = Rows(*window_->list());
+  QCOMPARE(after.size(), before.size());
+  QVERIFY(after != before);
+}
+
+void DialogsTest::cancellingTheFontDialogKeepsTheFaceAndItsMeasure() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
+  QListWidget* list = window_->list();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  const FontSpec before = window_->session().bodyFont();
+  ChooseFont(Qt::Key_B, [&](platform::FontDialog& dialog) {
+    Pick(dialog.faces(), "DejaVu Serif");
+    Pick(dialog.styles(), "Bold");
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+  });
+  const FontSpec& after = window_->session().bodyFont();
+  QCOMPARE(QString::fromUtf8(after.logFont.lfFaceName), QStringLiteral("Arial"));
+  QCOMPARE(after.logFont.lfWeight, before.logFont.lfWeight);
+  QCOMPARE(after.height100, before.height100);
+  QCOMPARE(after.width100, before.width100);
+  // The window is still repainted: the row picked in the list is the default one again.
+  QCOMPARE(window_->list()->currentRow(), int(window_->session().table.selected));
+  QVERIFY(window_->session().table.selected != 0);
+}
+
+void DialogsTest::theTitleFontTakesItsStyle() {
+  Make();
+  ChooseFont(Qt::Key_T, [&](platform::FontDialog& dialog) {
+    QCOMPARE(dialog.faces()->currentItem()->text(), QStringLiteral("Times New Roman"));
+    Pick(dialog.styles(), "Bold Italic");
+    QTest::keyClick(&dialog, Qt::Key_Return);
+  });
+  const FontSpec& title = window_->session().titleFont();
+  QCOMPARE(QString::fromUtf8(title.logFont.lfFaceName), QStringLiteral("Times New Roman"));
+  QCOMPARE(title.logFont.lfWeight, platform::FW_BOLD);
+  QCOMPARE(int(title.logFont.lfItalic), 1);
+  QVERIFY(title.width100 > 36);
+}
+
+}  // namespace quira
+
+int RunDialogTests(int argc, char** argv) {
+  quira::DialogsTest tests;
+  return QTest::qExec(&tests, argc, argv);
+}
+
+#include "dialogs_test.moc"

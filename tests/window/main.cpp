@@ -1,0 +1,14 @@
+// Runs every suite of the window's tests in one application, on the offscreen platform.
+#include <QApplication>
+
+int RunMainWindowTests(int argc, char** argv);
+int RunDialogTests(int argc, char** argv);
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  int failed = 0;
+  failed += RunMainWindowTests(argc, argv);
+  failed += RunDialogTests(argc, argv);
+  return failed == 0 ? 0 : 1;
+}
