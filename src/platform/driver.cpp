@@ -60,13 +60,24 @@ DriverSetupDialog* SetDriverSetupDialog(DriverSetupDialog* dialog) {
   return previous;
 }
 
-void RunDeviceMode(Driver& driver, OwnerWindow& owner, std::string_view device, std::string_view port) {
-  if (installedDialog == nullptr) return;
-  std::optional<DeviceMode> mode = driver.CurrentMode(device, port);
-  if (!mode) return;
-  if (installedDialog->Run(owner, device, port, driver.Choices(device, port), *mode)) {
-    driver.ApplyMode(device, port, *mode);
+std::optional<PrinterName> RunDeviceMode(Driver& driver, OwnerWindow& owner, const PrinterName& printer) {
+  if (installedDialog == nullptr) return std::nullopt;
+  PrinterSetup setup;
+  setup.printer = printer;
+  const std::optional<DeviceMode> mode = driver.CurrentMode(printer.device, printer.port);
+  if (mode) {
+    setup.mode = *mode;
+    setup.choices = driver.Choices(printer.device, printer.port);
   }
+  if (!installedDialog->Run(owner, setup)) return std::nullopt;
+  if (setup.otherPrinter && !(*setup.otherPrinter == printer)) {
+    if (Driver* other = FindDriver(setup.otherPrinter->driver)) {
+      other->ApplyMode(setup.otherPrinter->device, setup.otherPrinter->port, setup.mode);
+    }
+    return setup.otherPrinter;
+  }
+  if (mode) driver.ApplyMode(printer.device, printer.port, setup.mode);
+  return std::nullopt;
 }
 
 }  // namespace quira::platform

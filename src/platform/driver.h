@@ -56,11 +56,32 @@ struct DeviceMode {
   bool operator==(const DeviceMode&) const = default;
 };
 
-// What the setup offers to choose from.
+// What the setup offers to choose from. paperLabels, when the driver has them, name the papers as a
+// person reads them, in the order of papers.
 struct SetupChoices {
   std::vector<std::string> papers;
+  std::vector<std::string> paperLabels;
   std::vector<int> resolutions;
   bool hasFolder = false;
+};
+
+// A printer as the profile's device entry names it.
+struct PrinterName {
+  std::string device;
+  std::string driver;
+  std::string port;
+  // The entry: device, driver and port separated by commas.
+  std::string Entry() const { return device + "," + driver + "," + port; }
+  bool operator==(const PrinterName&) const = default;
+};
+
+// What a driver's setup shows and what comes back of it: the printer's settings, or another printer that
+// the user chose to print on for the rest of the run, whose settings mode then holds.
+struct PrinterSetup {
+  PrinterName printer;
+  SetupChoices choices;
+  DeviceMode mode;
+  std::optional<PrinterName> otherPrinter;
 };
 
 class Driver {
@@ -90,16 +111,18 @@ Driver* LoadDriverModule(std::string_view fileName);
 class DriverSetupDialog {
  public:
   virtual ~DriverSetupDialog() = default;
-  // Lets the user edit mode; true when the user confirmed.
-  virtual bool Run(OwnerWindow& owner, std::string_view device, std::string_view port, const SetupChoices& choices,
-                   DeviceMode& mode) = 0;
+  // Lets the user edit setup's mode, or choose another printer (with its mode); true when the user
+  // confirmed.
+  virtual bool Run(OwnerWindow& owner, PrinterSetup& setup) = 0;
 };
 
 // Installs dialog (not owned); nullptr removes it. Returns the one installed before.
 DriverSetupDialog* SetDriverSetupDialog(DriverSetupDialog* dialog);
 
-// The driver's own setup: shows the installed dialog on the printer's settings and keeps what the user
-// confirms. Does nothing when no dialog is installed or the printer cannot be reached.
-void RunDeviceMode(Driver& driver, OwnerWindow& owner, std::string_view device, std::string_view port);
+// The driver's own setup: shows the installed dialog on the settings of printer, whose driver is driver,
+// and keeps what the user confirms. A printer that cannot be reached shows no settings, and another can
+// still be chosen. Returns the other printer that the user chose for the rest of the run, whose settings
+// its driver then keeps; none when the user kept the printer, cancelled, or no dialog is installed.
+std::optional<PrinterName> RunDeviceMode(Driver& driver, OwnerWindow& owner, const PrinterName& printer);
 
 }  // namespace quira::platform

@@ -35,7 +35,7 @@ PrinterInfo::PrinterInfo(EntrySource source, std::string origin)
 }
 
 std::int16_t PrinterInfo::ReadProfile() {
-  const std::string entry = source_ ? source_() : std::string();
+  const std::string entry = chosenEntry_ ? *chosenEntry_ : source_ ? source_() : std::string();
   std::size_t cursor = 0;
   const std::optional<std::string> device = NextToken(entry, cursor, ",");
   const std::optional<std::string> driver = NextToken(entry, cursor, ", ");
@@ -75,7 +75,10 @@ void PrinterInfo::RunDriverSetup(platform::OwnerWindow& owner) {
   // The driver's module is its name with ".DRV"; a name that carries an extension already finds none.
   const std::string module = driverName + ".DRV";
   if (platform::Driver* driver = platform::LoadDriverModule(module)) {
-    platform::RunDeviceMode(*driver, owner, deviceName, portName);
+    const platform::PrinterName printer{deviceName, driverName, portName};
+    if (const std::optional<platform::PrinterName> other = platform::RunDeviceMode(*driver, owner, printer)) {
+      chosenEntry_ = other->Entry();
+    }
   }
   driverName = module.substr(0, module.find('.'));
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "fit/page_metrics.h"
@@ -37,7 +38,8 @@ class PrinterInfo final : public PrinterContextSource {
   // A device context to print on, or null.
   std::unique_ptr<platform::PrinterDC> CreateDC();
   // Runs the driver's own setup, owned by owner. Nothing changes and nothing is shown when the driver
-  // cannot be loaded.
+  // cannot be loaded. Another printer chosen there is this run's default printer from then on: the next
+  // ReadProfile reads it in place of the entry (which is never written).
   void RunDriverSetup(platform::OwnerWindow& owner);
 
   std::int16_t status() const override { return status_; }
@@ -52,6 +54,7 @@ class PrinterInfo final : public PrinterContextSource {
  private:
   EntrySource source_;
   std::string origin_;
+  std::optional<std::string> chosenEntry_;
   std::int16_t status_ = 0;
 };
 

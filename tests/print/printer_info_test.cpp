@@ -157,18 +157,21 @@ TEST_F(PrinterInfoTest, AfterA405AtStartTheMetricsStayAtTheirInitialValues) {
 // The window that owns the setup's dialog.
 platform::OwnerWindow owner;
 
-// Stands in for the driver's dialog: switches to landscape at 600 dpi.
+// Stands in for the driver's dialog: switches to landscape at 600 dpi, on the printer it was shown for
+// or on the other printer it is told to choose.
 class LandscapeDialog final : public platform::DriverSetupDialog {
  public:
   LandscapeDialog() { scope_.SetupDialog(this); }
-  bool Run(platform::OwnerWindow&, std::string_view device, std::string_view, const platform::SetupChoices&,
-           platform::DeviceMode& mode) override {
-    shownFor = std::string(device);
-    mode.orientation = platform::Orientation::Landscape;
-    mode.resolution = 600;
-    return true;
+  bool Run(platform::OwnerWindow&, platform::PrinterSetup& setup) override {
+    shownFor = setup.printer.device;
+    setup.mode.orientation = platform::Orientation::Landscape;
+    setup.mode.resolution = 600;
+    setup.otherPrinter = choose;
+    return confirm;
   }
   std::string shownFor;
+  std::optional<platform::PrinterName> choose;
+  bool confirm = true;
 
  private:
   platform::PlatformScope scope_;
@@ -185,6 +188,45 @@ TEST_F(PrinterInfoTest, SetupPrinterRunsTheDriversSetupAndTheMetricsFollow) {
   EXPECT_EQ(metrics.vertRes, 4800);
   EXPECT_EQ(metrics.logPixelsY, 600);
   EXPECT_EQ(printer.status(), 0);
+}
+
+TEST_F(PrinterInfoTest, AnotherPrinterChosenInTheSetupIsTheDefaultForTheRestOfTheRun) {
+  driver.printers["Lab"] = {4000, 3000, 300};
+  entry = "Office Laser,FAKE,LPT1:";
+  PrinterInfo printer(Entry(""));
+  PageMetrics metrics;
+  RefreshPageMetrics(printer, metrics);
+  LandscapeDialog dialog;
+  dialog.choose = platform::PrinterName{"Lab", "FAKE", "lab"};
+  SetupPrinter(printer, owner, metrics);
+  EXPECT_EQ(printer.deviceName, "Lab");
+  EXPECT_EQ(printer.portName, "lab");
+  EXPECT_EQ(printer.deviceString, "Lab,FAKE,lab");
+  // The mode chosen went to the printer chosen.
+  EXPECT_EQ(metrics.logPixelsY, 600);
+  EXPECT_EQ(metrics.horzRes, 8000);
+  // Read again later, the choice still stands.
+  printer.ReadProfile();
+  EXPECT_EQ(printer.deviceName, "Lab");
+  // A setup that is cancelled keeps the printer, whatever was chosen in it.
+  dialog.choose = platform::PrinterName{"Office Laser", "FAKE", "LPT1:"};
+  dialog.confirm = false;
+  SetupPrinter(printer, owner, metrics);
+  EXPECT_EQ(printer.deviceName, "Lab");
+}
+
+TEST_F(PrinterInfoTest, AnUnreachablePrinterStillLetsTheSetupChooseAnother) {
+  driver.printers["Lab"] = {2400, 3150, 300};
+  PrinterInfo printer(Entry("Gone,FAKE,LPT9:"));
+  PageMetrics metrics;
+  EXPECT_EQ(printer.status(), 404);
+  LandscapeDialog dialog;
+  dialog.choose = platform::PrinterName{"Lab", "FAKE", "lab"};
+  SetupPrinter(printer, owner, metrics);
+  EXPECT_EQ(dialog.shownFor, "Gone");
+  EXPECT_EQ(printer.deviceName, "Lab");
+  EXPECT_EQ(printer.status(), 0);
+  EXPECT_EQ(metrics.vertRes, 4800);
 }
 
 TEST_F(PrinterInfoTest, SetupWithADriverThatCannotBeLoadedStillReadsTheProfileAgain) {

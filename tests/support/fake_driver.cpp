@@ -59,7 +59,10 @@ std::optional<platform::DeviceMode> FakeDriver::CurrentMode(std::string_view dev
 }
 
 platform::SetupChoices FakeDriver::Choices(std::string_view, std::string_view) {
-  return {{"letter"}, {300, 600}, false};
+  platform::SetupChoices choices;
+  choices.papers = {"letter"};
+  choices.resolutions = {300, 600};
+  return choices;
 }
 
 bool FakeDriver::ApplyMode(std::string_view device, std::string_view, const platform::DeviceMode& mode) {

@@ -139,6 +139,13 @@ bool PrivateCups::Start(const std::string& queue) {
   return true;
 }
 
+bool PrivateCups::AddQueue(const std::string& name) {
+  const ProgramResult added =
+      Run("lpadmin", {"-p", name, "-E", "-v", "cups-pdf:/", "-P", kCupsPdfPpd, "-o", "printer-error-policy=abort-job"});
+  if (added.exitStatus != 0) return Fail("lpadmin -p " + name + " failed: " + added.err);
+  return true;
+}
+
 bool PrivateCups::WaitUntilAnswering() {
   const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
   while (std::chrono::steady_clock::now() < deadline) {

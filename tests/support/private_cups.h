@@ -29,6 +29,8 @@ class PrivateCups {
   // Starts the scheduler, waits until it answers and adds the queue. False with the reason in error()
   // when any of it fails (cupsd needs root to run its backends).
   bool Start(const std::string& queue = "quira-pdf");
+  // Adds another queue of cups-pdf, not the default. False with the reason in error() when it fails.
+  bool AddQueue(const std::string& name);
   // Ends the scheduler and waits for it.
   void Stop();
 

@@ -1,17 +1,27 @@
 // The dialogs of the window as a person fills them: reached through the menu, typed into, confirmed or
 // cancelled, and what the window shows after.
+#include <cups/cups.h>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
+#include "app/window/abort_dialog.h"
 #include "app/window/layout_dialog.h"
 #include "app/window/main_window.h"
 #include "app/window/status_panel.h"
@@ -19,7 +29,11 @@
 #include "platform/qt/install.h"
 #include "platform/scope.h"
 #include "platform/widgets/font_dialog.h"
+#include "platform/widgets/printer_setup_dialog.h"
 #include "platform/widgets/template_dialog.h"
+#include "support/pdf_reader.h"
+#include "support/private_cups.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "window/window_support.h"
 
@@ -47,13 +61,20 @@ class DialogsTest : public QObject {
   void choosingABodyFaceMeasuresItAndTheRowsFollow();
   void cancellingTheFontDialogKeepsTheFaceAndItsMeasure();
   void theTitleFontTakesItsStyle();
+  void setupPrinterChangesThePageAndTheRowsFollow();
+  void cancellingSetupPrinterKeepsThePrinterAndItsPage();
+  void aFolderChosenInSetupPrinterTakesTheNextJob();
+  void setupPrinterListsTheQueuesAndPrintsOnTheOneChosen();
 
  private:
   void Make(int dpi = 300);
+  void Make(const std::string& printer, int dpi = 300);
   // Opens the popup at index of the menu bar with its mnemonic, then the item of key.
   void Menu(Qt::Key popup, int index, Qt::Key item);
   // Runs Font > Body... (or Title...) and act on its dialog.
   void ChooseFont(Qt::Key item, const std::function<void(platform::FontDialog&)>& act);
+  // Runs Setup Printer, and act on its dialog.
+  void SetupPrinter(const std::function<void(platform::PrinterSetupDialog&)>& act);
   // Runs Layout Page, and act on its dialog.
   void LayoutPage(const std::function<void(platform::TemplateDialog&)>& act);
 
@@ -62,6 +83,9 @@ class DialogsTest : public QObject {
   std::unique_ptr<platform::MessageRecorder> messages_;
   TestDriver driver_;
   platform::QtFontChooser fontChooser_;
+  platform::QtDriverSetupDialog setupDialog_{platform::AvailablePrinters};
+  std::unique_ptr<testing::ScopedEnv> env_;
+  std::unique_ptr<testing::PrivateCups> cups_;
   std::unique_ptr<MainWindow> window_;
 };
 
@@ -69,13 +93,21 @@ void DialogsTest::init() {
   dir_ = std::make_unique<testing::TempDir>();
   scope_ = std::make_unique<platform::PlatformScope>();
   platform::InstallSystemPlatform(*scope_);
-  scope_->Driver("TEST", &driver_).FontDialog(&fontChooser_);
+  scope_->Driver("TEST", &driver_).FontDialog(&fontChooser_).SetupDialog(&setupDialog_);
+  // The paper of the PDF printer, and no CUPS server but one that a test starts.
+  env_ = std::make_unique<testing::ScopedEnv>();
+  env_->Set("PAPERSIZE", "letter");
+  env_->Set("CUPS_SERVER", dir_->PathOf("no-scheduler.sock"));
+  cupsSetServer(nullptr);
   messages_ = std::make_unique<platform::MessageRecorder>();
   driver_.jobs.clear();
 }
 
 void DialogsTest::cleanup() {
   window_.reset();
+  cups_.reset();
+  env_.reset();
+  cupsSetServer(nullptr);
   messages_.reset();
   scope_.reset();
   dir_.reset();
@@ -83,9 +115,13 @@ void DialogsTest::cleanup() {
 }
 
 void DialogsTest::Make(int dpi) {
+  Make("Test,TEST,port", dpi);
+}
+
+void DialogsTest::Make(const std::string& printer, int dpi) {
   driver_.dpi = dpi;
   Options options;
-  options.printer = "Test,TEST,port";
+  options.printer = printer;
   window_ = std::make_unique<MainWindow>(options);
   window_->show();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -122,6 +158,33 @@ void DialogsTest::ChooseFont(Qt::Key item, const std::function<void(platform::Fo
   Menu(Qt::Key_O, 2, item);
   QTRY_VERIFY(acted);
   QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void DialogsTest::SetupPrinter(const std::function<void(platform::PrinterSetupDialog&)>& act) {
+  bool acted = false;
+  testing::WhenModalOf<platform::PrinterSetupDialog>([&](platform::PrinterSetupDialog* dialog) {
+    act(*dialog);
+    acted = true;
+  });
+  Menu(Qt::Key_F, 0, Qt::Key_S);
+  QTRY_VERIFY(acted);
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// Picks the entry of a drop-down list that shows text, with the keys a person uses.
+void Choose(QComboBox* box, const QString& text) {
+  const int index = box->findText(text);
+  QVERIFY2(index >= 0, qPrintable(text));
+  box->setFocus();
+  while (box->currentIndex() < index) QTest::keyClick(box, Qt::Key_Down);
+  while (box->currentIndex() > index) QTest::keyClick(box, Qt::Key_Up);
+  QCOMPARE(box->currentIndex(), index);
+}
+
+QStringList Entries(const QComboBox& box) {
+  QStringList entries;
+  for (int i = 0; i < box.count(); ++i) entries << box.itemText(i);
+  return entries;
 }
 
 // Clicks the row of a list that shows text, as a person picks it.
@@ -396,6 +459,129 @@ void DialogsTest::theTitleFontTakesItsStyle() {
   QCOMPARE(title.logFont.lfWeight, platform::FW_BOLD);
   QCOMPARE(int(title.logFont.lfItalic), 1);
   QVERIFY(title.width100 > 36);
+}
+
+void DialogsTest::setupPrinterChangesThePageAndTheRowsFollow() {
+  const std::string out = dir_->PathOf("out");
+  QDir().mkpath(QString::fromStdString(out));
+  Make("Office PDF,PDF," + out);
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(300))));
+  const QStringList rows = Rows(*window_->list());
+  QCOMPARE(window_->session().metrics.horzRes, std::int16_t(2400));
+  QStringList printers;
+  QString paper;
+  QString orientation;
+  QString resolution;
+  QString folder;
+  SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
+    printers = Entries(*dialog.printers());
+    paper = dialog.papers()->currentText();
+    orientation = dialog.orientations()->currentText();
+    resolution = dialog.resolutions()->currentText();
+    folder = dialog.folder()->text();
+    Choose(dialog.papers(), "A4");
+    Choose(dialog.orientations(), "Landscape");
+    Choose(dialog.resolutions(), "600 dpi");
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  QCOMPARE(printers.value(0), QString::fromStdString("Office PDF (PDF files in " + out + ")"));
+  QVERIFY(printers.last().startsWith("PDF files (PDF files in "));
+  QCOMPARE(paper, QStringLiteral("Letter"));
+  QCOMPARE(orientation, QStringLiteral("Portrait"));
+  QCOMPARE(resolution, QStringLiteral("300 dpi"));
+  QCOMPARE(folder, QString::fromStdString(out));
+  // A4 turned on its side at 600 dpi, a quarter inch inside its edges.
+  const PageMetrics& page = window_->session().metrics;
+  QCOMPARE(page.logPixelsY, std::int16_t(600));
+  QCOMPARE(page.horzRes, std::int16_t(6716));
+  QCOMPARE(page.vertRes, std::int16_t(4661));
+  QVERIFY(Rows(*window_->list()) != rows);
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QVERIFY(messages_->messages().empty());
+  const testing::PdfPageSize sheet = testing::PdfFirstPageSize(out + "/notes.txt.pdf");
+  QVERIFY(std::abs(sheet.width - 842) < 1 && std::abs(sheet.height - 595) < 1);
+}
+
+void DialogsTest::cancellingSetupPrinterKeepsThePrinterAndItsPage() {
+  const std::string out = dir_->PathOf("out");
+  QDir().mkpath(QString::fromStdString(out));
+  Make("Office PDF,PDF," + out);
+  SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
+    Choose(dialog.orientations(), "Landscape");
+    Choose(dialog.printers(), dialog.printers()->itemText(dialog.printers()->count() - 1));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+  });
+  QCOMPARE(window_->session().metrics.horzRes, std::int16_t(2400));
+  QCOMPARE(window_->session().metrics.vertRes, std::int16_t(3150));
+  QCOMPARE(QString::fromStdString(window_->session().printer().deviceName), QStringLiteral("Office PDF"));
+}
+
+void DialogsTest::aFolderChosenInSetupPrinterTakesTheNextJob() {
+  const std::string out = dir_->PathOf("out");
+  const std::string other = dir_->PathOf("other");
+  QDir().mkpath(QString::fromStdString(out));
+  QDir().mkpath(QString::fromStdString(other));
+  Make("Office PDF,PDF," + out);
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
+  SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
+    testing::WhenModalOf<QFileDialog>([&](QFileDialog* folders) {
+      auto* name = folders->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      name->setText(QString::fromStdString(other));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(dialog.chooseFolder(), Qt::LeftButton);
+    QCOMPARE(dialog.folder()->text(), QString::fromStdString(other));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QVERIFY(messages_->messages().empty());
+  QVERIFY(QFileInfo::exists(QString::fromStdString(other + "/notes.txt.pdf")));
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(out + "/notes.txt.pdf")));
+}
+
+void DialogsTest::setupPrinterListsTheQueuesAndPrintsOnTheOneChosen() {
+  cups_ = std::make_unique<testing::PrivateCups>();
+  if (!cups_->Start("office") || !cups_->AddQueue("lab")) {
+    if (testing::InCi()) QFAIL(qPrintable(QString::fromStdString(cups_->error())));
+    QSKIP("no private CUPS scheduler (it needs root)");
+  }
+  cupsSetServer(nullptr);
+  Make("office,CUPS,office");
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
+  QStringList printers;
+  QStringList papers;
+  SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
+    printers = Entries(*dialog.printers());
+    papers = Entries(*dialog.papers());
+    Choose(dialog.printers(), "lab");
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  QCOMPARE(printers.size(), 3);
+  QCOMPARE(printers.value(0), QStringLiteral("lab"));
+  QCOMPARE(printers.value(1), QStringLiteral("office"));
+  QVERIFY(printers.value(2).startsWith("PDF files"));
+  QVERIFY2(papers.contains("A4 (210x297mm)"), qPrintable(papers.join("|")));
+  QCOMPARE(QString::fromStdString(window_->session().printer().deviceName), QStringLiteral("lab"));
+  QCOMPARE(window_->session().printer().status(), std::int16_t(0));
+  // The job goes to the queue chosen, under the dialog that names it.
+  QString device;
+  auto* watch = new QTimer;
+  watch->setInterval(5);
+  QObject::connect(watch, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* abort = qobject_cast<AbortDialog*>(top); abort != nullptr && abort->isVisible()) {
+        for (QLabel* label : abort->findChildren<QLabel*>()) device += label->text() + "|";
+      }
+    }
+  });
+  watch->start();
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  watch->stop();
+  delete watch;
+  QVERIFY(messages_->messages().empty());
+  QVERIFY2(window_->lastOutput().startsWith("lab-"), qPrintable(window_->lastOutput()));
+  QVERIFY2(device.contains("|lab|"), qPrintable(device));
 }
 
 }  // namespace quira

@@ -92,6 +92,21 @@ inline std::string Lines(int count) {
 }
 
 // Runs act on the first modal dialog that comes up, from the event loop that the dialog runs.
+// Runs act on the first modal dialog of kind Dialog that comes up over the ones up now.
+template <typename Dialog>
+void WhenModalOf(std::function<void(Dialog*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    auto* modal = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    if (modal == nullptr || !modal->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    act(modal);
+  });
+  timer->start();
+}
+
 inline void WhenModal(std::function<void(QWidget*)> act) {
   auto* timer = new QTimer;
   timer->setInterval(10);

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -284,8 +285,10 @@ void MainWindow::Command(int command) {
       CMChooseFont(session_->titleFont());
       break;
     case CM_SETUPPRINTER:
+      CMSetupPrinter();
+      break;
     case CM_PASTEOVER:
-      // Setup Printer and Paste Over come with their own commits.
+      // Paste Over comes with its own commit.
       break;
     default:
       break;
@@ -314,6 +317,14 @@ void MainWindow::CMLayoutPage() {
 void MainWindow::CMChooseFont(FontSpec& font) {
   font.Choose(*this);
   // OK shows the new face and the rows of its shape; Cancel shows what was.
+  Repaint();
+}
+
+void MainWindow::CMSetupPrinter() {
+  // The driver's setup, the printer read again, its page: the print server may take a moment for each.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  SetupPrinter(session_->printer(), *this, session_->metrics);
+  QApplication::restoreOverrideCursor();
   Repaint();
 }
 

@@ -104,6 +104,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   void CMClose();
   void CMLayoutPage();
   void CMChooseFont(FontSpec& font);
+  void CMSetupPrinter();
   void CMAbout();
   void CMHelpIndex();
 

@@ -10,6 +10,7 @@
 #include "platform/qt/install.h"
 #include "platform/scope.h"
 #include "platform/widgets/font_dialog.h"
+#include "platform/widgets/printer_setup_dialog.h"
 #include "platform/widgets/qt_message_presenter.h"
 
 namespace quira {
@@ -20,8 +21,9 @@ int RunWindow(Options options, int& argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("quira10"));
   platform::QtMessagePresenter presenter;
   platform::QtFontChooser fontChooser;
+  platform::QtDriverSetupDialog setupDialog(platform::AvailablePrinters);
   platform::PlatformScope scope;
-  scope.Presenter(&presenter).FontDialog(&fontChooser);
+  scope.Presenter(&presenter).FontDialog(&fontChooser).SetupDialog(&setupDialog);
   platform::InstallSystemPlatform(scope);
   if (const std::string problem = FontChoiceProblem(options); !problem.empty()) {
     std::fprintf(stderr, "quira10: %s\n", problem.c_str());

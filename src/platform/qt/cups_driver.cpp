@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -125,6 +126,26 @@ std::optional<cups_size_t> MediaSize(http_t* http, const Destination& d, const s
     return std::nullopt;
   }
   return size;
+}
+
+// A medium's name as a person reads it. The server's names describe themselves ("iso_a4_210x297mm":
+// class, name, size), and the name part is the one people know the paper by: "A4 (210x297mm)".
+std::string MediaLabel(const std::string& name) {
+  const std::size_t first = name.find('_');
+  const std::size_t last = name.rfind('_');
+  if (first == std::string::npos || last == first) return name;
+  std::string label = name.substr(first + 1, last - first - 1);
+  bool wordStart = true;
+  for (char& c : label) {
+    if (c == '-' || c == '_') {
+      c = ' ';
+      wordStart = true;
+      continue;
+    }
+    if (wordStart) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    wordStart = false;
+  }
+  return label + " (" + name.substr(last + 1) + ")";
 }
 
 // The user's own default (lpoptions) first, then the queue's; libcups' own default media falls back to
@@ -413,8 +434,25 @@ SetupChoices CupsDriver::Choices(std::string_view device, std::string_view port)
   if (d == nullptr) return {};
   SetupChoices choices;
   choices.papers = MediaNames(http.get(), *d);
+  // The server's names are for programs ("iso_a4_210x297mm"); a person reads its localized ones.
+  for (const std::string& name : choices.papers) choices.paperLabels.push_back(MediaLabel(name));
   choices.resolutions = Resolutions(http.get(), *d);
   return choices;
+}
+
+std::vector<std::string> CupsDestinations() {
+  std::vector<std::string> names;
+  const Connection http = Connect();
+  if (!http) return names;
+  cups_dest_t* dests = nullptr;
+  const int count = cupsGetDests2(http.get(), &dests);
+  for (int i = 0; i < count; ++i) {
+    std::string name = dests[i].name;
+    if (dests[i].instance != nullptr) name += std::string("/") + dests[i].instance;
+    names.push_back(std::move(name));
+  }
+  cupsFreeDests(count, dests);
+  return names;
 }
 
 bool CupsDriver::ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/driver.h"
 #include "platform/qt/pdf_job.h"
@@ -13,6 +14,10 @@ namespace quira::platform {
 // The CUPS default destination of the server that libcups reaches (CUPS_SERVER, client.conf, the
 // local scheduler), as "name" or "name/instance"; none when no server answers or none is the default.
 std::optional<std::string> CupsDefaultDestination();
+
+// The destinations of the server that libcups reaches, as "name" or "name/instance"; none when no server
+// answers.
+std::vector<std::string> CupsDestinations();
 
 // Printers of a CUPS server. The port names the destination (the device when the port is empty); the
 // capabilities come from its default media's printable area and its default resolution, and a job goes

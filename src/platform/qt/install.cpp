@@ -25,4 +25,11 @@ void InstallSystemPlatform(PlatformScope& scope) {
   });
 }
 
+std::vector<PrinterName> AvailablePrinters() {
+  std::vector<PrinterName> printers;
+  for (const std::string& destination : CupsDestinations()) printers.push_back({destination, "CUPS", destination});
+  printers.push_back({"PDF files", "PDF", std::string(kDocumentsPort)});
+  return printers;
+}
+
 }  // namespace quira::platform

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -253,6 +254,17 @@ std::optional<DeviceMode> PdfDriver::CurrentMode(std::string_view device, std::s
 SetupChoices PdfDriver::Choices(std::string_view, std::string_view) {
   SetupChoices choices;
   choices.papers = PaperNames();
+  // The system's own paper leads the list.
+  const std::string system = SystemPaper().name;
+  if (auto it = std::find(choices.papers.begin(), choices.papers.end(), system); it != choices.papers.end()) {
+    std::rotate(choices.papers.begin(), it, it + 1);
+  }
+  for (const std::string& name : choices.papers) {
+    // libpaper spells its papers small: "a4", "letter".
+    std::string label = name;
+    if (!label.empty()) label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+    choices.paperLabels.push_back(std::move(label));
+  }
   choices.resolutions.assign(std::begin(kResolutions), std::end(kResolutions));
   choices.hasFolder = true;
   return choices;

@@ -1,0 +1,174 @@
+#include "platform/widgets/printer_setup_dialog.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/qt/pdf_driver.h"
+#include "platform/text_encoding.h"
+
+namespace quira::platform {
+namespace {
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// A printer as the list names it: a CUPS queue by its name, a PDF printer by its name and its folder.
+QString Label(const PrinterName& printer) {
+  if (EqualsIgnoringCase(printer.driver, "PDF")) {
+    const std::optional<std::string> folder = PdfFolder(printer.port);
+    return QObject::tr("%1 (PDF files in %2)").arg(Text(printer.device), Text(folder.value_or(printer.port)));
+  }
+  return Text(printer.device);
+}
+
+// Talking to a print server may take a moment; the pointer says so.
+class Busy {
+ public:
+  Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Busy() { QApplication::restoreOverrideCursor(); }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+};
+
+}  // namespace
+
+PrinterSetupDialog::PrinterSetupDialog(QWidget* parent, PrinterSetup& setup, std::vector<PrinterName> printers)
+    : QDialog(parent), setup_(setup), names_(std::move(printers)) {
+  setWindowTitle(tr("Setup Printer"));
+  // The printer set up is always among those to choose from, first when the list did not have it.
+  const auto same = [&](const PrinterName& name) {
+    return EqualsIgnoringCase(name.driver, setup.printer.driver) && name.device == setup.printer.device &&
+           name.port == setup.printer.port;
+  };
+  auto current = std::find_if(names_.begin(), names_.end(), same);
+  if (current == names_.end()) current = names_.insert(names_.begin(), setup.printer);
+  const int currentIndex = static_cast<int>(current - names_.begin());
+
+  printer_ = new QComboBox(this);
+  for (const PrinterName& name : names_) printer_->addItem(Label(name));
+  paper_ = new QComboBox(this);
+  orientation_ = new QComboBox(this);
+  orientation_->addItem(tr("Portrait"), static_cast<int>(Orientation::Portrait));
+  orientation_->addItem(tr("Landscape"), static_cast<int>(Orientation::Landscape));
+  resolution_ = new QComboBox(this);
+  folder_ = new QLineEdit(this);
+  folder_->setReadOnly(true);
+  chooseFolder_ = new QPushButton(tr("Choose..."), this);
+  unreachable_ = new QLabel(tr("This printer cannot be reached now."), this);
+
+  auto* form = new QFormLayout;
+  form->addRow(tr("&Printer:"), printer_);
+  form->addRow(tr("P&aper:"), paper_);
+  form->addRow(tr("&Orientation:"), orientation_);
+  form->addRow(tr("&Resolution:"), resolution_);
+  auto* folderRow = new QHBoxLayout;
+  folderRow->addWidget(folder_, 1);
+  folderRow->addWidget(chooseFolder_);
+  auto* folderLabel = new QLabel(tr("&Folder:"), this);
+  folderLabel->setBuddy(chooseFolder_);
+  form->addRow(folderLabel, folderRow);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  ok_ = buttons->button(QDialogButtonBox::Ok);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(unreachable_);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(chooseFolder_, &QPushButton::clicked, this, [this] { ChooseFolder(); });
+
+  printer_->setCurrentIndex(currentIndex);
+  ShowPrinter(currentIndex);
+  connect(printer_, &QComboBox::currentIndexChanged, this, [this](int index) { ShowPrinter(index); });
+}
+
+void PrinterSetupDialog::ShowPrinter(int index) {
+  const PrinterName& name = names_[static_cast<std::size_t>(index)];
+  const bool own = name == setup_.printer;
+  bool reachable = own && !setup_.choices.resolutions.empty();
+  if (own) {
+    choices_ = setup_.choices;
+    mode_ = setup_.mode;
+  } else {
+    const Busy busy;
+    choices_ = {};
+    mode_ = {};
+    if (Driver* driver = FindDriver(name.driver)) {
+      if (const std::optional<DeviceMode> mode = driver->CurrentMode(name.device, name.port)) {
+        mode_ = *mode;
+        choices_ = driver->Choices(name.device, name.port);
+        reachable = true;
+      }
+    }
+  }
+  paper_->clear();
+  for (std::size_t i = 0; i < choices_.papers.size(); ++i) {
+    const std::string& label = i < choices_.paperLabels.size() ? choices_.paperLabels[i] : choices_.papers[i];
+    paper_->addItem(Text(label), Text(choices_.papers[i]));
+  }
+  paper_->setCurrentIndex(std::max(0, paper_->findData(Text(mode_.paper))));
+  orientation_->setCurrentIndex(orientation_->findData(static_cast<int>(mode_.orientation)));
+  resolution_->clear();
+  for (int dpi : choices_.resolutions) resolution_->addItem(tr("%1 dpi").arg(dpi), dpi);
+  resolution_->setCurrentIndex(std::max(0, resolution_->findData(mode_.resolution)));
+  const std::optional<std::string> folder = choices_.hasFolder ? PdfFolder(mode_.folder) : std::nullopt;
+  folder_->setText(choices_.hasFolder ? Text(folder.value_or(mode_.folder)) : QString());
+  for (QWidget* field :
+       {static_cast<QWidget*>(paper_), static_cast<QWidget*>(orientation_), static_cast<QWidget*>(resolution_)}) {
+    field->setEnabled(reachable);
+  }
+  folder_->setEnabled(reachable && choices_.hasFolder);
+  chooseFolder_->setEnabled(reachable && choices_.hasFolder);
+  unreachable_->setVisible(!reachable);
+}
+
+void PrinterSetupDialog::ChooseFolder() {
+  QFileDialog dialog(this, tr("Folder for the PDF files"), folder_->text());
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  folder_->setText(dialog.selectedFiles().front());
+}
+
+void PrinterSetupDialog::accept() {
+  DeviceMode mode = mode_;
+  if (paper_->currentIndex() >= 0) mode.paper = paper_->currentData().toString().toStdString();
+  mode.orientation = static_cast<Orientation>(orientation_->currentData().toInt());
+  if (resolution_->currentIndex() >= 0) mode.resolution = resolution_->currentData().toInt();
+  // The folder is kept as the driver names it until the user chooses another.
+  if (choices_.hasFolder) {
+    const std::optional<std::string> shown = PdfFolder(mode_.folder);
+    if (folder_->text().toStdString() != shown.value_or(mode_.folder)) mode.folder = folder_->text().toStdString();
+  }
+  setup_.mode = mode;
+  const PrinterName& chosen = names_[static_cast<std::size_t>(printer_->currentIndex())];
+  setup_.otherPrinter = chosen == setup_.printer ? std::nullopt : std::optional<PrinterName>(chosen);
+  QDialog::accept();
+}
+
+QtDriverSetupDialog::QtDriverSetupDialog(std::function<std::vector<PrinterName>()> printers)
+    : printers_(std::move(printers)) {}
+
+bool QtDriverSetupDialog::Run(OwnerWindow& owner, PrinterSetup& setup) {
+  std::vector<PrinterName> printers;
+  {
+    const Busy busy;
+    printers = printers_ ? printers_() : std::vector<PrinterName>{};
+  }
+  PrinterSetupDialog dialog(dynamic_cast<QWidget*>(&owner), setup, std::move(printers));
+  // The pointer is busy for the server's answers around the dialog, not while the user fills it.
+  const bool busy = QApplication::overrideCursor() != nullptr;
+  if (busy) QApplication::restoreOverrideCursor();
+  const bool confirmed = dialog.exec() == QDialog::Accepted;
+  if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+  return confirmed;
+}
+
+}  // namespace quira::platform
