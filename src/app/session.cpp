@@ -1,10 +1,15 @@
 #include "app/session.h"
 
 #include <cstring>
+#include <new>
+#include <optional>
 
 #include "app/layout_form.h"
+#include "platform/clipboard.h"
 #include "platform/gdi.h"
+#include "platform/report_error.h"
 #include "platform/text_encoding.h"
+#include "store/clipboard_source.h"
 
 namespace quira {
 
@@ -77,6 +82,27 @@ std::unique_ptr<Session> MakeSession(const Options& options) {
   ApplyFace(session->titleFont(), options.titleFont);
   ApplyFace(session->bodyFont(), options.bodyFont);
   return session;
+}
+
+bool PasteOver(Session& session, std::time_t now) {
+  // Text is the one format read: the OEM text that old clipboards also had has no counterpart here.
+  platform::Clipboard* clipboard = platform::InstalledClipboard();
+  if (clipboard == nullptr || !clipboard->HasText()) return false;
+  const std::optional<std::string> block = clipboard->TakeText();
+  if (!block) {
+    ReportError(105, "ERROR");
+    return false;
+  }
+  ClipboardSource source(block->c_str(), block->size() + 1, now);
+  // No repaint while the new store loads may reach the old one.
+  session.documents.Install(nullptr);
+  LineStore* store = new (std::nothrow) LineStore(source, session.renderer());
+  if (store == nullptr) {
+    ReportError(202, "ERROR");
+    return true;
+  }
+  session.documents.Install(std::shared_ptr<const LineStore>(store));
+  return true;
 }
 
 void HandlePrintMsg(Session& session, PrintJobHost& host) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,11 @@ class Session {
 // The session of options: the printer entry in place of the profile's, the layout options read as the
 // Layout dialog's OK would read them, and the faces and styles chosen for the two fonts.
 std::unique_ptr<Session> MakeSession(const Options& options);
+
+// Paste Over: the clipboard's text, pasted at the time now, becomes the current document, with whatever
+// its load reports. False when the clipboard has no text (nothing happens and nothing is shown) or gave
+// none after offering it (105 is shown and the document stays); the window then need not repaint.
+bool PasteOver(Session& session, std::time_t now);
 
 enum class ListBoxNotification { SelectionChange, DoubleClick, Focus };
 

@@ -26,6 +26,12 @@ PlatformScope& PlatformScope::FontDialog(FontChooser* chooser) {
   return *this;
 }
 
+PlatformScope& PlatformScope::ClipboardOf(Clipboard* clipboard) {
+  Clipboard* previous = SetClipboard(clipboard);
+  restore_.emplace_back([previous] { SetClipboard(previous); });
+  return *this;
+}
+
 PlatformScope& PlatformScope::Driver(std::string_view name, platform::Driver* driver) {
   platform::Driver* previous = RegisterDriver(name, driver);
   restore_.emplace_back([name = std::string(name), previous] { RegisterDriver(name, previous); });

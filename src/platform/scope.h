@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clipboard.h"
 #include "platform/driver.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
@@ -23,6 +24,7 @@ class PlatformScope {
   PlatformScope& Presenter(MessagePresenter* presenter);
   PlatformScope& Fonts(FontSystem* fonts);
   PlatformScope& FontDialog(FontChooser* chooser);
+  PlatformScope& ClipboardOf(Clipboard* clipboard);
   // Registers driver under name; nullptr takes the name away for the scope's life.
   PlatformScope& Driver(std::string_view name, platform::Driver* driver);
   PlatformScope& SetupDialog(DriverSetupDialog* dialog);

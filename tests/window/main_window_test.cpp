@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -58,6 +59,7 @@ class MainWindowTest : public QObject {
   void cancelInOpenChangesNothing();
   void openingAFileThatIsNotThereShows122AndKeepsTheDocument();
   void closeEmptiesTheWindow();
+  void pasteOverMakesTheClipboardsTextTheDocument();
   void aClickSelectsARowAndADoubleClickPrintsWithIt();
   void thePrintButtonAndCtrlPPrintTheSelectedRow();
   void theAbortDialogStopsTheJob_data();
@@ -230,6 +232,25 @@ void MainWindowTest::openingAFileThatIsNotThereShows122AndKeepsTheDocument() {
   QCOMPARE(messages_->messages()[0].detail, missing.toStdString() + ": No such file or directory");
   QCOMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("kept.txt"));
   QVERIFY(window_->list()->isVisible());
+}
+
+void MainWindowTest::pasteOverMakesTheClipboardsTextTheDocument() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
+  QApplication::clipboard()->clear();
+  // Nothing to paste: nothing happens.
+  Key(window_->menuBar(), Qt::Key_E, Qt::AltModifier);
+  QMenu* edit = window_->menuBar()->actions().at(1)->menu();
+  QTRY_VERIFY(edit->isVisible());
+  Key(edit, Qt::Key_P);
+  QCOMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("notes.txt"));
+  QApplication::clipboard()->setText(QStringLiteral("copied\nfrom an editor\n"));
+  Key(window_.get(), Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("clip"));
+  QCOMPARE(window_->session().document()->LineCount(), 2);
+  QVERIFY(window_->panel()->accessibleDescription().contains("Document: clip"));
+  QVERIFY(messages_->messages().empty());
+  QApplication::clipboard()->clear();
 }
 
 void MainWindowTest::closeEmptiesTheWindow() {

@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <map>
 
 #include "app/commands.h"
@@ -288,7 +289,7 @@ void MainWindow::Command(int command) {
       CMSetupPrinter();
       break;
     case CM_PASTEOVER:
-      // Paste Over comes with its own commit.
+      if (PasteOver(*session_, std::time(nullptr))) Repaint();
       break;
     default:
       break;

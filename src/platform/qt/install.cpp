@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 #include "platform/qt/cups_driver.h"
 #include "platform/qt/pdf_driver.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/scope.h"
 
@@ -15,14 +16,19 @@ namespace quira::platform {
 
 void InstallSystemPlatform(PlatformScope& scope) {
   static QtFontSystem fonts;
+  static QtClipboard clipboard;
   static PdfDriver pdf;
   static CupsDriver cups;
-  scope.Fonts(&fonts).Driver("PDF", &pdf).Driver("CUPS", &cups).DefaultDevice([]() -> std::optional<std::string> {
-    if (std::optional<std::string> destination = CupsDefaultDestination()) {
-      return *destination + ",CUPS," + *destination;
-    }
-    return "PDF files,PDF," + std::string(kDocumentsPort);
-  });
+  scope.Fonts(&fonts)
+      .ClipboardOf(&clipboard)
+      .Driver("PDF", &pdf)
+      .Driver("CUPS", &cups)
+      .DefaultDevice([]() -> std::optional<std::string> {
+        if (std::optional<std::string> destination = CupsDefaultDestination()) {
+          return *destination + ",CUPS," + *destination;
+        }
+        return "PDF files,PDF," + std::string(kDocumentsPort);
+      });
 }
 
 std::vector<PrinterName> AvailablePrinters() {

@@ -10,7 +10,8 @@ namespace quira::platform {
 
 class PlatformScope;
 
-// Installs into scope the font system, the drivers "PDF" and "CUPS" and the default-device provider:
+// Installs into scope the font system, the clipboard, the drivers "PDF" and "CUPS" and the default-device
+// provider:
 // "D,CUPS,D" for the CUPS default destination D, else "PDF files,PDF,DOCUMENTS:".
 void InstallSystemPlatform(PlatformScope& scope);
 

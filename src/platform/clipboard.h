@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quira::platform {
+
+// The clipboard as the program reads it: text, and no other format.
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  // Whether the clipboard offers text.
+  virtual bool HasText() = 0;
+  // The text as one block, each line ending in a carriage return and a line feed; none when text was
+  // offered and none came (its owner went away meanwhile).
+  virtual std::optional<std::string> TakeText() = 0;
+};
+
+// The installed clipboard (not owned); nullptr restores none. Returns the one installed before.
+Clipboard* SetClipboard(Clipboard* clipboard);
+Clipboard* InstalledClipboard();
+
+}  // namespace quira::platform

@@ -1,0 +1,75 @@
+#include "store/clipboard_source.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/text_encoding.h"
+
+namespace quira {
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+
+}  // namespace
+
+std::string ClipboardTitle(const std::tm& local) {
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int day = local.tm_wday >= 0 && local.tm_wday < 7 ? local.tm_wday : 0;
+  const int month = local.tm_mon >= 0 && local.tm_mon < 12 ? local.tm_mon : 0;
+  char title[64];
+  std::snprintf(title, sizeof title, "%s %s %02d %02d:%02d:%02d %4d  \\clip", kDays[day], kMonths[month], local.tm_mday,
+                local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
+  return title;
+}
+
+ClipboardSource::ClipboardSource(const char* block, std::size_t size, std::time_t pasted) : block_(block), size_(size) {
+  std::tm local{};
+  if (::localtime_r(&pasted, &local) == nullptr) local = std::tm{};
+  title_ = ClipboardTitle(local);
+}
+
+std::int16_t ClipboardSource::ReadLine(char* buf, std::int16_t len) {
+  if (AtEnd()) return -1;
+  const std::size_t room = len > 0 ? static_cast<std::size_t>(len) - 1 : 0;
+  std::size_t stored = 0;
+  bool ended = false;
+  while (!AtEnd() && stored < room) {
+    const char c = block_[cursor_++];
+    if (c == kCarriageReturn) {
+      ended = true;
+      break;
+    }
+    buf[stored++] = c;
+  }
+  if (!ended && stored == room && !AtEnd()) {
+    // A full piece never ends inside a UTF-8 sequence: an unfinished one is handed back to begin the next.
+    std::size_t lead = stored;
+    while (lead > 0 && stored - lead < 4 && platform::IsUtf8Continuation(static_cast<unsigned char>(buf[lead - 1]))) {
+      --lead;
+    }
+    if (lead > 1 && lead <= stored) {
+      const int need = platform::Utf8SequenceLength(static_cast<unsigned char>(buf[lead - 1]));
+      if (need > 1 && lead - 1 + static_cast<std::size_t>(need) > stored) {
+        cursor_ -= stored - (lead - 1);
+        stored = lead - 1;
+      }
+    }
+    if (stored == room && block_[cursor_] == kCarriageReturn) ++cursor_;
+  }
+  buf[stored] = '\0';
+  if (!AtEnd() && block_[cursor_] == kLineFeed) ++cursor_;
+  return static_cast<std::int16_t>(stored);
+}
+
+char* ClipboardSource::WriteTitle(char* dst, std::size_t room) {
+  if (room == 0) return dst;
+  const std::size_t n = title_.size() < room ? title_.size() : room - 1;
+  std::memcpy(dst, title_.data(), n);
+  dst[n] = '\0';
+  return dst + n + 1;
+}
+
+}  // namespace quira

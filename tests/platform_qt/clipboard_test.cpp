@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <string>
+
+#include "platform/qt/qt_clipboard.h"
+#include "store/clipboard_source.h"
+
+namespace quira::platform {
+namespace {
+
+TEST(ClipboardBlock, EndsEveryLineWithTheCarriageReturnAndLineFeedPair) {
+  EXPECT_EQ(ClipboardBlock("a\nb\n"), "a\r\nb\r\n");
+  EXPECT_EQ(ClipboardBlock("a\r\nb"), "a\r\nb");
+  EXPECT_EQ(ClipboardBlock("a\rb"), "a\rb");
+  EXPECT_EQ(ClipboardBlock("\n\n"), "\r\n\r\n");
+}
+
+TEST(QtClipboard, GivesTheDesktopsTextAsABlockOfItsLines) {
+  QtClipboard clipboard;
+  QGuiApplication::clipboard()->clear();
+  EXPECT_FALSE(clipboard.HasText());
+  EXPECT_EQ(clipboard.TakeText(), std::nullopt);
+  // Three lines as a text editor copies them, the last without its end.
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("one\ntw\xC3\xB6\n\nfour"));
+  ASSERT_TRUE(clipboard.HasText());
+  const std::optional<std::string> block = clipboard.TakeText();
+  ASSERT_TRUE(block.has_value());
+  EXPECT_EQ(*block, "one\r\ntw\xC3\xB6\r\n\r\nfour");
+  ClipboardSource source(block->c_str(), block->size() + 1, 0);
+  char line[512];
+  int lines = 0;
+  while (source.ReadLine(line, sizeof line) >= 0) ++lines;
+  EXPECT_EQ(lines, 4);
+  QGuiApplication::clipboard()->clear();
+}
+
+}  // namespace
+}  // namespace quira::platform
