@@ -8,12 +8,13 @@
 namespace quira {
 
 const char* const kUsage =
-    "Usage: quira10 [FILE] [OPTION...]\n"
+    "Usage: quira10 [FILE...] [OPTION...]\n"
     "       quira10 --list FILE [OPTION...]\n"
     "       quira10 --print FILE... [OPTION...]\n"
     "Prints plain text so that it fits a chosen number of pages.\n"
     "\n"
-    "Without a mode the window opens, with FILE loaded when one is given.\n"
+    "Without a mode the window opens, with FILE loaded when one is given; several\n"
+    "FILEs are printed one after another there, as files dropped on it.\n"
     "\n"
     "Modes:\n"
     "  --list FILE              show what the window shows for FILE: its title, name,\n"
@@ -127,7 +128,6 @@ const std::map<std::string, FlagSetter, std::less<>>& FlagOptions() {
 void CheckCombination(const Options& options) {
   switch (options.mode) {
     case Mode::Window:
-      if (options.files.size() > 1) throw UsageError("the window opens one FILE; --print prints several");
       if (options.candidate) throw UsageError("--candidate goes with --print");
       if (options.verbose) throw UsageError("--verbose goes with --list");
       break;

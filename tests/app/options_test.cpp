@@ -61,7 +61,6 @@ TEST_P(OptionsUsageTest, AreRefusedWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Args, OptionsUsageTest,
     ::testing::Values(
-        UsageCase{{"a", "b"}, "the window opens one FILE; --print prints several"},
         UsageCase{{"a", "--candidate", "2"}, "--candidate goes with --print"},
         UsageCase{{"--list"}, "--list takes exactly one FILE"},
         UsageCase{{"--print"}, "--print takes at least one FILE"},

@@ -371,6 +371,24 @@ INSTANTIATE_TEST_SUITE_P(Documents, NoFitTest,
                                                      false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Several files and no mode: the window opens and prints them as several files dropped on it, and stays.
+TEST_F(CliPrintTest, SeveralFilesWithoutAModePrintInTheWindowAsADrop) {
+  const std::string a = in_.Write("a.txt", NumberedLines(10));
+  const std::string b = in_.Write("b.txt", NumberedLines(10));
+  RunOptions window = options_;
+  window.env["QT_QPA_PLATFORM"] = "offscreen";
+  RunningProgram program(QuiraBinary(), {a, b, "--printer", Printer()}, window);
+  const std::vector<std::string> expected = {"a.txt  (1 of 2).pdf", "b.txt  (2 of 2).pdf"};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (Files() != expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  program.Signal(SIGTERM);
+  program.Wait();
+  EXPECT_EQ(Files(), expected);
+  EXPECT_EQ(PdfPageCount(folder_ + "/b.txt  (2 of 2).pdf"), 1);
+}
+
 TEST_F(CliPrintTest, CandidatePrintsWithThatRowOfTheList) {
   const std::string file = in_.Write("rows.txt", NumberedLines(500));
   const Row second = ListedRow(file, {}, 2);

@@ -8,14 +8,18 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +76,14 @@ class MainWindowTest : public QObject {
   void theMessageBoxHasItsCaptionTextDetailAndOneButton();
   void whileMinimizedARepaintOnlyRecomputes();
   void thePanelIsReadableByAScreenReader();
+  void aFileDroppedOnTheOpenWindowIsLoadedNotPrinted();
+  void severalFilesDroppedArePrintedInOrderEachByItsPlace();
+  void aDroppedFileThatDoesNotLoadIsSkipped();
+  void theFirstJobThatFailsStopsTheBatch();
+  void aJobCancelledInTheBatchLetsItGoOn();
+  void aFileDroppedOnTheIconIsPrinted();
+  void aDropDuringAJobWaitsForIt();
+  void linksToElsewhereAreNotTaken();
   void everyTextFitsAtTheDesktopsFont_data();
   void everyTextFitsAtTheDesktopsFont();
 
@@ -79,6 +91,10 @@ class MainWindowTest : public QObject {
   void Make(const std::string& printer = "Test,TEST,port");
   // Opens path through File > Open, typed into the file dialog.
   void OpenThroughTheMenu(const QString& path);
+  // Drops urls on the window as a file manager does; whether the drag was taken.
+  bool Drop(const QList<QUrl>& urls);
+  // Files of names in the test's folder, each of lines lines.
+  QList<QUrl> Files(const QStringList& names, int lines = 10);
   void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(widget, key, modifiers);
   }
@@ -98,6 +114,7 @@ void MainWindowTest::init() {
   messages_ = std::make_unique<platform::MessageRecorder>();
   driver_.jobs.clear();
   driver_.onPage = nullptr;
+  driver_.frameResult = nullptr;
   abortRequested = 0;
 }
 
@@ -131,6 +148,156 @@ void MainWindowTest::OpenThroughTheMenu(const QString& path) {
   QMenu* file = window_->menuBar()->actions().at(0)->menu();
   QTRY_VERIFY(file->isVisible());
   Key(file, Qt::Key_O);
+}
+
+bool MainWindowTest::Drop(const QList<QUrl>& urls) {
+  QMimeData mime;
+  mime.setUrls(urls);
+  const QPoint at = window_->panel()->geometry().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &drop);
+  return drop.isAccepted();
+}
+
+QList<QUrl> MainWindowTest::Files(const QStringList& names, int lines) {
+  QList<QUrl> urls;
+  for (const QString& name : names) {
+    const std::string path =
+        name.startsWith("missing") ? dir_->PathOf(name.toStdString()) : dir_->Write(name.toStdString(), Lines(lines));
+    urls << QUrl::fromLocalFile(QString::fromStdString(path));
+  }
+  return urls;
+}
+
+QStringList JobNames(const std::vector<testing::Job>& jobs) {
+  QStringList names;
+  for (const testing::Job& job : jobs) names << QString::fromStdString(job.name);
+  return names;
+}
+
+void MainWindowTest::aFileDroppedOnTheOpenWindowIsLoadedNotPrinted() {
+  Make();
+  QVERIFY(Drop(Files({"one.txt"})));
+  QTRY_VERIFY(window_->session().document() != nullptr);
+  QCOMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("one.txt"));
+  QVERIFY(window_->list()->isVisible());
+  QTest::qWait(50);
+  QVERIFY(driver_.jobs.empty());
+}
+
+void MainWindowTest::severalFilesDroppedArePrintedInOrderEachByItsPlace() {
+  Make();
+  QVERIFY(Drop(Files({"a.txt", "b.txt", "c.txt"})));
+  QTRY_COMPARE(driver_.jobs.size(), std::size_t{3});
+  QCOMPARE(JobNames(driver_.jobs), (QStringList{"a.txt  (1 of 3)", "b.txt  (2 of 3)", "c.txt  (3 of 3)"}));
+  for (const testing::Job& job : driver_.jobs) QVERIFY(job.completed);
+  // The window shows the last file, brought up to date.
+  QTRY_COMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("c.txt"));
+  QVERIFY(window_->panel()->accessibleDescription().contains("Document: c.txt"));
+  QCOMPARE(window_->list()->currentRow(), int(window_->session().table.selected));
+  QVERIFY(messages_->messages().empty());
+}
+
+void MainWindowTest::aDroppedFileThatDoesNotLoadIsSkipped() {
+  Make();
+  QVERIFY(Drop(Files({"a.txt", "missing.txt", "c.txt"})));
+  QTRY_COMPARE(driver_.jobs.size(), std::size_t{2});
+  QCOMPARE(JobNames(driver_.jobs), (QStringList{"a.txt  (1 of 3)", "c.txt  (3 of 3)"}));
+  QCOMPARE(messages_->messages().size(), std::size_t{1});
+  QCOMPARE(messages_->messages()[0].text, std::string("File open  (122)"));
+}
+
+void MainWindowTest::theFirstJobThatFailsStopsTheBatch() {
+  Make();
+  driver_.frameResult = [](int job, int) { return job == 0 ? platform::SP_ERROR : 1; };
+  QVERIFY(Drop(Files({"a.txt", "b.txt", "c.txt"})));
+  QTRY_COMPARE(messages_->messages().size(), std::size_t{1});
+  QTest::qWait(50);
+  QCOMPARE(messages_->messages()[0].text, std::string("General Print  (399)"));
+  QCOMPARE(driver_.jobs.size(), std::size_t{1});
+  // The second file was not even loaded, and the window shows what it has.
+  QCOMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("a.txt"));
+  QVERIFY(window_->list()->isVisible());
+}
+
+void MainWindowTest::aJobCancelledInTheBatchLetsItGoOn() {
+  Make();
+  driver_.onPage = [&](int) {
+    if (driver_.jobs.empty()) abortRequested = 1;
+  };
+  QVERIFY(Drop(Files({"a.txt", "b.txt", "c.txt"}, 200)));
+  QTRY_COMPARE(driver_.jobs.size(), std::size_t{3});
+  QVERIFY(!driver_.jobs[0].completed);
+  QVERIFY(driver_.jobs[1].completed);
+  QVERIFY(driver_.jobs[2].completed);
+  QVERIFY(messages_->messages().empty());
+}
+
+void MainWindowTest::aFileDroppedOnTheIconIsPrinted() {
+  Make();
+  window_->showMinimized();
+  QTRY_VERIFY(window_->isMinimized());
+  QVERIFY(Drop(Files({"one.txt"})));
+  QTRY_COMPARE(driver_.jobs.size(), std::size_t{1});
+  QCOMPARE(JobNames(driver_.jobs), QStringList{"one.txt  (1 of 1)"});
+  QVERIFY(window_->isMinimized());
+}
+
+void MainWindowTest::aDropDuringAJobWaitsForIt() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("first.txt", Lines(300))));
+  const QList<QUrl> later = Files({"later.txt"});
+  int taken = -1;
+  driver_.onPage = [&](int page) {
+    if (page != 1 || taken != -1) return;
+    // The window takes no input during a job: the drag is refused, as its pointer shows.
+    taken = Drop(later) ? 1 : 0;
+  };
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QCOMPARE(taken, 0);
+  QCOMPARE(driver_.jobs.size(), std::size_t{1});
+  QCOMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("first.txt"));
+
+  // Between the jobs of a batch the window takes drops again (a message box is up): they wait for it.
+  class DropWhileShown final : public platform::MessagePresenter {
+   public:
+    explicit DropWhileShown(std::function<void()> drop) : drop_(std::move(drop)) { scope_.Presenter(this); }
+    void Show(std::string_view text, std::string_view, std::string_view) override {
+      shown.emplace_back(text);
+      if (shown.size() == 1) drop_();
+    }
+    std::vector<std::string> shown;
+
+   private:
+    std::function<void()> drop_;
+    platform::PlatformScope scope_;
+  } presenter([&] { taken = Drop(later) ? 1 : 0; });
+  driver_.onPage = nullptr;
+  QVERIFY(Drop(Files({"missing.txt", "b.txt"})));
+  QTRY_COMPARE(driver_.jobs.size(), std::size_t{2});
+  QCOMPARE(presenter.shown, std::vector<std::string>{"File open  (122)"});
+  QCOMPARE(taken, 1);
+  QCOMPARE(JobNames(driver_.jobs).last(), QStringLiteral("b.txt  (2 of 2)"));
+  // The drop that waited came after the batch: one file on the open window, loaded, not printed.
+  QTRY_COMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("later.txt"));
+  QTest::qWait(50);
+  QCOMPARE(driver_.jobs.size(), std::size_t{2});
+}
+
+void MainWindowTest::linksToElsewhereAreNotTaken() {
+  Make();
+  QVERIFY(!Drop({QUrl(QStringLiteral("https://example.org/notes.txt"))}));
+  QTest::qWait(50);
+  QVERIFY(window_->session().document() == nullptr);
+  // Of a mixed drop only the files are taken.
+  QList<QUrl> mixed = Files({"one.txt"});
+  mixed.prepend(QUrl(QStringLiteral("https://example.org/notes.txt")));
+  QVERIFY(Drop(mixed));
+  QTRY_VERIFY(window_->session().document() != nullptr);
+  QCOMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("one.txt"));
 }
 
 void MainWindowTest::isAFixedWindowNamedQuira10() {

@@ -33,7 +33,8 @@ struct Job {
 // jobs when the job lets it go.
 class JobDC final : public RecordingDC {
  public:
-  JobDC(std::vector<Job>& jobs, std::function<void(int)> onPage) : jobs_(jobs), onPage_(std::move(onPage)) {}
+  JobDC(std::vector<Job>& jobs, std::function<void(int)> onPage, std::function<int(int, int)> frameResult)
+      : jobs_(jobs), onPage_(std::move(onPage)), frameResult_(std::move(frameResult)) {}
   ~JobDC() override {
     Job job;
     for (const std::string& call : calls) {
@@ -51,7 +52,7 @@ class JobDC final : public RecordingDC {
     ++pagesEnded_;
     if (onPage_) onPage_(pagesEnded_);
     if (abortProc && !abortProc()) return platform::SP_APPABORT;
-    return 1;
+    return frameResult_ ? frameResult_(static_cast<int>(jobs_.size()), pagesEnded_) : 1;
   }
   int EndDoc() override {
     RecordingDC::EndDoc();
@@ -63,6 +64,7 @@ class JobDC final : public RecordingDC {
  private:
   std::vector<Job>& jobs_;
   std::function<void(int)> onPage_;
+  std::function<int(int, int)> frameResult_;
   int pagesEnded_ = 0;
   bool ended_ = false;
 };
@@ -74,13 +76,15 @@ class TestDriver final : public platform::Driver {
     return std::make_unique<RecordingDC>(2400 * dpi / 300, 3150 * dpi / 300, dpi);
   }
   std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view, std::string_view) override {
-    return std::make_unique<JobDC>(jobs, onPage);
+    return std::make_unique<JobDC>(jobs, onPage, frameResult);
   }
   std::optional<platform::DeviceMode> CurrentMode(std::string_view, std::string_view) override { return std::nullopt; }
   platform::SetupChoices Choices(std::string_view, std::string_view) override { return {}; }
   bool ApplyMode(std::string_view, std::string_view, const platform::DeviceMode&) override { return false; }
 
   std::function<void(int)> onPage;
+  // What a page's end gives, by the job (counted from 0) and the page (from 1); 1 without it.
+  std::function<int(int, int)> frameResult;
   std::vector<Job> jobs;
   int dpi = 300;
 };

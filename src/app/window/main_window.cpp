@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -14,9 +16,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +29,7 @@
 #include <map>
 
 #include "app/commands.h"
+#include "app/drop_list.h"
 #include "app/window/abort_dialog.h"
 #include "app/window/help_window.h"
 #include "app/window/layout_dialog.h"
@@ -140,14 +146,17 @@ MainWindow::MainWindow(const Options& options) {
   });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     const int row = list_->row(item);
-    RunPrint([this, row] { HandleListBoxMsg(*session_, ListBoxNotification::DoubleClick, ClampToInt16(row), *this); });
+    RunPrint([this, row] {
+      HandleListBoxMsg(*session_, ListBoxNotification::DoubleClick, ClampToInt16(row), *this);
+      return std::int16_t{0};
+    });
   });
-  connect(printButton_, &QPushButton::clicked, this,
-          [this] { RunPrint([this] { HandlePrintMsg(*session_, *this); }); });
+  connect(printButton_, &QPushButton::clicked, this, [this] { RunPrint([this] { return PrintDocument(); }); });
 
   // The printer (a broken entry is reported now, while the window is not on the screen yet), its page,
   // the renderer and the faces.
   session_ = MakeSession(options);
+  setAcceptDrops(true);
   LayOut();
   RefreshStatus(*this, *session_);
   DescribePanel();
@@ -329,6 +338,11 @@ void MainWindow::CMSetupPrinter() {
   Repaint();
 }
 
+std::int16_t MainWindow::PrintDocument() {
+  HandlePrintMsg(*session_, *this);
+  return 0;
+}
+
 void MainWindow::CMClose() {
   if (session_->documents.Close()) Repaint();
 }
@@ -353,12 +367,81 @@ void MainWindow::CMHelpIndex() {
 }
 
 template <typename Print>
-void MainWindow::RunPrint(Print print) {
+std::int16_t MainWindow::RunPrint(Print print) {
   // The window takes no input during a job, but a toolkit still delivers some events to it.
-  if (printing_) return;
+  if (printing_) return 0;
   printing_ = true;
-  print();
+  const std::int16_t result = print();
   printing_ = false;
+  if (closeAfterJob_ && !inBatch_) {
+    closeAfterJob_ = false;
+    close();
+  }
+  if (!inBatch_) RunWaitingDrops();
+  return result;
+}
+
+// Only files of this machine: a link to elsewhere is no file to load.
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (!LocalFiles(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths = LocalFiles(event->mimeData());
+  if (paths.empty()) return;
+  event->acceptProposedAction();
+  DropFiles(std::move(paths));
+}
+
+void MainWindow::DropFiles(std::vector<std::string> paths) {
+  // The drop is acknowledged at once, so that the file manager waits for no batch; it runs next, or after
+  // the job or batch that runs now.
+  waitingDrops_.push_back(std::move(paths));
+  QTimer::singleShot(0, this, [this] { RunWaitingDrops(); });
+}
+
+void MainWindow::RunWaitingDrops() {
+  while (!printing_ && !inBatch_ && !waitingDrops_.empty() && !closeAfterJob_) {
+    std::vector<std::string> names = std::move(waitingDrops_.front());
+    waitingDrops_.pop_front();
+    WMDropFiles(std::move(names));
+  }
+}
+
+void MainWindow::WMDropFiles(std::vector<std::string> names) {
+  DropList list(std::move(names));
+  if (list.count() == 0) return;
+  if (list.count() > 1 || IsIconic()) {
+    inBatch_ = true;
+    do {
+      if (session_->Load(list.CurrentName()) != 0) continue;
+      // The table of this document, its default row: whatever row an earlier one had picked.
+      Repaint();
+      const std::shared_ptr<const LineStore> document = session_->document();
+      const std::string jobName = document->DocumentName() + list.PositionText();
+      const std::int16_t result = RunPrint([&] { return session_->Print(*this, jobName); });
+      // A file that no layout fits is skipped as one that does not load; any other failure stops the
+      // batch, and so does a close of the window.
+      if ((result != 0 && result != kNoLayoutFits) || closeAfterJob_) break;
+    } while (list.Advance());
+    inBatch_ = false;
+  } else {
+    session_->Load(list.CurrentName());
+  }
+  Repaint();
   if (closeAfterJob_) {
     closeAfterJob_ = false;
     close();
@@ -384,7 +467,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == list_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      RunPrint([this] { HandlePrintMsg(*session_, *this); });
+      RunPrint([this] { return PrintDocument(); });
       return true;
     }
   }

@@ -5,7 +5,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
+#include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/session.h"
@@ -62,6 +65,12 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   // not printed.
   void LoadDocument(const QString& path);
 
+  // Files dropped on the window at once: one on the open window is loaded; several, or any number on the
+  // window as an icon, are loaded and printed one after another as jobs "NAME  (k of n)", a file that
+  // does not load skipped, the batch stopped by the first job that fails. Files dropped while a job
+  // runs wait for it.
+  void DropFiles(std::vector<std::string> paths);
+
   // Brings the fit table, the list and the panel up to date and paints before it returns.
   void Repaint();
 
@@ -70,6 +79,9 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -95,13 +107,19 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
 
   void BuildMenu();
   void LayOut();
-  // Runs a print command unless a job runs already; a close asked for meanwhile comes after it.
+  // Runs a print command unless a job runs already, and gives its result (0 when none ran); a close asked
+  // for meanwhile comes after it, or after the batch it is part of.
   template <typename Print>
-  void RunPrint(Print print);
+  std::int16_t RunPrint(Print print);
+  void WMDropFiles(std::vector<std::string> names);
+  // Runs the drops that waited, one after another, unless a job or a batch runs.
+  void RunWaitingDrops();
   void DescribePanel();
 
   void CMOpen();
   void CMClose();
+  // The Print button: the current document under its name.
+  std::int16_t PrintDocument();
   void CMLayoutPage();
   void CMChooseFont(FontSpec& font);
   void CMSetupPrinter();
@@ -120,7 +138,9 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   QStringList helpFolders_ = HelpFolders();
   QString lastOutput_;
   bool printing_ = false;
+  bool inBatch_ = false;
   bool closeAfterJob_ = false;
+  std::deque<std::vector<std::string>> waitingDrops_;
 };
 
 }  // namespace quira

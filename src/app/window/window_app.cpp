@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/cli/command_line.h"
 #include "app/window/main_window.h"
@@ -31,7 +33,15 @@ int RunWindow(Options options, int& argc, char** argv) {
   }
   MainWindow window(options);
   window.show();
-  if (!options.files.empty()) window.LoadDocument(QFile::decodeName(options.files.front().c_str()));
+  // One file opens as one file dropped on the open window does; several print as several dropped do.
+  if (options.files.size() == 1) window.LoadDocument(QFile::decodeName(options.files.front().c_str()));
+  if (options.files.size() > 1) {
+    std::vector<std::string> paths;
+    for (const std::string& file : options.files) {
+      paths.push_back(QFile::encodeName(QFileInfo(QFile::decodeName(file.c_str())).absoluteFilePath()).toStdString());
+    }
+    window.DropFiles(std::move(paths));
+  }
   return QApplication::exec();
 }
 
