@@ -380,12 +380,17 @@ TEST_F(CliPrintTest, SeveralFilesWithoutAModePrintInTheWindowAsADrop) {
   RunningProgram program(QuiraBinary(), {a, b, "--printer", Printer()}, window);
   const std::vector<std::string> expected = {"a.txt  (1 of 2).pdf", "b.txt  (2 of 2).pdf"};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (Files() != expected && std::chrono::steady_clock::now() < deadline) {
+  // Done when both files are whole PDFs.
+  const auto done = [&] {
+    return Files() == expected && PdfPageCount(folder_ + "/" + expected[0]) > 0 &&
+           PdfPageCount(folder_ + "/" + expected[1]) > 0;
+  };
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   program.Signal(SIGTERM);
-  program.Wait();
-  EXPECT_EQ(Files(), expected);
+  const ProgramResult result = program.Wait();
+  EXPECT_EQ(Files(), expected) << result.err;
   EXPECT_EQ(PdfPageCount(folder_ + "/b.txt  (2 of 2).pdf"), 1);
 }
 
