@@ -119,7 +119,8 @@ MainWindow::MainWindow(const Options& options) {
   // The cells first: the panel, the window and its controls are laid out in them.
   cells_ = MeasureCells(font());
   setWindowTitle(QStringLiteral("Quira 10"));
-  setWindowIcon(QIcon(QStringLiteral(":/quira10/quira10.png")));
+  // The theme's icon, as installed with the program, else the one built in.
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("quira10"), QIcon(QStringLiteral(":/quira10/quira10.png"))));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   BuildMenu();
