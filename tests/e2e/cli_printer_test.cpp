@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "support/private_cups.h"
 #include "support/run_program.h"
+#include "support/silent_server.h"
 #include "support/temp_dir.h"
 
 // The printer that --list --verbose reports: from the profile, from --printer, or the default device
@@ -153,6 +155,34 @@ TEST_F(CliPrinterTest, WithoutAnEntryTheCupsDefaultDestinationIsThePrinter) {
   // The queue's own default paper, A4 of 595 x 842 points edge to edge, not the built-in printer's
   // Letter page.
   EXPECT_EQ(verbose[1], "page: 2479 x 3508 at 300 dpi");
+}
+
+// A server that takes connections and never answers holds the start up for a few seconds of our own
+// waits; the bound only tells that from the minutes of libcups' own.
+constexpr auto kHang = std::chrono::seconds(40);
+
+TEST_F(CliPrinterTest, ASilentServerLeavesItsPrinterUnreachableAndTheFirstJobGives404) {
+  testing::SilentServer silent;
+  ASSERT_TRUE(silent.listening());
+  options_.env["CUPS_SERVER"] = silent.socket();
+  Profile("[windows]\ndevice=lab,CUPS,lab\n");
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramResult result = RunProgram(QuiraBinary(), {"--print", document_}, options_);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kHang);
+  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n");
+  EXPECT_EQ(result.exitStatus, 1);
+}
+
+TEST_F(CliPrinterTest, WithoutAnEntryASilentServerIsNoServer) {
+  testing::SilentServer silent;
+  ASSERT_TRUE(silent.listening());
+  options_.env["CUPS_SERVER"] = silent.socket();
+  Profile("[windows]\nload=\n");
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramResult result = List();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kHang);
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(Verbose(result)[0], "printer: PDF files,PDF,DOCUMENTS:");
 }
 
 }  // namespace
