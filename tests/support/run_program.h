@@ -28,6 +28,7 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   void Signal(int signal) const;
+  int pid() const { return pid_; }
   // Waits for the program to end, collecting what it wrote.
   ProgramResult Wait();
 
