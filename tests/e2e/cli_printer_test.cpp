@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -141,6 +143,9 @@ TEST_F(CliPrinterTest, WithoutAnEntryOrACupsServerThePdfPrinterIsTheDefault) {
 }
 
 TEST_F(CliPrinterTest, WithoutAnEntryTheCupsDefaultDestinationIsThePrinter) {
+  // No profile at all: the default one, which nobody has written.
+  options_.env.erase("QUIRA_WININI");
+  options_.unsetEnv.push_back("QUIRA_WININI");
   testing::PrivateCups cups;
   if (!cups.Start("lab-queue")) {
     if (testing::InCi()) FAIL() << cups.error();
@@ -184,6 +189,51 @@ TEST_F(CliPrinterTest, WithoutAnEntryASilentServerIsNoServer) {
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(Verbose(result)[0], "printer: PDF files,PDF,DOCUMENTS:");
 }
+
+// A user that the password database does not know.
+constexpr uid_t kUnknownUser = 54321;
+
+struct UnreadableCase {
+  const char* name;
+  const char* reason;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CliUnreadableProfileTest : public CliPrinterTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// The profile names the printer; one that cannot be read must not let another printer take its place.
+TEST_P(CliUnreadableProfileTest, Gives405AtStartWithTheFileAndWhyAndNoPrinter) {
+  const std::string name = GetParam().name;
+  const std::string profile = dir_.PathOf("win.ini");
+  if (name == "Folder") {
+    ASSERT_EQ(::mkdir(profile.c_str(), 0755), 0);
+  } else if (name == "NoPermission") {
+    Profile("[windows]\ndevice=Office PDF,PDF," + dir_.path() + "\n");
+    ASSERT_EQ(::chmod(profile.c_str(), 0), 0);
+    // Root reads any file: the program then runs as a user who may not.
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+      options_.user = kUnknownUser;
+    }
+  }
+  const ProgramResult result = List();
+  EXPECT_EQ(result.err, "ERROR: GetProfileString(device=)  (405)\n  " + profile + ": " + GetParam().reason + "\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::vector<std::string> verbose = Verbose(result);
+  ASSERT_EQ(verbose.size(), 3u) << result.out;
+  EXPECT_EQ(verbose[0], "printer: ");
+  EXPECT_EQ(verbose[1], "page: 0 x 0 at 300 dpi");
+  EXPECT_NE(result.out.find("\n3 Lines\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, CliUnreadableProfileTest,
+                         ::testing::Values(UnreadableCase{"Missing", "No such file or directory"},
+                                           UnreadableCase{"Folder", "a folder, not a file"},
+                                           UnreadableCase{"NoPermission", "Permission denied"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quira
