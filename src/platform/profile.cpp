@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/text_encoding.h"
+#include "platform/user_folders.h"
 
 namespace quira::platform {
 namespace {
@@ -121,6 +122,7 @@ class ProfileFile {
  public:
   explicit ProfileFile(const std::string& path) : path_(path) {
     const bool named = NamedProfile() != nullptr;
+    if (path.empty()) return;  // no folder to look in: no profile, as when nobody has written one
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0) {
       // A default profile that nobody has written only holds no entries; one that was named must be
@@ -202,13 +204,8 @@ ProfileString Lookup(std::string_view section, std::string_view key) {
 
 std::string ProfilePath() {
   if (const char* named = NamedProfile()) return named;
-  std::string config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
-    config = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr) {
-    config = std::string(home) + "/.config";
-  }
-  return config + "/quira10/win.ini";
+  const std::optional<std::string> config = ConfigFolder();
+  return config ? *config + "/quira10/win.ini" : std::string();
 }
 
 ProfileString ReadProfileString(std::string_view section, std::string_view key) {

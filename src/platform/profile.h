@@ -8,8 +8,8 @@
 // The user's profile: an INI file that the program reads and never writes.
 namespace quira::platform {
 
-// The profile's file: $QUIRA_WININI when set, else $XDG_CONFIG_HOME/quira10/win.ini (with
-// ~/.config when XDG_CONFIG_HOME is unset or empty).
+// The profile's file: $QUIRA_WININI when set, else quira10/win.ini in the user's configuration folder
+// ($XDG_CONFIG_HOME, else ~/.config); empty when there is neither a configuration folder nor a home.
 std::string ProfilePath();
 
 // The value of key in section, compared without regard to case, with the blanks around it removed;

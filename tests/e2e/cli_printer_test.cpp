@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,7 +191,7 @@ TEST_F(CliPrinterTest, WithoutAnEntryASilentServerIsNoServer) {
   EXPECT_EQ(Verbose(result)[0], "printer: PDF files,PDF,DOCUMENTS:");
 }
 
-// A user that the password database does not know.
+// A user that the password database does not know, for a program that runs without any home.
 constexpr uid_t kUnknownUser = 54321;
 
 struct UnreadableCase {
@@ -234,6 +235,27 @@ INSTANTIATE_TEST_SUITE_P(Profiles, CliUnreadableProfileTest,
                                            UnreadableCase{"Folder", "a folder, not a file"},
                                            UnreadableCase{"NoPermission", "Permission denied"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliPrinterTest, WithNoHomeAtAllTheDocumentsFolderIsUnreachable) {
+  if (::geteuid() != 0) {
+    if (testing::InCi()) FAIL() << "running as a user without a home needs root";
+    GTEST_SKIP() << "running as a user without a home needs root";
+  }
+  ASSERT_EQ(::getpwuid(kUnknownUser), nullptr);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+  const bool rootHadDocuments = std::filesystem::exists("/Documents");
+  options_.user = kUnknownUser;
+  options_.env.erase("HOME");
+  options_.unsetEnv.insert(options_.unsetEnv.end(), {"HOME", "XDG_CONFIG_HOME"});
+  const ProgramResult result =
+      RunProgram(QuiraBinary(), {"--print", document_, "--printer", "PDF files,PDF,DOCUMENTS:"}, options_);
+  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
+  if (!rootHadDocuments) {
+    EXPECT_FALSE(std::filesystem::exists("/Documents"));
+  }
+}
 
 }  // namespace
 }  // namespace quira

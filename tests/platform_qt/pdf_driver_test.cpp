@@ -242,6 +242,21 @@ TEST_F(PdfDriverTest, DocumentsPortIsTheDocumentsFolderMadeByTheFirstJob) {
   EXPECT_EQ(FilesIn(documents), std::vector<std::string>{"report.pdf"});
 }
 
+TEST_F(PdfDriverTest, DocumentsPortFollowsTheDesktopsUserDirsAlsoWithoutHome) {
+  TempDir config;
+  TempDir papers;
+  env_.Set("HOME", "");
+  env_.Set("XDG_CONFIG_HOME", config.path());
+  config.Write("user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + papers.PathOf("Papers") + "\"\n");
+  EXPECT_EQ(PdfFolder("DOCUMENTS:"), papers.PathOf("Papers"));
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", "DOCUMENTS:");
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(dc->StartDoc("report"), 0);
+  ASSERT_GT(PrintPages(*dc, 1), 0);
+  ASSERT_GT(dc->EndDoc(), 0);
+  EXPECT_EQ(dc->OutputDescription(), papers.PathOf("Papers/report.pdf"));
+}
+
 struct NameCase {
   const char* description;
   std::string jobName;

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include "platform/qt/pdf_job.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/text_encoding.h"
+#include "platform/user_folders.h"
 
 namespace quira::platform {
 namespace {
@@ -269,8 +269,10 @@ PageFormat FormatOf(const DeviceMode& mode) {
 std::optional<std::string> PdfFolder(std::string_view port, FolderUse use) {
   std::string folder;
   if (EqualsIgnoringCase(port, kDocumentsPort)) {
-    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-    if (folder.empty()) return std::nullopt;
+    // Not Qt's own: without a home it gives the filesystem's root, and a job would be written there.
+    std::optional<std::string> documents = DocumentsFolder();
+    if (!documents) return std::nullopt;
+    folder = std::move(*documents);
     if (use == FolderUse::Write) {
       ::mkdir(folder.c_str(), 0777);
     } else if (::access(folder.c_str(), F_OK) != 0) {
