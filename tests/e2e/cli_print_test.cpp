@@ -710,5 +710,29 @@ TEST(CliPrintOnATerminal, ShowsTheProgressAndThenWhereTheFileWent) {
   EXPECT_NE(result.out.find(last), std::string::npos) << result.out;
 }
 
+// A name that would act on the terminal is shown with its control characters escaped, in the progress
+// line and in the path of the finished file, on the terminal.
+TEST(CliPrintOnATerminal, ControlCharactersInANameAreWrittenAsEscapes) {
+  testing::TempDir dir;
+  const std::string file = dir.Write("\x1B]0;owned\x07\x1B[2J.txt", NumberedLines(300));
+  const std::string out = dir.PathOf("out\x1B[5m");
+  std::filesystem::create_directory(out);
+  RunOptions options;
+  options.env["PAPERSIZE"] = "letter";
+  options.env["QUIRA_WININI"] = dir.Write("win.ini", "");
+  // The command's quoting cannot hold the escape bytes: the shell takes them from the environment.
+  options.env["QUIRA_TEST_FILE"] = file;
+  options.env["QUIRA_TEST_PRINTER"] = "T,PDF," + out;
+  const std::string command =
+      "'" + testing::QuiraBinary() + "' --print \"$QUIRA_TEST_FILE\" --printer \"$QUIRA_TEST_PRINTER\"";
+  const ProgramResult result = RunProgram("/usr/bin/script", {"-q", "-e", "-c", command, "/dev/null"}, options);
+  ASSERT_EQ(result.exitStatus, 0) << result.out;
+  EXPECT_NE(result.out.find("\\033]0;owned\\a\\033[2J.txt: printing page 1 of "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(dir.PathOf("out\\033[5m/_]0;owned_")), std::string::npos) << result.out;
+  for (const char* raw : {"\x1B]", "\x1B[2J", "\x1B[5m", "\x07"}) {
+    EXPECT_EQ(result.out.find(raw), std::string::npos) << "a raw escape sequence reached the terminal";
+  }
+}
+
 }  // namespace
 }  // namespace quira
