@@ -163,6 +163,27 @@ TEST_F(CliPrinterTest, WithoutAnEntryTheCupsDefaultDestinationIsThePrinter) {
   EXPECT_EQ(verbose[1], "page: 2479 x 3508 at 300 dpi");
 }
 
+TEST_F(CliPrinterTest, ADefaultDestinationWithACommaInItsNameIsReadAndPrintedOn) {
+  options_.env.erase("QUIRA_WININI");
+  options_.unsetEnv.push_back("QUIRA_WININI");
+  testing::PrivateCups cups;
+  if (!cups.Start("co,mma")) {
+    if (testing::InCi()) FAIL() << cups.error();
+    GTEST_SKIP() << cups.error();
+  }
+  options_.env["CUPS_SERVER"] = cups.socket();
+  const ProgramResult listed = List();
+  EXPECT_EQ(listed.exitStatus, 0) << listed.err;
+  const std::vector<std::string> verbose = Verbose(listed);
+  ASSERT_EQ(verbose.size(), 3u);
+  EXPECT_EQ(verbose[0], "printer: co\\x2Cmma,CUPS,co\\x2Cmma");
+  EXPECT_EQ(verbose[1], "page: 2479 x 3508 at 300 dpi");
+
+  const ProgramResult printed = RunProgram(QuiraBinary(), {"--print", document_}, options_);
+  EXPECT_EQ(printed.exitStatus, 0) << printed.err;
+  EXPECT_EQ(printed.out.rfind("co,mma-", 0), 0u) << printed.out;
+}
+
 // A server that takes connections and never answers holds the start up for a few seconds of our own
 // waits; the bound only tells that from the minutes of libcups' own.
 constexpr auto kHang = std::chrono::seconds(40);

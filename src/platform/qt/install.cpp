@@ -19,7 +19,8 @@ void InstallSystemPlatform(PlatformScope& scope) {
   static CupsDriver cups;
   scope.Fonts(&fonts).Driver("PDF", &pdf).Driver("CUPS", &cups).DefaultDevice([]() -> std::optional<std::string> {
     if (std::optional<std::string> destination = CupsDefaultDestination()) {
-      return *destination + ",CUPS," + *destination;
+      const std::string name = CupsPortName(*destination);
+      return name + ",CUPS," + name;
     }
     return "PDF files,PDF," + std::string(kDocumentsPort);
   });

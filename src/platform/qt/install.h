@@ -7,7 +7,8 @@ namespace quira::platform {
 class PlatformScope;
 
 // Installs into scope the font system, the drivers "PDF" and "CUPS" and the default-device provider:
-// "D,CUPS,D" for the CUPS default destination D, else "PDF files,PDF,DOCUMENTS:".
+// "D,CUPS,D" for the CUPS default destination D (its commas written as CupsPortName writes them), else
+// "PDF files,PDF,DOCUMENTS:".
 void InstallSystemPlatform(PlatformScope& scope);
 
 }  // namespace quira::platform
