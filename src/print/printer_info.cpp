@@ -45,7 +45,8 @@ std::int16_t PrinterInfo::ReadProfile() {
     ReportError(405, "ERROR", read.unreadable);
     return 405;
   }
-  const std::string& entry = read.text;
+  // The entry is a C string, as the tokenizer reads it: a NUL ends it.
+  const std::string entry = read.text.substr(0, read.text.find('\0'));
   std::size_t cursor = 0;
   const std::optional<std::string> device = NextToken(entry, cursor, ",");
   const std::optional<std::string> driver = NextToken(entry, cursor, ", ");

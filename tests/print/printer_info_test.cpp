@@ -64,6 +64,17 @@ INSTANTIATE_TEST_SUITE_P(Entries, SplitTest,
                                            SplitCase{"PDF files,PDF,DOCUMENTS:", "PDF files", "PDF", "DOCUMENTS:"},
                                            SplitCase{"lab_queue,CUPS,lab_queue", "lab_queue", "CUPS", "lab_queue"}));
 
+// The entry is a C string: what follows a NUL in it is no part of it.
+TEST_F(PrinterInfoTest, ANulEndsTheEntry) {
+  PrinterInfo printer([] { return std::string("Office Laser,FAKE,LPT1:\0, more", 30); });
+  EXPECT_EQ(printer.status(), 0);
+  EXPECT_EQ(printer.deviceString, "Office Laser,FAKE,LPT1:");
+  EXPECT_EQ(printer.portName, "LPT1:");
+  PrinterInfo cut([] { return std::string("Office\0 Laser,FAKE,LPT1:", 24); });
+  EXPECT_EQ(cut.status(), 405);
+  EXPECT_EQ(cut.deviceName, "");
+}
+
 class BrokenEntryTest : public PrinterInfoTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(BrokenEntryTest, Gives405AndKeepsTheNamesItHad) {
