@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -60,7 +61,8 @@ class LineReader {
       afterEquals = false;
       if (line.text.size() >= kMaxProfileLine) {
         line.cut = line.cut || !IsBlank(ch);
-        continue;
+        SkipRestOfLine(line.cut);
+        return true;
       }
       line.text += ch;
       if (ch == '=' && !seenEquals && line.text.front() != '[') {
@@ -73,6 +75,21 @@ class LineReader {
   int error() const { return error_; }
 
  private:
+  // Reads past the end of the line, a buffer at a time; notes whether more than blanks was there.
+  void SkipRestOfLine(bool& nonBlank) {
+    while (pos_ < end_ || Fill()) {
+      const auto* start = buffer_ + pos_;
+      const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(start, '\n', end_ - pos_));
+      const auto* stop = lineEnd != nullptr ? lineEnd : buffer_ + end_;
+      nonBlank = nonBlank || std::any_of(start, stop, [](unsigned char c) { return !IsBlank(static_cast<char>(c)); });
+      pos_ = static_cast<std::size_t>(stop - buffer_);
+      if (lineEnd != nullptr) {
+        ++pos_;
+        return;
+      }
+    }
+  }
+
   // A UTF-8 byte-order mark, which editors put ahead of the first section, is no part of the text.
   bool SkipByteOrderMark() {
     if (started_) return true;
