@@ -68,13 +68,28 @@ class LineReader {
       if (ch == '=' && !seenEquals && line.text.front() != '[') {
         seenEquals = true;
         afterEquals = true;
+        continue;
       }
+      AppendRun(line.text, !seenEquals && line.text.front() != '[');
     }
   }
 
   int error() const { return error_; }
 
  private:
+  // Appends what the buffer holds up to the line's end, its first '=' while stopAtEquals (blanks after it
+  // are not kept) and the limit, in one go: those bytes are kept as they are.
+  void AppendRun(std::string& text, bool stopAtEquals) {
+    const unsigned char* start = buffer_ + pos_;
+    std::size_t n = std::min(end_ - pos_, kMaxProfileLine - std::min(text.size(), kMaxProfileLine));
+    if (const void* lineEnd = std::memchr(start, '\n', n)) n = static_cast<const unsigned char*>(lineEnd) - start;
+    if (stopAtEquals) {
+      if (const void* equals = std::memchr(start, '=', n)) n = static_cast<const unsigned char*>(equals) - start;
+    }
+    text.append(reinterpret_cast<const char*>(start), n);
+    pos_ += n;
+  }
+
   // Reads past the end of the line, a buffer at a time; notes whether more than blanks was there.
   void SkipRestOfLine(bool& nonBlank) {
     while (pos_ < end_ || Fill()) {
