@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -8,6 +9,9 @@
 #include "app/window/window_app.h"
 
 int main(int argc, char** argv) {
+  // Past a file size limit (ulimit -f) a write then fails with EFBIG, and the job that made it fails
+  // and leaves nothing, rather than the whole program being killed half-way through a file.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::optional<quira::Options> options = quira::ParseCommandLine(args, std::cerr);
   if (!options) return 2;

@@ -1,9 +1,16 @@
 #include "platform/profile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 
 #include "platform/text_encoding.h"
+#include "platform/user_folders.h"
 
 namespace quira::platform {
 namespace {
@@ -13,61 +20,238 @@ DefaultDeviceProvider& Provider() {
   return provider;
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 std::string_view Trim(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
+// One line of the file as the reader keeps it: without the blanks that lead it or follow its first
+// '=', and at most kMaxProfileLine bytes of the rest.
+struct Line {
+  std::string text;
+  bool cut = false;  // more than blanks followed what was kept
+};
+
+// The profile's lines, read in pieces, so that a line of any length costs no more than what is kept.
+class LineReader {
+ public:
+  explicit LineReader(int fd) : fd_(fd) {}
+
+  // The next line; false at the end of the file, or after a read error (error() says which).
+  bool Next(Line& line) {
+    line.text.clear();
+    line.cut = false;
+    if (!SkipByteOrderMark()) return false;
+    bool inLine = false;
+    bool afterEquals = false;
+    bool seenEquals = false;
+    for (;;) {
+      const int c = Get();
+      if (c < 0) return inLine;
+      inLine = true;
+      if (c == '\n') return true;
+      const char ch = static_cast<char>(c);
+      const bool skipped = (line.text.empty() || afterEquals) && IsBlank(ch);
+      if (skipped) continue;
+      afterEquals = false;
+      if (line.text.size() >= kMaxProfileLine) {
+        line.cut = line.cut || !IsBlank(ch);
+        SkipRestOfLine(line.cut);
+        return true;
+      }
+      line.text += ch;
+      if (ch == '=' && !seenEquals && line.text.front() != '[') {
+        seenEquals = true;
+        afterEquals = true;
+        continue;
+      }
+      AppendRun(line.text, !seenEquals && line.text.front() != '[');
+    }
+  }
+
+  int error() const { return error_; }
+
+ private:
+  // Appends what the buffer holds up to the line's end, its first '=' while stopAtEquals (blanks after it
+  // are not kept) and the limit, in one go: those bytes are kept as they are.
+  void AppendRun(std::string& text, bool stopAtEquals) {
+    const unsigned char* start = buffer_ + pos_;
+    std::size_t n = std::min(end_ - pos_, kMaxProfileLine - std::min(text.size(), kMaxProfileLine));
+    if (const void* lineEnd = std::memchr(start, '\n', n)) n = static_cast<const unsigned char*>(lineEnd) - start;
+    if (stopAtEquals) {
+      if (const void* equals = std::memchr(start, '=', n)) n = static_cast<const unsigned char*>(equals) - start;
+    }
+    text.append(reinterpret_cast<const char*>(start), n);
+    pos_ += n;
+  }
+
+  // Reads past the end of the line, a buffer at a time; notes whether more than blanks was there.
+  void SkipRestOfLine(bool& nonBlank) {
+    while (pos_ < end_ || Fill()) {
+      const auto* start = buffer_ + pos_;
+      const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(start, '\n', end_ - pos_));
+      const auto* stop = lineEnd != nullptr ? lineEnd : buffer_ + end_;
+      nonBlank = nonBlank || std::any_of(start, stop, [](unsigned char c) { return !IsBlank(static_cast<char>(c)); });
+      pos_ = static_cast<std::size_t>(stop - buffer_);
+      if (lineEnd != nullptr) {
+        ++pos_;
+        return;
+      }
+    }
+  }
+
+  // A UTF-8 byte-order mark, which editors put ahead of the first section, is no part of the text.
+  bool SkipByteOrderMark() {
+    if (started_) return true;
+    started_ = true;
+    static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+    if (!Fill()) return false;
+    if (end_ - pos_ >= sizeof kMark && std::memcmp(buffer_ + pos_, kMark, sizeof kMark) == 0) pos_ += sizeof kMark;
+    return true;
+  }
+
+  int Get() {
+    if (pos_ == end_ && !Fill()) return -1;
+    return buffer_[pos_++];
+  }
+
+  bool Fill() {
+    if (pos_ < end_) return true;
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+      if (n > 0) {
+        pos_ = 0;
+        end_ = static_cast<std::size_t>(n);
+        return true;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error_ = errno;
+      return false;
+    }
+  }
+
+  int fd_;
+  unsigned char buffer_[8192];
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool started_ = false;
+  int error_ = 0;
+};
+
+// $QUIRA_WININI, when it names a profile.
+const char* NamedProfile() {
+  const char* named = std::getenv("QUIRA_WININI");
+  return named != nullptr && *named != '\0' ? named : nullptr;
+}
+
+// The profile file, open for reading, or why it is not.
+class ProfileFile {
+ public:
+  explicit ProfileFile(const std::string& path) : path_(path) {
+    const bool named = NamedProfile() != nullptr;
+    if (path.empty()) return;  // no folder to look in: no profile, as when nobody has written one
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd_ < 0) {
+      // A default profile that nobody has written only holds no entries; one that was named must be
+      // there.
+      if (named || (errno != ENOENT && errno != ENOTDIR)) Fail(std::strerror(errno));
+      return;
+    }
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+      Fail(std::strerror(errno));
+    } else if (!S_ISREG(status.st_mode)) {
+      Fail(S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file");
+    }
+  }
+  ~ProfileFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ProfileFile(const ProfileFile&) = delete;
+  ProfileFile& operator=(const ProfileFile&) = delete;
+
+  bool open() const { return fd_ >= 0 && failure_.empty(); }
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  const std::string& failure() const { return failure_; }
+  void Fail(std::string_view why) { failure_ = path_ + ": " + std::string(why); }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  std::string failure_;
+};
+
 // The value of the first key of that name in the first section of that name, if any.
-std::optional<std::string> Lookup(std::string_view section, std::string_view key) {
-  std::ifstream in(ProfilePath());
-  if (!in) return std::nullopt;
+ProfileString Lookup(std::string_view section, std::string_view key) {
+  ProfileString result;
+  ProfileFile file(ProfilePath());
+  if (!file.open()) {
+    result.failure = file.failure();
+    return result;
+  }
+  LineReader reader(file.fd());
   bool inSection = false;
-  for (std::string raw; std::getline(in, raw);) {
-    std::string_view line = Trim(raw);
+  Line raw;
+  while (reader.Next(raw)) {
+    std::string_view line = Trim(raw.text);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
       const std::size_t close = line.find(']');
+      // A name cut before its end is longer than any name asked for.
+      const bool whole = close != std::string_view::npos || !raw.cut;
       const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
-      if (inSection) return std::nullopt;  // only the first section of a name counts
-      inSection = EqualsIgnoringCase(name, section);
+      if (inSection) return result;  // only the first section of a name counts
+      inSection = whole && EqualsIgnoringCase(name, section);
       continue;
     }
     if (!inSection) continue;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos || !EqualsIgnoringCase(Trim(line.substr(0, equals)), key)) continue;
+    if (raw.cut) {
+      file.Fail(std::string(key) + "= of [" + std::string(section) + "] is too long to read");
+      result.failure = file.failure();
+      return result;
+    }
     std::string_view value = Trim(line.substr(equals + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);
     }
-    return std::string(value);
+    result.value = std::string(value);
+    return result;
   }
-  return std::nullopt;
+  if (reader.error() != 0) {
+    file.Fail(std::strerror(reader.error()));
+    result.failure = file.failure();
+  }
+  return result;
 }
 
 }  // namespace
 
 std::string ProfilePath() {
-  if (const char* explicitPath = std::getenv("QUIRA_WININI"); explicitPath != nullptr && *explicitPath != '\0') {
-    return explicitPath;
+  if (const char* named = NamedProfile()) return named;
+  const std::optional<std::string> config = ConfigFolder();
+  return config ? *config + "/quira10/win.ini" : std::string();
+}
+
+ProfileString ReadProfileString(std::string_view section, std::string_view key) {
+  ProfileString result = Lookup(section, key);
+  if (result.value || !result.failure.empty()) return result;
+  if (EqualsIgnoringCase(section, "windows") && EqualsIgnoringCase(key, "device") && Provider()) {
+    result.value = Provider()();
   }
-  std::string config;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
-    config = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr) {
-    config = std::string(home) + "/.config";
-  }
-  return config + "/quira10/win.ini";
+  return result;
 }
 
 std::string GetProfileString(std::string_view section, std::string_view key, std::string_view fallback) {
-  if (std::optional<std::string> value = Lookup(section, key)) return *value;
-  if (EqualsIgnoringCase(section, "windows") && EqualsIgnoringCase(key, "device") && Provider()) {
-    if (std::optional<std::string> device = Provider()()) return *device;
-  }
-  return std::string(fallback);
+  ProfileString result = ReadProfileString(section, key);
+  return result.value ? std::move(*result.value) : std::string(fallback);
 }
 
 DefaultDeviceProvider SetDefaultDeviceProvider(DefaultDeviceProvider provider) {

@@ -75,4 +75,47 @@ char32_t Windows1252ToUnicode(unsigned char byte) {
   return byte;
 }
 
+std::string VisibleText(std::string_view text) {
+  static constexpr char kOctal[] = "01234567";
+  std::string out;
+  out.reserve(text.size());
+  const auto escape = [&out](unsigned char byte) {
+    out += '\\';
+    if (byte >= '\a' && byte <= '\r') {
+      out += "abtnvfr"[byte - '\a'];
+      return;
+    }
+    out += kOctal[byte >> 6];
+    out += kOctal[(byte >> 3) & 7];
+    out += kOctal[byte & 7];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if (byte < 0x20 || byte == 0x7F) {
+        escape(byte);
+      } else {
+        out += static_cast<char>(byte);
+      }
+      ++i;
+      continue;
+    }
+    const auto length = static_cast<std::size_t>(Utf8SequenceLength(byte));
+    // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
+    const bool c1 = byte == 0xC2 && i + 1 < text.size() &&
+                    IsUtf8Continuation(static_cast<unsigned char>(text[i + 1])) &&
+                    static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (length >= 2 && i + length <= text.size() && IsValidUtf8(text.data() + i, length) && !c1) {
+      out.append(text, i, length);
+      i += length;
+      continue;
+    }
+    // One byte at a time: the next may start a character of its own.
+    escape(byte);
+    if (c1) escape(static_cast<unsigned char>(text[++i]));
+    ++i;
+  }
+  return out;
+}
+
 }  // namespace quira::platform

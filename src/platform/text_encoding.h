@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Text is kept as bytes. A line that is valid UTF-8 is read as UTF-8, any other line as Windows-1252;
@@ -28,5 +29,12 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // The Unicode code point of a Windows-1252 byte; the five bytes that the code page leaves undefined map
 // to the C1 control of the same value.
 char32_t Windows1252ToUnicode(unsigned char byte);
+
+// text with what a terminal would act on written as visible escapes, as ls -b writes names: the control
+// characters (C0, DEL, and C1 in UTF-8) and the bytes that are no part of valid UTF-8, as \a, \b, \t,
+// \n, \v, \f, \r or \ and three octal digits per byte. Everything else is kept as it is, valid UTF-8
+// and the backslash included: a backslash in a name cannot act on a terminal, and the CUPS ports of
+// the profile are written with backslashes of their own.
+std::string VisibleText(std::string_view text);
 
 }  // namespace quira::platform

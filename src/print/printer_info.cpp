@@ -25,8 +25,11 @@ std::optional<std::string> NextToken(const std::string& text, std::size_t& curso
 
 }  // namespace
 
-std::string PrinterInfo::ProfileEntry() {
-  return platform::GetProfileString("windows", "device", "");
+PrinterInfo::Entry PrinterInfo::ProfileEntry() {
+  platform::ProfileString read = platform::ReadProfileString("windows", "device");
+  Entry entry(read.value.value_or(""));
+  entry.unreadable = std::move(read.failure);
+  return entry;
 }
 
 PrinterInfo::PrinterInfo(EntrySource source, std::string origin)
@@ -35,7 +38,15 @@ PrinterInfo::PrinterInfo(EntrySource source, std::string origin)
 }
 
 std::int16_t PrinterInfo::ReadProfile() {
-  const std::string entry = chosenEntry_ ? *chosenEntry_ : source_ ? source_() : std::string();
+  const Entry read = chosenEntry_ ? Entry(*chosenEntry_) : source_ ? source_() : Entry();
+  if (!read.unreadable.empty()) {
+    status_ = 405;
+    deviceString.clear();
+    ReportError(405, "ERROR", read.unreadable);
+    return 405;
+  }
+  // The entry is a C string, as the tokenizer reads it: a NUL ends it.
+  const std::string entry = read.text.substr(0, read.text.find('\0'));
   std::size_t cursor = 0;
   const std::optional<std::string> device = NextToken(entry, cursor, ",");
   const std::optional<std::string> driver = NextToken(entry, cursor, ", ");

@@ -23,15 +23,24 @@ class PrinterInfo final : public PrinterContextSource {
   static constexpr std::size_t kMaxPortName = 4095;
   static constexpr std::size_t kMaxDeviceString = kMaxDeviceName + kMaxDriverName + kMaxPortName + 64;
 
+  // A device entry as its source gives it, or why the source could not be read at all.
+  struct Entry {
+    // Sources give plain text.
+    Entry(std::string text = {}) : text(std::move(text)) {}  // NOLINT(google-explicit-constructor)
+    std::string text;
+    // Not empty when the source could not be read: what and why, for the report.
+    std::string unreadable;
+  };
   // Where the device entry comes from: the profile, or what stands in its place.
-  using EntrySource = std::function<std::string()>;
-  static std::string ProfileEntry();
+  using EntrySource = std::function<Entry()>;
+  static Entry ProfileEntry();
 
   // Reads the entry at once; a failure is in status() and has been reported. origin says where the
   // entry came from, for the report of a broken one; empty means the profile.
   explicit PrinterInfo(EntrySource source = ProfileEntry, std::string origin = {});
 
-  // Reads and splits the entry and tests the printer: 0, 404 or 405 (only 405 is reported).
+  // Reads and splits the entry and tests the printer: 0, 404 or 405 (only 405 is reported). A source
+  // that cannot be read gives 405, as a broken entry does, and never another printer.
   std::int16_t ReadProfile();
   // An information context of the printer, or null; status becomes 0 or 404 accordingly.
   std::unique_ptr<platform::InfoContext> CreateInfoContext() override;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -37,6 +38,19 @@ FileSource::FileSource(const char* path) : path_(path) {
     return;
   }
   length_ = st.st_size;
+  if (length_ == 0) ReadAhead();
+}
+
+void FileSource::ReadAhead() {
+  unsigned char piece[64 * 1024];
+  while (ahead_.size() < kMaxReadAhead) {
+    const ssize_t n = ::read(fd_, piece, std::min(sizeof piece, kMaxReadAhead - ahead_.size()));
+    if (n < 0 && errno == EINTR) continue;
+    // A read error ends the text as the end of the file would.
+    if (n <= 0) break;
+    ahead_.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(n));
+  }
+  length_ = static_cast<std::int64_t>(ahead_.size());
 }
 
 FileSource::~FileSource() {
@@ -44,6 +58,14 @@ FileSource::~FileSource() {
 }
 
 bool FileSource::Fill() {
+  if (aheadPos_ < ahead_.size()) {
+    const std::size_t n = std::min(sizeof buffer_, ahead_.size() - aheadPos_);
+    std::memcpy(buffer_, ahead_.data() + aheadPos_, n);
+    aheadPos_ += n;
+    pos_ = 0;
+    end_ = n;
+    return true;
+  }
   for (;;) {
     const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
     if (n > 0) {
@@ -130,7 +152,9 @@ std::int16_t FileSource::ReadLine(char* buf, std::int16_t len) {
 
 void FileSource::Rewind() {
   if (fd_ < 0) return;
-  ::lseek(fd_, 0, SEEK_SET);
+  // What was read ahead stands for the file's start; the file goes on after it.
+  ::lseek(fd_, static_cast<off_t>(ahead_.size()), SEEK_SET);
+  aheadPos_ = 0;
   pos_ = end_ = 0;
   pushedCount_ = 0;
   textEnded_ = false;

@@ -21,7 +21,10 @@ class FileSource final : public LineSource {
 
   // Opens path for reading. Only a regular file that can be read opens; anything else (a directory, a
   // FIFO, a device) leaves the source failed at once, without waiting on it. path is the caller's and
-  // must outlive the source.
+  // must outlive the source. A file whose size reads as 0 may still have content that is made as it is
+  // read (the files of /proc): it is read ahead, up to kMaxReadAhead bytes, and its size is what was
+  // read; past that the text goes on, for the store's own limits to stop.
+  static constexpr std::size_t kMaxReadAhead = 16 * 1024 * 1024;
   explicit FileSource(const char* path);
   ~FileSource();
   FileSource(const FileSource&) = delete;
@@ -44,6 +47,7 @@ class FileSource final : public LineSource {
   int Peek();
   int Get();
   bool Fill();
+  void ReadAhead();
   const std::string& Title();
 
   int fd_ = -1;
@@ -55,6 +59,9 @@ class FileSource final : public LineSource {
   std::size_t end_ = 0;
   // Bytes handed back by a piece that would have ended inside a UTF-8 sequence; they start the next one.
   unsigned char pushedBack_[4] = {};
+  // The bytes read ahead of a file whose size read as 0, and how far the reading has come in them.
+  std::string ahead_;
+  std::size_t aheadPos_ = 0;
   std::size_t pushedCount_ = 0;
   std::string title_;
   bool titleMade_ = false;

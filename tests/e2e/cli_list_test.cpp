@@ -105,6 +105,29 @@ TEST(ListPaths, ARelativeFileIsMadeAbsolute) {
   EXPECT_EQ(out[1], "notes.txt");
 }
 
+TEST(ListNames, ControlCharactersInANameAreWrittenAsEscapes) {
+  TempDir dir;
+  // A name that would set the terminal's title and clear its screen, and a line feed that would split
+  // the listing.
+  const std::string name = "\x1B]0;owned\x07\x1B[2J\nx.txt";
+  const std::string file = dir.Write(name, "hello\n");
+  const ProgramResult result = RunProgram(QuiraBinary(), {"--list", file, "--printer", "Test,PDF," + dir.path()});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const std::vector<std::string> out = SplitLines(result.out);
+  ASSERT_GE(out.size(), 4u);
+  const std::string shown = "\\033]0;owned\\a\\033[2J\\nx.txt";
+  EXPECT_EQ(out[0].substr(16), dir.path() + "/" + shown);
+  EXPECT_EQ(out[1], shown);
+  EXPECT_EQ(out[2], "5 Maxlen");
+  EXPECT_EQ(result.out.find('\x1B'), std::string::npos);
+  EXPECT_EQ(result.out.find('\x07'), std::string::npos);
+
+  // And so in a message about it.
+  const std::string missing = dir.PathOf("\x1B[2Jgone.txt");
+  const ProgramResult failed = RunProgram(QuiraBinary(), {"--list", missing, "--printer", "Test,PDF," + dir.path()});
+  EXPECT_EQ(failed.err, "ERROR: File open  (122)\n  " + dir.path() + "/\\033[2Jgone.txt: No such file or directory\n");
+}
+
 struct UnopenableCase {
   const char* path;
   const char* why;

@@ -473,6 +473,115 @@ TEST_F(CliPrintTest, AFullDiskGives396LeavesNoFileAndStopsTheBatch) {
   EXPECT_TRUE(Files().empty());
 }
 
+// The phase of a job at which a signal reaches the program.
+enum class Phase {
+  Started,       // the program runs, its job may not have begun
+  FileMade,      // the job's hidden file is there
+  PagesWritten,  // pages have gone into it
+};
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  Phase phase;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SignalTest : public CliPrintTest, public ::testing::WithParamInterface<SignalCase> {
+ protected:
+  // The size of the job's hidden file, or -1 while there is none.
+  long HiddenBytes() const {
+    for (const std::string& name : Files()) {
+      std::error_code error;
+      const auto size = std::filesystem::file_size(folder_ + "/" + name, error);
+      if (name.starts_with(".quira10-") && !error) return static_cast<long>(size);
+    }
+    return -1;
+  }
+
+  bool WaitFor(const RunningProgram& program, Phase phase) const {
+    const std::string exe = "/proc/" + std::to_string(program.pid()) + "/exe";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::error_code error;
+      const bool started = std::filesystem::read_symlink(exe, error) == QuiraBinary();
+      const long bytes = HiddenBytes();
+      if (phase == Phase::Started ? started : phase == Phase::FileMade ? bytes >= 0 : bytes >= 64 * 1024) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+};
+
+TEST_P(SignalTest, LeavesNoFileOfTheJobButAHiddenOneThatTheNextJobRemoves) {
+  const SignalCase& c = GetParam();
+  const std::string file = in_.Write("long.txt", NumberedLines(16000));
+  RunningProgram program(QuiraBinary(), {"--print", file, "--candidate", "1", "--printer", Printer()}, options_);
+  ASSERT_TRUE(WaitFor(program, c.phase));
+  program.Signal(c.signal);
+  const ProgramResult result = program.Wait();
+  EXPECT_NE(result.exitStatus, 0);
+  for (const std::string& name : Files()) EXPECT_TRUE(name.starts_with(".quira10-")) << name;
+  // A killed job cannot clean up after itself: its hidden file stays.
+  if (c.signal == SIGKILL && c.phase != Phase::Started) {
+    EXPECT_EQ(Files().size(), 1u);
+  }
+  if (c.signal != SIGKILL && c.phase != Phase::Started) {
+    // A job that was told to stop takes its hidden file with it.
+    EXPECT_EQ(result.err, "quira10: interrupted\n");
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_TRUE(Files().empty());
+  }
+  const ProgramResult next = Print({in_.Write("next.txt", "a line\n")});
+  ASSERT_EQ(next.exitStatus, 0) << next.err;
+  EXPECT_EQ(Files(), std::vector<std::string>{"next.txt.pdf"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
+                         ::testing::Values(SignalCase{"KillAtTheStart", SIGKILL, Phase::Started},
+                                           SignalCase{"KillWithTheFileMade", SIGKILL, Phase::FileMade},
+                                           SignalCase{"KillWhilePagesGoOut", SIGKILL, Phase::PagesWritten},
+                                           SignalCase{"HangUpAtTheStart", SIGHUP, Phase::Started},
+                                           SignalCase{"HangUpWithTheFileMade", SIGHUP, Phase::FileMade},
+                                           SignalCase{"HangUpWhilePagesGoOut", SIGHUP, Phase::PagesWritten},
+                                           SignalCase{"TerminateWhilePagesGoOut", SIGTERM, Phase::PagesWritten}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SizeLimitCase {
+  const char* name;
+  int lines;
+  long limit;  // bytes a file may have
+};
+
+void PrintTo(const SizeLimitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SizeLimitTest : public CliPrintTest, public ::testing::WithParamInterface<SizeLimitCase> {};
+
+// A file size limit (ulimit -f) sends SIGXFSZ with the write that passes it; the write then fails, and
+// so does the job, leaving nothing.
+TEST_P(SizeLimitTest, FailsTheJobWith399AndLeavesNothing) {
+  const SizeLimitCase& c = GetParam();
+  const std::string file = in_.Write("limited.txt", NumberedLines(c.lines));
+  const ProgramResult result = RunProgram(
+      "/usr/bin/prlimit",
+      {"--fsize=" + std::to_string(c.limit), QuiraBinary(), "--print", file, "--printer", Printer()}, options_);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "ERROR: General Print  (399)\n  " + folder_ + "/limited.txt.pdf: File too large\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(Files().empty());
+}
+
+// A long job passes the limit while its pages go out, a short one only as the document ends.
+INSTANTIATE_TEST_SUITE_P(Jobs, SizeLimitTest,
+                         ::testing::Values(SizeLimitCase{"WhilePagesGoOut", 16000, 256 * 1024},
+                                           SizeLimitCase{"AsTheDocumentEnds", 5, 4096}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The same on a CUPS queue that turns jobs into PDF files.
 class CliCupsPrintTest : public CliPrintTest {
  protected:
@@ -622,6 +731,30 @@ TEST(CliPrintOnATerminal, ShowsTheProgressAndThenWhereTheFileWent) {
   EXPECT_NE(result.out.find("report.txt: printing page 1 of "), std::string::npos) << result.out;
   const std::string last = "\r\033[K" + dir.PathOf("out") + "/report.txt.pdf\r\n";
   EXPECT_NE(result.out.find(last), std::string::npos) << result.out;
+}
+
+// A name that would act on the terminal is shown with its control characters escaped, in the progress
+// line and in the path of the finished file, on the terminal.
+TEST(CliPrintOnATerminal, ControlCharactersInANameAreWrittenAsEscapes) {
+  testing::TempDir dir;
+  const std::string file = dir.Write("\x1B]0;owned\x07\x1B[2J.txt", NumberedLines(300));
+  const std::string out = dir.PathOf("out\x1B[5m");
+  std::filesystem::create_directory(out);
+  RunOptions options;
+  options.env["PAPERSIZE"] = "letter";
+  options.env["QUIRA_WININI"] = dir.Write("win.ini", "");
+  // The command's quoting cannot hold the escape bytes: the shell takes them from the environment.
+  options.env["QUIRA_TEST_FILE"] = file;
+  options.env["QUIRA_TEST_PRINTER"] = "T,PDF," + out;
+  const std::string command =
+      "'" + testing::QuiraBinary() + "' --print \"$QUIRA_TEST_FILE\" --printer \"$QUIRA_TEST_PRINTER\"";
+  const ProgramResult result = RunProgram("/usr/bin/script", {"-q", "-e", "-c", command, "/dev/null"}, options);
+  ASSERT_EQ(result.exitStatus, 0) << result.out;
+  EXPECT_NE(result.out.find("\\033]0;owned\\a\\033[2J.txt: printing page 1 of "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find(dir.PathOf("out\\033[5m/_]0;owned_")), std::string::npos) << result.out;
+  for (const char* raw : {"\x1B]", "\x1B[2J", "\x1B[5m", "\x07"}) {
+    EXPECT_EQ(result.out.find(raw), std::string::npos) << "a raw escape sequence reached the terminal";
+  }
 }
 
 }  // namespace

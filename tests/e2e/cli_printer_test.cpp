@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -7,6 +11,7 @@
 
 #include "support/private_cups.h"
 #include "support/run_program.h"
+#include "support/silent_server.h"
 #include "support/temp_dir.h"
 
 // The printer that --list --verbose reports: from the profile, from --printer, or the default device
@@ -139,6 +144,9 @@ TEST_F(CliPrinterTest, WithoutAnEntryOrACupsServerThePdfPrinterIsTheDefault) {
 }
 
 TEST_F(CliPrinterTest, WithoutAnEntryTheCupsDefaultDestinationIsThePrinter) {
+  // No profile at all: the default one, which nobody has written.
+  options_.env.erase("QUIRA_WININI");
+  options_.unsetEnv.push_back("QUIRA_WININI");
   testing::PrivateCups cups;
   if (!cups.Start("lab-queue")) {
     if (testing::InCi()) FAIL() << cups.error();
@@ -153,6 +161,121 @@ TEST_F(CliPrinterTest, WithoutAnEntryTheCupsDefaultDestinationIsThePrinter) {
   // The queue's own default paper, A4 of 595 x 842 points edge to edge, not the built-in printer's
   // Letter page.
   EXPECT_EQ(verbose[1], "page: 2479 x 3508 at 300 dpi");
+}
+
+TEST_F(CliPrinterTest, ADefaultDestinationWithACommaInItsNameIsReadAndPrintedOn) {
+  options_.env.erase("QUIRA_WININI");
+  options_.unsetEnv.push_back("QUIRA_WININI");
+  testing::PrivateCups cups;
+  if (!cups.Start("co,mma")) {
+    if (testing::InCi()) FAIL() << cups.error();
+    GTEST_SKIP() << cups.error();
+  }
+  options_.env["CUPS_SERVER"] = cups.socket();
+  const ProgramResult listed = List();
+  EXPECT_EQ(listed.exitStatus, 0) << listed.err;
+  const std::vector<std::string> verbose = Verbose(listed);
+  ASSERT_EQ(verbose.size(), 3u);
+  EXPECT_EQ(verbose[0], "printer: co\\x2Cmma,CUPS,co\\x2Cmma");
+  EXPECT_EQ(verbose[1], "page: 2479 x 3508 at 300 dpi");
+
+  const ProgramResult printed = RunProgram(QuiraBinary(), {"--print", document_}, options_);
+  EXPECT_EQ(printed.exitStatus, 0) << printed.err;
+  EXPECT_EQ(printed.out.rfind("co,mma-", 0), 0u) << printed.out;
+}
+
+// A server that takes connections and never answers holds the start up for a few seconds of our own
+// waits; the bound only tells that from the minutes of libcups' own.
+constexpr auto kHang = std::chrono::seconds(40);
+
+TEST_F(CliPrinterTest, ASilentServerLeavesItsPrinterUnreachableAndTheFirstJobGives404) {
+  testing::SilentServer silent;
+  ASSERT_TRUE(silent.listening());
+  options_.env["CUPS_SERVER"] = silent.socket();
+  Profile("[windows]\ndevice=lab,CUPS,lab\n");
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramResult result = RunProgram(QuiraBinary(), {"--print", document_}, options_);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kHang);
+  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n");
+  EXPECT_EQ(result.exitStatus, 1);
+}
+
+TEST_F(CliPrinterTest, WithoutAnEntryASilentServerIsNoServer) {
+  testing::SilentServer silent;
+  ASSERT_TRUE(silent.listening());
+  options_.env["CUPS_SERVER"] = silent.socket();
+  Profile("[windows]\nload=\n");
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramResult result = List();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kHang);
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(Verbose(result)[0], "printer: PDF files,PDF,DOCUMENTS:");
+}
+
+// A user that the password database does not know, for a program that runs without any home.
+constexpr uid_t kUnknownUser = 54321;
+
+struct UnreadableCase {
+  const char* name;
+  const char* reason;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CliUnreadableProfileTest : public CliPrinterTest, public ::testing::WithParamInterface<UnreadableCase> {};
+
+// The profile names the printer; one that cannot be read must not let another printer take its place.
+TEST_P(CliUnreadableProfileTest, Gives405AtStartWithTheFileAndWhyAndNoPrinter) {
+  const std::string name = GetParam().name;
+  const std::string profile = dir_.PathOf("win.ini");
+  if (name == "Folder") {
+    ASSERT_EQ(::mkdir(profile.c_str(), 0755), 0);
+  } else if (name == "NoPermission") {
+    Profile("[windows]\ndevice=Office PDF,PDF," + dir_.path() + "\n");
+    ASSERT_EQ(::chmod(profile.c_str(), 0), 0);
+    // Root reads any file: the program then runs as a user who may not.
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+      options_.user = kUnknownUser;
+    }
+  }
+  const ProgramResult result = List();
+  EXPECT_EQ(result.err, "ERROR: GetProfileString(device=)  (405)\n  " + profile + ": " + GetParam().reason + "\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  const std::vector<std::string> verbose = Verbose(result);
+  ASSERT_EQ(verbose.size(), 3u) << result.out;
+  EXPECT_EQ(verbose[0], "printer: ");
+  EXPECT_EQ(verbose[1], "page: 0 x 0 at 300 dpi");
+  EXPECT_NE(result.out.find("\n3 Lines\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, CliUnreadableProfileTest,
+                         ::testing::Values(UnreadableCase{"Missing", "No such file or directory"},
+                                           UnreadableCase{"Folder", "a folder, not a file"},
+                                           UnreadableCase{"NoPermission", "Permission denied"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliPrinterTest, WithNoHomeAtAllTheDocumentsFolderIsUnreachable) {
+  if (::geteuid() != 0) {
+    if (testing::InCi()) FAIL() << "running as a user without a home needs root";
+    GTEST_SKIP() << "running as a user without a home needs root";
+  }
+  ASSERT_EQ(::getpwuid(kUnknownUser), nullptr);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+  const bool rootHadDocuments = std::filesystem::exists("/Documents");
+  options_.user = kUnknownUser;
+  options_.env.erase("HOME");
+  options_.unsetEnv.insert(options_.unsetEnv.end(), {"HOME", "XDG_CONFIG_HOME"});
+  const ProgramResult result =
+      RunProgram(QuiraBinary(), {"--print", document_, "--printer", "PDF files,PDF,DOCUMENTS:"}, options_);
+  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
+  if (!rootHadDocuments) {
+    EXPECT_FALSE(std::filesystem::exists("/Documents"));
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <string>
 
 #include "platform/scope.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace quira::platform {
@@ -40,7 +42,8 @@ TEST_F(ProfileTest, ABrokenEntryWinsToo) {
 }
 
 TEST_F(ProfileTest, WithoutTheEntryTheDefaultDeviceAnswers) {
-  EXPECT_EQ(Device(), "lab,CUPS,lab");  // no file at all
+  Write("");
+  EXPECT_EQ(Device(), "lab,CUPS,lab");
   Write("[other]\ndevice=x,y,z\n");
   EXPECT_EQ(Device(), "lab,CUPS,lab");
   Write("[windows]\nload=\n");
@@ -69,6 +72,107 @@ TEST_F(ProfileTest, TheFirstSectionAndKeyOfANameCount) {
   EXPECT_EQ(Device(), "lab,CUPS,lab");
   Write("[windows]\ndevice=first,PDF,/a\ndevice=second,PDF,/b\n");
   EXPECT_EQ(Device(), "first,PDF,/a");
+}
+
+TEST_F(ProfileTest, AByteOrderMarkAtTheStartIsNoPartOfTheText) {
+  Write("\xEF\xBB\xBF[windows]\r\ndevice=Office Laser,PDF,/tmp\r\n");
+  EXPECT_EQ(Device(), "Office Laser,PDF,/tmp");
+  Write("\xEF\xBB\xBF");
+  EXPECT_EQ(Device(), "lab,CUPS,lab");
+}
+
+struct LongLineCase {
+  const char* name;
+  std::string text;
+  std::string device;  // what is read; empty when the entry is too long to read
+};
+
+void PrintTo(const LongLineCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LongLineTest : public ProfileTest, public ::testing::WithParamInterface<LongLineCase> {};
+
+// A line longer than the reader keeps costs what is kept, not its length, and reads as it would whole
+// as long as what was not kept is only blanks.
+TEST_P(LongLineTest, IsReadWithinItsLimit) {
+  Write(GetParam().text);
+  const ProfileString read = ReadProfileString("windows", "device");
+  if (GetParam().device.empty()) {
+    EXPECT_FALSE(read.value.has_value());
+    EXPECT_EQ(read.failure, dir.PathOf("win.ini") + ": device= of [windows] is too long to read");
+  } else {
+    EXPECT_EQ(read.value, GetParam().device);
+    EXPECT_EQ(read.failure, "");
+  }
+}
+
+const std::string kLong(kMaxProfileLine * 4, 'x');
+const std::string kBlanks(kMaxProfileLine * 4, ' ');
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LongLineTest,
+    ::testing::Values(
+        LongLineCase{"LongValue", "[windows]\ndevice=" + kLong + "\n", ""},
+        LongLineCase{"LongValueAtTheEnd", "[windows]\ndevice=a," + kLong, ""},
+        LongLineCase{"LongLineOfAnotherKey", "[windows]\nload=" + kLong + "\ndevice=a,PDF,/tmp\n", "a,PDF,/tmp"},
+        LongLineCase{"LongSectionName", "[" + kLong + "]\ndevice=x\n[windows]\ndevice=a,PDF,/tmp\n", "a,PDF,/tmp"},
+        LongLineCase{"BlanksAheadOfTheLine", kBlanks + "[windows]\n" + kBlanks + "device=a,PDF,/tmp\n", "a,PDF,/tmp"},
+        LongLineCase{"BlanksAheadOfTheValue", "[windows]\ndevice=" + kBlanks + "a,PDF,/tmp\n", "a,PDF,/tmp"},
+        LongLineCase{"BlanksAfterTheValue", "[windows]\ndevice=a,PDF,/tmp" + kBlanks + "\n", "a,PDF,/tmp"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UnreadableCase {
+  const char* name;
+  const char* reason;
+};
+
+class UnreadableProfileTest : public ProfileTest, public ::testing::WithParamInterface<UnreadableCase> {
+ protected:
+  // Makes the profile's path into what the case names.
+  void Make() {
+    const std::string path = dir.PathOf("win.ini");
+    const std::string name = GetParam().name;
+    if (name == "Folder") {
+      ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    } else if (name == "Fifo") {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    }
+  }
+};
+
+// A profile that was named, or that is there, and cannot be read is a failure of its own: no value,
+// and no default device in its place.
+TEST_P(UnreadableProfileTest, GivesTheFileAndTheReasonAndNoValue) {
+  Make();
+  const ProfileString read = ReadProfileString("windows", "device");
+  EXPECT_FALSE(read.value.has_value());
+  EXPECT_EQ(read.failure, dir.PathOf("win.ini") + ": " + GetParam().reason);
+  EXPECT_EQ(Device(), "fallback");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, UnreadableProfileTest,
+                         ::testing::Values(UnreadableCase{"Missing", "No such file or directory"},
+                                           UnreadableCase{"Folder", "a folder, not a file"},
+                                           UnreadableCase{"Fifo", "not a regular file"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DefaultProfile, WhenMissingHoldsNoEntriesAndWhenUnreadableFails) {
+  testing::TempDir config;
+  testing::ScopedEnv env;
+  env.Unset("QUIRA_WININI");
+  env.Set("XDG_CONFIG_HOME", config.path());
+  PlatformScope scope;
+  scope.DefaultDevice([]() -> std::optional<std::string> { return "lab,CUPS,lab"; });
+  const ProfileString missing = ReadProfileString("windows", "device");
+  EXPECT_EQ(missing.value, "lab,CUPS,lab");
+  EXPECT_EQ(missing.failure, "");
+
+  ASSERT_EQ(::mkdir(config.PathOf("quira10").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(config.PathOf("quira10/win.ini").c_str(), 0755), 0);
+  const ProfileString folder = ReadProfileString("windows", "device");
+  EXPECT_FALSE(folder.value.has_value());
+  EXPECT_EQ(folder.failure, config.PathOf("quira10/win.ini") + ": a folder, not a file");
 }
 
 TEST(ProfilePath, FollowsTheEnvironment) {

@@ -33,6 +33,41 @@ INSTANTIATE_TEST_SUITE_P(Lines, TextEncodingTest,
                                            Case{"\xF4\x90\x80\x80", false, 4},  // past U+10FFFF
                                            Case{"a\x80z", false, 3}));          // a stray continuation byte
 
+struct VisibleCase {
+  std::string bytes;
+  std::string shown;
+};
+
+class VisibleTextTest : public ::testing::TestWithParam<VisibleCase> {};
+
+TEST_P(VisibleTextTest, WritesWhatATerminalWouldActOnAsEscapes) {
+  EXPECT_EQ(VisibleText(GetParam().bytes), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, VisibleTextTest,
+                         ::testing::Values(VisibleCase{"notes.txt", "notes.txt"}, VisibleCase{"a b  c", "a b  c"},
+                                           VisibleCase{"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+                                                       "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+                                           // A title and a clearing of the screen.
+                                           VisibleCase{"\x1B]0;owned\x07\x1B[2J.txt", "\\033]0;owned\\a\\033[2J.txt"},
+                                           VisibleCase{"\t\n\r\b\f\v", "\\t\\n\\r\\b\\f\\v"},
+                                           VisibleCase{std::string("a\0b", 3), "a\\000b"}, VisibleCase{"\x7F", "\\177"},
+                                           VisibleCase{"back\\slash \\x2C", "back\\slash \\x2C"},
+                                           // C1 controls: CSI in UTF-8, and NEL.
+                                           VisibleCase{"\xC2\x9B"
+                                                       "2J \xC2\x85",
+                                                       "\\302\\2332J \\302\\205"},
+                                           VisibleCase{"\xC2\xA0", "\xC2\xA0"},
+                                           // Bytes that are no part of UTF-8, one at a time.
+                                           VisibleCase{"caf\xE9", "caf\\351"},
+                                           VisibleCase{"\x9B"
+                                                       "2J",
+                                                       "\\2332J"},
+                                           VisibleCase{"\xC2"
+                                                       "A",
+                                                       "\\302A"},
+                                           VisibleCase{"\xE2\x82", "\\342\\202"}));
+
 TEST(Windows1252, MapsTheHighControlsRangeAndLeavesLatin1) {
   EXPECT_EQ(Windows1252ToUnicode(0x80), U'\u20AC');
   EXPECT_EQ(Windows1252ToUnicode(0x93), U'\u201C');

@@ -14,6 +14,8 @@
 #include "platform/text_encoding.h"
 #include "support/pdf_reader.h"
 #include "support/private_cups.h"
+#include "support/scoped_env.h"
+#include "support/silent_server.h"
 
 namespace quira::platform {
 namespace {
@@ -377,6 +379,66 @@ TEST_F(CupsDriverTest, ADocumentWithoutPagesPrintsNothing) {
   EXPECT_GT(dc->EndDoc(), 0);
   EXPECT_EQ(dc->OutputDescription(), "");
   EXPECT_EQ(FinalState(queue(), LastJobOn(queue())->id), IPP_JSTATE_CANCELED);
+}
+
+// A server that takes the connection and never answers. Each question gives up after a wait of our
+// own, a few seconds; libcups' own connection would wait minutes. The bound tells a bounded wait from
+// a hang, nothing more.
+constexpr auto kHang = std::chrono::seconds(20);
+
+class SilentServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(silent_.listening());
+    env_.Unset("LPDEST");
+    env_.Unset("PRINTER");
+  }
+  void TearDown() override { cupsSetServer(nullptr); }
+
+  void UseSilentServer() {
+    env_.Set("CUPS_SERVER", silent_.socket());
+    cupsSetServer(nullptr);
+  }
+
+  // Runs what, and fails the test when it held us up for as long as a hang.
+  template <typename What>
+  auto Bounded(const char* what, What run) {
+    const auto start = std::chrono::steady_clock::now();
+    auto result = run();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kHang) << what;
+    return result;
+  }
+
+  testing::SilentServer silent_;
+  testing::ScopedEnv env_;
+  CupsDriver driver_;
+};
+
+TEST_F(SilentServerTest, GivesNoDefaultAndNoPrinter) {
+  UseSilentServer();
+  EXPECT_FALSE(Bounded("default", [] { return CupsDefaultDestination(); }).has_value());
+  EXPECT_EQ(Bounded("info context", [&] { return driver_.CreateIC("lab", "lab"); }), nullptr);
+  EXPECT_EQ(Bounded("device context", [&] { return driver_.CreateDC("lab", "lab"); }), nullptr);
+  EXPECT_FALSE(Bounded("mode", [&] { return driver_.CurrentMode("lab", "lab"); }).has_value());
+}
+
+TEST_F(SilentServerTest, APrinterSeenBeforeFailsAsItsJobStarts) {
+  PrivateCups cups;
+  if (!cups.Start()) {
+    if (testing::InCi()) FAIL() << cups.error();
+    GTEST_SKIP() << cups.error();
+  }
+  cupsSetServer(nullptr);
+  ASSERT_NE(driver_.CreateIC(cups.queue(), cups.queue()), nullptr);
+
+  UseSilentServer();
+  EXPECT_EQ(Bounded("info context", [&] { return driver_.CreateIC(cups.queue(), cups.queue()); }), nullptr);
+  // As with a server that is down: the job is tried, and fails as it starts, saying why.
+  const std::unique_ptr<PrinterDC> dc =
+      Bounded("device context", [&] { return driver_.CreateDC(cups.queue(), cups.queue()); });
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(Bounded("start", [&] { return dc->StartDoc("silent"); }), SP_ERROR);
+  EXPECT_EQ(dc->FailureDetail(), "no answer from the server");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/driver.h"
 #include "platform/fonts.h"
 #include "platform/profile.h"
+#include "platform/qt/cups_driver.h"
 #include "platform/scope.h"
 #include "support/private_cups.h"
 #include "support/scoped_env.h"
@@ -60,6 +61,25 @@ TEST_F(InstallTest, TheCupsDefaultDestinationIsTheDefaultDevice) {
   cupsSetServer(nullptr);
   EXPECT_EQ(DeviceEntry(), "office,CUPS,office");
   const std::unique_ptr<InfoContext> info = FindDriver("CUPS")->CreateIC("office", "office");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
+}
+
+TEST(CupsPortName, WritesTheCommasThatTheEntryWouldSplitAt) {
+  EXPECT_EQ(CupsPortName("office"), "office");
+  EXPECT_EQ(CupsPortName("co,mma"), "co\\x2Cmma");
+  EXPECT_EQ(CupsPortName(",a,,b/inst,x"), "\\x2Ca\\x2C\\x2Cb/inst\\x2Cx");
+}
+
+TEST_F(InstallTest, ADefaultDestinationWithACommaGivesAnEntryThatNamesIt) {
+  testing::PrivateCups cups;
+  if (!cups.Start("co,mma")) {
+    if (testing::InCi()) FAIL() << cups.error();
+    GTEST_SKIP() << cups.error();
+  }
+  cupsSetServer(nullptr);
+  EXPECT_EQ(DeviceEntry(), "co\\x2Cmma,CUPS,co\\x2Cmma");
+  const std::unique_ptr<InfoContext> info = FindDriver("CUPS")->CreateIC("co\\x2Cmma", "co\\x2Cmma");
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
 }

@@ -1,7 +1,9 @@
 #include "platform/qt/pdf_driver.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -240,6 +242,21 @@ TEST_F(PdfDriverTest, DocumentsPortIsTheDocumentsFolderMadeByTheFirstJob) {
   EXPECT_EQ(FilesIn(documents), std::vector<std::string>{"report.pdf"});
 }
 
+TEST_F(PdfDriverTest, DocumentsPortFollowsTheDesktopsUserDirsAlsoWithoutHome) {
+  TempDir config;
+  TempDir papers;
+  env_.Set("HOME", "");
+  env_.Set("XDG_CONFIG_HOME", config.path());
+  config.Write("user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + papers.PathOf("Papers") + "\"\n");
+  EXPECT_EQ(PdfFolder("DOCUMENTS:"), papers.PathOf("Papers"));
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", "DOCUMENTS:");
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(dc->StartDoc("report"), 0);
+  ASSERT_GT(PrintPages(*dc, 1), 0);
+  ASSERT_GT(dc->EndDoc(), 0);
+  EXPECT_EQ(dc->OutputDescription(), papers.PathOf("Papers/report.pdf"));
+}
+
 struct NameCase {
   const char* description;
   std::string jobName;
@@ -313,10 +330,60 @@ TEST_F(PdfDriverTest, TwoJobsAtOnceNeverShareAName) {
   ASSERT_GT(second->EndDoc(), 0);
   ASSERT_GT(PrintPages(*first, 1), 0);
   ASSERT_GT(first->EndDoc(), 0);
-  EXPECT_EQ(first->OutputDescription(), folder_.PathOf("same.pdf"));
-  EXPECT_EQ(second->OutputDescription(), folder_.PathOf("same (2).pdf"));
-  EXPECT_EQ(PdfPageCount(folder_.PathOf("same.pdf")), 1);
-  EXPECT_EQ(PdfPageCount(folder_.PathOf("same (2).pdf")), 2);
+  // A file is named as it is finished: the job that finished first has the name without a number.
+  EXPECT_EQ(second->OutputDescription(), folder_.PathOf("same.pdf"));
+  EXPECT_EQ(first->OutputDescription(), folder_.PathOf("same (2).pdf"));
+  EXPECT_EQ(PdfPageCount(folder_.PathOf("same.pdf")), 2);
+  EXPECT_EQ(PdfPageCount(folder_.PathOf("same (2).pdf")), 1);
+  EXPECT_EQ(FilesIn(folder_.path()), (std::vector<std::string>{"same (2).pdf", "same.pdf"}));
+}
+
+// The names that a user sees in the folder, hidden ones left out.
+std::vector<std::string> VisibleFilesIn(const std::string& folder) {
+  std::vector<std::string> names = FilesIn(folder);
+  std::erase_if(names, [](const std::string& name) { return name.starts_with('.'); });
+  return names;
+}
+
+TEST_F(PdfDriverTest, NoFileBearsTheJobsNameUntilTheJobIsComplete) {
+  const std::unique_ptr<PrinterDC> dc = DC();
+  int asked = 0;
+  // Asked after every page and before every write, the last writes of EndDoc included.
+  dc->SetAbortProc([&] {
+    ++asked;
+    const std::vector<std::string> files = FilesIn(folder_.path());
+    EXPECT_EQ(files.size(), 1u);
+    EXPECT_TRUE(VisibleFilesIn(folder_.path()).empty()) << files.front();
+    return true;
+  });
+  ASSERT_GT(dc->StartDoc("whole"), 0);
+  // Enough pages that their bytes go out in several writes.
+  ASSERT_GT(PrintPages(*dc, 120, 60), 0);
+  const int askedByPages = asked;
+  ASSERT_GT(dc->EndDoc(), 0);
+  EXPECT_GT(asked, askedByPages);
+  EXPECT_EQ(FilesIn(folder_.path()), std::vector<std::string>{"whole.pdf"});
+  EXPECT_EQ(PdfPageCount(folder_.PathOf("whole.pdf")), 120);
+}
+
+TEST_F(PdfDriverTest, TheNextJobRemovesTheHiddenFileOfAJobThatNeverFinished) {
+  // What a job killed while it wrote leaves: its hidden file, no longer locked.
+  folder_.Write(".quira10-0123456789ab.part", "%PDF-1.4 half a document");
+  // Hidden files that are not a job's are no business of ours.
+  folder_.Write(".quira10-short.part", "x");
+  folder_.Write(".notes", "x");
+  EXPECT_EQ(PrintJob("next"), folder_.PathOf("next.pdf"));
+  EXPECT_EQ(FilesIn(folder_.path()), (std::vector<std::string>{".notes", ".quira10-short.part", "next.pdf"}));
+}
+
+TEST_F(PdfDriverTest, AHiddenFileThatIsStillLockedBelongsToARunningJobAndStays) {
+  const std::string running = folder_.Write(".quira10-abcdefghijkl.part", "%PDF-1.4 being written");
+  const int fd = ::open(running.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(PrintJob("beside"), folder_.PathOf("beside.pdf"));
+  EXPECT_EQ(FilesIn(folder_.path()), (std::vector<std::string>{".quira10-abcdefghijkl.part", "beside.pdf"}));
+  ::close(fd);
 }
 
 TEST_F(PdfDriverTest, PagesHoldTheirTextWhereTheDeviceUnitsPutIt) {
@@ -439,7 +506,7 @@ TEST_P(AbandonedJobTest, LeavesNoFile) {
   ASSERT_GT(dc->StartDoc("abandoned"), 0);
   ASSERT_GT(PrintPages(*dc, 2), 0);
   Text(*dc, 0, 0, "half a page");
-  EXPECT_FALSE(FilesIn(folder_.path()).empty());  // the claimed name and the file being written
+  EXPECT_FALSE(FilesIn(folder_.path()).empty());  // the hidden file being written
   if (GetParam() == Ending::AbortDoc) {
     EXPECT_GT(dc->AbortDoc(), 0);
   } else {

@@ -1,13 +1,17 @@
 #include "print/printer_info.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "platform/message_box.h"
 #include "platform/scope.h"
 #include "support/fake_driver.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace quira {
 namespace {
@@ -59,6 +63,17 @@ INSTANTIATE_TEST_SUITE_P(Entries, SplitTest,
                                            SplitCase{"Office Laser,,FAKE,,,LPT1:", "Office Laser", "FAKE", "LPT1:"},
                                            SplitCase{"PDF files,PDF,DOCUMENTS:", "PDF files", "PDF", "DOCUMENTS:"},
                                            SplitCase{"lab_queue,CUPS,lab_queue", "lab_queue", "CUPS", "lab_queue"}));
+
+// The entry is a C string: what follows a NUL in it is no part of it.
+TEST_F(PrinterInfoTest, ANulEndsTheEntry) {
+  PrinterInfo printer([] { return std::string("Office Laser,FAKE,LPT1:\0, more", 30); });
+  EXPECT_EQ(printer.status(), 0);
+  EXPECT_EQ(printer.deviceString, "Office Laser,FAKE,LPT1:");
+  EXPECT_EQ(printer.portName, "LPT1:");
+  PrinterInfo cut([] { return std::string("Office\0 Laser,FAKE,LPT1:", 24); });
+  EXPECT_EQ(cut.status(), 405);
+  EXPECT_EQ(cut.deviceName, "");
+}
 
 class BrokenEntryTest : public PrinterInfoTest, public ::testing::WithParamInterface<std::string> {};
 
@@ -255,6 +270,61 @@ TEST_F(PrinterInfoTest, SetupWithABrokenEntryKeepsThePreviousPrinterWhenItIsStil
   EXPECT_EQ(printer.status(), 0);
   EXPECT_EQ(printer.deviceName, "Office Laser");
   EXPECT_EQ(metrics.horzRes, 2400);
+}
+
+// The printer of the profile itself, with a default device that must not stand in for a profile that
+// cannot be read.
+class ProfilePrinterTest : public PrinterInfoTest {
+ protected:
+  ProfilePrinterTest() {
+    env.Set("QUIRA_WININI", profile());
+    scope.DefaultDevice([] { return std::optional<std::string>("PLAIN,FAKE,LPT2:"); });
+  }
+  std::string profile() const { return dir.PathOf("win.ini"); }
+
+  testing::TempDir dir;
+  testing::ScopedEnv env;
+  platform::PlatformScope scope;
+};
+
+TEST_F(ProfilePrinterTest, AByteOrderMarkAtTheStartOfTheProfileIsSkipped) {
+  dir.Write("win.ini", "\xEF\xBB\xBF[windows]\r\ndevice=Office Laser,FAKE,LPT1:\r\n");
+  PrinterInfo printer;
+  EXPECT_EQ(printer.status(), 0);
+  EXPECT_EQ(printer.deviceName, "Office Laser");
+  EXPECT_EQ(printer.portName, "LPT1:");
+  EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(ProfilePrinterTest, AProfileThatCannotBeReadGives405AndNoPrinter) {
+  ASSERT_EQ(::mkdir(profile().c_str(), 0755), 0);
+  PrinterInfo printer;
+  EXPECT_EQ(printer.status(), 405);
+  EXPECT_EQ(printer.deviceName, "");
+  EXPECT_EQ(printer.deviceString, "");
+  ASSERT_EQ(messages.messages().size(), 1u);
+  EXPECT_EQ(messages.messages()[0].text, "GetProfileString(device=)  (405)");
+  EXPECT_EQ(messages.messages()[0].detail, profile() + ": a folder, not a file");
+}
+
+TEST_F(ProfilePrinterTest, ANamedProfileThatIsMissingGives405AndNotTheDefaultDevice) {
+  PrinterInfo printer;
+  EXPECT_EQ(printer.status(), 405);
+  EXPECT_EQ(printer.driverName, "");
+  ASSERT_EQ(messages.messages().size(), 1u);
+  EXPECT_EQ(messages.messages()[0].detail, profile() + ": No such file or directory");
+}
+
+TEST_F(ProfilePrinterTest, AProfileThatBecomesUnreadableKeepsThePrinterItNamedBefore) {
+  dir.Write("win.ini", "[windows]\ndevice=Office Laser,FAKE,LPT1:\n");
+  PrinterInfo printer;
+  ASSERT_EQ(printer.status(), 0);
+  ASSERT_EQ(::unlink(profile().c_str()), 0);
+  ASSERT_EQ(::mkdir(profile().c_str(), 0755), 0);
+  EXPECT_EQ(printer.ReadProfile(), 405);
+  EXPECT_EQ(printer.deviceName, "Office Laser");
+  EXPECT_EQ(printer.driverName, "FAKE");
+  ASSERT_EQ(messages.messages().size(), 1u);
 }
 
 }  // namespace

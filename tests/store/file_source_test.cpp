@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <cctype>
 #include <ctime>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -151,6 +153,43 @@ TEST_F(FileSourceTest, AnEmptyFileIsAnEmptyDocument) {
   EXPECT_NE(std::string(store->Line(0)).find(path), std::string::npos);
   EXPECT_TRUE(messages.messages().empty());
 }
+
+// The lines of a file as a plain reading of all its bytes gives them.
+std::vector<std::string> LinesReadWhole(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  if (in.eof()) lines.push_back(line);  // the last line, even an empty one after the last line feed
+  return lines;
+}
+
+// Files of /proc report a size of 0 and are made as they are read; these hold still while a test runs.
+class ProcFileTest : public FileSourceTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProcFileTest, IsReadToItsEndThoughItsSizeReadsAs0) {
+  struct stat st {};
+  ASSERT_EQ(::stat(GetParam(), &st), 0);
+  ASSERT_EQ(st.st_size, 0);
+  EXPECT_EQ(LoadFile(GetParam(), renderer, session.documents), 0);
+  std::shared_ptr<const LineStore> store = session.document();
+  ASSERT_NE(store, nullptr);
+  const std::vector<std::string> lines = LinesReadWhole(GetParam());
+  ASSERT_GE(lines.size(), 2u);
+  std::vector<std::string> expected;
+  for (const std::string& line : lines) expected.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+  EXPECT_EQ(LinesOf(*store), expected);
+  EXPECT_TRUE(messages.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProcFileTest, ::testing::Values("/proc/version", "/proc/self/limits"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 TEST_F(FileSourceTest, FiveHundredEmptyCrLfLinesHold498) {
   std::string bytes;

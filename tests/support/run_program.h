@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,8 @@ struct RunOptions {
   std::vector<std::string> unsetEnv;
   std::string workingDirectory;
   std::string input;  // written to the program's standard input
+  // The user (and group of the same number) that the program runs as; only root may choose another.
+  std::optional<uid_t> user;
 };
 
 // A program started and not yet waited for.
@@ -28,6 +33,7 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   void Signal(int signal) const;
+  int pid() const { return pid_; }
   // Waits for the program to end, collecting what it wrote.
   ProgramResult Wait();
 

@@ -65,6 +65,7 @@ class DialogsTest : public QObject {
   void cancellingSetupPrinterKeepsThePrinterAndItsPage();
   void aFolderChosenInSetupPrinterTakesTheNextJob();
   void setupPrinterListsTheQueuesAndPrintsOnTheOneChosen();
+  void setupPrinterPrintsOnAQueueWithACommaInItsName();
 
  private:
   void Make(int dpi = 300);
@@ -582,6 +583,29 @@ void DialogsTest::setupPrinterListsTheQueuesAndPrintsOnTheOneChosen() {
   QVERIFY(messages_->messages().empty());
   QVERIFY2(window_->lastOutput().startsWith("lab-"), qPrintable(window_->lastOutput()));
   QVERIFY2(device.contains("|lab|"), qPrintable(device));
+}
+
+// The entry splits at commas, so a queue's comma travels in it escaped and comes back whole at the server.
+void DialogsTest::setupPrinterPrintsOnAQueueWithACommaInItsName() {
+  cups_ = std::make_unique<testing::PrivateCups>();
+  if (!cups_->Start("office") || !cups_->AddQueue("co,mma")) {
+    if (testing::InCi()) QFAIL(qPrintable(QString::fromStdString(cups_->error())));
+    QSKIP("no private CUPS scheduler (it needs root)");
+  }
+  cupsSetServer(nullptr);
+  Make("office,CUPS,office");
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
+  QStringList printers;
+  SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
+    printers = Entries(*dialog.printers());
+    Choose(dialog.printers(), "co\\x2Cmma");
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  QVERIFY2(printers.contains("co\\x2Cmma"), qPrintable(printers.join("|")));
+  QCOMPARE(window_->session().printer().status(), std::int16_t(0));
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QVERIFY(messages_->messages().empty());
+  QVERIFY2(window_->lastOutput().startsWith("co,mma-"), qPrintable(window_->lastOutput()));
 }
 
 }  // namespace quira

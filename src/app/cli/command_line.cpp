@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "platform/qt/install.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/scope.h"
+#include "platform/text_encoding.h"
 #include "print/print_job.h"
 #include "version.h"
 
@@ -33,7 +35,10 @@ class CountingPresenter final : public platform::MessagePresenter {
   explicit CountingPresenter(std::ostream& err) : err_(err) {}
 
   void Show(std::string_view text, std::string_view caption, std::string_view detail) override {
-    err_ << platform::MessageLines(text, caption, detail) << std::flush;
+    // The detail carries paths and what servers said: nothing of them may act on the terminal.
+    err_ << platform::MessageLines(platform::VisibleText(text), platform::VisibleText(caption),
+                                   platform::VisibleText(detail))
+         << std::flush;
     ++count_;
   }
   int count() const { return count_; }
@@ -90,16 +95,18 @@ class ListingWindow final : public StatusWindow {
 void ListVerbose(Session& session, std::ostream& out) {
   const PageMetrics& page = session.metrics;
   const FontSpec& body = session.bodyFont();
-  out << "printer: " << session.printer().deviceString << '\n';
+  out << "printer: " << platform::VisibleText(session.printer().deviceString) << '\n';
   out << "page: " << page.horzRes << " x " << page.vertRes << " at " << page.logPixelsY << " dpi\n";
   out << "body font: " << body.logFont.lfFaceName << " height100 " << body.height100 << " width100 " << body.width100
       << '\n';
 }
 
+// The listing is read on terminals and by scripts: a name's control characters are written as escapes,
+// so that they can neither act on the terminal nor break the listing's lines.
 void ListDocument(const LineStore& store, std::ostream& out) {
   const char* title = store.Line(0);
-  out << (title != nullptr ? title : "") << '\n';
-  out << store.DocumentName() << '\n';
+  out << platform::VisibleText(title != nullptr ? title : "") << '\n';
+  out << platform::VisibleText(store.DocumentName()) << '\n';
   out << store.maxLength() << " Maxlen\n";
   out << store.LineCount() << " Lines\n";
 }
@@ -111,7 +118,7 @@ void ListPanel(Session& session, std::ostream& out) {
   ListingWindow window;
   PaintStatus(window, &panel, session);
   for (const TextPanel::Cell& cell : panel.cells) {
-    if (cell.row < 4) out << cell.text << '\n';
+    if (cell.row < 4) out << platform::VisibleText(cell.text) << '\n';
   }
   const std::vector<std::string>& rows = window.list.rows();
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
@@ -147,7 +154,8 @@ void Interrupt(int) {
   abortRequested = 1;
 }
 
-// Ctrl-C and SIGTERM cancel the job for as long as this lives.
+// Ctrl-C, SIGTERM and SIGHUP (the terminal closed) cancel the job for as long as this lives, so that
+// nothing of it is left behind.
 class InterruptHandlers {
  public:
   InterruptHandlers() {
@@ -155,19 +163,17 @@ class InterruptHandlers {
     action.sa_handler = Interrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previousInt_);
-    sigaction(SIGTERM, &action, &previousTerm_);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previous_[i]);
   }
   ~InterruptHandlers() {
-    sigaction(SIGINT, &previousInt_, nullptr);
-    sigaction(SIGTERM, &previousTerm_, nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
   }
   InterruptHandlers(const InterruptHandlers&) = delete;
   InterruptHandlers& operator=(const InterruptHandlers&) = delete;
 
  private:
-  struct sigaction previousInt_ {};
-  struct sigaction previousTerm_ {};
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction previous_[std::size(kSignals)]{};
 };
 
 // The terminal in the abort dialog's place: a progress line while a job runs, and where each finished
@@ -175,10 +181,10 @@ class InterruptHandlers {
 class ConsoleHost final : public PrintJobHost {
  public:
   ConsoleHost(std::ostream& out, std::ostream& err, const TextRenderer& renderer)
-      : out_(out), err_(err), renderer_(renderer), progress_(::isatty(2) != 0) {}
+      : out_(out), err_(err), renderer_(renderer), progress_(::isatty(2) != 0), outputOnTerminal_(::isatty(1) != 0) {}
 
   bool ShowAbortDialog(std::string_view jobName, std::string_view) override {
-    jobName_ = jobName;
+    jobName_ = platform::VisibleText(jobName);
     return true;
   }
   void CloseAbortDialog() override { ClearProgress(); }
@@ -193,7 +199,9 @@ class ConsoleHost final : public PrintJobHost {
   void DocumentEnded(std::string_view output) override {
     // The progress line goes first, so that it cannot erase the line that says where the output went.
     ClearProgress();
-    if (!output.empty()) out_ << output << '\n' << std::flush;
+    if (output.empty()) return;
+    // As written for a script the path is exact; on a terminal nothing of it may act on the terminal.
+    out_ << (outputOnTerminal_ ? platform::VisibleText(output) : std::string(output)) << '\n' << std::flush;
   }
 
  private:
@@ -205,6 +213,7 @@ class ConsoleHost final : public PrintJobHost {
   std::ostream& err_;
   const TextRenderer& renderer_;
   bool progress_;
+  bool outputOnTerminal_;
   std::string jobName_;
 };
 
@@ -234,8 +243,8 @@ int Print(const Options& options, std::ostream& out, std::ostream& err, const Co
     if (options.candidate) {
       const int rows = ListedRows(session.table);
       if (*options.candidate > rows) {
-        err << "quira10: " << document->DocumentName() << " has no candidate " << *options.candidate
-            << " (its list has " << rows << ")\n";
+        err << "quira10: " << platform::VisibleText(document->DocumentName()) << " has no candidate "
+            << *options.candidate << " (its list has " << rows << ")\n";
         ++otherErrors;
         continue;
       }

@@ -17,7 +17,12 @@ namespace quira::platform {
 namespace {
 
 constexpr int kConnectTimeoutMs = 3000;
-constexpr double kReplyTimeoutSeconds = 30;
+// A question (a lookup, a job's state, a cancel) waits this long for its answer; libcups adds up to a
+// second of its own before it. A server that accepts and never answers then costs a few seconds, not
+// the minutes of libcups' own connection.
+constexpr double kQuestionTimeoutSeconds = 2;
+// The pages of a job go out on a connection that waits longer: a server may pause while it spools.
+constexpr double kDocumentTimeoutSeconds = 30;
 constexpr int kFallbackResolution = 300;
 constexpr std::size_t kMaxIppName = 255;
 constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
@@ -29,9 +34,33 @@ using Connection = std::unique_ptr<http_t, decltype(&httpClose)>;
 Connection Connect() {
   http_t* http =
       httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
-  if (http != nullptr) httpSetTimeout(http, kReplyTimeoutSeconds, nullptr, nullptr);
+  if (http != nullptr) httpSetTimeout(http, kQuestionTimeoutSeconds, nullptr, nullptr);
   return Connection(http, &httpClose);
 }
+
+// Whether the server answers a question at all. A lookup asks several; one unanswered question is
+// enough to give up, so a silent server costs one wait rather than one per question.
+bool Answers(http_t* http) {
+  if (http == nullptr) return false;
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  ippDelete(response);
+  return response != nullptr;
+}
+
+// The destinations that the server and the user's lpoptions give, all asked on http. libcups' lookup
+// of one named destination is not used: when it finds nothing it searches again on a connection of
+// its own, with waits of a minute that we cannot bound.
+struct DestList {
+  explicit DestList(http_t* http) : count(http != nullptr ? cupsGetDests2(http, &dests) : 0) {}
+  ~DestList() { cupsFreeDests(count, dests); }
+  DestList(const DestList&) = delete;
+  DestList& operator=(const DestList&) = delete;
+
+  cups_dest_t* dests = nullptr;
+  int count;
+};
 
 bool Succeeded(ipp_status_t status) {
   return status <= IPP_STATUS_OK_CONFLICTING;
@@ -56,19 +85,33 @@ class Destination {
   cups_dinfo_t* info_;
 };
 
+// Why a lookup found nothing.
+enum class Missing { NoServer, NoAnswer, Unknown };
+
 // name is the destination, or "destination/instance".
-std::unique_ptr<Destination> FindDestination(http_t* http, std::string_view name) {
+std::unique_ptr<Destination> FindDestination(http_t* http, std::string_view name, Missing* why = nullptr) {
+  Missing ignored;
+  Missing& missing = why != nullptr ? *why : ignored;
   std::string base(name);
   std::string instance;
   if (const std::size_t slash = base.find('/'); slash != std::string::npos) {
     instance = base.substr(slash + 1);
     base.resize(slash);
   }
-  if (http == nullptr || base.empty()) return nullptr;
-  cups_dest_t* dest = cupsGetNamedDest(http, base.c_str(), instance.empty() ? nullptr : instance.c_str());
-  if (dest == nullptr) return nullptr;
+  missing = Missing::Unknown;
+  if (base.empty()) return nullptr;
+  missing = http == nullptr ? Missing::NoServer : Missing::NoAnswer;
+  if (!Answers(http)) return nullptr;
+  missing = Missing::Unknown;
+  const DestList list(http);
+  cups_dest_t* found = cupsGetDest(base.c_str(), instance.empty() ? nullptr : instance.c_str(), list.count, list.dests);
+  if (found == nullptr) return nullptr;
+  cups_dest_t* dest = nullptr;
+  if (cupsCopyDest(found, 0, &dest) != 1 || dest == nullptr) return nullptr;
   cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
   if (info == nullptr) {
+    // It was listed a moment ago: the server stopped answering.
+    missing = Missing::NoAnswer;
     cupsFreeDests(1, dest);
     return nullptr;
   }
@@ -186,8 +229,29 @@ std::optional<PageFormat> FormatOf(http_t* http, const Destination& d, const Dev
   return format;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 std::string DestinationName(std::string_view device, std::string_view port) {
-  return std::string(port.empty() ? device : port);
+  const std::string_view written = port.empty() ? device : port;
+  std::string name;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] == '\\' && i + 3 < written.size() && written[i + 1] == 'x') {
+      const int high = HexDigit(written[i + 2]);
+      const int low = HexDigit(written[i + 3]);
+      if (high >= 0 && low >= 0) {
+        name += static_cast<char>(high * 16 + low);
+        i += 3;
+        continue;
+      }
+    }
+    name += written[i];
+  }
+  return name;
 }
 
 // The job name as IPP takes it: UTF-8 without control characters, at most 255 bytes, cut between
@@ -225,9 +289,12 @@ class CupsSink final : public JobSink {
     Discard();
     NoteFailure({});
     http_ = Connect();
-    dest_ = FindDestination(http_.get(), destination_);
+    Missing missing = Missing::NoServer;
+    dest_ = FindDestination(http_.get(), destination_, &missing);
     if (dest_ == nullptr) {
-      NoteFailure(http_ ? "the server does not know the printer " + destination_ : ServerSays());
+      NoteFailure(missing == Missing::Unknown    ? "the server does not know the printer " + destination_
+                  : missing == Missing::NoAnswer ? "no answer from the server"
+                                                 : ServerSays());
       Close();
       return SP_ERROR;
     }
@@ -236,6 +303,7 @@ class CupsSink final : public JobSink {
       Close();
       return SP_ERROR;
     }
+    httpSetTimeout(http_.get(), kDocumentTimeoutSeconds, nullptr, nullptr);
     if (cupsStartDestDocument(http_.get(), dest_->dest(), dest_->info(), jobId_, nullptr, CUPS_FORMAT_PDF, 0, nullptr,
                               1) != HTTP_STATUS_CONTINUE) {
       return FailJob();
@@ -375,14 +443,26 @@ class CupsSink final : public JobSink {
 
 }  // namespace
 
+std::string CupsPortName(std::string_view destination) {
+  std::string port;
+  for (const char c : destination) {
+    if (c == ',') {
+      port += "\\x2C";
+    } else {
+      port += c;
+    }
+  }
+  return port;
+}
+
 std::optional<std::string> CupsDefaultDestination() {
   const Connection http = Connect();
-  if (!http) return std::nullopt;
-  cups_dest_t* dest = cupsGetNamedDest(http.get(), nullptr, nullptr);
+  if (!Answers(http.get())) return std::nullopt;
+  const DestList list(http.get());
+  cups_dest_t* dest = cupsGetDest(nullptr, nullptr, list.count, list.dests);
   if (dest == nullptr) return std::nullopt;
   std::string name = dest->name;
   if (dest->instance != nullptr) name += std::string("/") + dest->instance;
-  cupsFreeDests(1, dest);
   return name;
 }
 
@@ -400,15 +480,16 @@ std::unique_ptr<InfoContext> CupsDriver::CreateIC(std::string_view device, std::
 std::unique_ptr<PrinterDC> CupsDriver::CreateDC(std::string_view device, std::string_view port) {
   const std::string name = DestinationName(device, port);
   const Connection http = Connect();
+  Missing missing = Missing::NoServer;
+  const std::unique_ptr<Destination> d = FindDestination(http.get(), name, &missing);
   std::optional<PageFormat> format;
-  if (http) {
-    const std::unique_ptr<Destination> d = FindDestination(http.get(), name);
-    if (d != nullptr) format = FormatOf(http.get(), *d, ModeOf(modes_, http.get(), *d, name));
-    if (!format) {
-      seen_.erase(name);
-      return nullptr;
-    }
+  if (d != nullptr) format = FormatOf(http.get(), *d, ModeOf(modes_, http.get(), *d, name));
+  if (format) {
     seen_[name] = *format;
+  } else if (d != nullptr || missing == Missing::Unknown) {
+    // The server answered: the printer is gone, or it cannot be used any more.
+    seen_.erase(name);
+    return nullptr;
   } else if (auto it = seen_.find(name); it != seen_.end()) {
     format = it->second;
   } else {
@@ -443,7 +524,8 @@ SetupChoices CupsDriver::Choices(std::string_view device, std::string_view port)
 std::vector<std::string> CupsDestinations() {
   std::vector<std::string> names;
   const Connection http = Connect();
-  if (!http) return names;
+  // A server that takes the connection and never answers would hold the list for libcups' own long waits.
+  if (!http || !Answers(http.get())) return names;
   cups_dest_t* dests = nullptr;
   const int count = cupsGetDests2(http.get(), &dests);
   for (int i = 0; i < count; ++i) {

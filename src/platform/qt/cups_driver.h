@@ -19,6 +19,11 @@ std::optional<std::string> CupsDefaultDestination();
 // answers.
 std::vector<std::string> CupsDestinations();
 
+// A destination's name as the port (and device) of a device entry can carry it: a comma, which the
+// entry splits at, is written \x2C. No CUPS name holds a backslash, so the form is never ambiguous;
+// any \xHH in a port of the CUPS driver stands for that byte.
+std::string CupsPortName(std::string_view destination);
+
 // Printers of a CUPS server. The port names the destination (the device when the port is empty); the
 // capabilities come from its default media's printable area and its default resolution, and a job goes
 // to it as one PDF document, streamed while its pages are drawn.

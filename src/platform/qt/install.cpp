@@ -25,7 +25,8 @@ void InstallSystemPlatform(PlatformScope& scope) {
       .Driver("CUPS", &cups)
       .DefaultDevice([]() -> std::optional<std::string> {
         if (std::optional<std::string> destination = CupsDefaultDestination()) {
-          return *destination + ",CUPS," + *destination;
+          const std::string name = CupsPortName(*destination);
+          return name + ",CUPS," + name;
         }
         return "PDF files,PDF," + std::string(kDocumentsPort);
       });
@@ -33,7 +34,10 @@ void InstallSystemPlatform(PlatformScope& scope) {
 
 std::vector<PrinterName> AvailablePrinters() {
   std::vector<PrinterName> printers;
-  for (const std::string& destination : CupsDestinations()) printers.push_back({destination, "CUPS", destination});
+  for (const std::string& destination : CupsDestinations()) {
+    const std::string port = CupsPortName(destination);
+    printers.push_back({port, "CUPS", port});
+  }
   printers.push_back({"PDF files", "PDF", std::string(kDocumentsPort)});
   return printers;
 }

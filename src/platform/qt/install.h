@@ -11,8 +11,8 @@ namespace quira::platform {
 class PlatformScope;
 
 // Installs into scope the font system, the clipboard, the drivers "PDF" and "CUPS" and the default-device
-// provider:
-// "D,CUPS,D" for the CUPS default destination D, else "PDF files,PDF,DOCUMENTS:".
+// provider: "D,CUPS,D" for the CUPS default destination D (its commas written as CupsPortName writes them),
+// else "PDF files,PDF,DOCUMENTS:".
 void InstallSystemPlatform(PlatformScope& scope);
 
 // The printers that can be chosen to print on: the CUPS destinations, then the built-in PDF printer.

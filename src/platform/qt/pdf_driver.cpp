@@ -1,23 +1,26 @@
 #include "platform/qt/pdf_driver.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include "platform/profile.h"
 #include "platform/qt/paper.h"
 #include "platform/qt/pdf_job.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/text_encoding.h"
+#include "platform/user_folders.h"
 
 namespace quira::platform {
 namespace {
@@ -78,9 +81,67 @@ std::string NumberedName(const std::string& base, int number) {
   return base + " (" + std::to_string(number) + ").pdf";
 }
 
-// Each job becomes one file, written through a QSaveFile so that an unfinished job leaves nothing.
-// The file's name is claimed at the start by an empty file of that name, so that another job, ours or
-// another program's, never finds it free and overwrites it; the finished file takes its place.
+// A job's file is written under a hidden name of its own, held locked while the job runs, and takes
+// its real name only when it is complete. Nothing of an unfinished job ever bears a name the user would
+// open; a job that was killed leaves its hidden file, which the next job in the folder removes.
+constexpr char kHiddenPrefix[] = ".quira10-";
+constexpr char kHiddenSuffix[] = ".part";
+constexpr int kHiddenTagLength = 12;
+constexpr int kHiddenAttempts = 100;
+
+bool IsHiddenName(std::string_view name) {
+  return name.size() == std::strlen(kHiddenPrefix) + kHiddenTagLength + std::strlen(kHiddenSuffix) &&
+         name.starts_with(kHiddenPrefix) && name.ends_with(kHiddenSuffix);
+}
+
+std::string HiddenName() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  std::string name = kHiddenPrefix;
+  for (int i = 0; i < kHiddenTagLength; ++i) name += kLetters[pick(random)];
+  return name + kHiddenSuffix;
+}
+
+// Removes the hidden files of jobs that ended without finishing: a file whose lock we can take has
+// no job writing it any more.
+void RemoveLeftovers(int folder) {
+  const int scan = ::dup(folder);
+  if (scan < 0) return;
+  DIR* dir = ::fdopendir(scan);
+  if (dir == nullptr) {
+    ::close(scan);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsHiddenName(entry->d_name)) continue;
+    const int fd = ::openat(folder, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat held {};
+    struct stat named {};
+    // The name must still be the file that was locked, so that nothing else is removed in its place.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+      ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
+// Gives the file from the name to, only when no file has that name; false with errno set otherwise.
+bool RenameWithoutReplacing(int folder, const std::string& from, const std::string& to) {
+  if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot rename so: a second link is made only where no name is.
+  if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return false;
+  ::unlinkat(folder, from.c_str(), 0);
+  return true;
+}
+
+// Each job becomes one file: written hidden, then named after the job with a number added when the
+// name is taken, so that no file, ours or another program's, is ever overwritten.
 class FileSink final : public JobSink {
  public:
   explicit FileSink(std::string folder) : folder_(std::move(folder)) {}
@@ -89,27 +150,23 @@ class FileSink final : public JobSink {
   int Begin(std::string_view jobName) override {
     Discard();
     NoteFailure({});
-    const int claimed = Claim(SafeFileName(jobName));
-    if (claimed <= 0) return claimed;
-    file_ = std::make_unique<QSaveFile>(QString::fromStdString(claimed_));
-    file_->setDirectWriteFallback(false);
-    if (!file_->open(QIODevice::WriteOnly)) {
-      const int code = Failed(errno, claimed_);
-      Discard();
-      return code;
-    }
-    return 1;
+    base_ = SafeFileName(jobName);
+    meant_ = folder_ + "/" + NumberedName(base_, 1);
+    folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd_ < 0) return Failed(errno, folder_);
+    RemoveLeftovers(folderFd_);
+    const int made = MakeHiddenFile();
+    if (made <= 0) Discard();
+    return made;
   }
 
-  // Straight to the temporary file's descriptor, so that errno tells a full disk from other failures.
   int Write(const char* data, std::size_t size) override {
     if (!KeepGoing()) return SP_APPABORT;
-    const int fd = file_->handle();
     while (size > 0) {
-      const ssize_t written = ::write(fd, data, size);
+      const ssize_t written = ::write(fd_, data, size);
       if (written < 0) {
         if (errno == EINTR) continue;
-        return Failed(errno, claimed_);
+        return Failed(errno, meant_);
       }
       data += written;
       size -= static_cast<std::size_t>(written);
@@ -119,26 +176,21 @@ class FileSink final : public JobSink {
 
   int Finish() override {
     // A file system that allocates late reports a full disk only when the data reaches it.
-    if (::fdatasync(file_->handle()) != 0 || !file_->commit()) {
-      const int code = Failed(errno, claimed_);
+    const int finished = ::fdatasync(fd_) == 0 ? GiveName() : Failed(errno, meant_);
+    if (finished <= 0) {
       Discard();
-      return code;
+      return finished;
     }
-    file_.reset();
-    finished_ = std::move(claimed_);
-    claimed_.clear();
+    CloseFiles();
     return 1;
   }
 
   void Discard() override {
-    if (file_) {
-      file_->cancelWriting();
-      file_.reset();
+    if (!hidden_.empty()) {
+      ::unlinkat(folderFd_, hidden_.c_str(), 0);
+      hidden_.clear();
     }
-    if (!claimed_.empty()) {
-      ::unlink(claimed_.c_str());
-      claimed_.clear();
-    }
+    CloseFiles();
   }
 
   std::string Description() const override { return finished_; }
@@ -149,24 +201,56 @@ class FileSink final : public JobSink {
     return CodeOfErrno(error);
   }
 
-  int Claim(const std::string& base) {
-    for (int number = 1; number <= kMaxNumber; ++number) {
-      std::string path = folder_ + "/" + NumberedName(base, number);
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        ::close(fd);
-        claimed_ = std::move(path);
-        return 1;
+  int MakeHiddenFile() {
+    for (int attempt = 0; attempt < kHiddenAttempts; ++attempt) {
+      std::string name = HiddenName();
+      const int fd = ::openat(folderFd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        return Failed(errno, meant_);
       }
-      if (errno != EEXIST) return Failed(errno, path);
+      // Another job's clean-up may have locked the file in the moment between its making and our lock,
+      // and then removes it: such a file is given up for another.
+      struct stat made {};
+      const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+      if (taken || ::fstat(fd, &made) != 0 || made.st_nlink == 0) {
+        ::close(fd);
+        continue;
+      }
+      fd_ = fd;
+      hidden_ = std::move(name);
+      return 1;
     }
-    NoteFailure(folder_ + ": every name for " + base + ".pdf is taken");
+    NoteFailure(folder_ + ": no hidden file could be made for " + base_ + ".pdf");
     return SP_ERROR;
   }
 
+  int GiveName() {
+    for (int number = 1; number <= kMaxNumber; ++number) {
+      const std::string name = NumberedName(base_, number);
+      if (RenameWithoutReplacing(folderFd_, hidden_, name)) {
+        hidden_.clear();
+        finished_ = folder_ + "/" + name;
+        return 1;
+      }
+      if (errno != EEXIST) return Failed(errno, folder_ + "/" + name);
+    }
+    NoteFailure(folder_ + ": every name for " + base_ + ".pdf is taken");
+    return SP_ERROR;
+  }
+
+  void CloseFiles() {
+    if (fd_ >= 0) ::close(fd_);
+    if (folderFd_ >= 0) ::close(folderFd_);
+    fd_ = folderFd_ = -1;
+  }
+
   std::string folder_;
-  std::string claimed_;
-  std::unique_ptr<QSaveFile> file_;
+  std::string base_;
+  std::string meant_;  // the name the file is meant to have, for the reports of failures
+  std::string hidden_;
+  int folderFd_ = -1;
+  int fd_ = -1;
   std::string finished_;
 };
 
@@ -186,8 +270,10 @@ PageFormat FormatOf(const DeviceMode& mode) {
 std::optional<std::string> PdfFolder(std::string_view port, FolderUse use) {
   std::string folder;
   if (EqualsIgnoringCase(port, kDocumentsPort)) {
-    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-    if (folder.empty()) return std::nullopt;
+    // Not Qt's own: without a home it gives the filesystem's root, and a job would be written there.
+    std::optional<std::string> documents = DocumentsFolder();
+    if (!documents) return std::nullopt;
+    folder = std::move(*documents);
     if (use == FolderUse::Write) {
       ::mkdir(folder.c_str(), 0777);
     } else if (::access(folder.c_str(), F_OK) != 0) {

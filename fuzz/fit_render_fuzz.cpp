@@ -1,0 +1,202 @@
+// The fit table and the renderer's paging: a document, a page and the Layout dialog's settings of any
+// kind. Every candidate must hold the document on its pages with cells inside the page, and printing it
+// must draw every line once, in order, where its page, column and row put it.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/layout_form.h"
+#include "app/session.h"
+#include "fit/fit_table.h"
+#include "fuzz_support.h"
+#include "platform/gdi.h"
+#include "print/text_renderer.h"
+#include "support/scripted_source.h"
+
+namespace {
+
+using namespace quira;
+
+constexpr std::uint16_t kTitleAlign = platform::TA_RIGHT | platform::TA_BOTTOM;
+
+// Where each line of the body went: the origin it was drawn from and the pieces drawn there.
+struct DrawnLine {
+  int page = 0;
+  int x = 0;
+  int y = 0;
+  std::string text;  // the pieces, one after another
+  int lastPieceX = -1;
+  bool piecesInOrder = true;
+};
+
+class PagesDC final : public platform::NullDC {
+ public:
+  int GetDeviceCaps(platform::DeviceCap cap) override { return platform::CapsOfSurface(cap, 2400, 3150, 300); }
+  void SetViewportOrg(int x, int y) override {
+    originX_ = x;
+    originY_ = y;
+    fresh_ = true;
+  }
+  std::uint16_t SetTextAlign(std::uint16_t align) override {
+    const std::uint16_t previous = align_;
+    align_ = align;
+    return previous;
+  }
+  void TextOut(int x, int y, const char* text, int length) override {
+    if (align_ == kTitleAlign) {
+      ++titles;
+      return;
+    }
+    if (fresh_ || lines.empty()) {
+      DrawnLine line;
+      line.page = page;
+      line.x = originX_;
+      line.y = originY_;
+      lines.push_back(line);
+    }
+    fresh_ = false;
+    DrawnLine& line = lines.back();
+    line.piecesInOrder = line.piecesInOrder && x > line.lastPieceX && y == 0;
+    line.lastPieceX = x;
+    line.text.append(text, static_cast<std::size_t>(length));
+  }
+  int GetTextExtent(const char*, int length) override { return length * 10; }
+
+  int page = 0;
+  int titles = 0;
+  std::vector<DrawnLine> lines;
+
+ private:
+  int originX_ = 0;
+  int originY_ = 0;
+  std::uint16_t align_ = 0;
+  bool fresh_ = false;
+};
+
+std::string WithoutBlanks(std::string_view text) {
+  std::string kept;
+  for (const char c : text) {
+    if (c != ' ') kept += c;
+  }
+  return kept;
+}
+
+void CheckRow(const FitRow& row, const PageMetrics& metrics, const LayoutSettings& settings, int lines) {
+  QUIRA_CHECK(row.charWidth >= 1 && row.charHeight >= 1 && row.linesPerColumn >= 1, "a candidate has cells");
+  QUIRA_CHECK(static_cast<long>(row.linesPerColumn) * row.charHeight <= metrics.usableHeight,
+              "a column of cells fits below the top margin");
+  QUIRA_CHECK(static_cast<long>(row.charWidth) * metrics.cellsPerLine <= metrics.columnWidth,
+              "the longest line with its padding fits its column");
+  QUIRA_CHECK(static_cast<long>(metrics.columnWidth) * settings.columns + settings.rightMargin <= metrics.horzRes,
+              "the columns fit the page");
+  const long perPage = static_cast<long>(row.linesPerColumn) * settings.columns;
+  QUIRA_CHECK(perPage * row.pages >= lines, "the candidate's pages hold every line");
+}
+
+// Prints the document with row as the job does, and checks where every line went.
+void CheckPrinting(Session& session, const FitRow& row) {
+  const std::shared_ptr<const LineStore> document = session.document();
+  const LayoutSettings& settings = session.settings;
+  const PageMetrics& metrics = session.metrics;
+  PagesDC dc;
+  TextRenderer& renderer = session.renderer();
+  PrintInputs inputs = session.JobInputs();
+  inputs.row = row;
+  const int liveObjects = platform::LiveObjectCount();
+  renderer.BeginJob(dc, inputs);
+  while (renderer.HasMoreLines()) {
+    QUIRA_CHECK(dc.page < row.pages, "a job prints no more pages than its candidate");
+    renderer.PrintPage(static_cast<std::int16_t>(++dc.page));
+  }
+  const int printed = renderer.pagesPrinted();
+  renderer.EndJob();
+  QUIRA_CHECK(platform::LiveObjectCount() == liveObjects, "the job deletes its fonts");
+
+  const int count = document->LineCount();
+  const int perPage = row.linesPerColumn * settings.columns;
+  QUIRA_CHECK(dc.page == (count + perPage - 1) / perPage && printed == dc.page, "the title counts the pages printed");
+  QUIRA_CHECK(dc.titles == (settings.printTitle != 0 ? dc.page : 0), "each page has its title when titles print");
+  std::size_t drawn = 0;
+  for (int i = 1; i <= count; ++i) {
+    const std::string line = document->Line(static_cast<std::uint16_t>(i));
+    const int k = (i - 1) % perPage;
+    const int page = (i - 1) / perPage + 1;
+    const int x = settings.rightMargin + (k / row.linesPerColumn) * metrics.columnWidth;
+    const int y = settings.topMargin + (k % row.linesPerColumn) * row.charHeight;
+    QUIRA_CHECK(x >= 0 && x + metrics.columnWidth <= metrics.horzRes && y >= 0 && y + row.charHeight <= metrics.vertRes,
+                "every cell lies inside the page");
+    // An empty line, or one of blanks only, takes its row and draws nothing.
+    if (WithoutBlanks(line).empty()) continue;
+    QUIRA_CHECK(drawn < dc.lines.size(), "every line is drawn");
+    const DrawnLine& got = dc.lines[drawn++];
+    QUIRA_CHECK(got.page == page && got.x == x && got.y == y, "a line is drawn in its page, column and row");
+    QUIRA_CHECK(got.piecesInOrder, "a line's pieces go left to right");
+    if (settings.proportionalTabs == 0) {
+      QUIRA_CHECK(got.text == line, "a line is drawn whole");
+    } else {
+      QUIRA_CHECK(WithoutBlanks(got.text) == WithoutBlanks(line), "a line's pieces are the line");
+    }
+  }
+  QUIRA_CHECK(drawn == dc.lines.size(), "no line is drawn twice");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Made once and never destroyed: the registries they install into are gone by the time statics go.
+  static const fuzz::Quiet& quiet = *new fuzz::Quiet;
+  (void)quiet;
+  static Session& session = *new Session([] { return std::string("Fuzz,NONE,none"); });
+
+  fuzz::InputReader in(data, size);
+  PageMetrics metrics;
+  metrics.horzRes = static_cast<std::int16_t>(in.Word());
+  metrics.vertRes = static_cast<std::int16_t>(in.Word());
+  metrics.logPixelsY = static_cast<std::int16_t>(1 + in.Word() % 2400);
+  metrics.logPixelsX = metrics.logPixelsY;
+  session.bodyFont().height100 = in.Byte();
+  session.bodyFont().width100 = in.Byte();
+  const std::uint8_t flags = in.Byte();
+  LayoutForm form;
+  for (std::string* field : {&form.columns, &form.tabSize, &form.rightMargin, &form.leadSpaces, &form.padChars,
+                             &form.minPoints, &form.topMargin, &form.titlePoints}) {
+    *field = in.Line();
+  }
+  form.proportionalTabsChecked = (flags & 1) != 0;
+  form.printTitleChecked = (flags & 2) != 0;
+  session.settings = ReadLayout(form, metrics.logPixelsY);
+  session.metrics = metrics;
+
+  // The rest is the document, a line per line feed, loaded as a file's lines are: tabs expanded.
+  std::vector<std::string> lines;
+  std::string_view rest = in.Rest();
+  while (!rest.empty() && lines.size() < 16383) {
+    const std::size_t end = rest.find('\n');
+    lines.emplace_back(rest.substr(0, std::min<std::size_t>(end, 511)));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
+  testing::ScriptedSource source(static_cast<std::int64_t>(2 * size + 1024), "93-05-17 14.02  /fuzz/input.txt",
+                                 std::move(lines));
+  session.documents.Install(std::make_shared<LineStore>(source, session.renderer()));
+
+  QUIRA_CHECK(session.ComputeFitTable() == 0, "a document has a table");
+  const FitTable& table = session.table;
+  QUIRA_CHECK(table.selected >= 0 && table.selected < kFitRows, "a row is selected");
+  const int count = session.document()->LineCount();
+  int previousPages = 0;
+  for (int i = 0; i < kFitRows; ++i) {
+    const FitRow& row = table.rows[i];
+    if (row.pages <= 0) continue;
+    QUIRA_CHECK(i == 0 || (table.rows[i - 1].pages > 0 && row.pages < previousPages),
+                "the candidates are one run of ever fewer pages");
+    previousPages = row.pages;
+    CheckRow(row, session.metrics, session.settings, count);
+    CheckPrinting(session, row);
+  }
+  session.documents.Close();
+  return 0;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/message_box.h"
+#include "platform/scope.h"
+
+// What every target shares: a check that makes libFuzzer report the input, a file in memory that the
+// code under test opens by path, and a message presenter that keeps quiet.
+namespace quira::fuzz {
+
+// A failed check is a finding: the input is saved by libFuzzer from the abort.
+#define QUIRA_CHECK(condition, what)                                                \
+  do {                                                                              \
+    if (!(condition)) {                                                             \
+      std::fprintf(stderr, "check failed: %s (%s:%d)\n", what, __FILE__, __LINE__); \
+      std::abort();                                                                 \
+    }                                                                               \
+  } while (false)
+
+// A regular file that lives in memory, reached through a path of /proc/self/fd.
+class MemoryFile {
+ public:
+  MemoryFile() : fd_(::memfd_create("quira-fuzz", MFD_CLOEXEC)) {
+    if (fd_ < 0) std::abort();
+    path_ = "/proc/self/fd/" + std::to_string(fd_);
+  }
+  ~MemoryFile() { ::close(fd_); }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+
+  // Makes the file hold exactly bytes.
+  void Hold(const std::uint8_t* data, std::size_t size) {
+    if (::ftruncate(fd_, 0) != 0) std::abort();
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(done));
+      if (n <= 0) std::abort();
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+// Messages counted, not shown, for as long as this lives.
+class Quiet final : public platform::MessagePresenter {
+ public:
+  Quiet() { scope_.Presenter(this); }
+  void Show(std::string_view, std::string_view, std::string_view) override { ++shown; }
+  int shown = 0;
+
+ private:
+  platform::PlatformScope scope_;
+};
+
+// Reads the input a piece at a time: fixed-size numbers first, then lines.
+class InputReader {
+ public:
+  InputReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+  std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  std::uint16_t Word() {
+    const std::uint16_t low = Byte();
+    return static_cast<std::uint16_t>(low | (Byte() << 8));
+  }
+  // The bytes up to the next line feed, which is consumed.
+  std::string Line() {
+    std::string line;
+    while (pos_ < size_ && data_[pos_] != '\n') line += static_cast<char>(data_[pos_++]);
+    if (pos_ < size_) ++pos_;
+    return line;
+  }
+  std::string_view Rest() const { return {reinterpret_cast<const char*>(data_) + pos_, size_ - pos_}; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace quira::fuzz

@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of each fuzz target, corpus/<target>/<name>, from the fixtures of the tests.
+
+Run it again after a fixture changes: python3 fuzz/make_seeds.py
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("latin-1")
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(data)
+
+
+def numbered(count, tail=" of the text"):
+    return "\n".join("line%d%s" % (10000 + i, tail) for i in range(1, count + 1))
+
+
+# The file source: the reading cases of the store's tests and the listing's.
+FILES = {
+    "last_line_feed": "a\nb\n",
+    "no_last_line_feed": "a\nb",
+    "crlf": "one\r\ntwo\r\nthree\r\n",
+    "cr_inside_lines": "ab\rcd\ref\n",
+    "ctrl_z": "short\nlonger line\x1amuch longer hidden text\n",
+    "ctrl_z_first": "\x1atext",
+    "line_600": "n" * 600 + "\nz",
+    "exactly_511": "a" * 511 + "\nz",
+    "exactly_511_at_the_end": "a" * 511 + "\n",
+    "nul_bytes": "abc\0defghij\nxy",
+    "tabs": "abcdef\tyz\n\tz\na\tb\n1234567\tc\n12345678\td\n",
+    "tabs_past_511": "x\t" * 100 + "\n" + "p" * 400 + "\n",
+    "utf8_at_the_limit": "a" * 510 + "\xc3\xa9b",
+    "three_bytes_at_the_limit": "a" * 509 + "\xe2\x82\xacb",
+    "windows_1252_at_the_limit": "a" * 510 + "\xe9x",
+    "utf8": "gr\xc3\xbc\xc3\x9f dich\n\xe2\x82\xac\n",
+    "windows_1252": "gr\xfc\xdf dich\n",
+    "empty": "",
+    "only_a_line_feed": "\n",
+    "crlf_lines": "\r\n" * 500,
+    "binary": "\x7fELF\x02\x01\x01" + "\0" * 9 + "\x03\0>\0\x01\0\0\0",
+}
+for name, text in FILES.items():
+    write("file_source_fuzz", name, text)
+with open(os.path.join(HERE, "..", "res", "sample.txt"), "rb") as sample:
+    write("file_source_fuzz", "sample", sample.read())
+
+# The profile: the profile tests' files; a leading 0xFF makes a template in which \x01 and the byte
+# after it stand for 70000 of that byte.
+PROFILES = {
+    "entry": "[windows]\ndevice=Office Laser,PDF,/tmp\n",
+    "broken_entry": "[windows]\ndevice=Plain,PLAIN\n",
+    "other_section": "[other]\ndevice=x,y,z\n",
+    "no_device": "[windows]\nload=\n",
+    "case_and_blanks": "; comment\r\n[Windows]\r\n  DEVICE =  Office Laser,PDF,/tmp  \r\n",
+    "quoted": "[windows]\ndevice=\"A, B,PDF,/tmp\"\n",
+    "first_section_counts": "[windows]\nother=1\n[windows]\ndevice=second,PDF,/tmp\n",
+    "first_key_counts": "[windows]\ndevice=first,PDF,/a\ndevice=second,PDF,/b\n",
+    "byte_order_mark": "\xef\xbb\xbf[windows]\r\ndevice=Office Laser,PDF,/tmp\r\n",
+    "printer_section": "[windows]\ndevice=Office PDF,PDF,/srv\n\n[Office PDF,/srv]\npaper=a4\norientation=landscape\n"
+    "resolution=600\n",
+    "long_value": "\xff[windows]\ndevice=\x01x\n",
+    "long_line_of_another_key": "\xff[windows]\nload=\x01x\ndevice=a,PDF,/tmp\n",
+    "long_section_name": "\xff[\x01x]\ndevice=x\n[windows]\ndevice=a,PDF,/tmp\n",
+    "blanks_ahead_of_the_value": "\xff[windows]\ndevice=\x01 a,PDF,/tmp\n",
+    "blanks_after_the_value": "\xff[windows]\ndevice=a,PDF,/tmp\x01 \n",
+}
+for name, text in PROFILES.items():
+    write("profile_fuzz", name, text)
+
+# The printer entry: the printer's tests' entries, good and broken.
+ENTRIES = [
+    "Office Laser,FAKE,LPT1:", "Office Laser, FAKE, LPT1:", "Plain,PLAIN,LPT1:,15,45", "Office Laser,FAKE,LPT1: x",
+    "Office Laser,,FAKE,,,LPT1:", "PDF files,PDF,DOCUMENTS:", "lab_queue,CUPS,lab_queue", "co\\x2Cmma,CUPS,co\\x2Cmma",
+    "Plain,PLAIN", ",PLAIN,LPT1:", ",,,", "   ", "only a device", "d" * 128 + ",FAKE,LPT1:",
+    "Office Laser," + "v" * 20 + ",LPT1:", "Office Laser,FUZZ,/" + "p" * 4094, "Office Laser,FAKE.DRV,LPT1:",
+    "Office Laser,FAKE,LPT1:\0, more",
+]
+for i, entry in enumerate(ENTRIES):
+    write("printer_entry_fuzz", "entry_%02d" % i, entry)
+
+
+def form(lpy, flags, fields):
+    # The target reads the resolution as 1 + the number.
+    return struct.pack("<HB", lpy - 1, flags) + "\n".join(fields).encode("latin-1") + b"\n"
+
+
+# The Layout form: the default form at the printers' resolutions, and the field tests' entries in every
+# field.
+DEFAULT_FORM = ["1", "8", ".333", "2", "2", "10.080", ".333", "14.400"]
+for lpy in (300, 600, 1200, 2400, 72):
+    write("layout_fields_fuzz", "defaults_%d" % lpy, form(lpy, 2, DEFAULT_FORM))
+ENTRY_TEXTS = [
+    "0", "7", "", "-2", "3", "100", "40000", "65535", "65536", "99999999999999999999", "abc", "2x", "+3", " 4 ",
+    "007", "2.5", "10", "-1", "1.5", ".333", "14.400", "  2.5in", "\t3", "+.5", "5.", "5e-1", "1E1", "1e", "1e+",
+    "2.5e", "1.2.3", ".", "-", "- 1", "1e999", "-1e999", "1e-999", "inf", "0x10", "00000000000000000012345",
+    "               7", "                    7",
+]
+for i, text in enumerate(ENTRY_TEXTS):
+    write("layout_fields_fuzz", "entry_%02d" % i, form(300, i % 4, [text] * 8))
+
+
+def page(horz, vert, lpy, height100, width100, flags, fields, document):
+    # The target reads the resolution as 1 + the number.
+    header = struct.pack("<HHHBBB", horz & 0xFFFF, vert & 0xFFFF, lpy - 1, height100, width100, flags)
+    return header + "\n".join(fields).encode("latin-1") + b"\n" + document.encode("latin-1")
+
+
+# The fit table and the renderer: the reference layouts and the degenerate inputs of the fit table's
+# tests, the renderer's tabs, on the 2400 x 3150 page at 300 dpi with Arial's measure.
+def longest80(lines):
+    return "\n".join(("x" * 80 if i == 0 else "x") for i in range(lines))
+
+
+FIT = {
+    "lines250": page(2400, 3150, 300, 100, 40, 2, DEFAULT_FORM, longest80(250)),
+    "lines1000_two_columns": page(2400, 3150, 300, 100, 40, 2, ["2"] + DEFAULT_FORM[1:], longest80(1000)),
+    "lines30": page(2400, 3150, 300, 100, 40, 0, DEFAULT_FORM, longest80(30)),
+    "numbered_no_title": page(2400, 3150, 300, 100, 40, 0, DEFAULT_FORM, numbered(300)),
+    "six_columns": page(2400, 3150, 300, 100, 40, 2, ["6"] + DEFAULT_FORM[1:], "x" * 400 + "\n" + numbered(50)),
+    "no_metrics": page(0, 0, 300, 100, 40, 2, DEFAULT_FORM, longest80(250)),
+    "top_margin_as_tall_as_the_page": page(2400, 3150, 300, 100, 40, 2,
+                                           DEFAULT_FORM[:6] + ["8"] + DEFAULT_FORM[7:], longest80(250)),
+    "right_margin_as_wide_as_the_page": page(2400, 3150, 300, 100, 40, 2,
+                                             DEFAULT_FORM[:2] + ["8"] + DEFAULT_FORM[3:], longest80(250)),
+    "font_of_no_height": page(2400, 3150, 300, 0, 40, 2, DEFAULT_FORM, longest80(250)),
+    "wide_cells": page(2400, 3150, 300, 100, 40, 2, DEFAULT_FORM, "xxxxx\n" * 30),
+    "proportional_tabs": page(2400, 3150, 300, 100, 40, 3, DEFAULT_FORM,
+                              "Apples  12      red\nAverage 9\n        x = 1;\nab          cd\n"),
+    "proportional_tabs_utf8": page(2400, 3150, 600, 100, 40, 1, DEFAULT_FORM,
+                                   "gr\xc3\xbc\xc3\x9f\tdich\tx\n\t\xe2\x82\xac\t5\n"),
+    "empty_lines": page(2400, 3150, 300, 100, 40, 2, ["1", "8", ".333", "2", "0"] + DEFAULT_FORM[5:], "\n" * 40),
+    "letter_landscape": page(3150, 2400, 300, 100, 40, 2, DEFAULT_FORM, numbered(120)),
+}
+for name, data in FIT.items():
+    write("fit_render_fuzz", name, data)

@@ -1,0 +1,84 @@
+// The printer entry parser: an entry of any bytes read by the PrinterInfo, against the run time's
+// tokenizer on the entry as a C string, with the fields' limits; and the driver setup's cut.
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "platform/driver.h"
+#include "platform/text_encoding.h"
+#include "print/printer_info.h"
+
+namespace {
+
+using namespace quira;
+
+// Every printer of this driver can be reached.
+class AnyPrinter final : public platform::Driver {
+ public:
+  std::unique_ptr<platform::InfoContext> CreateIC(std::string_view, std::string_view) override {
+    return std::make_unique<platform::NullDC>();
+  }
+  std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view, std::string_view) override { return nullptr; }
+  std::optional<platform::DeviceMode> CurrentMode(std::string_view, std::string_view) override { return {}; }
+  platform::SetupChoices Choices(std::string_view, std::string_view) override { return {}; }
+  bool ApplyMode(std::string_view, std::string_view, const platform::DeviceMode&) override { return false; }
+};
+
+// strtok's tokens: the first ended by a comma, the next two by a comma or a blank.
+std::vector<std::string> Tokens(std::string entry) {
+  std::vector<std::string> tokens;
+  const char* delimiters = ",";
+  for (char* token = std::strtok(entry.data(), delimiters); token != nullptr && tokens.size() < 3;
+       token = std::strtok(nullptr, delimiters)) {
+    tokens.emplace_back(token);
+    delimiters = ", ";
+  }
+  return tokens;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Made once and never destroyed: the registries they install into are gone by the time statics go.
+  static fuzz::Quiet& quiet = *new fuzz::Quiet;
+  static AnyPrinter* const driver = new AnyPrinter;
+  static platform::PlatformScope* const scope = &(new platform::PlatformScope)->Driver("FUZZ", driver);
+  (void)scope;
+
+  const std::string before = "Before Printer,FUZZ,LPT1:";
+  std::string entry = before;
+  PrinterInfo printer([&entry] { return entry; });
+  QUIRA_CHECK(printer.status() == 0, "a printer of the driver is reached");
+
+  entry.assign(reinterpret_cast<const char*>(data), size);
+  const int shown = quiet.shown;
+  const std::int16_t status = printer.ReadProfile();
+  // What the run time's functions see of the entry: up to its first NUL.
+  const std::string text = entry.c_str();
+  const std::vector<std::string> tokens = Tokens(text);
+  const bool fits = text.size() <= PrinterInfo::kMaxDeviceString && tokens.size() == 3 &&
+                    tokens[0].size() <= PrinterInfo::kMaxDeviceName &&
+                    tokens[1].size() <= PrinterInfo::kMaxDriverName && tokens[2].size() <= PrinterInfo::kMaxPortName;
+  if (!fits) {
+    QUIRA_CHECK(status == 405 && printer.status() == 405, "an entry that cannot be used gives 405");
+    QUIRA_CHECK(quiet.shown == shown + 1, "405 is shown");
+    QUIRA_CHECK(printer.deviceName == "Before Printer" && printer.driverName == "FUZZ" && printer.portName == "LPT1:",
+                "the names keep what they held");
+    return 0;
+  }
+  QUIRA_CHECK(quiet.shown == shown, "only 405 is shown");
+  QUIRA_CHECK(printer.deviceName == tokens[0] && printer.driverName == tokens[1] && printer.portName == tokens[2],
+              "the names are the tokens");
+  QUIRA_CHECK(printer.deviceString == text, "the whole entry is kept");
+  const bool ours = platform::EqualsIgnoringCase(tokens[1], "FUZZ");
+  QUIRA_CHECK(status == (ours ? 0 : 404) && printer.status() == status, "the status says whether it is reached");
+
+  // The setup appends the module's extension and cuts the name at its first point again.
+  printer.RunDriverSetup(nullptr);
+  QUIRA_CHECK(printer.driverName == tokens[1].substr(0, tokens[1].find('.')), "the setup leaves the bare name");
+  return 0;
+}
