@@ -9,6 +9,7 @@
 
 #include "fuzz_support.h"
 #include "platform/driver.h"
+#include "platform/owner_window.h"
 #include "platform/text_encoding.h"
 #include "print/printer_info.h"
 
@@ -78,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QUIRA_CHECK(status == (ours ? 0 : 404) && printer.status() == status, "the status says whether it is reached");
 
   // The setup appends the module's extension and cuts the name at its first point again.
-  printer.RunDriverSetup(nullptr);
+  platform::OwnerWindow owner;
+  printer.RunDriverSetup(owner);
   QUIRA_CHECK(printer.driverName == tokens[1].substr(0, tokens[1].find('.')), "the setup leaves the bare name");
   return 0;
 }
