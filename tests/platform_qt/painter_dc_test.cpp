@@ -186,6 +186,49 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapedCase{"ASignFromAnotherFace", "done \xE2\x9C\x93 and \xE2\x9C\x93 too"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct TinyCase {
+  const char* name;
+  int dpi;
+  std::int16_t cellHeight;
+};
+
+class TinyTextTest : public ::testing::TestWithParam<TinyCase> {};
+
+// Cells of a fraction of a point, as the candidates with the fewest pages of a long text in six columns
+// have them, are still words that a viewer finds, in their places, one cell apart.
+TEST_P(TinyTextTest, IsTextAViewerFindsWhereItWasDrawn) {
+  const TinyCase& tiny = GetParam();
+  const GdiHandle font = Arial(tiny.cellHeight);
+  testing::TempDir dir;
+  const std::string file = dir.PathOf("page.pdf");
+  {
+    QPdfWriter writer(QString::fromStdString(file));
+    writer.setResolution(tiny.dpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    PainterDC dc(painter, tiny.dpi, 2480, 3508);
+    dc.SelectObject(font);
+    for (int row = 0; row < 3; ++row) {
+      dc.SetViewportOrg(100, 100 + row * tiny.cellHeight);
+      Text(dc, 0, 0, "tiny words here");
+    }
+  }
+  const std::string text = testing::RunProgram("/usr/bin/pdftotext", {"-raw", file, "-"}).out;
+  EXPECT_EQ(text, "tiny words here\ntiny words here\ntiny words here\n\f") << tiny.name;
+  const std::vector<PdfWord> words = PdfWords(file);
+  ASSERT_EQ(words.size(), 9u);
+  const double unit = 72.0 / tiny.dpi;
+  EXPECT_NEAR(words[0].xMin, 100 * unit, 0.05);
+  EXPECT_NEAR(words[3].yMin - words[0].yMin, tiny.cellHeight * unit, 0.02);
+  DeleteObject(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TinyTextTest,
+                         ::testing::Values(TinyCase{"TwoDotsAt300Dpi", 300, 2}, TinyCase{"OneDotAt300Dpi", 300, 1},
+                                           TinyCase{"FourDotsAt1200Dpi", 1200, 4},
+                                           TinyCase{"ThreeDotsAt1200Dpi", 1200, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The character ranges that a PDF's fonts map their glyphs back to, as a viewer copies text from them.
 std::vector<std::string> TextMaps(const std::string& file) {
   std::ifstream in(file, std::ios::binary);

@@ -43,6 +43,19 @@ QGlyphRun WithoutBlanks(const QGlyphRun& run, quint32 blank) {
   return kept;
 }
 
+// The toolkit realises a font at its own resolution of 96 dots an inch and rounds its size to whole
+// pixels there; a font that comes to no pixel at all (below about 0.37 points) is replaced by one of
+// empty boxes, on every device. The face is therefore taken at a size that has pixels, and then set to
+// the size that the device draws, which keeps its outlines and advances at any size.
+QRawFont RawFontOf(const QFont& font, double emPixels) {
+  constexpr int kReferencePixels = 100;
+  QFont sized = font;
+  sized.setPixelSize(kReferencePixels);
+  QRawFont raw = QRawFont::fromFont(sized);
+  if (raw.isValid()) raw.setPixelSize(emPixels);
+  return raw;
+}
+
 quint32 BlankGlyph(const QRawFont& raw) {
   if (!raw.isValid()) return 0;
   const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral(" "));
@@ -248,8 +261,7 @@ const PainterDC::RealisedFont& PainterDC::Realise(GdiHandle handle, const LogFon
   if (inserted) {
     it->second.font = RealiseFont(font, dpi_);
     it->second.metrics = ScaleMetrics(it->second.font, dpi_);
-    it->second.raw = QRawFont::fromFont(it->second.font);
-    if (it->second.raw.isValid()) it->second.raw.setPixelSize(EmPixels(it->second.font, dpi_));
+    it->second.raw = RawFontOf(it->second.font, EmPixels(it->second.font, dpi_));
     it->second.blank = BlankGlyph(it->second.raw);
   }
   return it->second;
