@@ -249,6 +249,7 @@ int PdfJobDC::NewFrame() {
   if (state_ == DocState::Failed) return failure_;
   if (state_ != DocState::Open) return SP_ERROR;
   Page();
+  page_->Flush();
   pageOpen_ = false;
   ++pagesEnded_;
   if (device_->failure() != 0) return Fail(device_->failure());
