@@ -48,19 +48,6 @@ QGlyphRun WithoutBlanks(const QGlyphRun& run, quint32 blank) {
 // writes for each run no longer counts, short enough that a page of many small lines holds little.
 constexpr qsizetype kGatheredGlyphs = 4096;
 
-// The toolkit realises a font at its own resolution of 96 dots an inch and rounds its size to whole
-// pixels there; a font that comes to no pixel at all (below about 0.37 points) is replaced by one of
-// empty boxes, on every device. The face is therefore taken at a size that has pixels, and then set to
-// the size that the device draws, which keeps its outlines and advances at any size.
-QRawFont RawFontOf(const QFont& font, double emPixels) {
-  constexpr int kReferencePixels = 100;
-  QFont sized = font;
-  sized.setPixelSize(kReferencePixels);
-  QRawFont raw = QRawFont::fromFont(sized);
-  if (raw.isValid()) raw.setPixelSize(emPixels);
-  return raw;
-}
-
 // A place as the painter hands it to a paint engine: in 64ths of a unit, the rest cut off.
 QPoint FixedOf(const QPointF& point) {
   return QPoint(static_cast<int>(point.x() * 64), static_cast<int>(point.y() * 64));
