@@ -390,8 +390,9 @@ int CairoPdfJobDC::StartDoc(std::string_view jobName) {
   surface_ = cairo_pdf_surface_create_for_stream(&Output::Write, out_.get(), sheet.width(), sheet.height());
   cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "Quira 10");
   if (title_ == PdfJobDC::Title::JobName) {
-    const std::string name(jobName);
-    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, name.c_str());
+    // cairo takes UTF-8, and a job's name is the bytes of a file's name, which need not be.
+    const QByteArray name = DecodeText(jobName.data(), static_cast<int>(jobName.size())).toUtf8();
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, name.constData());
   }
   cr_ = cairo_create(surface_);
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
