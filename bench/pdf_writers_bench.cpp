@@ -2,10 +2,10 @@
 // side: QPdfWriter, the print path, and cairo's PDF surface. Both draw what the text renderer draws, with
 // Qt's fonts, glyphs and advances; they differ only in what writes the PDF.
 //
-//   pdf_writers_bench qt|cairo FILE OUT.pdf [--columns N] [--candidate K] [--dpi D]
+//   pdf_writers_bench qt|cairo FILE OUT.pdf [--columns N] [--candidate K]
 //
-// Letter paper, a quarter inch inside its edges, 300 dots an inch unless told; the default candidate
-// unless told (K counts from 0, as quira10's --candidate).
+// Letter paper, a quarter inch inside its edges, 300 dots an inch; the default candidate unless told
+// (K counts from 1, as quira10's --candidate).
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -59,11 +59,11 @@ class FileSink final : public platform::JobSink {
 
 class BenchDriver final : public platform::Driver {
  public:
-  BenchDriver(Writer writer, std::string out, int dpi) : writer_(writer), out_(std::move(out)) {
+  BenchDriver(Writer writer, std::string out) : writer_(writer), out_(std::move(out)) {
     format_.widthPoints = 612;
     format_.heightPoints = 792;
     format_.marginsPoints = QMarginsF(18, 18, 18, 18);
-    format_.dpi = dpi;
+    format_.dpi = 300;
   }
   std::unique_ptr<platform::InfoContext> CreateIC(std::string_view, std::string_view) override {
     return std::make_unique<platform::FormatInfoContext>(format_);
@@ -98,29 +98,27 @@ class SilentHost final : public PrintJobHost {
 
 int Run(int argc, char** argv) {
   if (argc < 4 || (std::strcmp(argv[1], "qt") != 0 && std::strcmp(argv[1], "cairo") != 0)) {
-    std::cerr << "usage: pdf_writers_bench qt|cairo FILE OUT.pdf [--columns N] [--candidate K] [--dpi D]\n";
+    std::cerr << "usage: pdf_writers_bench qt|cairo FILE OUT.pdf [--columns N] [--candidate K]\n";
     return 2;
   }
   const Writer writer = std::strcmp(argv[1], "cairo") == 0 ? Writer::Cairo : Writer::Qt;
   int columns = 1;
   int candidate = -1;
-  int dpi = 300;
   for (int i = 4; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     const int value = std::atoi(argv[i + 1]);
     if (option == "--columns") columns = value;
     if (option == "--candidate") candidate = value;
-    if (option == "--dpi") dpi = value;
   }
   platform::PlatformScope platform;
   platform::InstallSystemPlatform(platform);
-  BenchDriver driver(writer, argv[3], dpi);
+  BenchDriver driver(writer, argv[3]);
   platform.Driver("BENCH", &driver);
   Session session([] { return std::string("Bench,BENCH,bench"); });
   session.settings.columns = static_cast<std::int16_t>(columns);
   if (session.Load(argv[2]) != 0) return 1;
   session.ComputeFitTable();
-  if (candidate >= 0) SelectFitRow(session.table, static_cast<std::int16_t>(candidate));
+  if (candidate >= 1) SelectFitRow(session.table, static_cast<std::int16_t>(candidate - 1));
   SilentHost host;
   return session.Print(host, "bench") == 0 ? 0 : 1;
 }
