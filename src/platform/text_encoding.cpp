@@ -1,5 +1,8 @@
 #include "platform/text_encoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace quira::platform {
 
 bool IsUtf8Continuation(unsigned char byte) {
@@ -15,9 +18,27 @@ int Utf8SequenceLength(unsigned char lead) {
   return 0;
 }
 
+namespace {
+
+// The length of the run of ASCII bytes that text starts with, read eight bytes at a time: most text is
+// nothing else, and every load and every drawn line asks.
+std::size_t AsciiPrefix(const unsigned char* text, std::size_t length) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (i < length && text[i] < 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
 bool IsValidUtf8(const char* text, std::size_t length) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  std::size_t i = 0;
+  std::size_t i = AsciiPrefix(p, length);
   while (i < length) {
     const unsigned char lead = p[i];
     const int n = Utf8SequenceLength(lead);
@@ -39,10 +60,15 @@ bool IsValidUtf8(const char* text, std::size_t length) {
 }
 
 std::size_t CountColumns(const char* text, std::size_t length) {
-  if (!IsValidUtf8(text, length)) return length;
-  std::size_t columns = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (!IsUtf8Continuation(static_cast<unsigned char>(text[i]))) ++columns;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const std::size_t ascii = AsciiPrefix(p, length);
+  if (ascii == length) return length;
+  const char* rest = text + ascii;
+  const std::size_t restLength = length - ascii;
+  if (!IsValidUtf8(rest, restLength)) return length;
+  std::size_t columns = ascii;
+  for (std::size_t i = 0; i < restLength; ++i) {
+    if (!IsUtf8Continuation(static_cast<unsigned char>(rest[i]))) ++columns;
   }
   return columns;
 }

@@ -110,6 +110,17 @@ int FileSource::Peek() {
   return c;
 }
 
+std::size_t FileSource::TakeRun(char* dst, std::size_t room) {
+  if (pushedCount_ > 0 || textEnded_) return 0;
+  const unsigned char* from = buffer_ + pos_;
+  const std::size_t available = std::min(end_ - pos_, room);
+  std::size_t n = 0;
+  while (n < available && from[n] != '\n' && from[n] != kCarriageReturn && from[n] != kCtrlZ) ++n;
+  std::memcpy(dst, from, n);
+  pos_ += n;
+  return n;
+}
+
 std::int16_t FileSource::ReadLine(char* buf, std::int16_t len) {
   if (state_ != 0) return static_cast<std::int16_t>(-state_);
   if (len < 1) return -1;
@@ -117,6 +128,10 @@ std::int16_t FileSource::ReadLine(char* buf, std::int16_t len) {
   int n = 0;
   bool atLimit = true;
   while (n < limit) {
+    // The bytes that text mode passes unchanged are copied as a run; a byte that it changes, the end of
+    // the buffer and the bytes handed back go one at a time.
+    n += static_cast<int>(TakeRun(buf + n, static_cast<std::size_t>(limit - n)));
+    if (n == limit) break;
     const int c = Get();
     if (c < 0) {
       state_ |= kEof;

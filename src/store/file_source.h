@@ -46,6 +46,9 @@ class FileSource final : public LineSource {
   // The next byte of the text as text mode gives it, or -1 at its end.
   int Peek();
   int Get();
+  // Copies from the buffer, at most room bytes, up to the first byte that text mode reads otherwise than
+  // as itself or that ends a line; the number copied.
+  std::size_t TakeRun(char* dst, std::size_t room);
   bool Fill();
   void ReadAhead();
   const std::string& Title();

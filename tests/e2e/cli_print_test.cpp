@@ -394,6 +394,34 @@ TEST_F(CliPrintTest, SeveralFilesWithoutAModePrintInTheWindowAsADrop) {
   EXPECT_EQ(PdfPageCount(folder_ + "/b.txt  (2 of 2).pdf"), 1);
 }
 
+// The row of fewest pages of a long text in six columns on a printer of 1200 dots an inch has cells of a
+// fifth of a point, less than the toolkit's own resolution gives a pixel: its lines are text all the same.
+TEST_F(CliPrintTest, ACandidateOfAFifthOfAPointPrintsItsLinesAsText) {
+  std::ofstream(out_.PathOf("win.ini")) << "[Test PDF," << folder_ << "]\nresolution=1200\n";
+  const std::string file = in_.Write("tiny.txt", NumberedLines(16000) + "\n" + std::string(229, 'x'));
+  const Row tiny = ListedRow(file, {"--columns", "6"}, 4);
+  ASSERT_EQ(tiny.pages, 1);
+  // At most 12,600 dots of column height over that many lines: a cell of at most 4 dots, 0.24 point.
+  ASSERT_GT(tiny.linesPerColumn, 0);
+  ASSERT_LE(12600 / tiny.linesPerColumn, 4);
+  ASSERT_EQ(Print({file, "--columns", "6", "--candidate", "4"}).exitStatus, 0);
+  // pdftotext, reading this page whole, gives up after the first 2,776 of its lines; each column is read
+  // on its own: 400 + i x 1533 dots from the printable area's left edge, 0.06 point a dot.
+  std::vector<int> lines;
+  for (int column = 0; column < 6; ++column) {
+    const int left = static_cast<int>(18 + (400 + column * 1533) * 0.06) - 20;
+    const std::string text =
+        RunProgram("/usr/bin/pdftotext", {"-raw", "-r", "72", "-x", std::to_string(left), "-y", "0", "-W", "90", "-H",
+                                          "792", folder_ + "/tiny.txt.pdf", "-"})
+            .out;
+    for (const std::string& line : SplitLines(text)) {
+      if (line.rfind("line", 0) == 0 && line.size() == 21) lines.push_back(std::stoi(line.substr(4, 5)));
+    }
+  }
+  ASSERT_EQ(lines.size(), 16000u);
+  for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], 10001 + static_cast<int>(i)) << i;
+}
+
 TEST_F(CliPrintTest, CandidatePrintsWithThatRowOfTheList) {
   const std::string file = in_.Write("rows.txt", NumberedLines(500));
   const Row second = ListedRow(file, {}, 2);

@@ -21,17 +21,21 @@ TEST_P(TextEncodingTest, ValidityAndColumns) {
   EXPECT_EQ(CountColumns(c.bytes.data(), c.bytes.size()), c.columns);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, TextEncodingTest,
-                         ::testing::Values(Case{"", true, 0}, Case{"plain", true, 5},
-                                           Case{"caf\xC3\xA9", true, 4},        // é in UTF-8
-                                           Case{"\xE2\x82\xAC 5", true, 3},     // the euro sign
-                                           Case{"\xF0\x9F\x98\x80", true, 1},   // a character past the BMP
-                                           Case{"caf\xE9", false, 4},           // é in Windows-1252
-                                           Case{"\xC3", false, 1},              // a cut sequence
-                                           Case{"\xC0\xAF", false, 2},          // an overlong slash
-                                           Case{"\xED\xA0\x80", false, 3},      // a surrogate
-                                           Case{"\xF4\x90\x80\x80", false, 4},  // past U+10FFFF
-                                           Case{"a\x80z", false, 3}));          // a stray continuation byte
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TextEncodingTest,
+    ::testing::Values(Case{"", true, 0}, Case{"plain", true, 5}, Case{"caf\xC3\xA9", true, 4},  // é in UTF-8
+                      Case{"\xE2\x82\xAC 5", true, 3},                                          // the euro sign
+                      Case{"\xF0\x9F\x98\x80", true, 1},   // a character past the BMP
+                      Case{"caf\xE9", false, 4},           // é in Windows-1252
+                      Case{"\xC3", false, 1},              // a cut sequence
+                      Case{"\xC0\xAF", false, 2},          // an overlong slash
+                      Case{"\xED\xA0\x80", false, 3},      // a surrogate
+                      Case{"\xF4\x90\x80\x80", false, 4},  // past U+10FFFF
+                      Case{"a\x80z", false, 3},            // a stray continuation byte
+                      // Past the first eight and sixteen bytes, which are read as words
+                      Case{"12345678caf\xC3\xA9", true, 12}, Case{"123456789012345\xC3", false, 16},
+                      Case{"1234567890123456\xE9xyz", false, 20}, Case{"1234567\xE2\x82\xAC 12345678", true, 17},
+                      Case{"12345678\x80", false, 9}));
 
 struct VisibleCase {
   std::string bytes;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPdfWriter>
 #include <cstring>
 #include <fstream>
@@ -185,6 +186,151 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapedCase{"ACombiningAccent", "e\xCC\x81 and  more"},
                       ShapedCase{"ASignFromAnotherFace", "done \xE2\x9C\x93 and \xE2\x9C\x93 too"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A surface that only counts the runs of text that reach its engine.
+class RunCountingDevice final : public QPaintDevice {
+ public:
+  int runs() const { return engine_.runs; }
+  QPaintEngine* paintEngine() const override { return &engine_; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+      case PdmHeight:
+        return 3000;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return kDpi;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return 1;
+    }
+  }
+
+ private:
+  struct Engine final : QPaintEngine {
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override { ++runs; }
+    Type type() const override { return User; }
+    int runs = 0;
+  };
+  mutable Engine engine_;
+};
+
+struct RunCase {
+  const char* name;
+  std::vector<int> lineTops;  // each line at x = 100
+  int runs;                   // that reach the engine
+};
+
+class GatheredRunsTest : public ::testing::TestWithParam<RunCase> {};
+
+// A cell height whose ascent ends in an odd sixty-fourth of a dot, so that a baseline below y = 1000
+// takes four digits and six decimals: one more than the PDF engine writes.
+std::int16_t CellWithAnOddAscent() {
+  for (std::int16_t cell = 40; cell < 80; ++cell) {
+    const GdiHandle font = Arial(cell);
+    const double ascent = ScaleMetrics(RealiseFont(*FontOf(font), kDpi), kDpi).ascent;
+    DeleteObject(font);
+    if (static_cast<int>(ascent * 64) % 2 == 1) return cell;
+  }
+  return 0;
+}
+
+// Lines of one font go out as one run, and a line joins it only where that moves nothing: the PDF engine
+// places a run's glyphs by steps written in nine significant digits, so a line that a step from the
+// page's origin or from the run's last glyph would place a digit off starts a run of its own.
+TEST_P(GatheredRunsTest, LinesOfOneFontAreOneRunWhereTheirPlacesAllowIt) {
+  const RunCase& c = GetParam();
+  const std::int16_t cell = CellWithAnOddAscent();
+  ASSERT_NE(cell, 0);
+  const GdiHandle font = Arial(cell);
+  const auto draw = [&](PainterDC& dc, bool flushEachLine) {
+    dc.SelectObject(font);
+    for (int top : c.lineTops) {
+      dc.SetViewportOrg(100, top);
+      Text(dc, 0, 0, "Hello, wide world");
+      if (flushEachLine) dc.Flush();
+    }
+  };
+  RunCountingDevice device;
+  {
+    QPainter painter(&device);
+    PainterDC dc(painter, kDpi, 3000, 3000);
+    draw(dc, false);
+  }
+  EXPECT_EQ(device.runs(), c.runs);
+  // And the page shows the words where lines drawn one by one put them, to the last digit poppler gives.
+  const auto words = [&](bool flushEachLine) {
+    std::vector<std::string> boxes;
+    for (const PdfWord& w : Draw([&](PainterDC& dc) { draw(dc, flushEachLine); })) {
+      boxes.push_back(w.text + " " + std::to_string(w.xMin) + " " + std::to_string(w.yMin) + " " +
+                      std::to_string(w.xMax));
+    }
+    return boxes;
+  };
+  const std::vector<std::string> gathered = words(false);
+  EXPECT_EQ(gathered.size(), 3 * c.lineTops.size());
+  EXPECT_EQ(gathered, words(true));
+  DeleteObject(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GatheredRunsTest,
+                         ::testing::Values(RunCase{"OneColumnAtTheTop", {100, 200, 300, 400}, 1},
+                                           RunCase{"ALineLowDown", {100, 1100, 200}, 3},
+                                           RunCase{"TwoLinesLowDown", {100, 200, 1100, 1200}, 3},
+                                           RunCase{"OneLine", {100}, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct TinyCase {
+  const char* name;
+  int dpi;
+  std::int16_t cellHeight;
+};
+
+class TinyTextTest : public ::testing::TestWithParam<TinyCase> {};
+
+// Cells of a fraction of a point, as the candidates with the fewest pages of a long text in six columns
+// have them, are still words that a viewer finds, in their places, one cell apart.
+TEST_P(TinyTextTest, IsTextAViewerFindsWhereItWasDrawn) {
+  const TinyCase& tiny = GetParam();
+  const GdiHandle font = Arial(tiny.cellHeight);
+  testing::TempDir dir;
+  const std::string file = dir.PathOf("page.pdf");
+  {
+    QPdfWriter writer(QString::fromStdString(file));
+    writer.setResolution(tiny.dpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter(&writer);
+    PainterDC dc(painter, tiny.dpi, 2480, 3508);
+    dc.SelectObject(font);
+    for (int row = 0; row < 3; ++row) {
+      dc.SetViewportOrg(100, 100 + row * tiny.cellHeight);
+      Text(dc, 0, 0, "tiny words here");
+    }
+  }
+  const std::string text = testing::RunProgram("/usr/bin/pdftotext", {"-raw", file, "-"}).out;
+  EXPECT_EQ(text, "tiny words here\ntiny words here\ntiny words here\n\f") << tiny.name;
+  const std::vector<PdfWord> words = PdfWords(file);
+  ASSERT_EQ(words.size(), 9u);
+  const double unit = 72.0 / tiny.dpi;
+  EXPECT_NEAR(words[0].xMin, 100 * unit, 0.05);
+  EXPECT_NEAR(words[3].yMin - words[0].yMin, tiny.cellHeight * unit, 0.02);
+  DeleteObject(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TinyTextTest,
+                         ::testing::Values(TinyCase{"TwoDotsAt300Dpi", 300, 2}, TinyCase{"OneDotAt300Dpi", 300, 1},
+                                           TinyCase{"FourDotsAt1200Dpi", 1200, 4},
+                                           TinyCase{"ThreeDotsAt1200Dpi", 1200, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The character ranges that a PDF's fonts map their glyphs back to, as a viewer copies text from them.
 std::vector<std::string> TextMaps(const std::string& file) {

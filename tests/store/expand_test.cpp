@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/text_encoding.h"
 #include "store/line_filter.h"
@@ -69,6 +72,57 @@ TEST(ExpandTabs, A511CharacterLineWithoutTabsIsKeptWhole) {
   char out[kLineBufferSize];
   EXPECT_EQ(ExpandTabs(out, in.c_str(), 8), 511);
   EXPECT_EQ(std::string(out), in);
+}
+
+// Tab expansion as the rule says it, one character at a time: the model that the expansion by runs of
+// bytes must agree with on every line.
+std::string ExpandedOneByOne(const std::string& in, int tabSize) {
+  const bool utf8 = platform::IsValidUtf8(in.data(), in.size());
+  const std::size_t limit = kLineBufferSize - 1;
+  std::string out;
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < in.size();) {
+    if (in[i] == '\t') {
+      std::size_t blanks = static_cast<std::size_t>(tabSize) - column % static_cast<std::size_t>(tabSize);
+      blanks = std::min(blanks, limit - out.size());
+      out.append(blanks, ' ');
+      column += blanks;
+      ++i;
+      if (out.size() == limit) break;
+      continue;
+    }
+    const std::size_t length =
+        utf8 ? static_cast<std::size_t>(platform::Utf8SequenceLength(static_cast<unsigned char>(in[i]))) : 1;
+    if (out.size() + length > limit) break;
+    out.append(in, i, length);
+    i += length;
+    ++column;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+TEST(ExpandTabs, AgreesWithTheRuleOnLinesOfEveryKind) {
+  // Letters, blanks, tabs, two- and three-byte characters and, in some lines, a Windows-1252 byte, in
+  // lines of up to 511 bytes, with tab sizes from 1 to 60.
+  const std::vector<std::string> pieces = {"a", "Zq", " ", "  ", "\t", "\t\t", "\xC3\xA9", "\xE2\x94\x82"};
+  std::mt19937 random(13);
+  for (int line = 0; line < 3000; ++line) {
+    const std::size_t length = random() % 512;
+    std::string in;
+    while (in.size() < length) in += pieces[random() % pieces.size()];
+    while (in.size() > 511 || (!in.empty() && platform::IsUtf8Continuation(static_cast<unsigned char>(in.back())) &&
+                               !platform::IsValidUtf8(in.data(), in.size()))) {
+      in.pop_back();
+    }
+    if (line % 7 == 0 && !in.empty()) in[random() % in.size()] = '\xE9';
+    const int tabSize = 1 + static_cast<int>(random() % 60);
+    char out[kLineBufferSize];
+    const std::int16_t n = ExpandTabs(out, in.c_str(), tabSize);
+    const std::string expected = ExpandedOneByOne(in, tabSize);
+    ASSERT_EQ(std::string(out), expected) << "line " << line << ", tab size " << tabSize;
+    ASSERT_EQ(n, static_cast<std::int16_t>(expected.size()));
+  }
 }
 
 }  // namespace

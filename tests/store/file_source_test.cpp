@@ -5,17 +5,21 @@
 #include <sys/time.h>
 
 #include <cctype>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/session.h"
 #include "fit/layout_settings.h"
 #include "platform/message_box.h"
+#include "platform/text_encoding.h"
 #include "print/text_renderer.h"
 #include "store/document.h"
+#include "store/line_filter.h"
 #include "support/print_state.h"
 #include "support/temp_dir.h"
 
@@ -190,6 +194,83 @@ INSTANTIATE_TEST_SUITE_P(Files, ProcFileTest, ::testing::Values("/proc/version",
                            }
                            return name;
                          });
+
+// Text mode and the reading of lines as the rule says them, one byte at a time: the model that the
+// reading by runs of bytes must agree with.
+std::vector<std::string> LinesOneByOne(const std::string& bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    if (c == '\x1A') break;
+    if (c != '\r') text += c;
+  }
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (bool ended = false; !ended;) {
+    std::string piece;
+    bool atLimit = true;
+    while (piece.size() < 511) {
+      if (at == text.size()) {
+        ended = true;
+        atLimit = false;
+        break;
+      }
+      const char c = text[at++];
+      if (c == '\n') {
+        atLimit = false;
+        break;
+      }
+      piece += c;
+    }
+    if (atLimit) {
+      for (std::size_t k = 1; k <= 3 && k < piece.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(piece[piece.size() - k]);
+        if (platform::IsUtf8Continuation(byte)) continue;
+        if (static_cast<std::size_t>(platform::Utf8SequenceLength(byte)) > k && at < text.size() &&
+            platform::IsUtf8Continuation(static_cast<unsigned char>(text[at]))) {
+          at -= k;
+          piece.resize(piece.size() - k);
+        }
+        break;
+      }
+    }
+    lines.push_back(piece.substr(0, piece.find('\0')));
+  }
+  return lines;
+}
+
+TEST_F(FileSourceTest, ReadingAgreesWithTextModeOneByteAtATime) {
+  // Lines short and past 511 bytes, carriage returns alone and before line feeds, NULs, UTF-8 sequences
+  // of two to four bytes that a limit can cut, over more than one buffer's worth; some files end in a
+  // Ctrl-Z, some in a line feed, some in neither.
+  const std::vector<std::string> pieces = {"a",
+                                           "word ",
+                                           "\n",
+                                           "\r\n",
+                                           "\r",
+                                           std::string(1, '\0'),
+                                           "\xC3\xA9",
+                                           "\xE2\x94\x82",
+                                           "\xF0\x9F\x98\x80",
+                                           std::string(300, 'x')};
+  std::mt19937 random(13);
+  for (int file = 0; file < 12; ++file) {
+    std::string bytes;
+    const std::size_t size = 1 + random() % 200000;
+    while (bytes.size() < size) bytes += pieces[random() % pieces.size()];
+    if (file % 3 == 1) bytes += "\x1A after the end";
+    if (file % 3 == 2) bytes += "\n";
+    const std::string path = dir.Write("model.txt", bytes);
+    FileSource source(path.c_str());
+    ASSERT_FALSE(source.failed());
+    std::vector<std::string> lines;
+    char buf[kLineBufferSize];
+    for (std::int16_t n; (n = source.ReadLine(buf, kLineBufferSize)) >= 0;) {
+      ASSERT_EQ(static_cast<std::size_t>(n), std::strlen(buf));
+      lines.emplace_back(buf, static_cast<std::size_t>(n));
+    }
+    ASSERT_EQ(lines, LinesOneByOne(bytes)) << "file " << file << " of " << bytes.size() << " bytes";
+  }
+}
 
 TEST_F(FileSourceTest, FiveHundredEmptyCrLfLinesHold498) {
   std::string bytes;

@@ -4,6 +4,7 @@
 #include <QGlyphRun>
 #include <QPen>
 #include <QTextLayout>
+#include <bit>
 #include <cmath>
 
 #include "platform/qt/qt_fonts.h"
@@ -43,6 +44,30 @@ QGlyphRun WithoutBlanks(const QGlyphRun& run, quint32 blank) {
   return kept;
 }
 
+// A run of text gathered is drawn once it holds this many glyphs: long enough that what the PDF engine
+// writes for each run no longer counts, short enough that a page of many small lines holds little.
+constexpr qsizetype kGatheredGlyphs = 4096;
+
+// A place as the painter hands it to a paint engine: in 64ths of a unit, the rest cut off.
+QPoint FixedOf(const QPointF& point) {
+  return QPoint(static_cast<int>(point.x() * 64), static_cast<int>(point.y() * 64));
+}
+
+// Whether the PDF engine writes a step of sixty-fourths whole: it writes nine significant digits and
+// cuts off the rest, and a sixty-fourth takes six decimals.
+bool WrittenWhole(int sixtyFourths) {
+  const unsigned magnitude = static_cast<unsigned>(sixtyFourths < 0 ? -sixtyFourths : sixtyFourths);
+  int digits = 0;
+  for (unsigned whole = magnitude >> 6; whole != 0; whole /= 10) ++digits;
+  const unsigned fraction = magnitude & 63;
+  const int decimals = fraction == 0 ? 0 : 6 - std::countr_zero(fraction);
+  return digits + decimals <= 9;
+}
+
+bool StepWrittenWhole(const QPoint& from, const QPoint& to) {
+  return WrittenWhole(to.x() - from.x()) && WrittenWhole(to.y() - from.y());
+}
+
 quint32 BlankGlyph(const QRawFont& raw) {
   if (!raw.isValid()) return 0;
   const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral(" "));
@@ -64,6 +89,10 @@ PainterDC::PainterDC(QPainter& painter, int dpi, int horzRes, int vertRes)
   painter_->setBrush(Qt::white);
 }
 
+PainterDC::~PainterDC() {
+  Flush();
+}
+
 int PainterDC::GetDeviceCaps(DeviceCap cap) {
   return CapsOfSurface(cap, horzRes_, vertRes_, dpi_);
 }
@@ -83,6 +112,7 @@ GdiHandle PainterDC::SelectObject(GdiHandle object) {
   if (const LogFont* font = FontOf(object)) {
     const GdiHandle previous = font_;
     if (object != font_) {
+      Flush();
       font_ = object;
       realised_ = &Realise(object, *font);
       painter_->setFont(realised_->font);
@@ -114,6 +144,7 @@ int PainterDC::GetTextExtent(const char* text, int length) {
 
 void PainterDC::UsePen(PainterPen wanted) {
   if (painterHas_ == wanted) return;
+  Flush();
   if (wanted == PainterPen::Text) {
     painter_->setPen(colours_.text);
   } else {
@@ -128,6 +159,7 @@ QColor PainterDC::LineColour(const Rgb& color) const {
 }
 
 void PainterDC::SetColours(const Colours& colours) {
+  Flush();
   colours_ = colours;
   painter_->setBrush(colours.fill);
   painterHas_ = PainterPen::None;
@@ -154,10 +186,54 @@ void PainterDC::TextOut(int x, int y, const char* text, int length) {
     baseline -= metrics.descent;
   }
   if (asGlyphs) {
-    painter_->drawGlyphRun(QPointF(left, baseline), WithoutBlanks(run, realised_->blank));
+    Gather(QPointF(left, baseline), run);
   } else {
     DrawShaped(string, left, baseline);
   }
+}
+
+// The PDF engine writes a run as its glyphs, each placed by a step from the one before it; the first
+// steps from the page's origin. Each glyph here keeps the place that a run of its own line would give
+// it (the line's origin plus its position, summed as the painter sums them), and a line joins the run
+// gathered only when that changes no place that a viewer reads: when the step from the origin, which
+// its own run would write, and the step from the run's last glyph are both written whole. Otherwise the
+// line starts a run of its own, as it always did.
+void PainterDC::Gather(const QPointF& origin, const QGlyphRun& run) {
+  const QList<quint32> glyphs = run.glyphIndexes();
+  const QList<QPointF> positions = run.positions();
+  const quint32 blank = realised_->blank;
+  qsizetype first = 0;
+  while (first < glyphs.size() && glyphs[first] == blank) ++first;
+  if (first == glyphs.size()) return;
+  const QPoint start = FixedOf(origin + positions[first]);
+  const bool startWhole = realised_->placedAsGiven && StepWrittenWhole(QPoint(), start);
+  const bool joins = gatheredFont_ == realised_ && gatheredJoinable_ && startWhole &&
+                     StepWrittenWhole(gatheredLast_, start) && gatheredGlyphs_.size() < kGatheredGlyphs;
+  if (!joins) {
+    Flush();
+    gatheredFont_ = realised_;
+    gatheredJoinable_ = startWhole;
+  }
+  for (qsizetype i = first; i < glyphs.size(); ++i) {
+    if (glyphs[i] == blank) continue;
+    gatheredGlyphs_.push_back(glyphs[i]);
+    gatheredPositions_.push_back(origin + positions[i]);
+  }
+  gatheredLast_ = FixedOf(gatheredPositions_.back());
+}
+
+void PainterDC::Flush() {
+  if (gatheredGlyphs_.isEmpty()) return;
+  if (painter_->isActive()) {
+    QGlyphRun run;
+    run.setRawFont(gatheredFont_->raw);
+    run.setGlyphIndexes(gatheredGlyphs_);
+    run.setPositions(gatheredPositions_);
+    painter_->drawGlyphRun(QPointF(0, 0), run);
+  }
+  // The lists keep their room for the next run.
+  gatheredGlyphs_.clear();
+  gatheredPositions_.clear();
 }
 
 namespace {
@@ -204,6 +280,7 @@ bool PainterDC::GlyphRunOf(const QString& text, QGlyphRun& run) const {
 // Text that needs shaping, or a face of its own for some of its characters, is laid out as drawText
 // would lay it out, bidirectional order included, and drawn run by run without its blanks.
 void PainterDC::DrawShaped(const QString& text, double left, double baseline) {
+  Flush();
   QTextLayout layout(text, realised_->font, painter_->device());
   QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
   option.setWrapMode(QTextOption::NoWrap);
@@ -227,6 +304,7 @@ void PainterDC::MoveTo(int x, int y) {
 void PainterDC::LineTo(int x, int y) {
   const int toX = originX_ + x;
   const int toY = originY_ + y;
+  Flush();
   UsePen(PainterPen::Line);
   painter_->drawLine(QPoint(penX_, penY_), QPoint(toX, toY));
   penX_ = toX;
@@ -234,6 +312,7 @@ void PainterDC::LineTo(int x, int y) {
 }
 
 void PainterDC::Rectangle(int left, int top, int right, int bottom) {
+  Flush();
   UsePen(PainterPen::Line);
   painter_->drawRect(
       QRect(QPoint(originX_ + left, originY_ + top), QPoint(originX_ + right - 1, originY_ + bottom - 1)));
@@ -248,9 +327,11 @@ const PainterDC::RealisedFont& PainterDC::Realise(GdiHandle handle, const LogFon
   if (inserted) {
     it->second.font = RealiseFont(font, dpi_);
     it->second.metrics = ScaleMetrics(it->second.font, dpi_);
-    it->second.raw = QRawFont::fromFont(it->second.font);
-    if (it->second.raw.isValid()) it->second.raw.setPixelSize(EmPixels(it->second.font, dpi_));
+    it->second.raw = RawFontOf(it->second.font, EmPixels(it->second.font, dpi_));
     it->second.blank = BlankGlyph(it->second.raw);
+    const QFont& realised = it->second.font;
+    it->second.placedAsGiven = !realised.italic() && realised.weight() < QFont::DemiBold &&
+                               (realised.stretch() == 0 || realised.stretch() == 100);
   }
   return it->second;
 }

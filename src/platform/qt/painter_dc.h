@@ -20,6 +20,10 @@ class PainterDC : public DeviceContext {
   // is its drawable size in device units. The painter's own state (font, pen, transform) is the context's
   // from now on.
   PainterDC(QPainter& painter, int dpi, int horzRes, int vertRes);
+  // Draws what is still gathered, while the painter is active.
+  ~PainterDC() override;
+  PainterDC(const PainterDC&) = delete;
+  PainterDC& operator=(const PainterDC&) = delete;
 
   int GetDeviceCaps(DeviceCap cap) override;
   void SetViewportOrg(int x, int y) override;
@@ -39,6 +43,10 @@ class PainterDC : public DeviceContext {
   };
   void SetColours(const Colours& colours);
 
+  // Text is gathered into runs of one font, drawn when something else is drawn, the font or the colours
+  // change, or a run is long enough; a page must be flushed before it ends.
+  void Flush();
+
  protected:
   // The colour that a pen of color draws in; a surface on a dark ground gives lighter ones.
   virtual QColor LineColour(const Rgb& color) const;
@@ -52,6 +60,9 @@ class PainterDC : public DeviceContext {
     ScaledMetrics metrics;
     QRawFont raw;
     quint32 blank = 0;  // the blank's glyph in raw, which is never drawn
+    // Whether the PDF engine places its glyphs by their own positions alone: not for the faces that it
+    // slants, widens or strikes twice itself, whose places it computes further.
+    bool placedAsGiven = false;
   };
   // A job switches between its two fonts on every page: each is realised once.
   const RealisedFont& Realise(GdiHandle handle, const LogFont& font);
@@ -59,6 +70,8 @@ class PainterDC : public DeviceContext {
   // The advance of text in the selected font: of its glyph run when it has one, else as shaping sets it.
   double Advance(const QString& text, const QGlyphRun* run) const;
   void DrawShaped(const QString& text, double left, double baseline);
+  // Adds run, drawn at origin, to the text gathered, leaving out its blanks.
+  void Gather(const QPointF& origin, const QGlyphRun& run);
 
   QPainter* painter_;
   int dpi_;
@@ -75,6 +88,13 @@ class PainterDC : public DeviceContext {
   PainterPen painterHas_ = PainterPen::Text;
   std::unordered_map<GdiHandle, RealisedFont> fonts_;
   const RealisedFont* realised_ = nullptr;
+  // The text gathered and not yet drawn: glyphs of gatheredFont_, at their places on the device.
+  const RealisedFont* gatheredFont_ = nullptr;
+  QList<quint32> gatheredGlyphs_;
+  QList<QPointF> gatheredPositions_;
+  // Whether a line may join the run gathered, and the place of its last glyph in the engine's units.
+  bool gatheredJoinable_ = false;
+  QPoint gatheredLast_;
 };
 
 }  // namespace quira::platform

@@ -1,5 +1,7 @@
 #include "platform/qt/pdf_job.h"
 
+#include <malloc.h>
+
 #include <QIODevice>
 #include <QPageSize>
 #include <cmath>
@@ -15,6 +17,24 @@ constexpr double kPointsPerInch = 72;
 
 int ToDots(double points, int dpi) {
   return static_cast<int>(std::lround(points * dpi / kPointsPerInch));
+}
+
+// Every page that the PDF engine ends is compressed by a deflate stream of its own, whose few hundred
+// kilobytes of state are allocated and freed again. The allocator would give that memory back to the
+// system after each page and take it again, zeroed, for the next: a document of many short pages spent
+// two thirds of its time so. Kept, the memory of one page serves the next; the peak stays that of one page.
+void KeepMemoryBetweenPages() {
+#ifdef __GLIBC__
+  static const bool kept = [] {
+    constexpr int kKeptBytes = 64 << 20;
+    mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+    // Fixing the trim threshold also fixes the size above which blocks are mapped one by one: a page's
+    // content, which grows past it, would be mapped and copied anew at every step.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    return true;
+  }();
+  (void)kept;
+#endif
 }
 
 }  // namespace
@@ -191,6 +211,7 @@ int PdfJobDC::StartDoc(std::string_view jobName) {
 
   const int begun = sink_->Begin(jobName);
   if (begun <= 0) return begun;
+  KeepMemoryBetweenPages();
   device_ = std::make_unique<SinkDevice>(*sink_);
   writer_ = std::make_unique<QPdfWriter>(device_.get());
   writer_->setResolution(format_.dpi);
@@ -228,6 +249,7 @@ int PdfJobDC::NewFrame() {
   if (state_ == DocState::Failed) return failure_;
   if (state_ != DocState::Open) return SP_ERROR;
   Page();
+  page_->Flush();
   pageOpen_ = false;
   ++pagesEnded_;
   if (device_->failure() != 0) return Fail(device_->failure());

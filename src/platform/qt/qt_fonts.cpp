@@ -109,6 +109,19 @@ double EmPixels(const QFont& font, int dpi) {
   return font.pointSizeF() * dpi / 72;
 }
 
+// The toolkit realises a font at its own resolution of 96 dots an inch and rounds its size to whole
+// pixels there; a font that comes to no pixel at all (below about 0.37 points) is replaced by one of
+// empty boxes, on every device. The face is therefore taken at a size that has pixels, and then set to
+// the size that the device draws, which keeps its outlines and advances at any size.
+QRawFont RawFontOf(const QFont& font, double emPixels) {
+  constexpr int kReferencePixels = 100;
+  QFont sized = font;
+  sized.setPixelSize(kReferencePixels);
+  QRawFont raw = QRawFont::fromFont(sized);
+  if (raw.isValid()) raw.setPixelSize(emPixels);
+  return raw;
+}
+
 // The family of a face name. A name that fills the whole field may have been cut to fit it: it stands for
 // the family that it begins.
 QString FamilyNamed(const char* faceName) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRawFont>
 #include <QString>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ QFont RealiseFont(const LogFont& font, int dpi);
 
 // The em size of font in pixels of a device of dpi dots per inch.
 double EmPixels(const QFont& font, int dpi);
+
+// The face of font as glyphs and outlines, emPixels to the em, whatever size that is.
+QRawFont RawFontOf(const QFont& font, double emPixels);
 
 // The metrics of a realised font on a device of dpi dots per inch, in its units: scaled from the face's
 // own proportions, so a cell height asked for is the cell height measured.
