@@ -76,6 +76,9 @@ class DialogsTest : public QObject {
   void ChooseFont(Qt::Key item, const std::function<void(platform::FontDialog&)>& act);
   // Runs Setup Printer, and act on its dialog.
   void SetupPrinter(const std::function<void(platform::PrinterSetupDialog&)>& act);
+  // A private scheduler with the queues "office" (the profile's) and queue, and the window on it with a
+  // document loaded; false when the scheduler cannot start.
+  bool StartOfficeAnd(const char* queue);
   // Runs Layout Page, and act on its dialog.
   void LayoutPage(const std::function<void(platform::TemplateDialog&)>& act);
 
@@ -170,6 +173,15 @@ void DialogsTest::SetupPrinter(const std::function<void(platform::PrinterSetupDi
   Menu(Qt::Key_F, 0, Qt::Key_S);
   QTRY_VERIFY(acted);
   QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+bool DialogsTest::StartOfficeAnd(const char* queue) {
+  cups_ = std::make_unique<testing::PrivateCups>();
+  if (!cups_->Start("office") || !cups_->AddQueue(queue)) return false;
+  cupsSetServer(nullptr);
+  Make("office,CUPS,office");
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
+  return true;
 }
 
 // Picks the entry of a drop-down list that shows text, with the keys a person uses.
@@ -542,14 +554,10 @@ void DialogsTest::aFolderChosenInSetupPrinterTakesTheNextJob() {
 }
 
 void DialogsTest::setupPrinterListsTheQueuesAndPrintsOnTheOneChosen() {
-  cups_ = std::make_unique<testing::PrivateCups>();
-  if (!cups_->Start("office") || !cups_->AddQueue("lab")) {
+  if (!StartOfficeAnd("lab")) {
     if (testing::InCi()) QFAIL(qPrintable(QString::fromStdString(cups_->error())));
     QSKIP("no private CUPS scheduler (it needs root)");
   }
-  cupsSetServer(nullptr);
-  Make("office,CUPS,office");
-  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
   QStringList printers;
   QStringList papers;
   SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
@@ -587,14 +595,10 @@ void DialogsTest::setupPrinterListsTheQueuesAndPrintsOnTheOneChosen() {
 
 // The entry splits at commas, so a queue's comma travels in it escaped and comes back whole at the server.
 void DialogsTest::setupPrinterPrintsOnAQueueWithACommaInItsName() {
-  cups_ = std::make_unique<testing::PrivateCups>();
-  if (!cups_->Start("office") || !cups_->AddQueue("co,mma")) {
+  if (!StartOfficeAnd("co,mma")) {
     if (testing::InCi()) QFAIL(qPrintable(QString::fromStdString(cups_->error())));
     QSKIP("no private CUPS scheduler (it needs root)");
   }
-  cupsSetServer(nullptr);
-  Make("office,CUPS,office");
-  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
   QStringList printers;
   SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
     printers = Entries(*dialog.printers());
