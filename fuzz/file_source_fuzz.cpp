@@ -22,18 +22,6 @@ constexpr std::size_t kPiece = 511;
 constexpr char kCarriageReturn = 13;
 constexpr char kCtrlZ = 26;
 
-// Keeps each line as the source reads it, up to its NUL, so that the store holds the reading rules'
-// own lines.
-class KeepLines final : public LineFilter {
- public:
-  std::int16_t ExpandLine(char* out, const char* in, std::int16_t) override {
-    const std::size_t n = std::strlen(in);
-    std::memcpy(out, in, n + 1);
-    return static_cast<std::int16_t>(n);
-  }
-  std::int16_t DrawLine(const char*, std::int16_t) override { return 0; }
-};
-
 // A line that does not fit a piece of 511 bytes goes on in the next; a piece that the limit ends inside
 // a UTF-8 sequence (a lead byte among its last three and a continuation byte after it) ends before that
 // sequence instead. A line that fills its pieces exactly is followed by an empty one.
@@ -110,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileSource source(file.path().c_str());
     QUIRA_CHECK(!source.failed(), "a regular file opens");
     QUIRA_CHECK(source.Size() == static_cast<std::int64_t>(size), "the size counts every byte");
-    KeepLines keep;
+    fuzz::KeepLines keep;
     const LineStore store(source, keep);
     CheckTitle(store, file.path());
     const auto stored = static_cast<std::size_t>(store.LineCount());

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/message_box.h"
 #include "platform/scope.h"
+#include "store/line_filter.h"
 
 // What every target shares: a check that makes libFuzzer report the input, a file in memory that the
 // code under test opens by path, and a message presenter that keeps quiet.
@@ -63,6 +65,18 @@ class Quiet final : public platform::MessagePresenter {
 
  private:
   platform::PlatformScope scope_;
+};
+
+// Keeps each line as the source reads it, up to its NUL, so that the store holds the reading rules'
+// own lines.
+class KeepLines final : public LineFilter {
+ public:
+  std::int16_t ExpandLine(char* out, const char* in, std::int16_t) override {
+    const std::size_t n = std::strlen(in);
+    std::memcpy(out, in, n + 1);
+    return static_cast<std::int16_t>(n);
+  }
+  std::int16_t DrawLine(const char*, std::int16_t) override { return 0; }
 };
 
 // Reads the input a piece at a time: fixed-size numbers first, then lines.

@@ -140,3 +140,31 @@ FIT = {
 }
 for name, data in FIT.items():
     write("fit_render_fuzz", name, data)
+
+
+def paste(seconds, text):
+    # The target reads the time of the paste as two words, the high one first.
+    return struct.pack("<HH", seconds >> 16, seconds & 0xFFFF) + text.encode("latin-1")
+
+
+# The clipboard: the clipboard source's tests' blocks, and texts as the desktop gives them.
+MONDAY = 726138303  # Mon Jan 04 09:05:03 1993, in UTC
+BLOCKS = {
+    "two_lines_ending_in_pairs": "abc\r\ndef\r\n\0",
+    "two_lines_the_last_without_its_end": "abc\r\ndef\0",
+    "a_carriage_return_alone": "x\ry",
+    "a_line_feed_alone": "x\ny\r",
+    "empty": "\0",
+    "line_600": "a" * 600 + "\r",
+    "line_511": "b" * 511 + "\r\nc",
+    "line_511_and_a_line_feed": "b" * 511 + "\nc",
+    "utf8_at_the_limit": "a" * 510 + "\xc3\xa9z\r",
+    "broken_utf8_at_the_limit": "a" * 510 + "\xc3\r\nz",
+    "text_after_the_nul": "ab\r\ncd\0ef",
+    "empty_lines": "\r\n\r\nx",
+    "desktop_text": "one\ntw\xc3\xb6\n\nfour",
+    "desktop_text_with_pairs": "one\r\ntwo\r\n",
+    "no_end_of_block": "abc",
+}
+for name, text in BLOCKS.items():
+    write("clipboard_source_fuzz", name, paste(MONDAY, text))

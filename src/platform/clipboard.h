@@ -20,4 +20,8 @@ class Clipboard {
 Clipboard* SetClipboard(Clipboard* clipboard);
 Clipboard* InstalledClipboard();
 
+// The desktop's text, whose lines end in a line feed or in a carriage return and a line feed, with
+// every line's end made the pair.
+std::string ClipboardBlock(const std::string& text);
+
 }  // namespace quira::platform

@@ -45,12 +45,13 @@ std::int16_t ClipboardSource::ReadLine(char* buf, std::int16_t len) {
     buf[stored++] = c;
   }
   if (!ended && stored == room && !AtEnd()) {
-    // A full piece never ends inside a UTF-8 sequence: an unfinished one is handed back to begin the next.
+    // A full piece never ends inside a UTF-8 sequence: one that goes on past the piece is handed back to
+    // begin the next. One that the line's end or another character breaks off stays where it is.
     std::size_t lead = stored;
     while (lead > 0 && stored - lead < 4 && platform::IsUtf8Continuation(static_cast<unsigned char>(buf[lead - 1]))) {
       --lead;
     }
-    if (lead > 1 && lead <= stored) {
+    if (lead > 1 && platform::IsUtf8Continuation(static_cast<unsigned char>(block_[cursor_]))) {
       const int need = platform::Utf8SequenceLength(static_cast<unsigned char>(buf[lead - 1]));
       if (need > 1 && lead - 1 + static_cast<std::size_t>(need) > stored) {
         cursor_ -= stored - (lead - 1);

@@ -10,13 +10,6 @@
 namespace quira::platform {
 namespace {
 
-TEST(ClipboardBlock, EndsEveryLineWithTheCarriageReturnAndLineFeedPair) {
-  EXPECT_EQ(ClipboardBlock("a\nb\n"), "a\r\nb\r\n");
-  EXPECT_EQ(ClipboardBlock("a\r\nb"), "a\r\nb");
-  EXPECT_EQ(ClipboardBlock("a\rb"), "a\rb");
-  EXPECT_EQ(ClipboardBlock("\n\n"), "\r\n\r\n");
-}
-
 TEST(QtClipboard, GivesTheDesktopsTextAsABlockOfItsLines) {
   QtClipboard clipboard;
   QGuiApplication::clipboard()->clear();

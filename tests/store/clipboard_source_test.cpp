@@ -55,9 +55,20 @@ INSTANTIATE_TEST_SUITE_P(
         // The two bytes of an e with an acute accent would straddle the piece's end: both begin the next.
         BlockCase{
             "NoPieceEndsInsideACharacter", std::string(510, 'a') + "\xC3\xA9z\r", {std::string(510, 'a'), "\xC3\xA9z"}},
+        // A character that the line's end breaks off is no character to hand on: the line stays whole.
+        BlockCase{"ABrokenCharacterAtAFullPiecesEndStays",
+                  std::string(510, 'a') + "\xC3\r\nz",
+                  {std::string(510, 'a') + "\xC3", "z"}},
         BlockCase{"TheTextEndsAtItsFirstNul", std::string("ab\r\ncd\0ef", 10), {"ab", "cd"}},
         BlockCase{"EmptyLinesStay", "\r\n\r\nx", {"", "", "x"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClipboardBlock, EndsEveryLineWithTheCarriageReturnAndLineFeedPair) {
+  EXPECT_EQ(platform::ClipboardBlock("a\nb\n"), "a\r\nb\r\n");
+  EXPECT_EQ(platform::ClipboardBlock("a\r\nb"), "a\r\nb");
+  EXPECT_EQ(platform::ClipboardBlock("a\rb"), "a\rb");
+  EXPECT_EQ(platform::ClipboardBlock("\n\n"), "\r\n\r\n");
+}
 
 TEST(ClipboardTitle, IsTheTimeOfThePasteWithTwoDigitDaysAndClip) {
   std::tm monday{};

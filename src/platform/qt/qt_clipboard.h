@@ -12,7 +12,4 @@ class QtClipboard final : public Clipboard {
   std::optional<std::string> TakeText() override;
 };
 
-// text with every line's end made a carriage return and a line feed.
-std::string ClipboardBlock(const std::string& text);
-
 }  // namespace quira::platform
