@@ -126,20 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::KeepLines keep;
     const LineStore store(source, keep);
     CheckTitle(store, pasted);
-    const auto stored = static_cast<std::size_t>(store.LineCount());
-    QUIRA_CHECK(stored <= model.size(), "no more lines than the rules give");
-    std::size_t longest = 0;
-    for (std::size_t i = 1; i <= stored; ++i) {
-      const std::string line = store.Line(static_cast<std::uint16_t>(i));
-      QUIRA_CHECK(line == model[i - 1], "the store keeps each line the source gives");
-      longest = std::max(longest, platform::CountColumns(line.data(), line.size()));
-    }
-    QUIRA_CHECK(store.maxLength() == longest, "the longest line counts its characters");
-    if (store.lastError() == 0) {
-      QUIRA_CHECK(stored == model.size(), "a load without an error has every line");
-    } else {
-      QUIRA_CHECK(store.lastError() == 206 || store.lastError() == 207, "a full store is the only failure");
-    }
+    fuzz::CheckStoredLines(store, model);
   }
 
   // The same bytes as the desktop's text: made a block as a paste makes it, the text's own lines come out.

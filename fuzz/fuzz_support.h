@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,10 +11,13 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/message_box.h"
 #include "platform/scope.h"
+#include "platform/text_encoding.h"
 #include "store/line_filter.h"
+#include "store/line_store.h"
 
 // What every target shares: a check that makes libFuzzer report the input, a file in memory that the
 // code under test opens by path, and a message presenter that keeps quiet.
@@ -78,6 +82,25 @@ class KeepLines final : public LineFilter {
   }
   std::int16_t DrawLine(const char*, std::int16_t) override { return 0; }
 };
+
+// The store holds the lines of the model in order, all of them unless it filled up, and its longest
+// line is the longest it holds.
+inline void CheckStoredLines(const LineStore& store, const std::vector<std::string>& model) {
+  const auto stored = static_cast<std::size_t>(store.LineCount());
+  QUIRA_CHECK(stored <= model.size(), "no more lines than the rules give");
+  std::size_t longest = 0;
+  for (std::size_t i = 1; i <= stored; ++i) {
+    const std::string line = store.Line(static_cast<std::uint16_t>(i));
+    QUIRA_CHECK(line == model[i - 1], "each line is the rules' line");
+    longest = std::max(longest, platform::CountColumns(line.data(), line.size()));
+  }
+  QUIRA_CHECK(store.maxLength() == longest, "the longest line counts its characters");
+  if (store.lastError() == 0) {
+    QUIRA_CHECK(stored == model.size(), "a load without an error has every line");
+  } else {
+    QUIRA_CHECK(store.lastError() == 206 || store.lastError() == 207, "a full store is the only failure");
+  }
+}
 
 // Reads the input a piece at a time: fixed-size numbers first, then lines.
 class InputReader {
