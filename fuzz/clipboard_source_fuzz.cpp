@@ -1,7 +1,6 @@
 // The clipboard source: a block of any bytes read as the clipboard's text and loaded, line by line against
 // a plain model of its reading rules; and any text as the desktop gives it, made a block, against the lines
 // that text has.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ctime>

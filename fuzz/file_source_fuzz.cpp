@@ -1,6 +1,5 @@
 // The file source and the line store: a file of any bytes, read as a text file and loaded, against a
 // plain model of the reading rules, line by line; and loaded again with its tabs expanded.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
