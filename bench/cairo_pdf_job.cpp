@@ -8,8 +8,6 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 
-#include <malloc.h>
-
 #include <QImage>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -383,8 +381,7 @@ int CairoPdfJobDC::StartDoc(std::string_view jobName) {
   const int begun = sink_->Begin(jobName);
   if (begun <= 0) return begun;
   // The allocator kept as the print path keeps it, so that the two writers are timed alike.
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  KeepMemoryBetweenPages();
   out_ = std::make_unique<Output>(*sink_);
   const QRectF sheet = format_.Layout().fullRectPoints();
   surface_ = cairo_pdf_surface_create_for_stream(&Output::Write, out_.get(), sheet.width(), sheet.height());

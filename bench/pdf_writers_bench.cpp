@@ -23,6 +23,7 @@
 #include "platform/qt/pdf_job.h"
 #include "platform/scope.h"
 #include "print/print_job.h"
+#include "silent_host.h"
 
 namespace quira {
 namespace {
@@ -83,17 +84,6 @@ class BenchDriver final : public platform::Driver {
   Writer writer_;
   std::string out_;
   platform::PageFormat format_;
-};
-
-class SilentHost final : public PrintJobHost {
- public:
-  bool ShowAbortDialog(std::string_view, std::string_view) override { return true; }
-  void CloseAbortDialog() override {}
-  void DisableParent() override {}
-  void EnableParent() override {}
-  bool ProcessPendingEvent() override { return false; }
-  void PageStarting(std::int16_t) override {}
-  void DocumentEnded(std::string_view) override {}
 };
 
 int Run(int argc, char** argv) {

@@ -12,6 +12,7 @@
 #include "platform/qt/install.h"
 #include "platform/scope.h"
 #include "print/print_job.h"
+#include "silent_host.h"
 
 namespace quira {
 namespace {
@@ -28,18 +29,6 @@ std::string MakeText() {
   }
   return text;
 }
-
-class SilentHost final : public PrintJobHost {
- public:
-  bool ShowAbortDialog(std::string_view, std::string_view) override { return true; }
-  void CloseAbortDialog() override {}
-  void DisableParent() override {}
-  void EnableParent() override {}
-  bool ProcessPendingEvent() override { return false; }
-  void PageStarting(std::int16_t) override {}
-  void DocumentEnded(std::string_view output) override { last = output; }
-  std::string last;
-};
 
 struct Fixture {
   Fixture() {

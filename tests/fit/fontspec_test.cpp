@@ -84,17 +84,17 @@ class FontMeasureTest : public FontSpecTest, public ::testing::WithParamInterfac
 
 TEST_P(FontMeasureTest, TheAverageWidthIsThatOfTextNotOfEveryGlyph) {
   const MeasureCase& c = GetParam();
-  FontSpec spec(c.pitchAndFamily, c.face);
-  spec.logFont.lfWeight = c.weight;
-  spec.logFont.lfItalic = c.italic;
-  spec.Measure();
-  EXPECT_EQ(spec.height100, 100);
-  EXPECT_EQ(spec.width100, static_cast<int>(std::lround(WeightedAverageWidth(spec.logFont))));
-  EXPECT_EQ(spec.width100, c.width100);
+  FontSpec font(c.pitchAndFamily, c.face);
+  font.logFont.lfWeight = c.weight;
+  font.logFont.lfItalic = c.italic;
+  font.Measure();
+  EXPECT_EQ(font.height100, 100);
+  EXPECT_EQ(font.width100, static_cast<int>(std::lround(WeightedAverageWidth(font.logFont))));
+  EXPECT_EQ(font.width100, c.width100);
   // Every glyph of the face, accents and symbols included, averages wider than its text.
-  const QFontMetricsF all(platform::RealiseFont(spec.logFont, 96));
+  const QFontMetricsF all(platform::RealiseFont(font.logFont, 96));
   if (c.pitchAndFamily != (platform::FIXED_PITCH | platform::FF_MODERN)) {
-    EXPECT_GT(all.averageCharWidth(), spec.width100 + 5);
+    EXPECT_GT(all.averageCharWidth(), font.width100 + 5);
   }
 }
 

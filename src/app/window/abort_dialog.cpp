@@ -15,8 +15,8 @@ constexpr int kTextLeft = 6;
 constexpr int kJobTop = 8;
 constexpr int kDeviceTop = 30;
 constexpr int kTextHeight = 20;
-constexpr int kDesignCellWidth = 8;
-constexpr int kDesignCellHeight = 16;
+constexpr int kTemplateCellWidth = 8;
+constexpr int kTemplateCellHeight = 16;
 // A job name longer than this many average characters is shortened in its middle.
 constexpr int kMaxNameCharacters = 60;
 
@@ -28,8 +28,8 @@ AbortDialog::AbortDialog(QWidget* parent, const QString& jobName, const QString&
   setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose, false);
   const QFontMetrics metrics(font());
-  const double sx = metrics.averageCharWidth() / static_cast<double>(kDesignCellWidth);
-  const double sy = metrics.height() / static_cast<double>(kDesignCellHeight);
+  const double sx = metrics.averageCharWidth() / static_cast<double>(kTemplateCellWidth);
+  const double sy = metrics.height() / static_cast<double>(kTemplateCellHeight);
   const auto px = [](int pixels, double scale) { return static_cast<int>(pixels * std::max(scale, 1.0) + 0.5); };
   const int widest = kMaxNameCharacters * metrics.averageCharWidth();
   const QString name = metrics.elidedText(jobName, Qt::ElideMiddle, widest);

@@ -187,8 +187,8 @@ void MainWindow::BuildMenu() {
 
 void MainWindow::LayOut() {
   const QFontMetricsF metrics(font());
-  // The list's rows are wider than the design's 20 cells at most desktop fonts: the cell grows until they
-  // fit, so that the arrangement stays the design's.
+  // At most desktop fonts a list row is wider than the list's 20 cells: the cell grows until the rows
+  // fit, so that every control keeps its place in the grid of cells.
   const QString widestRow = QString::fromStdString(FormatListRow({888, 888, 8888, 100}));
   const double rows = std::max(metrics.horizontalAdvance(widestRow),
                                metrics.horizontalAdvance(QString::fromLatin1(kListHeader.data(), kListHeader.size())));

@@ -19,6 +19,8 @@ int ToDots(double points, int dpi) {
   return static_cast<int>(std::lround(points * dpi / kPointsPerInch));
 }
 
+}  // namespace
+
 // Every page that the PDF engine ends is compressed by a deflate stream of its own, whose few hundred
 // kilobytes of state are allocated and freed again. The allocator would give that memory back to the
 // system after each page and take it again, zeroed, for the next: a document of many short pages spent
@@ -36,8 +38,6 @@ void KeepMemoryBetweenPages() {
   (void)kept;
 #endif
 }
-
-}  // namespace
 
 int PageFormat::HorzRes() const {
   const double upright = widthPoints - marginsPoints.left() - marginsPoints.right();

@@ -72,6 +72,10 @@ class JobSink {
   std::string failureDetail_;
 };
 
+// Lets the memory that one PDF page takes serve the next for the rest of the run, instead of going back
+// to the system after every page. Every PDF job calls it as it starts.
+void KeepMemoryBetweenPages();
+
 class SinkDevice;
 
 // A printer device context whose pages become a PDF sent to a sink. Pages are drawn through a PainterDC
