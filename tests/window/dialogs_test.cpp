@@ -39,8 +39,10 @@
 
 namespace quira {
 
+using testing::Click;
 using testing::Lines;
 using testing::TestDriver;
+using testing::Texts;
 using testing::WhenModal;
 
 class DialogsTest : public QObject {
@@ -70,8 +72,10 @@ class DialogsTest : public QObject {
  private:
   void Make(int dpi = 300);
   void Make(const std::string& printer, int dpi = 300);
-  // Opens the popup at index of the menu bar with its mnemonic, then the item of key.
-  void Menu(Qt::Key popup, int index, Qt::Key item);
+  // Picks the item of the popup at index in the menu bar, and acts on the modal dialog of kind Dialog that
+  // it opens.
+  template <typename Dialog>
+  void RunFromMenu(Qt::Key popup, int index, Qt::Key item, const std::function<void(Dialog&)>& act);
   // Runs Font > Body... (or Title...) and act on its dialog.
   void ChooseFont(Qt::Key item, const std::function<void(platform::FontDialog&)>& act);
   // Runs Setup Printer, and act on its dialog.
@@ -131,37 +135,26 @@ void DialogsTest::Make(const std::string& printer, int dpi) {
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
-void DialogsTest::Menu(Qt::Key popup, int index, Qt::Key item) {
-  QTest::keyClick(window_->menuBar(), popup, Qt::AltModifier);
-  QMenu* menu = window_->menuBar()->actions().at(index)->menu();
-  QTRY_VERIFY(menu->isVisible());
-  QTest::keyClick(menu, item);
+template <typename Dialog>
+void DialogsTest::RunFromMenu(Qt::Key popup, int index, Qt::Key item, const std::function<void(Dialog&)>& act) {
+  bool acted = false;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<Dialog*>(modal);
+    QVERIFY(dialog != nullptr);
+    act(*dialog);
+    acted = true;
+  });
+  testing::ChooseFromMenu(*window_, popup, index, item);
+  QTRY_VERIFY(acted);
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 void DialogsTest::LayoutPage(const std::function<void(platform::TemplateDialog&)>& act) {
-  bool acted = false;
-  WhenModal([&](QWidget* modal) {
-    auto* dialog = qobject_cast<platform::TemplateDialog*>(modal);
-    QVERIFY(dialog != nullptr);
-    act(*dialog);
-    acted = true;
-  });
-  Menu(Qt::Key_F, 0, Qt::Key_L);
-  QTRY_VERIFY(acted);
-  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+  RunFromMenu(Qt::Key_F, 0, Qt::Key_L, act);
 }
 
 void DialogsTest::ChooseFont(Qt::Key item, const std::function<void(platform::FontDialog&)>& act) {
-  bool acted = false;
-  WhenModal([&](QWidget* modal) {
-    auto* dialog = qobject_cast<platform::FontDialog*>(modal);
-    QVERIFY(dialog != nullptr);
-    act(*dialog);
-    acted = true;
-  });
-  Menu(Qt::Key_O, 2, item);
-  QTRY_VERIFY(acted);
-  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+  RunFromMenu(Qt::Key_O, 2, item, act);
 }
 
 void DialogsTest::SetupPrinter(const std::function<void(platform::PrinterSetupDialog&)>& act) {
@@ -170,7 +163,7 @@ void DialogsTest::SetupPrinter(const std::function<void(platform::PrinterSetupDi
     act(*dialog);
     acted = true;
   });
-  Menu(Qt::Key_F, 0, Qt::Key_S);
+  testing::ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_S);
   QTRY_VERIFY(acted);
   QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
 }
@@ -207,12 +200,6 @@ void Pick(QListWidget* list, const QString& text) {
   list->scrollToItem(items.front());
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.front()).center());
   QCOMPARE(list->currentItem(), items.front());
-}
-
-QStringList Rows(const QListWidget& list) {
-  QStringList rows;
-  for (int i = 0; i < list.count(); ++i) rows << list.item(i)->text();
-  return rows;
 }
 
 // Types text into a field as a person does: everything in it selected, then the keys.
@@ -344,7 +331,7 @@ void DialogsTest::layoutPageCancelledKeepsEverythingAndStillRepaints() {
   const LayoutSettings before = window_->session().settings;
   // A row picked in the list goes back to the default with the repaint that follows the dialog.
   QListWidget* list = window_->list();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  Click(list, 0);
   QCOMPARE(window_->session().table.selected, 0);
   LayoutPage([&](platform::TemplateDialog& dialog) {
     Type(dialog, ID_COLUMNS, "3");
@@ -391,9 +378,9 @@ void DialogsTest::theFontDialogOffersTheFacesAndStylesOfText() {
   int lists = 0;
   ChooseFont(Qt::Key_B, [&](platform::FontDialog& dialog) {
     caption = dialog.windowTitle();
-    faces = Rows(*dialog.faces());
+    faces = Texts(*dialog.faces());
     face = dialog.faces()->currentItem()->text();
-    styles = Rows(*dialog.styles());
+    styles = Texts(*dialog.styles());
     style = dialog.styles()->currentItem()->text();
     sampleFamily = QFontInfo(dialog.sample()->font()).family();
     checkBoxes = static_cast<int>(dialog.findChildren<QCheckBox*>().size());
@@ -420,7 +407,7 @@ void DialogsTest::theFontDialogOffersTheFacesAndStylesOfText() {
 void DialogsTest::choosingABodyFaceMeasuresItAndTheRowsFollow() {
   Make();
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
-  const QStringList before = Rows(*window_->list());
+  const QStringList before = Texts(*window_->list());
   QCOMPARE(window_->session().bodyFont().width100, std::int16_t(40));
   ChooseFont(Qt::Key_B, [&](platform::FontDialog& dialog) {
     Pick(dialog.faces(), "Courier New");
@@ -434,7 +421,7 @@ void DialogsTest::choosingABodyFaceMeasuresItAndTheRowsFollow() {
   QCOMPARE(body.logFont.lfHeight, std::int16_t(100));
   QVERIFY(window_->panel()->accessibleDescription().contains("Body font: Courier New"));
   // A wider face's characters are lower for the same width: every row's points change.
-  const QStringList after = Rows(*window_->list());
+  const QStringList after = Texts(*window_->list());
   QCOMPARE(after.size(), before.size());
   QVERIFY(after != before);
 }
@@ -443,7 +430,7 @@ void DialogsTest::cancellingTheFontDialogKeepsTheFaceAndItsMeasure() {
   Make();
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
   QListWidget* list = window_->list();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  Click(list, 0);
   const FontSpec before = window_->session().bodyFont();
   ChooseFont(Qt::Key_B, [&](platform::FontDialog& dialog) {
     Pick(dialog.faces(), "DejaVu Serif");
@@ -479,7 +466,7 @@ void DialogsTest::setupPrinterChangesThePageAndTheRowsFollow() {
   QDir().mkpath(QString::fromStdString(out));
   Make("Office PDF,PDF," + out);
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(300))));
-  const QStringList rows = Rows(*window_->list());
+  const QStringList rows = Texts(*window_->list());
   QCOMPARE(window_->session().metrics.horzRes, std::int16_t(2400));
   QStringList printers;
   QString paper;
@@ -508,7 +495,7 @@ void DialogsTest::setupPrinterChangesThePageAndTheRowsFollow() {
   QCOMPARE(page.logPixelsY, std::int16_t(600));
   QCOMPARE(page.horzRes, std::int16_t(6716));
   QCOMPARE(page.vertRes, std::int16_t(4661));
-  QVERIFY(Rows(*window_->list()) != rows);
+  QVERIFY(Texts(*window_->list()) != rows);
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
   QVERIFY(messages_->messages().empty());
   const testing::PdfPageSize sheet = testing::PdfFirstPageSize(out + "/notes.txt.pdf");

@@ -42,6 +42,8 @@
 
 namespace quira {
 
+using testing::ChooseFromMenu;
+using testing::Click;
 using testing::DoubleClick;
 using testing::Lines;
 using testing::TestDriver;
@@ -144,10 +146,7 @@ void MainWindowTest::OpenThroughTheMenu(const QString& path) {
     name->setText(path);
     QTest::keyClick(name, Qt::Key_Return);
   });
-  Key(window_->menuBar(), Qt::Key_F, Qt::AltModifier);
-  QMenu* file = window_->menuBar()->actions().at(0)->menu();
-  QTRY_VERIFY(file->isVisible());
-  Key(file, Qt::Key_O);
+  ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_O);
 }
 
 bool MainWindowTest::Drop(const QList<QUrl>& urls) {
@@ -378,10 +377,7 @@ void MainWindowTest::openLoadsTheChosenFileAndListsItsLayouts() {
 void MainWindowTest::cancelInOpenChangesNothing() {
   Make();
   WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
-  Key(window_->menuBar(), Qt::Key_F, Qt::AltModifier);
-  QMenu* file = window_->menuBar()->actions().at(0)->menu();
-  QTRY_VERIFY(file->isVisible());
-  Key(file, Qt::Key_O);
+  ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_O);
   QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
   QVERIFY(window_->session().document() == nullptr);
   QVERIFY(messages_->messages().empty());
@@ -406,10 +402,7 @@ void MainWindowTest::pasteOverMakesTheClipboardsTextTheDocument() {
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
   QApplication::clipboard()->clear();
   // Nothing to paste: nothing happens.
-  Key(window_->menuBar(), Qt::Key_E, Qt::AltModifier);
-  QMenu* edit = window_->menuBar()->actions().at(1)->menu();
-  QTRY_VERIFY(edit->isVisible());
-  Key(edit, Qt::Key_P);
+  ChooseFromMenu(*window_, Qt::Key_E, 1, Qt::Key_P);
   QCOMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("notes.txt"));
   QApplication::clipboard()->setText(QStringLiteral("copied\nfrom an editor\n"));
   Key(window_.get(), Qt::Key_V, Qt::ControlModifier);
@@ -438,8 +431,7 @@ void MainWindowTest::aClickSelectsARowAndADoubleClickPrintsWithIt() {
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
   QListWidget* list = window_->list();
   QVERIFY(list->count() >= 3);
-  const QRect first = list->visualItemRect(list->item(0));
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+  Click(list, 0);
   QCOMPARE(window_->session().table.selected, 0);
   QVERIFY(driver_.jobs.empty());
 
@@ -458,7 +450,7 @@ void MainWindowTest::thePrintButtonAndCtrlPPrintTheSelectedRow() {
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
   const FitRow chosen = window_->session().table.rows[3];
   QListWidget* list = window_->list();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+  Click(list, 3);
   QCOMPARE(window_->session().table.selected, 3);
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
   QCOMPARE(driver_.jobs.size(), std::size_t{1});
@@ -490,7 +482,7 @@ void MainWindowTest::theAbortDialogStopsTheJob() {
   window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
   // The first row: its pages are many, and the job stops after page 2.
   QListWidget* list = window_->list();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  Click(list, 0);
   QVERIFY(window_->session().table.rows[0].pages > 3);
   bool checked = false;
   driver_.onPage = [&](int page) {
@@ -534,7 +526,7 @@ void MainWindowTest::noSecondJobStartsAndAClosingWindowCancelsTheJobFirst() {
   Make();
   window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
   QListWidget* list = window_->list();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+  Click(list, 0);
   driver_.onPage = [&](int page) {
     if (page != 1) return;
     // What the toolkit still delivers to the window during a job: a double click, the Print key, a close.
@@ -587,10 +579,7 @@ void MainWindowTest::aboutShowsTheNameAndTheVersion() {
     for (QLabel* label : modal->findChildren<QLabel*>()) texts << label->text();
     QTest::keyClick(modal, Qt::Key_Return);
   });
-  Key(window_->menuBar(), Qt::Key_H, Qt::AltModifier);
-  QMenu* help = window_->menuBar()->actions().at(3)->menu();
-  QTRY_VERIFY(help->isVisible());
-  Key(help, Qt::Key_A);
+  ChooseFromMenu(*window_, Qt::Key_H, 3, Qt::Key_A);
   QTRY_VERIFY(!caption.isEmpty());
   QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
   QCOMPARE(caption, QStringLiteral("About  QUIRA10"));

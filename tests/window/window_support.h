@@ -4,6 +4,9 @@
 // dialogs that the window runs.
 #include <QApplication>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -95,7 +98,6 @@ inline std::string Lines(int count) {
   return text;
 }
 
-// Runs act on the first modal dialog that comes up, from the event loop that the dialog runs.
 // Runs act on the first modal dialog of kind Dialog that comes up over the ones up now.
 template <typename Dialog>
 void WhenModalOf(std::function<void(Dialog*)> act) {
@@ -111,6 +113,7 @@ void WhenModalOf(std::function<void(Dialog*)> act) {
   timer->start();
 }
 
+// Runs act on the first modal dialog that comes up, from the event loop that the dialog runs.
 inline void WhenModal(std::function<void(QWidget*)> act) {
   auto* timer = new QTimer;
   timer->setInterval(10);
@@ -124,11 +127,24 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
   timer->start();
 }
 
+// Picks an item of a menu as a person does by the keys: Alt and the popup's mnemonic, then the item's.
+// index is the popup's place in the menu bar.
+inline void ChooseFromMenu(QMainWindow& window, Qt::Key popup, int index, Qt::Key item) {
+  QTest::keyClick(window.menuBar(), popup, Qt::AltModifier);
+  QMenu* menu = window.menuBar()->actions().at(index)->menu();
+  QTRY_VERIFY(menu->isVisible());
+  QTest::keyClick(menu, item);
+}
+
+// A click on a row, in its middle.
+inline void Click(QListWidget* list, int row) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
 // A double click as a person makes it: a click, then the second press that makes it double.
 inline void DoubleClick(QListWidget* list, int row) {
-  const QPoint at = list->visualItemRect(list->item(row)).center();
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  Click(list, row);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
 inline QStringList Texts(const QListWidget& list) {
