@@ -1,7 +1,6 @@
 #include "app/session.h"
 
 #include <cstring>
-#include <new>
 #include <optional>
 
 #include "app/layout_form.h"
@@ -94,14 +93,7 @@ bool PasteOver(Session& session, std::time_t now) {
     return false;
   }
   ClipboardSource source(block->c_str(), block->size() + 1, now);
-  // No repaint while the new store loads may reach the old one.
-  session.documents.Install(nullptr);
-  LineStore* store = new (std::nothrow) LineStore(source, session.renderer());
-  if (store == nullptr) {
-    ReportError(202, "ERROR");
-    return true;
-  }
-  session.documents.Install(std::shared_ptr<const LineStore>(store));
+  LoadSource(source, session.renderer(), session.documents);
   return true;
 }
 

@@ -18,6 +18,15 @@ int Utf8SequenceLength(unsigned char lead) {
   return 0;
 }
 
+std::size_t UnfinishedSequenceAtEnd(const char* text, std::size_t length) {
+  for (std::size_t k = 1; k <= 3 && k < length; ++k) {
+    const auto byte = static_cast<unsigned char>(text[length - k]);
+    if (IsUtf8Continuation(byte)) continue;
+    return static_cast<std::size_t>(Utf8SequenceLength(byte)) > k ? k : 0;
+  }
+  return 0;
+}
+
 namespace {
 
 // The length of the run of ASCII bytes that text starts with, read eight bytes at a time: most text is

@@ -16,6 +16,11 @@ int Utf8SequenceLength(unsigned char lead);
 
 bool IsValidUtf8(const char* text, std::size_t length);
 
+// How many of text's last bytes are a UTF-8 sequence begun and not finished: its lead byte among the last
+// three and not text's first, only continuation bytes after it, fewer than the lead asks for. 0 when
+// text ends with a whole character, or with bytes that begin none.
+std::size_t UnfinishedSequenceAtEnd(const char* text, std::size_t length);
+
 // The number of columns that text takes: its characters when it is valid UTF-8, else its bytes.
 std::size_t CountColumns(const char* text, std::size_t length);
 

@@ -47,16 +47,10 @@ std::int16_t ClipboardSource::ReadLine(char* buf, std::int16_t len) {
   if (!ended && stored == room && !AtEnd()) {
     // A full piece never ends inside a UTF-8 sequence: one that goes on past the piece is handed back to
     // begin the next. One that the line's end or another character breaks off stays where it is.
-    std::size_t lead = stored;
-    while (lead > 0 && stored - lead < 4 && platform::IsUtf8Continuation(static_cast<unsigned char>(buf[lead - 1]))) {
-      --lead;
-    }
-    if (lead > 1 && platform::IsUtf8Continuation(static_cast<unsigned char>(block_[cursor_]))) {
-      const int need = platform::Utf8SequenceLength(static_cast<unsigned char>(buf[lead - 1]));
-      if (need > 1 && lead - 1 + static_cast<std::size_t>(need) > stored) {
-        cursor_ -= stored - (lead - 1);
-        stored = lead - 1;
-      }
+    const std::size_t tail = platform::UnfinishedSequenceAtEnd(buf, stored);
+    if (tail > 0 && platform::IsUtf8Continuation(static_cast<unsigned char>(block_[cursor_]))) {
+      cursor_ -= tail;
+      stored -= tail;
     }
     if (stored == room && block_[cursor_] == kCarriageReturn) ++cursor_;
   }
@@ -66,11 +60,7 @@ std::int16_t ClipboardSource::ReadLine(char* buf, std::int16_t len) {
 }
 
 char* ClipboardSource::WriteTitle(char* dst, std::size_t room) {
-  if (room == 0) return dst;
-  const std::size_t n = title_.size() < room ? title_.size() : room - 1;
-  std::memcpy(dst, title_.data(), n);
-  dst[n] = '\0';
-  return dst + n + 1;
+  return WriteTitleText(title_, dst, room);
 }
 
 }  // namespace quira

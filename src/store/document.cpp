@@ -23,6 +23,10 @@ bool DocumentSlot::Close() {
 std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot) {
   FileSource source(path);
   if (source.failed()) return ReportError(122, "ERROR", std::string(path) + ": " + source.whyFailed());
+  return LoadSource(source, filter, slot);
+}
+
+std::int16_t LoadSource(LineSource& source, LineFilter& filter, DocumentSlot& slot) {
   // No repaint while the new store loads (its failures show message boxes) may reach the old one.
   slot.Install(nullptr);
   LineStore* store = new (std::nothrow) LineStore(source, filter);

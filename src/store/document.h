@@ -8,6 +8,7 @@
 namespace quira {
 
 class LineFilter;
+class LineSource;
 
 // Where the current document is kept: null when none is loaded. Whoever still reads a document (a running
 // print job) holds a reference of its own, so that replacing or closing the current one never destroys a
@@ -28,5 +29,9 @@ class DocumentSlot {
 // when it loaded in full, 122 when it cannot be opened (the current document then stays), or the new
 // store's lastError; every failure has been reported.
 std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot);
+
+// Makes the text of source the current document of slot, as LoadFile does once its file is open. Returns
+// 0 when it loaded in full, 202 when no store could be made, or the new store's lastError.
+std::int16_t LoadSource(LineSource& source, LineFilter& filter, DocumentSlot& slot);
 
 }  // namespace quira

@@ -35,15 +35,14 @@ std::int16_t ExpandTabs(char* out, const char* in, int tabSize) {
   if (tabSize < 1) tabSize = 1;
   const std::size_t inLength = std::strlen(in);
   const std::size_t limit = kLineBufferSize - 1;
-  const void* firstTab = std::memchr(in, '\t', inLength);
+  const auto* tab = static_cast<const char*>(std::memchr(in, '\t', inLength));
   // Without a tab only a line longer than the buffer needs its characters told apart, to be cut between
   // two of them.
-  const bool utf8 = (firstTab == nullptr && inLength <= limit) || platform::IsValidUtf8(in, inLength);
+  const bool utf8 = (tab == nullptr && inLength <= limit) || platform::IsValidUtf8(in, inLength);
   std::size_t n = 0;
   std::size_t column = 0;
   std::size_t i = 0;
   while (i < inLength) {
-    const auto* tab = static_cast<const char*>(std::memchr(in + i, '\t', inLength - i));
     const std::size_t runLength = (tab != nullptr ? static_cast<std::size_t>(tab - in) : inLength) - i;
     const std::size_t kept = WholeCharactersIn(in + i, runLength, limit - n, utf8);
     std::memcpy(out + n, in + i, kept);
@@ -57,6 +56,7 @@ std::int16_t ExpandTabs(char* out, const char* in, int tabSize) {
     n += blanks;
     column += blanks;
     if (n == limit) break;
+    tab = static_cast<const char*>(std::memchr(in + i, '\t', inLength - i));
   }
   while (n > 0 && out[n - 1] == ' ') --n;
   out[n] = '\0';

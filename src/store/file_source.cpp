@@ -146,19 +146,15 @@ std::int16_t FileSource::ReadLine(char* buf, std::int16_t len) {
     buf[n++] = static_cast<char>(c);
   }
   if (atLimit) {
-    // Hand the start of a UTF-8 sequence that the limit cut back to the next piece.
-    for (int k = 1; k <= 3 && k < n; ++k) {
-      const auto byte = static_cast<unsigned char>(buf[n - k]);
-      if (platform::IsUtf8Continuation(byte)) continue;
-      const int next = Peek();
-      if (platform::Utf8SequenceLength(byte) > k && next >= 0 &&
-          platform::IsUtf8Continuation(static_cast<unsigned char>(next))) {
-        std::memmove(pushedBack_ + k, pushedBack_, pushedCount_);
-        std::memcpy(pushedBack_, buf + n - k, static_cast<std::size_t>(k));
-        pushedCount_ += static_cast<std::size_t>(k);
-        n -= k;
-      }
-      break;
+    // Hand the start of a UTF-8 sequence that the limit cut back to the next piece, when the sequence
+    // goes on there.
+    const std::size_t k = platform::UnfinishedSequenceAtEnd(buf, static_cast<std::size_t>(n));
+    const int next = k > 0 ? Peek() : -1;
+    if (next >= 0 && platform::IsUtf8Continuation(static_cast<unsigned char>(next))) {
+      std::memmove(pushedBack_ + k, pushedBack_, pushedCount_);
+      std::memcpy(pushedBack_, buf + n - k, k);
+      pushedCount_ += k;
+      n -= static_cast<int>(k);
     }
   }
   buf[n] = '\0';
@@ -194,12 +190,7 @@ std::size_t FileSource::TitleSize() {
 }
 
 char* FileSource::WriteTitle(char* dst, std::size_t room) {
-  if (room == 0) return dst;
-  const std::string& title = Title();
-  const std::size_t n = title.size() < room ? title.size() : room - 1;
-  std::memcpy(dst, title.data(), n);
-  dst[n] = '\0';
-  return dst + n + 1;
+  return WriteTitleText(Title(), dst, room);
 }
 
 }  // namespace quira

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace quira {
 
@@ -28,5 +30,15 @@ class LineSource {
  protected:
   ~LineSource() = default;
 };
+
+// Writes title at dst as WriteTitle does: cut to room - 1 bytes if need be, terminated; returns the address
+// just past its NUL.
+inline char* WriteTitleText(std::string_view title, char* dst, std::size_t room) {
+  if (room == 0) return dst;
+  const std::size_t n = title.size() < room ? title.size() : room - 1;
+  std::memcpy(dst, title.data(), n);
+  dst[n] = '\0';
+  return dst + n + 1;
+}
 
 }  // namespace quira
