@@ -62,6 +62,13 @@ struct DestList {
   int count;
 };
 
+// A destination as a person and lpoptions name it: the queue, and "/instance" for one of its instances.
+std::string LabelOf(const cups_dest_t& dest) {
+  std::string name = dest.name;
+  if (dest.instance != nullptr) name += std::string("/") + dest.instance;
+  return name;
+}
+
 bool Succeeded(ipp_status_t status) {
   return status <= IPP_STATUS_OK_CONFLICTING;
 }
@@ -459,11 +466,9 @@ std::optional<std::string> CupsDefaultDestination() {
   const Connection http = Connect();
   if (!Answers(http.get())) return std::nullopt;
   const DestList list(http.get());
-  cups_dest_t* dest = cupsGetDest(nullptr, nullptr, list.count, list.dests);
+  const cups_dest_t* dest = cupsGetDest(nullptr, nullptr, list.count, list.dests);
   if (dest == nullptr) return std::nullopt;
-  std::string name = dest->name;
-  if (dest->instance != nullptr) name += std::string("/") + dest->instance;
-  return name;
+  return LabelOf(*dest);
 }
 
 std::unique_ptr<InfoContext> CupsDriver::CreateIC(std::string_view device, std::string_view port) {
@@ -525,15 +530,9 @@ std::vector<std::string> CupsDestinations() {
   std::vector<std::string> names;
   const Connection http = Connect();
   // A server that takes the connection and never answers would hold the list for libcups' own long waits.
-  if (!http || !Answers(http.get())) return names;
-  cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(http.get(), &dests);
-  for (int i = 0; i < count; ++i) {
-    std::string name = dests[i].name;
-    if (dests[i].instance != nullptr) name += std::string("/") + dests[i].instance;
-    names.push_back(std::move(name));
-  }
-  cupsFreeDests(count, dests);
+  if (!Answers(http.get())) return names;
+  const DestList list(http.get());
+  for (int i = 0; i < list.count; ++i) names.push_back(LabelOf(list.dests[i]));
   return names;
 }
 

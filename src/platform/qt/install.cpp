@@ -13,6 +13,19 @@
 #include "platform/scope.h"
 
 namespace quira::platform {
+namespace {
+
+// A CUPS destination as a device entry carries it, and the built-in PDF printer of the documents folder.
+PrinterName CupsPrinter(const std::string& destination) {
+  const std::string port = CupsPortName(destination);
+  return {port, "CUPS", port};
+}
+
+PrinterName PdfPrinter() {
+  return {"PDF files", "PDF", std::string(kDocumentsPort)};
+}
+
+}  // namespace
 
 void InstallSystemPlatform(PlatformScope& scope) {
   static QtFontSystem fonts;
@@ -24,21 +37,15 @@ void InstallSystemPlatform(PlatformScope& scope) {
       .Driver("PDF", &pdf)
       .Driver("CUPS", &cups)
       .DefaultDevice([]() -> std::optional<std::string> {
-        if (std::optional<std::string> destination = CupsDefaultDestination()) {
-          const std::string name = CupsPortName(*destination);
-          return name + ",CUPS," + name;
-        }
-        return "PDF files,PDF," + std::string(kDocumentsPort);
+        if (std::optional<std::string> destination = CupsDefaultDestination()) return CupsPrinter(*destination).Entry();
+        return PdfPrinter().Entry();
       });
 }
 
 std::vector<PrinterName> AvailablePrinters() {
   std::vector<PrinterName> printers;
-  for (const std::string& destination : CupsDestinations()) {
-    const std::string port = CupsPortName(destination);
-    printers.push_back({port, "CUPS", port});
-  }
-  printers.push_back({"PDF files", "PDF", std::string(kDocumentsPort)});
+  for (const std::string& destination : CupsDestinations()) printers.push_back(CupsPrinter(destination));
+  printers.push_back(PdfPrinter());
   return printers;
 }
 
