@@ -1,13 +1,12 @@
 #include "app/session.h"
 
-#include <cstring>
 #include <optional>
 
 #include "app/layout_form.h"
 #include "platform/clipboard.h"
+#include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/report_error.h"
-#include "platform/text_encoding.h"
 #include "store/clipboard_source.h"
 
 namespace quira {
@@ -16,8 +15,8 @@ Session::Session(PrinterInfo::EntrySource printerEntry, std::string origin) {
   printer_ = std::make_unique<PrinterInfo>(std::move(printerEntry), std::move(origin));
   RefreshPageMetrics(*printer_, metrics);
   renderer_ = std::make_unique<TextRenderer>(settings);
-  titleFont_ = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_ROMAN, "Times New Roman");
-  bodyFont_ = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
+  titleFont_ = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_ROMAN, kTitleFace);
+  bodyFont_ = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_SWISS, kBodyFace);
 }
 
 Session::~Session() {
@@ -57,15 +56,12 @@ namespace {
 // The face and style of choice in font, measured again.
 void ApplyFace(FontSpec& font, const FaceChoice& choice) {
   if (choice.empty()) return;
-  if (choice.face) {
-    const std::size_t kept =
-        platform::CutAtCharacter(choice.face->data(), choice.face->size(), sizeof font.logFont.lfFaceName - 1);
-    std::memset(font.logFont.lfFaceName, 0, sizeof font.logFont.lfFaceName);
-    std::memcpy(font.logFont.lfFaceName, choice.face->data(), kept);
-  }
+  if (choice.face) platform::SetFaceName(font.logFont, *choice.face);
+  // The command line takes only the styles' own names.
   if (choice.style) {
-    font.logFont.lfWeight = choice.style->find("bold") != std::string::npos ? platform::FW_BOLD : platform::FW_NORMAL;
-    font.logFont.lfItalic = choice.style->find("italic") != std::string::npos ? 1 : 0;
+    if (const std::optional<platform::FaceStyle> style = platform::StyleNamed(*choice.style)) {
+      platform::SetStyle(font.logFont, *style);
+    }
   }
   font.Measure();
 }

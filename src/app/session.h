@@ -18,6 +18,10 @@
 
 namespace quira {
 
+// The faces that a session starts with, for the title and for the body.
+inline constexpr const char* kTitleFace = "Times New Roman";
+inline constexpr const char* kBodyFace = "Arial";
+
 // What the program holds for its whole run, made once for every face of it (the window, the command line,
 // the benchmark, the tests) and in the order in which the main window makes it: the printer, whose
 // broken profile entry is reported right here, its page, the renderer, the title face, the body face.

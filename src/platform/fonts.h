@@ -1,9 +1,29 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "platform/gdi.h"
 #include "platform/owner_window.h"
 
 namespace quira::platform {
+
+// The styles of a face: regular, bold, italic and bold italic.
+enum class FaceStyle { Regular, Bold, Italic, BoldItalic };
+
+FaceStyle StyleFor(bool bold, bool italic);
+
+// The style that font's weight and italic flag make, and the reverse.
+FaceStyle StyleOf(const LogFont& font);
+void SetStyle(LogFont& font, FaceStyle style);
+
+// The name of a style as the command line and the font dialog give it: "regular", "bold", "italic",
+// "bold-italic"; and the style of such a name, without regard to case.
+const char* StyleName(FaceStyle style);
+std::optional<FaceStyle> StyleNamed(std::string_view name);
+
+// Makes name font's face, cut between characters to the 31 bytes that the face's field holds.
+void SetFaceName(LogFont& font, std::string_view name);
 
 // Realises fonts on the display, where the program measures the faces it prints with.
 class FontSystem {

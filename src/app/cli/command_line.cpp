@@ -275,11 +275,14 @@ std::unique_ptr<QGuiApplication> StartGui(platform::PlatformScope& scope) {
 }  // namespace
 
 std::string FontChoiceProblem(Options& options) {
-  std::string problem = platform::FaceChoiceProblem("--body-font", options.bodyFont.face, "--body-style",
-                                                    options.bodyFont.style, "Arial");
+  // Listing the faces asks every face of the system: once, and only when a face is named.
+  const std::vector<std::string> offered =
+      options.bodyFont.face || options.titleFont.face ? platform::OfferedFaces() : std::vector<std::string>{};
+  std::string problem = platform::FaceChoiceProblem(offered, "--body-font", options.bodyFont.face, "--body-style",
+                                                    options.bodyFont.style, kBodyFace);
   if (problem.empty()) {
-    problem = platform::FaceChoiceProblem("--title-font", options.titleFont.face, "--title-style",
-                                          options.titleFont.style, "Times New Roman");
+    problem = platform::FaceChoiceProblem(offered, "--title-font", options.titleFont.face, "--title-style",
+                                          options.titleFont.style, kTitleFace);
   }
   return problem;
 }

@@ -210,7 +210,7 @@ void MainWindow::LayOut() {
   // The info column holds the default faces and the longest counts whole; longer face names are
   // shortened when they are drawn.
   double info = 0;
-  for (const char* text : {"Times New Roman", "Arial", "16382 Lines", "32767 Maxlen", "60 Tab Size"}) {
+  for (const char* text : {kTitleFace, kBodyFace, "16382 Lines", "32767 Maxlen", "60 Tab Size"}) {
     info = std::max(info, metrics.horizontalAdvance(QString::fromLatin1(text)));
   }
   // A cell of margin at the right, and one more for what measuring on the panel adds to a text's width.

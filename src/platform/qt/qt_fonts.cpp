@@ -193,11 +193,9 @@ QString FamilyOf(const QString& face) {
 // A face of symbols may claim Latin and have no letter of it: it must have the letters of text, from its
 // own glyphs rather than through another face.
 bool IsOfferable(const QString& family) {
-  if (QFontDatabase::isPrivateFamily(family) || !QFontDatabase::isScalable(family) ||
-      !QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin) ||
-      QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol)) {
-    return false;
-  }
+  if (QFontDatabase::isPrivateFamily(family) || !QFontDatabase::isScalable(family)) return false;
+  const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+  if (!systems.contains(QFontDatabase::Latin) || systems.contains(QFontDatabase::Symbol)) return false;
   QFont font(family);
   font.setStyleStrategy(QFont::NoFontMerging);
   font.setPixelSize(100);
@@ -234,8 +232,7 @@ std::vector<FaceStyle> StylesOf(const std::string& face) {
   for (const QString& style : QFontDatabase::styles(family)) {
     const bool bold = QFontDatabase::weight(family, style) >= QFont::DemiBold;
     const bool italic = QFontDatabase::italic(family, style);
-    has[static_cast<int>(bold ? (italic ? FaceStyle::BoldItalic : FaceStyle::Bold)
-                              : (italic ? FaceStyle::Italic : FaceStyle::Regular))] = true;
+    has[static_cast<int>(StyleFor(bold, italic))] = true;
   }
   std::vector<FaceStyle> styles;
   for (FaceStyle style : {FaceStyle::Regular, FaceStyle::Bold, FaceStyle::Italic, FaceStyle::BoldItalic}) {
@@ -244,47 +241,14 @@ std::vector<FaceStyle> StylesOf(const std::string& face) {
   return styles;
 }
 
-FaceStyle StyleOf(const LogFont& font) {
-  const bool bold = font.lfWeight >= FW_BOLD - 100;
-  const bool italic = font.lfItalic != 0;
-  return bold ? (italic ? FaceStyle::BoldItalic : FaceStyle::Bold) : (italic ? FaceStyle::Italic : FaceStyle::Regular);
-}
-
-void SetStyle(LogFont& font, FaceStyle style) {
-  const bool bold = style == FaceStyle::Bold || style == FaceStyle::BoldItalic;
-  font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  font.lfItalic = style == FaceStyle::Italic || style == FaceStyle::BoldItalic ? 1 : 0;
-}
-
-const char* StyleName(FaceStyle style) {
-  switch (style) {
-    case FaceStyle::Regular:
-      return "regular";
-    case FaceStyle::Bold:
-      return "bold";
-    case FaceStyle::Italic:
-      return "italic";
-    case FaceStyle::BoldItalic:
-      return "bold-italic";
-  }
-  return "regular";
-}
-
-std::optional<FaceStyle> StyleNamed(std::string_view name) {
-  for (FaceStyle style : {FaceStyle::Regular, FaceStyle::Bold, FaceStyle::Italic, FaceStyle::BoldItalic}) {
-    if (EqualsIgnoringCase(name, StyleName(style))) return style;
-  }
-  return std::nullopt;
-}
-
-std::string FaceChoiceProblem(const char* faceOption, std::optional<std::string>& face, const char* styleOption,
+std::string FaceChoiceProblem(const std::vector<std::string>& offered, const char* faceOption,
+                              std::optional<std::string>& face, const char* styleOption,
                               const std::optional<std::string>& style, const std::string& defaultFace) {
   std::string chosen = face.value_or(defaultFace);
   if (face) {
-    const std::vector<std::string> faces = OfferedFaces();
-    const auto it =
-        std::find_if(faces.begin(), faces.end(), [&](const std::string& f) { return EqualsIgnoringCase(f, *face); });
-    if (it == faces.end()) {
+    const auto it = std::find_if(offered.begin(), offered.end(),
+                                 [&](const std::string& f) { return EqualsIgnoringCase(f, *face); });
+    if (it == offered.end()) {
       return std::string(faceOption) + ": no face '" + *face + "' here; 'quira10 --fonts' lists the faces";
     }
     chosen = *it;

@@ -48,22 +48,13 @@ double AverageTextAdvance(const QFont& font);
 std::vector<std::string> OfferedFaces();
 
 // The styles that a face offers, of regular, bold, italic and bold italic, in that order.
-enum class FaceStyle { Regular, Bold, Italic, BoldItalic };
 std::vector<FaceStyle> StylesOf(const std::string& face);
 
-// The style that font's weight and italic flag make, and the reverse.
-FaceStyle StyleOf(const LogFont& font);
-void SetStyle(LogFont& font, FaceStyle style);
-
-// The name of a style as the command line and the font dialog give it: "regular", "bold", "italic",
-// "bold-italic"; and the style of such a name.
-const char* StyleName(FaceStyle style);
-std::optional<FaceStyle> StyleNamed(std::string_view name);
-
 // What is wrong with a choice of face and style, by the option names that made it; empty when nothing is:
-// the face must be one that OfferedFaces gives (without regard to case; face then takes its spelling),
-// the style one that it offers.
-std::string FaceChoiceProblem(const char* faceOption, std::optional<std::string>& face, const char* styleOption,
+// the face must be one of offered, the faces that OfferedFaces gives (without regard to case; face then
+// takes its spelling), the style one that it offers.
+std::string FaceChoiceProblem(const std::vector<std::string>& offered, const char* faceOption,
+                              std::optional<std::string>& face, const char* styleOption,
                               const std::optional<std::string>& style, const std::string& defaultFace);
 
 // Text bytes as a QString: UTF-8 when they are valid UTF-8, else Windows-1252.

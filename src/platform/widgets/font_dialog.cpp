@@ -1,7 +1,8 @@
 #include "platform/widgets/font_dialog.h"
 
 #include <QFontDatabase>
-#include <cstring>
+#include <algorithm>
+#include <string_view>
 
 #include "platform/qt/qt_fonts.h"
 #include "platform/text_encoding.h"
@@ -23,16 +24,19 @@ QString StyleText(FaceStyle style) {
   return {};
 }
 
-// The sample's cell: the box of its template control, of which the text takes about half the height.
-constexpr int kSampleX = 14;
-constexpr int kSampleY = 85;
-constexpr int kSampleWidth = 152;
-constexpr int kSampleHeight = 37;
+// The sample's control: the template keeps it hidden, for the dialog to show it as it draws it.
+const ControlTemplate& SampleControl(const DialogTemplate& form) {
+  return *std::find_if(form.controls.begin(), form.controls.end(),
+                       [](const ControlTemplate& control) { return control.id == ID_SAMPLE; });
+}
 
 }  // namespace
 
 FontDialog::FontDialog(QWidget* parent, const LogFont& font)
-    : TemplateDialog(*FindDialogTemplate("FontDlg"), parent), font_(font) {
+    : FontDialog(parent, font, *FindDialogTemplate("FontDlg")) {}
+
+FontDialog::FontDialog(QWidget* parent, const LogFont& font, const DialogTemplate& form)
+    : TemplateDialog(form, parent), font_(font) {
   QListWidget* list = faces();
   const QString current = QString::fromUtf8(font.lfFaceName);
   for (const std::string& face : OfferedFaces()) list->addItem(QString::fromStdString(face));
@@ -44,9 +48,11 @@ FontDialog::FontDialog(QWidget* parent, const LogFont& font)
     found = {list->item(0)};
   }
   if (!found.isEmpty()) list->setCurrentItem(found.front());
-  sample_ = new QLabel(QStringLiteral("AaBbYyZz"), this);
+  // Its text takes about half the height of its box.
+  const ControlTemplate& sample = SampleControl(form);
+  sample_ = new QLabel(QString::fromUtf8(sample.text), this);
   sample_->setAlignment(Qt::AlignCenter);
-  sample_->setGeometry(ToPixels(kSampleX, kSampleY, kSampleWidth, kSampleHeight));
+  sample_->setGeometry(ToPixels(sample.x, sample.y, sample.width, sample.height));
   sample_->setAccessibleName(tr("Sample"));
   FillStyles();
   connect(list, &QListWidget::currentRowChanged, this, [this] { FillStyles(); });
@@ -84,11 +90,7 @@ LogFont FontDialog::Chosen() const {
   LogFont chosen = font_;
   if (const QListWidgetItem* face = faces()->currentItem()) {
     const QByteArray name = face->text().toUtf8();
-    // The field holds 31 bytes: a longer name is cut between characters.
-    const std::size_t kept =
-        CutAtCharacter(name.constData(), static_cast<std::size_t>(name.size()), sizeof chosen.lfFaceName - 1);
-    std::memset(chosen.lfFaceName, 0, sizeof chosen.lfFaceName);
-    std::memcpy(chosen.lfFaceName, name.constData(), kept);
+    SetFaceName(chosen, std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
     const bool fixed = QFontDatabase::isFixedPitch(QFontInfo(QFont(face->text())).family());
     chosen.lfPitchAndFamily = fixed ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | (font_.lfPitchAndFamily & 0xF0));
   }
@@ -110,13 +112,8 @@ void FontDialog::ShowSample() {
 bool QtFontChooser::Choose(OwnerWindow& owner, LogFont& font) {
   FontDialog dialog(dynamic_cast<QWidget*>(&owner), font);
   if (dialog.exec() != QDialog::Accepted) return false;
-  const LogFont chosen = dialog.Chosen();
-  // The size the dialog started from is the caller's, as the face and style are the user's.
-  std::memcpy(font.lfFaceName, chosen.lfFaceName, sizeof font.lfFaceName);
-  font.lfWeight = chosen.lfWeight;
-  font.lfItalic = chosen.lfItalic;
-  font.lfCharSet = chosen.lfCharSet;
-  font.lfPitchAndFamily = chosen.lfPitchAndFamily;
+  // The dialog changes only the face and its style: the size stays the caller's.
+  font = dialog.Chosen();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include "platform/dialog_template.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/widgets/template_dialog.h"
@@ -29,6 +30,7 @@ class FontDialog final : public TemplateDialog {
   LogFont Chosen() const;
 
  private:
+  FontDialog(QWidget* parent, const LogFont& font, const DialogTemplate& form);
   void FillStyles();
   void ShowSample();
 

@@ -130,8 +130,7 @@ void TemplateDialog::Build(const DialogTemplate& dialogTemplate, const std::map<
     made.emplace_back(&control, widget);
     controls_.push_back(widget);
     if (control.id != -1) items_[control.id] = widget;
-    if (auto* button = qobject_cast<QAbstractButton*>(widget);
-        button != nullptr && qobject_cast<QPushButton*>(widget)) {
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
       const int id = control.id;
       connect(button, &QAbstractButton::clicked, this, [this, id] { Command(id); });
     }
