@@ -1,9 +1,11 @@
 #include "app/drop_list.h"
 
+#include "print/print_job.h"
+
 namespace quira {
 
 std::string DropList::PositionText() const {
-  return "  (" + std::to_string(current_ + 1) + " of " + std::to_string(count()) + ")";
+  return BatchPosition(current_ + 1, count());
 }
 
 }  // namespace quira

@@ -135,13 +135,17 @@ std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& re
   return Settle(printer, result, detail);
 }
 
-std::string BatchJobName(std::string_view documentName, int number, int count) {
+std::string BatchPosition(int number, int count) {
   char position[32];
   std::snprintf(position, sizeof position, "  (%d of %d)", number, count);
+  return position;
+}
+
+std::string BatchJobName(std::string_view documentName, int number, int count) {
   // The name is kept whole, not cut to the 48 bytes that served names of 8.3 characters: Linux file
   // names run far longer, and the dialog and the queue must tell the files of a batch apart.
   std::string name(documentName);
-  name += position;
+  name += BatchPosition(number, count);
   return name;
 }
 

@@ -56,8 +56,10 @@ inline constexpr std::int16_t kNoLayoutFits = 9;
 std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer, const PrintInputs& inputs,
                       std::string_view jobName);
 
-// The name of the job that prints file number (counted from 1) of count in a batch: the document's name,
-// two blanks and "(number of count)".
+// Where file number (counted from 1) of count stands in a batch: two blanks and "(number of count)".
+std::string BatchPosition(int number, int count);
+
+// The name of the job that prints file number of count in a batch: the document's name and its position.
 std::string BatchJobName(std::string_view documentName, int number, int count);
 
 }  // namespace quira

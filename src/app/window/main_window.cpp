@@ -374,11 +374,10 @@ std::int16_t MainWindow::RunPrint(Print print) {
   printing_ = true;
   const std::int16_t result = print();
   printing_ = false;
-  if (closeAfterJob_ && !inBatch_) {
-    closeAfterJob_ = false;
-    close();
+  if (!inBatch_) {
+    CloseIfAsked();
+    RunWaitingDrops();
   }
-  if (!inBatch_) RunWaitingDrops();
   return result;
 }
 
@@ -443,10 +442,13 @@ void MainWindow::WMDropFiles(std::vector<std::string> names) {
     session_->Load(list.CurrentName());
   }
   Repaint();
-  if (closeAfterJob_) {
-    closeAfterJob_ = false;
-    close();
-  }
+  CloseIfAsked();
+}
+
+void MainWindow::CloseIfAsked() {
+  if (!closeAfterJob_) return;
+  closeAfterJob_ = false;
+  close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

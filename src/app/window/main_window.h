@@ -114,6 +114,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   void WMDropFiles(std::vector<std::string> names);
   // Runs the drops that waited, one after another, unless a job or a batch runs.
   void RunWaitingDrops();
+  // Closes the window when a close came while a job ran.
+  void CloseIfAsked();
   void DescribePanel();
 
   void CMOpen();
