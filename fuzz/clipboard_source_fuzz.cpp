@@ -17,8 +17,8 @@
 namespace {
 
 using namespace quira;
+using fuzz::kPiece;
 
-constexpr std::size_t kPiece = 511;
 constexpr char kCarriageReturn = 13;
 constexpr char kLineFeed = 10;
 
@@ -83,11 +83,9 @@ std::vector<std::string> ModelTextLines(std::string_view text) {
 }
 
 std::vector<std::string> ReadAll(ClipboardSource& source) {
-  std::vector<std::string> lines;
-  char buf[kLineBufferSize];
-  for (std::int16_t n = source.ReadLine(buf, sizeof buf); n >= 0; n = source.ReadLine(buf, sizeof buf)) {
-    QUIRA_CHECK(static_cast<std::size_t>(n) == std::strlen(buf), "a line's length is what it stores");
-    lines.emplace_back(buf, static_cast<std::size_t>(n));
+  std::vector<std::string> lines = testing::LinesOf(source);
+  for (const std::string& line : lines) {
+    QUIRA_CHECK(line.find('\0') == std::string::npos, "a line's length is what it stores");
   }
   return lines;
 }
@@ -122,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QUIRA_CHECK(source.Size() == static_cast<std::int64_t>(block.size()), "the size is the block's");
     QUIRA_CHECK(ReadAll(source) == model, "the block's lines are the rules' lines");
     source.Rewind();
-    fuzz::KeepLines keep;
+    testing::KeepLines keep;
     const LineStore store(source, keep);
     CheckTitle(store, pasted);
     fuzz::CheckStoredLines(store, model);

@@ -16,8 +16,8 @@
 namespace {
 
 using namespace quira;
+using fuzz::kPiece;
 
-constexpr std::size_t kPiece = 511;
 constexpr char kCarriageReturn = 13;
 constexpr char kCtrlZ = 26;
 
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FileSource source(file.path().c_str());
     QUIRA_CHECK(!source.failed(), "a regular file opens");
     QUIRA_CHECK(source.Size() == static_cast<std::int64_t>(size), "the size counts every byte");
-    fuzz::KeepLines keep;
+    testing::KeepLines keep;
     const LineStore store(source, keep);
     CheckTitle(store, file.path());
     fuzz::CheckStoredLines(store, model);

@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view rest = in.Rest();
   while (!rest.empty() && lines.size() < 16383) {
     const std::size_t end = rest.find('\n');
-    lines.emplace_back(rest.substr(0, std::min<std::size_t>(end, 511)));
+    lines.emplace_back(rest.substr(0, std::min(end, fuzz::kPiece)));
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
   testing::ScriptedSource source(static_cast<std::int64_t>(2 * size + 1024), "93-05-17 14.02  /fuzz/input.txt",

@@ -18,6 +18,7 @@
 #include "platform/text_encoding.h"
 #include "store/line_filter.h"
 #include "store/line_store.h"
+#include "support/source_lines.h"
 
 // What every target shares: a check that makes libFuzzer report the input, a file in memory that the
 // code under test opens by path, and a message presenter that keeps quiet.
@@ -71,17 +72,8 @@ class Quiet final : public platform::MessagePresenter {
   platform::PlatformScope scope_;
 };
 
-// Keeps each line as the source reads it, up to its NUL, so that the store holds the reading rules'
-// own lines.
-class KeepLines final : public LineFilter {
- public:
-  std::int16_t ExpandLine(char* out, const char* in, std::int16_t) override {
-    const std::size_t n = std::strlen(in);
-    std::memcpy(out, in, n + 1);
-    return static_cast<std::int16_t>(n);
-  }
-  std::int16_t DrawLine(const char*, std::int16_t) override { return 0; }
-};
+// A line of the store holds at most this many bytes: a longer one comes in pieces.
+inline constexpr std::size_t kPiece = kLineBufferSize - 1;
 
 // The store holds the lines of the model in order, all of them unless it filled up, and its longest
 // line is the longest it holds.

@@ -216,7 +216,7 @@ TEST(Fonts, AChosenBodyFaceIsMeasuredAndGivesItsOwnRows) {
   const ProgramResult chosen = RunProgram(QuiraBinary(), args);
   ASSERT_EQ(chosen.exitStatus, 0) << chosen.err;
   const std::vector<std::string> lines = SplitLines(chosen.out);
-  ASSERT_GE(lines.size(), 8u);
+  ASSERT_GE(lines.size(), 9u);
   // The face takes the system's spelling; the panel names both faces.
   EXPECT_EQ(lines[2], "body font: Courier New height100 100 width100 53");
   EXPECT_EQ(lines[7], "DejaVu Serif");

@@ -48,6 +48,15 @@ double PointsOf(int deviceX) {
   return 18 + deviceX * 72.0 / 300;
 }
 
+// The words of a page that stand in its top margin, above the first line of text: the title's.
+std::vector<PdfWord> TitleWords(const std::vector<PdfWord>& words, int page) {
+  std::vector<PdfWord> title;
+  for (const PdfWord& word : words) {
+    if (word.page == page && word.yMax <= PointsOf(100) + 1) title.push_back(word);
+  }
+  return title;
+}
+
 class CliPrintTest : public ::testing::Test {
  protected:
   CliPrintTest() {
@@ -140,10 +149,7 @@ TEST_F(CliPrintTest, TheTitleCarriesDateTimePathAndPageOnEveryPage) {
   const std::vector<PdfWord> words = PdfWords(folder_ + "/titled.txt.pdf");
   for (int page = 1; page <= pages; ++page) {
     std::vector<std::string> title;
-    for (const PdfWord& word : words) {
-      // The title stands in the top margin, above the first line of text.
-      if (word.page == page && word.yMax <= PointsOf(100) + 1) title.push_back(word.text);
-    }
+    for (const PdfWord& word : TitleWords(words, page)) title.push_back(word.text);
     ASSERT_EQ(title.size(), 4u) << "page " << page;
     EXPECT_TRUE(std::regex_match(title[0], std::regex(R"(\d\d-\d\d-\d\d)"))) << title[0];
     EXPECT_TRUE(std::regex_match(title[1], std::regex(R"(\d\d\.\d\d)"))) << title[1];
@@ -239,13 +245,10 @@ TEST_P(LongTitleTest, KeepsTheDateTheNameAndThePageOnThePage) {
   const int pages = ListedPages(file, {});
   ASSERT_GE(pages, 2);
   ASSERT_EQ(Print({file}).exitStatus, 0);
-  for (const PdfWord& word : PdfWords(folder_ + "/report.txt.pdf")) {
-    if (word.page != 1 || word.yMax > PointsOf(100) + 1) continue;
-    EXPECT_GE(word.xMin, 18) << word.text;
-  }
   std::vector<std::string> words;
-  for (const PdfWord& word : PdfWords(folder_ + "/report.txt.pdf")) {
-    if (word.page == 1 && word.yMax <= PointsOf(100) + 1) words.push_back(word.text);
+  for (const PdfWord& word : TitleWords(PdfWords(folder_ + "/report.txt.pdf"), 1)) {
+    EXPECT_GE(word.xMin, 18) << word.text;
+    words.push_back(word.text);
   }
   ASSERT_EQ(words.size(), 4u);
   EXPECT_TRUE(std::regex_match(words[0], std::regex(R"(\d\d-\d\d-\d\d)"))) << words[0];

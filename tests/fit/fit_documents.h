@@ -12,6 +12,7 @@
 #include "store/line_filter.h"
 #include "store/line_store.h"
 #include "support/scripted_source.h"
+#include "support/source_lines.h"
 
 namespace quira {
 
@@ -26,18 +27,6 @@ inline void PrintTo(const FitRow& row, std::ostream* os) {
 }
 
 namespace testing {
-
-// Keeps every line as the source gives it, so that a document's shape is exactly what a test asks for.
-class KeepLines final : public LineFilter {
- public:
-  std::int16_t ExpandLine(char* out, const char* in, std::int16_t) override {
-    const std::size_t n = std::min(std::strlen(in), static_cast<std::size_t>(kLineBufferSize - 1));
-    std::memcpy(out, in, n);
-    out[n] = '\0';
-    return static_cast<std::int16_t>(n);
-  }
-  std::int16_t DrawLine(const char*, std::int16_t) override { return 0; }
-};
 
 // A document of lines lines whose first line has longest characters and the others one, or, with
 // longest 0, lines empty lines.

@@ -48,11 +48,17 @@ TEST_F(FontSpecTest, TheBodyFontIsArialAtACellOf100) {
 // how often the letter occurs in a thousand characters, taken from the face itself at the size that
 // gives a cell of 100 display pixels.
 double WeightedAverageWidth(const platform::LogFont& measured) {
-  static const std::pair<char, int> kWeights[] = {
+  static constexpr std::pair<char, int> kWeights[] = {
       {'a', 64}, {'b', 14}, {'c', 27}, {'d', 35}, {'e', 100}, {'f', 20}, {'g', 14}, {'h', 42}, {'i', 63},
       {'j', 3},  {'k', 6},  {'l', 35}, {'m', 20}, {'n', 56},  {'o', 56}, {'p', 17}, {'q', 4},  {'r', 49},
       {'s', 56}, {'t', 71}, {'u', 31}, {'v', 10}, {'w', 18},  {'x', 3},  {'y', 18}, {'z', 2},  {' ', 166},
   };
+  // Per thousand characters of text.
+  static_assert([] {
+    int total = 0;
+    for (const auto& [letter, weight] : kWeights) total += weight;
+    return total;
+  }() == 1000);
   const QFont font = platform::RealiseFont(measured, 96);
   QRawFont raw = QRawFont::fromFont(font);
   raw.setPixelSize(font.pointSizeF() * 96 / 72);
@@ -64,7 +70,6 @@ double WeightedAverageWidth(const platform::LogFont& measured) {
     sum += advance.at(0).x() * weight;
     total += weight;
   }
-  EXPECT_EQ(total, 1000);
   return sum / total;
 }
 

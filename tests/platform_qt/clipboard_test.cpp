@@ -3,9 +3,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <string>
+#include <vector>
 
 #include "platform/qt/qt_clipboard.h"
 #include "store/clipboard_source.h"
+#include "support/source_lines.h"
 
 namespace quira::platform {
 namespace {
@@ -22,10 +24,7 @@ TEST(QtClipboard, GivesTheDesktopsTextAsABlockOfItsLines) {
   ASSERT_TRUE(block.has_value());
   EXPECT_EQ(*block, "one\r\ntw\xC3\xB6\r\n\r\nfour");
   ClipboardSource source(block->c_str(), block->size() + 1, 0);
-  char line[512];
-  int lines = 0;
-  while (source.ReadLine(line, sizeof line) >= 0) ++lines;
-  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(testing::LinesOf(source), (std::vector<std::string>{"one", "tw\xC3\xB6", "", "four"}));
   QGuiApplication::clipboard()->clear();
 }
 

@@ -8,7 +8,6 @@
 #include <QPaintEngine>
 #include <QPdfWriter>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -40,13 +39,13 @@ GdiHandle Arial(std::int16_t cellHeight) {
   return CreateFontIndirect(font);
 }
 
-// Draws on one A4 page without margins, so that device (x, y) is x * 72 / 300 points from the top left.
-void DrawPdf(const std::string& file, const std::function<void(PainterDC&)>& draw) {
+// Draws on one A4 page without margins, so that device (x, y) is x * 72 / dpi points from the top left.
+void DrawPdf(const std::string& file, const std::function<void(PainterDC&)>& draw, int dpi = kDpi) {
   QPdfWriter writer(QString::fromStdString(file));
-  writer.setResolution(kDpi);
+  writer.setResolution(dpi);
   writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
   QPainter painter(&writer);
-  PainterDC dc(painter, kDpi, 2480, 3508);
+  PainterDC dc(painter, dpi, 2480, 3508);
   draw(dc);
 }
 
@@ -304,18 +303,16 @@ TEST_P(TinyTextTest, IsTextAViewerFindsWhereItWasDrawn) {
   const GdiHandle font = Arial(tiny.cellHeight);
   testing::TempDir dir;
   const std::string file = dir.PathOf("page.pdf");
-  {
-    QPdfWriter writer(QString::fromStdString(file));
-    writer.setResolution(tiny.dpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter(&writer);
-    PainterDC dc(painter, tiny.dpi, 2480, 3508);
-    dc.SelectObject(font);
-    for (int row = 0; row < 3; ++row) {
-      dc.SetViewportOrg(100, 100 + row * tiny.cellHeight);
-      Text(dc, 0, 0, "tiny words here");
-    }
-  }
+  DrawPdf(
+      file,
+      [&](PainterDC& dc) {
+        dc.SelectObject(font);
+        for (int row = 0; row < 3; ++row) {
+          dc.SetViewportOrg(100, 100 + row * tiny.cellHeight);
+          Text(dc, 0, 0, "tiny words here");
+        }
+      },
+      tiny.dpi);
   const std::string text = testing::RunProgram("/usr/bin/pdftotext", {"-raw", file, "-"}).out;
   EXPECT_EQ(text, "tiny words here\ntiny words here\ntiny words here\n\f") << tiny.name;
   const std::vector<PdfWord> words = PdfWords(file);
@@ -334,8 +331,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TinyTextTest,
 
 // The character ranges that a PDF's fonts map their glyphs back to, as a viewer copies text from them.
 std::vector<std::string> TextMaps(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string pdf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string pdf = testing::ReadFile(file);
   std::vector<std::string> maps;
   for (std::size_t at = pdf.find("beginbfrange"); at != std::string::npos; at = pdf.find("beginbfrange", at + 1)) {
     maps.push_back(pdf.substr(at, pdf.find("endbfrange", at) - at));

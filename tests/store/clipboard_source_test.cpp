@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "platform/scope.h"
 #include "support/print_state.h"
+#include "support/source_lines.h"
 
 namespace quira {
 namespace {
@@ -18,12 +19,7 @@ namespace {
 // The lines that the source gives for a block, read as the store reads them.
 std::vector<std::string> LinesOf(const std::string& block) {
   ClipboardSource source(block.data(), block.size() + 1, 0);
-  std::vector<std::string> lines;
-  char buf[512];
-  for (std::int16_t n = source.ReadLine(buf, sizeof buf); n >= 0; n = source.ReadLine(buf, sizeof buf)) {
-    lines.emplace_back(buf, static_cast<std::size_t>(n));
-  }
-  return lines;
+  return testing::LinesOf(source);
 }
 
 struct BlockCase {

@@ -7,16 +7,7 @@ class FakeInfoContext final : public platform::InfoContext {
  public:
   explicit FakeInfoContext(FakeDriver::Printer printer) : printer_(printer) {}
   int GetDeviceCaps(platform::DeviceCap cap) override {
-    switch (cap) {
-      case platform::DeviceCap::HorzRes:
-        return printer_.horzRes;
-      case platform::DeviceCap::VertRes:
-        return printer_.vertRes;
-      case platform::DeviceCap::LogPixelsX:
-      case platform::DeviceCap::LogPixelsY:
-        return printer_.dpi;
-    }
-    return 0;
+    return platform::CapsOfSurface(cap, printer_.horzRes, printer_.vertRes, printer_.dpi);
   }
 
  private:

@@ -131,9 +131,7 @@ bool PrivateCups::Start(const std::string& queue) {
   if (pid_ < 0) return Fail("fork failed");
   if (!WaitUntilAnswering()) return Fail("cupsd did not answer on " + socket_);
 
-  const ProgramResult added = Run(
-      "lpadmin", {"-p", queue_, "-E", "-v", "cups-pdf:/", "-P", kCupsPdfPpd, "-o", "printer-error-policy=abort-job"});
-  if (added.exitStatus != 0) return Fail("lpadmin -p failed: " + added.err);
+  if (!AddQueue(queue_)) return false;
   const ProgramResult made = Run("lpadmin", {"-d", queue_});
   if (made.exitStatus != 0) return Fail("lpadmin -d failed: " + made.err);
   return true;

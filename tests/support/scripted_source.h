@@ -25,12 +25,7 @@ class ScriptedSource final : public LineSource {
   }
   void Rewind() override { next_ = 0; }
   std::size_t TitleSize() override { return title_.size() + 1; }
-  char* WriteTitle(char* dst, std::size_t room) override {
-    const std::size_t n = std::min(title_.size(), room - 1);
-    std::memcpy(dst, title_.data(), n);
-    dst[n] = '\0';
-    return dst + n + 1;
-  }
+  char* WriteTitle(char* dst, std::size_t room) override { return WriteTitleText(title_, dst, room); }
   std::size_t linesRead() const { return next_; }
 
  private:
