@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/qt/painter_dc.h"
 #include "platform/qt/qt_fonts.h"
 
 namespace quira::platform {
@@ -74,23 +75,6 @@ cairo_font_face_t* CairoFaceOf(const QRawFont& raw) {
   FcPatternDestroy(pattern);
   return found;
 }
-
-quint32 BlankGlyph(const QRawFont& raw) {
-  if (!raw.isValid()) return 0;
-  const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral(" "));
-  return glyphs.isEmpty() ? 0 : glyphs.front();
-}
-
-bool NeedsNoShaping(const QString& text) {
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    const bool plain = u < 0x0300 || (u >= 0x0370 && u < 0x0530) || (u >= 0x1E00 && u < 0x2C00);
-    if (!plain) return false;
-  }
-  return true;
-}
-
-constexpr std::size_t kGatheredGlyphs = 4096;
 
 }  // namespace
 
@@ -201,22 +185,9 @@ const CairoPdfJobDC::Font& CairoPdfJobDC::Realise(GdiHandle handle) {
 
 bool CairoPdfJobDC::PlainGlyphs(const QString& text, QList<quint32>& glyphs, QList<QPointF>& positions,
                                 double& advance) const {
-  const QRawFont& raw = fonts_.at(font_).raw;
-  if (!raw.isValid() || !NeedsNoShaping(text)) return false;
-  glyphs = raw.glyphIndexesForString(text);
-  if (glyphs.size() != text.size()) return false;
-  for (const quint32 glyph : glyphs) {
-    if (glyph == 0) return false;
-  }
-  const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-  positions.clear();
-  positions.reserve(advances.size());
-  QPointF pen;
-  for (const QPointF& step : advances) {
-    positions.push_back(pen);
-    pen += step;
-  }
-  advance = pen.x();
+  QList<QPointF> advances;
+  if (!NeedsNoShaping(text) || !GlyphsOf(fonts_.at(font_).raw, text, glyphs, advances)) return false;
+  advance = PlaceGlyphs(advances, positions).x();
   return true;
 }
 
@@ -267,7 +238,7 @@ void CairoPdfJobDC::TextOut(int x, int y, const char* text, int length) {
 
 void CairoPdfJobDC::Gather(const QRawFont& raw, quint32 blank, const QList<quint32>& glyphs,
                            const QList<QPointF>& positions, const QPointF& origin) {
-  if (!(raw == gatheredFont_) || gathered_.size() >= kGatheredGlyphs) {
+  if (!(raw == gatheredFont_) || gathered_.size() >= static_cast<std::size_t>(kGatheredGlyphs)) {
     Flush();
     gatheredFont_ = raw;
   }

@@ -44,10 +44,6 @@ QGlyphRun WithoutBlanks(const QGlyphRun& run, quint32 blank) {
   return kept;
 }
 
-// A run of text gathered is drawn once it holds this many glyphs: long enough that what the PDF engine
-// writes for each run no longer counts, short enough that a page of many small lines holds little.
-constexpr qsizetype kGatheredGlyphs = 4096;
-
 // A place as the painter hands it to a paint engine: in 64ths of a unit, the rest cut off.
 QPoint FixedOf(const QPointF& point) {
   return QPoint(static_cast<int>(point.x() * 64), static_cast<int>(point.y() * 64));
@@ -66,12 +62,6 @@ bool WrittenWhole(int sixtyFourths) {
 
 bool StepWrittenWhole(const QPoint& from, const QPoint& to) {
   return WrittenWhole(to.x() - from.x()) && WrittenWhole(to.y() - from.y());
-}
-
-quint32 BlankGlyph(const QRawFont& raw) {
-  if (!raw.isValid()) return 0;
-  const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral(" "));
-  return glyphs.isEmpty() ? 0 : glyphs.front();
 }
 
 }  // namespace
@@ -236,40 +226,16 @@ void PainterDC::Flush() {
   gatheredPositions_.clear();
 }
 
-namespace {
-
-// Scripts whose characters stand for themselves, one glyph each, side by side: Latin, Greek, Cyrillic and
-// the punctuation and symbols around them. Their text needs no shaping, so it can go out as glyphs.
-bool NeedsNoShaping(const QString& text) {
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    const bool plain = u < 0x0300 || (u >= 0x0370 && u < 0x0530) || (u >= 0x1E00 && u < 0x2C00);
-    if (!plain) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 // Laying text out with shaping costs more than everything else a page takes; text that needs none is
 // set glyph by glyph at the font's own advances, which is what shaping would give it too.
 bool PainterDC::GlyphRunOf(const QString& text, QGlyphRun& run) const {
   const QRawFont& raw = realised_->raw;
-  if (!raw.isValid() || !NeedsNoShaping(text)) return false;
-  const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-  if (glyphs.size() != text.size()) return false;
-  for (const quint32 glyph : glyphs) {
-    // A character that the face lacks is left to the font fallback of the shaping path.
-    if (glyph == 0) return false;
-  }
-  const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+  // A character that the face lacks is left to the font fallback of the shaping path.
+  QList<quint32> glyphs;
+  QList<QPointF> advances;
+  if (!NeedsNoShaping(text) || !GlyphsOf(raw, text, glyphs, advances)) return false;
   QList<QPointF> positions;
-  positions.reserve(advances.size());
-  QPointF pen;
-  for (const QPointF& advance : advances) {
-    positions.push_back(pen);
-    pen += advance;
-  }
+  const QPointF pen = PlaceGlyphs(advances, positions);
   run.setRawFont(raw);
   run.setGlyphIndexes(glyphs);
   run.setPositions(positions);

@@ -14,6 +14,10 @@ namespace quira::platform {
 // A device context over a QPainter whose coordinates are the device's own units (a window's pixels, a
 // PDF page's dots). Fonts are realised for the device's resolution, so that a cell height in device units
 // is what the painter draws.
+// A run of text gathered is drawn once it holds this many glyphs: long enough that what the PDF engine
+// writes for each run no longer counts, short enough that a page of many small lines holds little.
+inline constexpr qsizetype kGatheredGlyphs = 4096;
+
 class PainterDC : public DeviceContext {
  public:
   // painter must be active on a device whose logical resolution is dpi dots per inch; horzRes by vertRes

@@ -53,18 +53,53 @@ constexpr int kFrequencyTotal = 1000;
 
 }  // namespace
 
+bool GlyphsOf(const QRawFont& raw, const QString& text, QList<quint32>& glyphs, QList<QPointF>& advances) {
+  if (!raw.isValid()) return false;
+  glyphs = raw.glyphIndexesForString(text);
+  if (glyphs.size() != text.size()) return false;
+  // A character that the face lacks has glyph 0, its "missing" box.
+  for (const quint32 glyph : glyphs) {
+    if (glyph == 0) return false;
+  }
+  advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+  return true;
+}
+
+QPointF PlaceGlyphs(const QList<QPointF>& advances, QList<QPointF>& positions) {
+  positions.clear();
+  positions.reserve(advances.size());
+  QPointF pen;
+  for (const QPointF& advance : advances) {
+    positions.push_back(pen);
+    pen += advance;
+  }
+  return pen;
+}
+
+quint32 BlankGlyph(const QRawFont& raw) {
+  if (!raw.isValid()) return 0;
+  const QList<quint32> glyphs = raw.glyphIndexesForString(QStringLiteral(" "));
+  return glyphs.isEmpty() ? 0 : glyphs.front();
+}
+
+bool NeedsNoShaping(const QString& text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool plain = u < 0x0300 || (u >= 0x0370 && u < 0x0530) || (u >= 0x1E00 && u < 0x2C00);
+    if (!plain) return false;
+  }
+  return true;
+}
+
 double AverageTextAdvance(const QFont& font) {
   QRawFont raw = QRawFont::fromFont(font);
   if (!raw.isValid()) return 0;
   if (font.pixelSize() > 0) raw.setPixelSize(font.pixelSize());
   QString letters;
   for (const auto& letter : kLetterFrequencies) letters.append(QChar(letter.character));
-  const QList<quint32> glyphs = raw.glyphIndexesForString(letters);
-  if (glyphs.size() != letters.size()) return 0;
-  for (const quint32 glyph : glyphs) {
-    if (glyph == 0) return 0;
-  }
-  const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+  QList<quint32> glyphs;
+  QList<QPointF> advances;
+  if (!GlyphsOf(raw, letters, glyphs, advances)) return 0;
   double sum = 0;
   for (qsizetype i = 0; i < advances.size(); ++i) sum += advances[i].x() * kLetterFrequencies[i].weight;
   return sum / kFrequencyTotal;

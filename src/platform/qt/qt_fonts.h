@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
+#include <QPointF>
 #include <QRawFont>
 #include <QString>
 #include <optional>
@@ -36,6 +38,21 @@ ScaledMetrics ScaleMetrics(const QFont& font, int dpi);
 
 // The same, rounded to whole units.
 TextMetrics MeasureFont(const QFont& font, int dpi);
+
+// The glyphs of text in raw, one for each character, and their advances at raw's size as the face's own
+// design gives them; false when raw is not valid or lacks a glyph for a character of text.
+bool GlyphsOf(const QRawFont& raw, const QString& text, QList<quint32>& glyphs, QList<QPointF>& advances);
+
+// The places of glyphs set one after another by their advances, the first at the origin; returns where
+// the pen ends.
+QPointF PlaceGlyphs(const QList<QPointF>& advances, QList<QPointF>& positions);
+
+// The blank's glyph in raw; 0 when raw is not valid or has none.
+quint32 BlankGlyph(const QRawFont& raw);
+
+// Whether text is only of scripts whose characters stand for themselves, one glyph each, side by side:
+// Latin, Greek, Cyrillic and the punctuation and symbols around them. Such text needs no shaping.
+bool NeedsNoShaping(const QString& text);
 
 // The average width of text in font, in its pixels: the advances of the lower-case letters and the blank,
 // weighted by how often each occurs in a thousand characters. 0 when the face lacks one of them (a face
