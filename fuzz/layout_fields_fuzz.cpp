@@ -52,13 +52,6 @@ void CheckField(const std::string& text) {
   }
 }
 
-bool Same(const LayoutSettings& a, const LayoutSettings& b) {
-  return a.tabSize == b.tabSize && a.printTitle == b.printTitle && a.titleHeight == b.titleHeight &&
-         a.proportionalTabs == b.proportionalTabs && a.leadSpaces == b.leadSpaces &&
-         a.minCharHeight == b.minCharHeight && a.columns == b.columns && a.rightMargin == b.rightMargin &&
-         a.topMargin == b.topMargin && a.padChars == b.padChars;
-}
-
 bool Within(std::int16_t value, std::int16_t low, std::int16_t high) {
   return value >= low && value <= high;
 }
@@ -103,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // move a margin by one dot.
   const LayoutSettings shownOnce = ReadLayout(ShowLayout(read, lpy), lpy);
   const LayoutSettings shownTwice = ReadLayout(ShowLayout(shownOnce, lpy), lpy);
-  QUIRA_CHECK(Same(shownOnce, shownTwice), "a form shown from what it read reads back the same");
+  QUIRA_CHECK(shownOnce == shownTwice, "a form shown from what it read reads back the same");
   if (lpy < 1000) {
-    QUIRA_CHECK(Same(read, shownOnce), "below 1000 dpi the form reads back what it shows");
+    QUIRA_CHECK(read == shownOnce, "below 1000 dpi the form reads back what it shows");
   } else {
     QUIRA_CHECK(
         std::abs(read.rightMargin - shownOnce.rightMargin) <= 1 && std::abs(read.topMargin - shownOnce.topMargin) <= 1,
@@ -113,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LayoutSettings others = shownOnce;
     others.rightMargin = read.rightMargin;
     others.topMargin = read.topMargin;
-    QUIRA_CHECK(Same(read, others), "everything but the margins reads back what it shows");
+    QUIRA_CHECK(read == others, "everything but the margins reads back what it shows");
   }
   return 0;
 }

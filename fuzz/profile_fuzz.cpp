@@ -40,14 +40,11 @@ std::pair<std::string, bool> Kept(std::string_view line) {
   std::string kept;
   bool cut = false;
   line = line.substr(std::min(line.size(), line.find_first_not_of(" \t\r")));
-  if (!line.starts_with('[')) {
-    if (const std::size_t equals = line.find('='); equals != std::string_view::npos) {
-      std::string_view after = line.substr(equals + 1);
-      after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t\r")));
-      kept = std::string(line.substr(0, equals + 1)) + std::string(after);
-    } else {
-      kept = line;
-    }
+  const std::size_t equals = line.starts_with('[') ? std::string_view::npos : line.find('=');
+  if (equals != std::string_view::npos) {
+    std::string_view after = line.substr(equals + 1);
+    after.remove_prefix(std::min(after.size(), after.find_first_not_of(" \t\r")));
+    kept = std::string(line.substr(0, equals + 1)) + std::string(after);
   } else {
     kept = line;
   }

@@ -17,6 +17,8 @@ struct LayoutSettings {
   std::int16_t rightMargin = 100;
   std::int16_t topMargin = 100;
   std::int16_t padChars = 2;
+
+  bool operator==(const LayoutSettings&) const = default;
 };
 
 }  // namespace quira

@@ -177,7 +177,6 @@ class ProfileFile {
 
   bool open() const { return fd_ >= 0 && failure_.empty(); }
   int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
   const std::string& failure() const { return failure_; }
   void Fail(std::string_view why) { failure_ = path_ + ": " + std::string(why); }
 
