@@ -1,8 +1,10 @@
 #include "app/session.h"
 
+#include <cstring>
 #include <optional>
 
 #include "app/layout_form.h"
+#include "fit/line_width.h"
 #include "platform/clipboard.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
@@ -31,9 +33,64 @@ std::int16_t Session::Load(const std::string& path) {
   return LoadFile(path.c_str(), *renderer_, documents);
 }
 
+namespace {
+
+bool SameFace(const platform::LogFont& a, const platform::LogFont& b) {
+  return std::strcmp(a.lfFaceName, b.lfFaceName) == 0 && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+         a.lfPitchAndFamily == b.lfPitchAndFamily;
+}
+
+bool SameRows(const FitTable& a, const FitTable& b) {
+  for (int i = 0; i < kFitRows; ++i) {
+    const FitRow& x = a.rows[i];
+    const FitRow& y = b.rows[i];
+    // Rows without pages are no candidates, whatever their stale fields hold.
+    if (x.pages <= 0 && y.pages <= 0) continue;
+    if (x.charWidth != y.charWidth || x.charHeight != y.charHeight || x.linesPerColumn != y.linesPerColumn ||
+        x.linesPerPage != y.linesPerPage || x.pages != y.pages) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::uint16_t Session::PrintedLongestLine() {
+  const std::shared_ptr<const LineStore> current = document();
+  if (current == nullptr) return 0;
+  const FontSpec& body = *bodyFont_;
+  if (measured_ && measured_->document.lock() == current && SameFace(measured_->face, body.logFont) &&
+      measured_->width100 == body.width100 && measured_->tabSize == settings.tabSize &&
+      measured_->proportionalTabs == settings.proportionalTabs && measured_->leadSpaces == settings.leadSpaces) {
+    return measured_->longestLine;
+  }
+  Measured taken{current,
+                 body.logFont,
+                 body.width100,
+                 settings.tabSize,
+                 settings.proportionalTabs,
+                 settings.leadSpaces,
+                 quira::PrintedLongestLine(*current, settings, body)};
+  measured_ = taken;
+  return taken.longestLine;
+}
+
 std::int16_t Session::ComputeFitTable() {
   const std::shared_ptr<const LineStore> current = document();
-  return quira::ComputeFitTable(table, metrics, settings, *bodyFont_, current.get());
+  if (current == nullptr) return quira::ComputeFitTable(table, metrics, settings, *bodyFont_, nullptr);
+  const FitTable before = table;
+  const bool sameDocument = computedFor_.lock() == current;
+  const std::int16_t result =
+      quira::ComputeFitTable(table, metrics, settings, *bodyFont_, current.get(), PrintedLongestLine());
+  // Commands that change nothing of the layout (a dialog cancelled, the help opened) recompute it too;
+  // the row that the user picked is kept through them, and let go as soon as anything it rests on moves.
+  const bool unchanged = sameDocument && before.selected >= 0 && SameRows(before, table) &&
+                         defaultRow_ == table.selected && table.rows[before.selected].pages > 0;
+  defaultRow_ = table.selected;
+  if (unchanged) table.selected = before.selected;
+  computedFor_ = current;
+  return result;
 }
 
 PrintInputs Session::JobInputs() {

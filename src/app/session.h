@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,8 +47,12 @@ class Session {
   // Makes the file at path the current document (LoadFile, through the renderer).
   std::int16_t Load(const std::string& path);
   // The fit table of the current document, with the settings, the page and the body face in force:
-  // 0, or 8 with no document (nothing changes then).
+  // 0, or 8 with no document (nothing changes then). A row picked in the list stays picked while the
+  // rows and their default stay the same for the same document; otherwise the default is selected.
   std::int16_t ComputeFitTable();
+  // The width of the current document's widest line as the body face prints it, in average characters;
+  // measured again only when the document, the body face or the settings that the width depends on change.
+  std::uint16_t PrintedLongestLine();
   // What a job started now prints: the current document with the selected row.
   PrintInputs JobInputs();
   // Prints the current document under jobName as one job (PrintJob).
@@ -63,6 +68,21 @@ class Session {
   std::unique_ptr<TextRenderer> renderer_;
   std::unique_ptr<FontSpec> titleFont_;
   std::unique_ptr<FontSpec> bodyFont_;
+
+  // What the last measure of the widest line was taken for, and what it gave.
+  struct Measured {
+    std::weak_ptr<const LineStore> document;
+    platform::LogFont face;
+    std::int16_t width100 = 0;
+    std::int16_t tabSize = 0;
+    std::int16_t proportionalTabs = 0;
+    std::int16_t leadSpaces = 0;
+    std::uint16_t longestLine = 0;
+  };
+  std::optional<Measured> measured_;
+  // The document and the default row of the last computation, by which a pick is kept or let go.
+  std::weak_ptr<const LineStore> computedFor_;
+  std::int16_t defaultRow_ = -1;
 };
 
 // The session of options: the printer entry in place of the profile's, the layout options read as the

@@ -33,9 +33,9 @@ int ShareOfColumn(std::int16_t cellsPerLine, std::int16_t charWidth, std::int16_
 
 }  // namespace
 
-FitListNumbers ListNumbers(const FitRow& row, const PageMetrics& metrics) {
+FitListNumbers ListNumbers(const FitRow& row, std::int16_t printedPages, const PageMetrics& metrics) {
   FitListNumbers numbers;
-  numbers.pages = row.pages;
+  numbers.pages = printedPages;
   numbers.points = TenthsOfPoint(row.charHeight, metrics.logPixelsY);
   numbers.linesPerColumn = row.linesPerColumn;
   numbers.percent = ShareOfColumn(metrics.cellsPerLine, row.charWidth, metrics.columnWidth);
@@ -72,9 +72,10 @@ std::string ApplyPicture(std::string_view picture, std::string_view input) {
 
 std::int16_t FillFitList(ListBox& list, const FitTable& table, const PageMetrics& metrics) {
   list.ResetContent();
-  for (const FitRow& row : table.rows) {
+  for (int i = 0; i < kFitRows; ++i) {
+    const FitRow& row = table.rows[i];
     if (row.pages <= 0) continue;
-    list.AddString(FormatListRow(ListNumbers(row, metrics)));
+    list.AddString(FormatListRow(ListNumbers(row, table.printedPages[i], metrics)));
   }
   list.SetCurSel(table.selected);
   return 0;

@@ -52,7 +52,8 @@ struct FitListNumbers {
 
 inline constexpr std::string_view kFitRowPicture = "999 99.9 9999 9999";
 
-FitListNumbers ListNumbers(const FitRow& row, const PageMetrics& metrics);
+// The numbers of row, which prints printedPages pages.
+FitListNumbers ListNumbers(const FitRow& row, std::int16_t printedPages, const PageMetrics& metrics);
 
 // The numbers as the list shows them, spread out under kFitRowPicture.
 std::string FormatListRow(const FitListNumbers& numbers);
@@ -61,7 +62,8 @@ std::string FormatListRow(const FitListNumbers& numbers);
 // '9' is written after the input character under it, and input past the picture's end is kept as it is.
 std::string ApplyPicture(std::string_view picture, std::string_view input);
 
-// Refills list with one row per candidate with pages, in table order, and selects table's selected row.
+// Refills list with one row per candidate with pages, in table order, each showing the pages it prints,
+// and selects table's selected row.
 // Returns 0.
 std::int16_t FillFitList(ListBox& list, const FitTable& table, const PageMetrics& metrics);
 

@@ -38,8 +38,9 @@ struct FitInputs {
   std::int16_t width100 = 0;
 };
 
-void DeriveDocumentMetrics(PageMetrics& metrics, const LayoutSettings& settings, const LineStore& document) {
-  metrics.maxLineLength = ClampToInt16(document.maxLength());
+void DeriveDocumentMetrics(PageMetrics& metrics, const LayoutSettings& settings, const LineStore& document,
+                           std::uint16_t longestLine) {
+  metrics.maxLineLength = ClampToInt16(longestLine);
   metrics.lineCount = document.LineCount();
   metrics.cellsPerLine = ClampToInt16(static_cast<std::int64_t>(metrics.maxLineLength) + settings.padChars);
   // No column count leaves no width to share; every row then fails on it.
@@ -140,15 +141,31 @@ FitInputs InputsOf(const PageMetrics& metrics, const LayoutSettings& settings, c
 }  // namespace
 
 std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
-                             const FontSpec& bodyFont, const LineStore* document) {
+                             const FontSpec& bodyFont, const LineStore* document, std::uint16_t longestLine) {
   if (document == nullptr) return 8;
-  DeriveDocumentMetrics(metrics, settings, *document);
+  DeriveDocumentMetrics(metrics, settings, *document, longestLine);
   const FitInputs in = InputsOf(metrics, settings, bodyFont);
   NoFit why = NoFit::None;
   table.rows[0] = FitLongestLine(in, why);
   FitFewerPages(in, table);
+  for (int i = 0; i < kFitRows; ++i) {
+    const FitRow& row = table.rows[i];
+    table.printedPages[i] = row.pages > 0 ? PagesPrinted(row, in.lineCount, in.columns) : std::int16_t{0};
+  }
   table.selected = DefaultRow(table, settings.minCharHeight);
   return 0;
+}
+
+std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
+                             const FontSpec& bodyFont, const LineStore* document) {
+  if (document == nullptr) return 8;
+  return ComputeFitTable(table, metrics, settings, bodyFont, document, document->maxLength());
+}
+
+std::int16_t PagesPrinted(const FitRow& row, int lines, int columns) {
+  const std::int64_t linesPerPage = static_cast<std::int64_t>(row.linesPerColumn) * columns;
+  if (linesPerPage < 1 || lines < 1) return 0;
+  return ClampToInt16((lines + linesPerPage - 1) / linesPerPage);
 }
 
 NoFit WhyNoRowFits(const PageMetrics& metrics, const LayoutSettings& settings, const FontSpec& bodyFont) {

@@ -22,6 +22,9 @@ inline constexpr int kFitRows = 5;
 
 struct FitTable {
   FitRow rows[kFitRows];
+  // The pages that each row really prints; 0 for a row that is no candidate. A row aimed at p pages holds
+  // ceil(lines / p) lines a page, rounded up to whole columns, which can bring the text onto fewer pages.
+  std::int16_t printedPages[kFitRows] = {};
   // The index of the selected row; -1 until the first computation, and from then on always 0 to 4.
   std::int16_t selected = -1;
 
@@ -29,10 +32,19 @@ struct FitTable {
 };
 
 // Computes the five candidates for document from the printer part of metrics, the settings and the body
-// font's shape, writes the document part of metrics, and selects the default row. Returns 0, or 8 when
-// there is no document (nothing changes then).
+// font's shape, writes the document part of metrics, and selects the default row. The longest line is
+// longestLine average characters wide, as the body font prints the document's widest line. Returns 0, or
+// 8 when there is no document (nothing changes then).
+std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
+                             const FontSpec& bodyFont, const LineStore* document, std::uint16_t longestLine);
+// The same for a document whose characters are no wider than the body font's average: its longest line
+// is as wide as it has characters.
 std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
                              const FontSpec& bodyFont, const LineStore* document);
+
+// The pages that lines take with row's lines a column and columns columns a page; 0 for a row that
+// holds no line.
+std::int16_t PagesPrinted(const FitRow& row, int lines, int columns);
 
 // Why no row has pages for a document that has lines: the first step of the longest line's fit that
 // fails, from the page part of metrics that the last computation wrote.

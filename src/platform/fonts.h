@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -25,12 +26,23 @@ std::optional<FaceStyle> StyleNamed(std::string_view name);
 // Makes name font's face, cut between characters to the 31 bytes that the face's field holds.
 void SetFaceName(LogFont& font, std::string_view name);
 
+// How wide text prints in one font, the faces that stand in for the characters it lacks included.
+class TextMeasure {
+ public:
+  virtual ~TextMeasure() = default;
+  // The advance of length bytes of text (UTF-8 when valid, else Windows-1252), in the font's units.
+  virtual double Advance(const char* text, int length) = 0;
+};
+
 // Realises fonts on the display, where the program measures the faces it prints with.
 class FontSystem {
  public:
   virtual ~FontSystem() = default;
   // The metrics of font created on the display, with its height and width in display pixels.
   virtual TextMetrics MeasureOnDisplay(const LogFont& font) = 0;
+  // Measures text in font created on the display, in display pixels; null where the system cannot, and
+  // text is then taken to be as wide as its characters at the font's average width.
+  virtual std::unique_ptr<TextMeasure> MeasureText(const LogFont&) { return nullptr; }
 };
 
 // Lets the user choose a face and its style, as the font dialog of the desktop does: edits font in place

@@ -90,15 +90,16 @@ const char* Why(NoFit why) {
 }
 
 // A document with lines and no candidate would print nothing; saying nothing would pass that off as a
-// job done. The message names what the user can change: the longest line, the columns, the page.
+// job done. The message names what the user can change: the longest line (in characters, as the panel
+// counts it), the columns, the page.
 std::int16_t CheckLayoutFits(const PrintInputs& in) {
   if (in.document == nullptr || in.document->LineCount() == 0 || in.row.pages > 0) return 0;
   const NoFit why = in.bodyFont != nullptr ? WhyNoRowFits(in.metrics, in.settings, *in.bodyFont) : NoFit::NoMeasure;
+  const int longest = in.document->maxLength();
   char message[160];
   std::snprintf(message, sizeof message,
-                "No layout fits: longest line %d character%s, %d column%s, page %d dots wide (%s)",
-                static_cast<int>(in.metrics.maxLineLength), in.metrics.maxLineLength == 1 ? "" : "s",
-                static_cast<int>(in.settings.columns), in.settings.columns == 1 ? "" : "s",
+                "No layout fits: longest line %d character%s, %d column%s, page %d dots wide (%s)", longest,
+                longest == 1 ? "" : "s", static_cast<int>(in.settings.columns), in.settings.columns == 1 ? "" : "s",
                 static_cast<int>(in.metrics.horzRes), Why(why));
   platform::MessageBox(message, "ERROR");
   return kNoLayoutFits;

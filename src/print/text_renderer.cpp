@@ -1,6 +1,7 @@
 #include "print/text_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -9,25 +10,13 @@
 #include "platform/text_encoding.h"
 #include "print/title_line.h"
 #include "store/expand.h"
+#include "store/tab_pieces.h"
 
 namespace quira {
 namespace {
 
 constexpr std::uint16_t kBodyAlign = platform::TA_LEFT | platform::TA_TOP;
 constexpr std::uint16_t kTitleAlign = platform::TA_RIGHT | platform::TA_BOTTOM;
-
-enum class Encoding { Utf8, SingleByte };
-
-// The offset where the character that lies columns columns after offset starts, or length when the line
-// ends first. A UTF-8 line is stepped a whole sequence at a time, so that no cut falls inside one.
-int AdvanceColumns(const char* text, int length, int offset, int columns, Encoding encoding) {
-  if (encoding == Encoding::SingleByte) return std::min(offset + columns, length);
-  for (int k = 0; k < columns && offset < length; ++k) {
-    ++offset;
-    while (offset < length && platform::IsUtf8Continuation(static_cast<unsigned char>(text[offset]))) ++offset;
-  }
-  return offset;
-}
 
 }  // namespace
 
@@ -49,12 +38,8 @@ std::int16_t TextRenderer::BeginJob(platform::DeviceContext& dc, const PrintInpu
   const bool roomForLines = row_.linesPerColumn >= 1 && settings_.columns >= 1;
   lastLine_ = document_ != nullptr && roomForLines ? static_cast<std::uint16_t>(document_->LineCount()) : 0;
   nextLine_ = 1;
-  // A row that targets fewer pages holds ceil(lines / pages) lines a page, which can fill one page less
-  // than its target: the title counts the pages that are really printed.
-  const int linesPerPage =
-      std::max(row_.linesPerColumn, std::int16_t{1}) * std::max(settings_.columns, std::int16_t{1});
-  pagesPrinted_ =
-      lastLine_ == 0 ? row_.pages : static_cast<std::int16_t>((lastLine_ + linesPerPage - 1) / linesPerPage);
+  // The title counts the pages that are really printed, which can be fewer than the row aimed at.
+  pagesPrinted_ = lastLine_ == 0 ? row_.pages : PagesPrinted(row_, lastLine_, settings_.columns);
   bodyFont_ = MakePrintFont(inputs.bodyFont, row_.charHeight);
   titleFont_ = MakePrintFont(inputs.titleFont, std::min(settings_.titleHeight, settings_.topMargin));
   return 0;
@@ -121,39 +106,17 @@ std::int16_t TextRenderer::DrawLine(const char* text, std::int16_t length) {
     hdc_->TextOut(0, 0, text, length);
     return 0;
   }
-  const Encoding encoding = platform::IsValidUtf8(text, length) ? Encoding::Utf8 : Encoding::SingleByte;
-  const int tabSize = std::max<int>(settings_.tabSize, 1);
-  int start = 0;
-  int startColumn = 0;
-  int stop = 0;
-  int stopColumn = 0;
-  while (start < length) {
-    stop = AdvanceColumns(text, length, stop, tabSize, encoding);
-    stopColumn += tabSize;
-    if (stop < length && !BlanksPrecede(settings_.leadSpaces, text, stop)) continue;
-    DrawPiece(text, start, stop, startColumn);
-    start = stop;
-    startColumn = stopColumn;
-  }
+  const double blank = hdc_->GetTextExtent(" ", 1);
+  PlaceTabPieces(
+      text, length, settings_.tabSize, settings_.leadSpaces, row_.charWidth, blank,
+      [&](int start, int end) { return hdc_->GetTextExtent(text + start, end - start); },
+      [&](const TabPiece& piece, double x) {
+        // Pushed on, a piece starts at the first whole unit past the one ahead of it.
+        const int left = static_cast<int>(std::ceil(x));
+        hdc_->TextOut(left, 0, text + piece.start, piece.end - piece.start);
+        return static_cast<double>(left);
+      });
   return 0;
-}
-
-void TextRenderer::DrawPiece(const char* text, int start, int stop, int startColumn) {
-  int end = stop;
-  while (end > start && text[end - 1] == ' ') --end;
-  if (end == start) return;
-  hdc_->TextOut(startColumn * row_.charWidth, 0, text + start, end - start);
-}
-
-bool TextRenderer::BlanksPrecede(std::int16_t count, const char* line, int position) {
-  // A blank is one byte in either encoding and no byte of another character, so counting blanks back
-  // in bytes counts them in characters. Where count reaches ahead of the line's start, only the
-  // characters that exist are examined: a stop that nothing but blanks precedes is a cut.
-  const int examined = std::min<int>(count, position);
-  for (int back = 1; back <= examined; ++back) {
-    if (line[position - back] != ' ') return false;
-  }
-  return true;
 }
 
 std::int16_t TextRenderer::EndJob() {

@@ -52,7 +52,8 @@ class TextRenderer final : public LineFilter {
 
   // With proportional tabs the line is cut at those tab stops that leadSpaces blanks precede, and each
   // piece starts at its stop's column in cells of the row's character width, whatever the widths of
-  // the characters ahead of it. Columns count characters.
+  // the characters ahead of it, unless the piece ahead reaches that far: it then starts a blank's width
+  // after that piece. Columns count characters.
   std::int16_t DrawLine(const char* text, std::int16_t length) override;
 
  private:
@@ -60,8 +61,6 @@ class TextRenderer final : public LineFilter {
   void PrintTitle(std::int16_t page);
   void PrintColumn(int column);
   std::int16_t SetAlignAndFont(std::uint16_t align, platform::GdiHandle font);
-  void DrawPiece(const char* text, int start, int stop, int startColumn);
-  static bool BlanksPrecede(std::int16_t count, const char* line, int position);
   static platform::GdiHandle MakePrintFont(FontSpec* face, std::int16_t height);
 
   const LayoutSettings* loadSettings_;

@@ -87,14 +87,45 @@ TEST_F(SessionTest, WithoutADocumentNothingChanges) {
   EXPECT_EQ(session.metrics.lineCount, 0);
 }
 
-TEST_F(SessionTest, APickedRowHoldsUntilTheNextComputation) {
+TEST_F(SessionTest, APickedRowHoldsWhileTheRowsStayTheSame) {
   session.documents.Install(MakeDocument(250, 80));
   session.ComputeFitTable();
   SelectFitRow(session.table, 0);
   EXPECT_EQ(session.JobInputs().row, session.table.rows[0]);
   session.ComputeFitTable();
-  EXPECT_EQ(session.table.selected, 2);
+  EXPECT_EQ(session.table.selected, 0);
+  EXPECT_EQ(session.JobInputs().row, session.table.rows[0]);
 }
+
+struct ChangeCase {
+  const char* name;
+  void (*change)(Session&);
+};
+
+class PickLetGoTest : public SessionTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+// Whatever moves the rows or their default lets the pick go, back to the default of the new rows.
+TEST_P(PickLetGoTest, WhenTheRowsOrTheirDefaultChange) {
+  session.documents.Install(MakeDocument(250, 80));
+  session.ComputeFitTable();
+  SelectFitRow(session.table, 1);
+  GetParam().change(session);
+  session.ComputeFitTable();
+  const std::int16_t picked = session.table.selected;
+  FitTable fresh = session.table;
+  quira::ComputeFitTable(fresh, session.metrics, session.settings, session.bodyFont(), session.document().get());
+  EXPECT_EQ(picked, fresh.selected);
+  EXPECT_NE(picked, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, PickLetGoTest,
+                         ::testing::Values(ChangeCase{"AnotherDocumentOfTheSameShape",
+                                                      [](Session& s) { s.documents.Install(MakeDocument(250, 80)); }},
+                                           ChangeCase{"AnotherColumnCount", [](Session& s) { s.settings.columns = 2; }},
+                                           ChangeCase{"AnotherMinimumHeightThatMovesTheDefault",
+                                                      [](Session& s) { s.settings.minCharHeight = 20; }},
+                                           ChangeCase{"AnotherPage", [](Session& s) { s.metrics.vertRes = 2000; }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SessionTest, AJobTakesWhatIsInForceWhenItStarts) {
   session.documents.Install(MakeDocument(250, 80));

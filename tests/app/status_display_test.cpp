@@ -159,11 +159,15 @@ TEST_F(PaintStatusTest, AnIconOnlyRecomputesTheTable) {
   EXPECT_EQ(session.table.selected, 2);
 }
 
-TEST_F(PaintStatusTest, APaintPutsTheDefaultRowBack) {
+TEST_F(PaintStatusTest, APaintKeepsThePickedRowWhileTheRowsStayAndPutsTheDefaultBackWhenTheyChange) {
   LoadExample();
   Paint(&paint);
   SelectFitRow(session.table, 0);
   window.list.SetCurSel(0);
+  Paint(&paint);
+  EXPECT_EQ(session.table.selected, 0);
+  EXPECT_EQ(window.list.GetCurSel(), 0);
+  session.settings.padChars = 3;
   Paint(&paint);
   EXPECT_EQ(session.table.selected, 2);
   EXPECT_EQ(window.list.GetCurSel(), 2);
@@ -254,6 +258,10 @@ TEST_F(PaintStatusTest, DrawingAloneChangesNeitherTheTableNorTheList) {
   EXPECT_EQ(session.table.selected, 0);
   EXPECT_EQ(window.list.GetCurSel(), 0);
   EXPECT_EQ(TextsOf(again), TextsOf(paint));
+  session.settings.columns = 2;
+  RefreshStatus(window, session);
+  EXPECT_EQ(session.table.selected, 0) << "two columns of the example reach the minimum in no row";
+  session.settings.columns = 1;
   RefreshStatus(window, session);
   EXPECT_EQ(session.table.selected, 2);
   EXPECT_EQ(window.list.GetCurSel(), 2);

@@ -9,7 +9,8 @@
 #include "support/temp_dir.h"
 
 // The candidates that --list shows, on the built-in PDF printer with Letter paper: 2400 x 3150 device
-// units at 300 dpi, and Arial (Liberation Sans) measured 100 high and 40 wide: the reference layouts.
+// units at 300 dpi, and Arial (Liberation Sans) measured 100 high and 40 wide: the reference layouts for
+// text no wider than the average, and the layouts of text wider than it.
 namespace quira {
 namespace {
 
@@ -20,9 +21,10 @@ using testing::RunProgram;
 using testing::SplitLines;
 using testing::TempDir;
 
-std::string Lines(int count, int length) {
+// Lines of letter: a 't' is narrower than the average of text, an 'a' a fifth wider.
+std::string Lines(int count, int length, char letter = 't') {
   std::string text;
-  for (int i = 0; i < count; ++i) text += std::string(static_cast<std::size_t>(length), 'a') + "\n";
+  for (int i = 0; i < count; ++i) text += std::string(static_cast<std::size_t>(length), letter) + "\n";
   text.pop_back();  // no empty last line
   return text;
 }
@@ -58,6 +60,7 @@ struct FitCase {
   int longest;
   std::vector<std::string> options;
   std::vector<std::string> rows;
+  char letter = 't';
 };
 
 void PrintTo(const FitCase& c, std::ostream* os) {
@@ -71,7 +74,7 @@ class ListRowsTest : public ::testing::TestWithParam<FitCase> {
 
 TEST_P(ListRowsTest, AreTheCandidatesOfThePageAndTheMeasuredFont) {
   const FitCase& c = GetParam();
-  const Listing listing = List(dir, Lines(c.lines, c.longest), c.options);
+  const Listing listing = List(dir, Lines(c.lines, c.longest, c.letter), c.options);
   ASSERT_EQ(listing.result.exitStatus, 0) << listing.result.err;
   ASSERT_EQ(listing.verbose.size(), 3u) << listing.result.out;
   EXPECT_EQ(listing.verbose[1], "page: 2400 x 3150 at 300 dpi");
@@ -111,7 +114,23 @@ INSTANTIATE_TEST_SUITE_P(
                 600,
                 60,
                 {"--columns=7", "--pad-chars", "0", "--min-points", "6"},
-                {"    1     3.6   203     94  *"}}),
+                {"    1     3.6   203     94  *"}},
+        // Letters a fifth wider than the average are fitted as the 99 average characters that they are as
+        // wide as: the first row's characters are smaller, and its line fills 97 percent of the column.
+        FitCase{"FourPagesOfEightyWideLetters",
+                250,
+                80,
+                {},
+                {"    5   13.2     55     97", "    4   11.5     63     84  *", "    3     8.6     84     62",
+                 "    2     5.7   125     39", "    1     2.8   250     17"},
+                'a'},
+        FitCase{"TwoColumnsOfWideLetters",
+                1000,
+                80,
+                {"--columns", "2"},
+                {"    5     6.4   112     97  *", "    4     5.7   125     79", "    3     4.3   167     62",
+                 "    2     2.8   250     35", "    1     1.4   500     17"},
+                'a'}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ListPanel, ShowsTheFacesTheTabSizeAndTheHeaderAsThePanelDrawsThem) {

@@ -201,9 +201,10 @@ TEST_F(CliPrintTest, TheFirstCandidatesLongestLineOfProseFillsItsColumn) {
   EXPECT_LT(share, 1.0);
 }
 
-TEST_F(CliPrintTest, NothingShowsOutsideThePrintableArea) {
-  // Capital Ws are twice the average wide: sixty of them run past their column and off the sheet. With
-  // no top margin the title's bottom edge is the printable area's top edge, so the title is all outside.
+TEST_F(CliPrintTest, LinesWiderThanTheAverageStayWholeInTheirColumnAndNothingShowsOutsideThePage) {
+  // Capital Ws are twice the average wide: the first row is fitted to how wide they print, so all sixty of
+  // them fill the column and stay in it. With no top margin the title's bottom edge is the printable area's
+  // top edge, so the title is all outside.
   std::string text = std::string(60, 'W') + "\n";
   for (int i = 0; i < 100; ++i) text += "a line " + std::to_string(i) + "\n";
   const std::string file = in_.Write("wide.txt", text);
@@ -219,8 +220,12 @@ TEST_F(CliPrintTest, NothingShowsOutsideThePrintableArea) {
     EXPECT_LE(ink.right, 612 - 18) << "page " << page;
     EXPECT_LE(ink.bottom, 792 - 18) << "page " << page;
   }
-  // The Ws are cut at the edge, not missing.
-  EXPECT_GE(testing::PdfInkOfPage(pdf, 1).right, 612 - 18 - 2);
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  const auto ws = std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.text[0] == 'W'; });
+  ASSERT_NE(ws, words.end());
+  EXPECT_EQ(ws->text, std::string(60, 'W'));
+  EXPECT_LE(ws->xMax, PointsOf(100 + 2300));
+  EXPECT_GT(ws->xMax - PointsOf(100), 0.9 * 2300 * 72.0 / 300) << "the Ws fill their column";
 }
 
 struct LongTitleCase {
@@ -286,8 +291,10 @@ TEST_F(CliPrintTest, TheSecondColumnStartsAtTheRightMarginPlusTheColumnWidth) {
 }
 
 TEST_F(CliPrintTest, ProportionalTabsPutEachPieceOnItsTabStop) {
-  // The longest line has 19 characters; with the 2 pad characters row 0's cell is 2300 / 21 = 109 wide.
-  const std::string file = in_.Write("tabs.txt", "Apples  12      red\nAverage 9\n        x = 1;\nab          cd\n");
+  // The widest line is the last, 24 characters narrower than the average, so as wide as its characters
+  // with or without proportional tabs; with the 2 pad characters row 0's cell is 2300 / 26 = 88 wide.
+  const std::string file = in_.Write(
+      "tabs.txt", "Apples  12      red\nAverage 9\n        x = 1;\nab          cd\n" + std::string(24, 'i') + "\n");
   ASSERT_EQ(Print({file, "--proportional-tabs", "--candidate", "1"}).exitStatus, 0);
   const std::vector<PdfWord> words = PdfWords(folder_ + "/tabs.txt.pdf");
   const auto xOf = [&](const std::string& text) {
@@ -297,11 +304,11 @@ TEST_F(CliPrintTest, ProportionalTabsPutEachPieceOnItsTabStop) {
     return -1.0;
   };
   EXPECT_NEAR(xOf("Apples"), PointsOf(100), 2);
-  EXPECT_NEAR(xOf("12"), PointsOf(100 + 8 * 109), 2);
-  EXPECT_NEAR(xOf("red"), PointsOf(100 + 16 * 109), 2);
-  EXPECT_NEAR(xOf("x"), PointsOf(100 + 8 * 109), 2);
-  // Four blanks in the font's own widths lead the second piece of the last line.
-  EXPECT_GT(xOf("cd"), PointsOf(100 + 8 * 109) + 5);
+  EXPECT_NEAR(xOf("12"), PointsOf(100 + 8 * 88), 2);
+  EXPECT_NEAR(xOf("red"), PointsOf(100 + 16 * 88), 2);
+  EXPECT_NEAR(xOf("x"), PointsOf(100 + 8 * 88), 2);
+  // Four blanks in the font's own widths lead the second piece of the fourth line.
+  EXPECT_GT(xOf("cd"), PointsOf(100 + 8 * 88) + 5);
 
   // "Average 9" has no cut: it lies as it lies without proportional tabs, and so does nothing else.
   const double nine = xOf("9");
@@ -356,8 +363,8 @@ TEST_P(NoFitTest, IsReportedWithItsNumbersAndTheBatchGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, NoFitTest,
-                         ::testing::Values(NoFitCase{"TenOneLetterLinesWithoutPadding",
-                                                     "a\nb\nc\nd\ne\nf\ng\nh\ni\nj",
+                         ::testing::Values(NoFitCase{"TenNarrowLettersWithoutPadding",
+                                                     "i\nj\nl\nt\nf\ni\nj\nl\nt\nf",
                                                      {"--pad-chars", "0"},
                                                      "longest line 1 character, 1 column, page 2400 dots wide "
                                                      "(characters taller than the page)"},

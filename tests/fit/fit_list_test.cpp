@@ -120,7 +120,7 @@ TEST_P(ListNumbersTest, TruncatesPointsAndShare) {
   metrics.logPixelsY = c.logPixelsY;
   metrics.cellsPerLine = c.cellsPerLine;
   metrics.columnWidth = c.columnWidth;
-  const FitListNumbers numbers = ListNumbers(c.row, metrics);
+  const FitListNumbers numbers = ListNumbers(c.row, c.row.pages, metrics);
   EXPECT_EQ(numbers.pages, c.numbers.pages);
   EXPECT_EQ(numbers.points, c.numbers.points);
   EXPECT_EQ(numbers.linesPerColumn, c.numbers.linesPerColumn);

@@ -155,9 +155,10 @@ struct ShapedCase {
 class ShapedTextTest : public ::testing::TestWithParam<ShapedCase> {};
 
 // Text that a face of its own or shaping must set is drawn without its blanks, and must still look
-// exactly as the toolkit draws the whole string: the same glyphs in the same places and order.
+// exactly as the toolkit draws the whole string: the same glyphs in the same places and order. The toolkit
+// draws at whole pixels to the em, so the font is asked for by an em of whole pixels.
 TEST_P(ShapedTextTest, LooksAsTheToolkitDrawsIt) {
-  const GdiHandle handle = Arial(100);
+  const GdiHandle handle = Arial(-100);
   const QFont font = RealiseFont(*FontOf(handle), kDpi);
   QImage ours = WhiteImage();
   {

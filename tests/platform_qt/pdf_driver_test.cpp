@@ -427,6 +427,28 @@ TEST_F(PdfDriverTest, PagesHoldTheirTextWhereTheDeviceUnitsPutIt) {
   }
 }
 
+TEST_F(PdfDriverTest, APageIsClippedToThePrintableArea) {
+  // Capital Ws a third of an inch high, drawn from the middle of the page, run off its right edge; a
+  // line drawn above the printable area's top edge is outside it.
+  const std::unique_ptr<PrinterDC> dc = DC();
+  const GdiHandle font = MakeFont(100);
+  dc->SelectObject(font);
+  ASSERT_GT(dc->StartDoc("clipped"), 0);
+  Text(*dc, 1200, 300, std::string(30, 'W'));
+  dc->SetTextAlign(TA_LEFT | TA_BOTTOM);
+  Text(*dc, 300, 0, "above");
+  ASSERT_GT(dc->NewFrame(), 0);
+  ASSERT_GT(dc->EndDoc(), 0);
+  dc->SelectObject(GetStockObject(StockObject::SystemFont));
+  DeleteObject(font);
+  const testing::PdfInk ink = testing::PdfInkOfPage(dc->OutputDescription(), 1);
+  ASSERT_FALSE(ink.empty());
+  // Letter is 612 x 792 points, printable a quarter inch inside its edges.
+  EXPECT_LE(ink.right, 612 - 18);
+  EXPECT_GE(ink.right, 612 - 18 - 2) << "the Ws are cut at the edge, not missing";
+  EXPECT_GE(ink.top, 18 + 72 - 2) << "nothing of the line above the printable area shows";
+}
+
 TEST_F(PdfDriverTest, LandscapePagesAreTurned) {
   DeviceMode mode = *driver_.CurrentMode("PDF files", folder_.path());
   mode.orientation = Orientation::Landscape;
@@ -584,6 +606,11 @@ TEST_P(FullDiskTest, IsOutOfDiskWhereverItShowsAndLeavesNoFile) {
   int failedAt = 0;
   int result = dc->StartDoc("full");
   ASSERT_GT(result, 0);
+  // A face of its own, so that the size of a page does not follow the system's default face.
+  LogFont face;
+  std::strcpy(face.lfFaceName, "DejaVu Sans");
+  const GdiHandle font = CreateFontIndirect(face);
+  dc->SelectObject(font);
   for (int page = 1; page <= pages && result > 0; ++page) {
     for (int line = 0; line < 60; ++line) Text(*dc, 0, line * 50, "a line that fills the disk " + std::to_string(line));
     result = dc->NewFrame();
@@ -598,6 +625,7 @@ TEST_P(FullDiskTest, IsOutOfDiskWhereverItShowsAndLeavesNoFile) {
   EXPECT_EQ(failedAt == 0, pages == 1) << "failed at page " << failedAt;
   EXPECT_TRUE(FilesIn(mountPoint_).empty());
   EXPECT_EQ(dc->OutputDescription(), "");
+  DeleteObject(font);
 }
 
 INSTANTIATE_TEST_SUITE_P(JobSizes, FullDiskTest, ::testing::Values(1, 200));

@@ -225,9 +225,11 @@ class PrintJobTest : public ::testing::Test {
 };
 
 TEST_F(PrintJobTest, ADocumentThatNoRowHoldsIsReportedAndTouchesNoPrinter) {
-  // The page metrics of a computation whose longest line of 500 characters left no width for a cell.
+  // The page metrics of a computation whose longest line of 500 characters left no width for a cell; the
+  // message counts the characters that the document has, as the panel does.
+  Load({"short", std::string(500, 'x')});
   for (FitRow& row : state_.table().rows) row.pages = 0;
-  state_.metrics().maxLineLength = 500;
+  state_.metrics().maxLineLength = 520;
   state_.metrics().cellsPerLine = 502;
   state_.settings().columns = 6;
   state_.metrics().columnWidth = 383;

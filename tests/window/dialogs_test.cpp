@@ -56,8 +56,8 @@ class DialogsTest : public QObject {
   void layoutPageShowsTheSettingsInInchesAndPoints();
   void layoutPageReadsWhatIsTypedIntoItsRange_data();
   void layoutPageReadsWhatIsTypedIntoItsRange();
-  void layoutPageCancelledKeepsEverythingAndStillRepaints_data();
-  void layoutPageCancelledKeepsEverythingAndStillRepaints();
+  void layoutPageCancelledKeepsEverythingAndThePickedRow_data();
+  void layoutPageCancelledKeepsEverythingAndThePickedRow();
   void layoutPageFieldsHoldOnlyWhatTheyShow();
   void theFontDialogOffersTheFacesAndStylesOfText();
   void choosingABodyFaceMeasuresItAndTheRowsFollow();
@@ -317,19 +317,19 @@ void DialogsTest::layoutPageReadsWhatIsTypedIntoItsRange() {
   QCOMPARE(values.at(setting), stored);
 }
 
-void DialogsTest::layoutPageCancelledKeepsEverythingAndStillRepaints_data() {
+void DialogsTest::layoutPageCancelledKeepsEverythingAndThePickedRow_data() {
   QTest::addColumn<QString>("how");
   QTest::newRow("Cancel") << "Cancel";
   QTest::newRow("Esc") << "Esc";
   QTest::newRow("TheTitleBarsClose") << "Close";
 }
 
-void DialogsTest::layoutPageCancelledKeepsEverythingAndStillRepaints() {
+void DialogsTest::layoutPageCancelledKeepsEverythingAndThePickedRow() {
   QFETCH(QString, how);
   Make();
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
   const LayoutSettings before = window_->session().settings;
-  // A row picked in the list goes back to the default with the repaint that follows the dialog.
+  // A row picked in the list stays picked through a dialog that changes nothing.
   QListWidget* list = window_->list();
   Click(list, 0);
   QCOMPARE(window_->session().table.selected, 0);
@@ -345,8 +345,15 @@ void DialogsTest::layoutPageCancelledKeepsEverythingAndStillRepaints() {
   QCOMPARE(after.columns, before.columns);
   QCOMPARE(after.rightMargin, before.rightMargin);
   QCOMPARE(after.printTitle, before.printTitle);
-  QVERIFY(window_->session().table.selected != 0);
-  QCOMPARE(window_->list()->currentRow(), int(window_->session().table.selected));
+  QCOMPARE(window_->session().table.selected, 0);
+  QCOMPARE(window_->list()->currentRow(), 0);
+  // Settings that change the rows let the pick go: the list shows the default again.
+  LayoutPage([&](platform::TemplateDialog& dialog) {
+    Type(dialog, ID_PADCHARS, "3");
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  QCOMPARE(window_->session().table.selected, 4);
+  QCOMPARE(window_->list()->currentRow(), 4);
 }
 
 void DialogsTest::layoutPageFieldsHoldOnlyWhatTheyShow() {
@@ -442,9 +449,9 @@ void DialogsTest::cancellingTheFontDialogKeepsTheFaceAndItsMeasure() {
   QCOMPARE(after.logFont.lfWeight, before.logFont.lfWeight);
   QCOMPARE(after.height100, before.height100);
   QCOMPARE(after.width100, before.width100);
-  // The window is still repainted: the row picked in the list is the default one again.
-  QCOMPARE(window_->list()->currentRow(), int(window_->session().table.selected));
-  QVERIFY(window_->session().table.selected != 0);
+  // The face is the same, so the rows are: the row picked in the list is still the one picked.
+  QCOMPARE(window_->list()->currentRow(), 0);
+  QCOMPARE(window_->session().table.selected, 0);
 }
 
 void DialogsTest::theTitleFontTakesItsStyle() {

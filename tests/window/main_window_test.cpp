@@ -680,10 +680,11 @@ void MainWindowTest::thePanelIsReadableByAScreenReader() {
   QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window_->list());
   QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Candidate layouts"));
   QVERIFY(list->childCount() >= window_->list()->count());
-  // 21 lines of at most 23 characters on Letter: the first row is 2 pages at 55.2 points.
-  QCOMPARE(window_->list()->item(0)->text(), QStringLiteral("    2   55.2     13   100"));
+  // 21 lines of at most 23 characters on Letter, as wide as 24 average ones: the first row is 2 pages at
+  // 52.8 points.
+  QCOMPARE(window_->list()->item(0)->text(), QStringLiteral("    2   52.8     13     99"));
   QCOMPARE(window_->list()->item(0)->data(Qt::AccessibleTextRole).toString(),
-           QStringLiteral("2 pages, 55.2 points, 13 lines per column, 100 percent"));
+           QStringLiteral("2 pages, 52.8 points, 13 lines per column, 99 percent"));
   QAccessibleInterface* button = QAccessible::queryAccessibleInterface(window_->printButton());
   QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Print"));
 }

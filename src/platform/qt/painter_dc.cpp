@@ -1,9 +1,7 @@
 #include "platform/qt/painter_dc.h"
 
-#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPen>
-#include <QTextLayout>
 #include <bit>
 #include <cmath>
 
@@ -43,6 +41,9 @@ QGlyphRun WithoutBlanks(const QGlyphRun& run, quint32 blank) {
   kept.setPositions(keptPositions);
   return kept;
 }
+
+// How thick the line of a missing character's box is, in ems.
+constexpr double kMissingBoxLine = 0.05;
 
 // A place as the painter hands it to a paint engine: in 64ths of a unit, the rest cut off.
 QPoint FixedOf(const QPointF& point) {
@@ -119,17 +120,13 @@ GdiHandle PainterDC::SelectObject(GdiHandle object) {
   return 0;
 }
 
-double PainterDC::Advance(const QString& string, const QGlyphRun* run) const {
-  if (run != nullptr) return run->boundingRect().right();
-  return QFontMetricsF(realised_->font, painter_->device()).horizontalAdvance(string);
-}
-
 int PainterDC::GetTextExtent(const char* text, int length) {
   if (length <= 0) return 0;
   const QString string = DecodeText(text, length);
   QGlyphRun run;
-  const bool asGlyphs = GlyphRunOf(string, run);
-  return static_cast<int>(std::ceil(Advance(string, asGlyphs ? &run : nullptr)));
+  const double advance = GlyphRunOf(string, run) ? run.boundingRect().right()
+                                                 : ShapedAdvance(realised_->font, string, realised_->emPixels);
+  return static_cast<int>(std::ceil(advance));
 }
 
 void PainterDC::UsePen(PainterPen wanted) {
@@ -161,10 +158,12 @@ void PainterDC::TextOut(int x, int y, const char* text, int length) {
   const QString string = DecodeText(text, length);
   QGlyphRun run;
   const bool asGlyphs = GlyphRunOf(string, run);
+  ShapedText shaped;
+  if (!asGlyphs) shaped = ShapeText(realised_->font, string, realised_->emPixels);
   double left = originX_ + x;
   const std::uint16_t horizontal = align_ & TA_CENTER;
   if (horizontal != TA_LEFT) {
-    const double advance = Advance(string, asGlyphs ? &run : nullptr);
+    const double advance = asGlyphs ? run.boundingRect().right() : shaped.advance;
     left -= horizontal == TA_RIGHT ? advance : advance / 2;
   }
   const ScaledMetrics& metrics = realised_->metrics;
@@ -178,7 +177,7 @@ void PainterDC::TextOut(int x, int y, const char* text, int length) {
   if (asGlyphs) {
     Gather(QPointF(left, baseline), run);
   } else {
-    DrawShaped(string, left, baseline);
+    DrawShaped(shaped, QPointF(left, baseline));
   }
 }
 
@@ -243,23 +242,23 @@ bool PainterDC::GlyphRunOf(const QString& text, QGlyphRun& run) const {
   return true;
 }
 
-// Text that needs shaping, or a face of its own for some of its characters, is laid out as drawText
-// would lay it out, bidirectional order included, and drawn run by run without its blanks.
-void PainterDC::DrawShaped(const QString& text, double left, double baseline) {
+// Text that needs shaping, or a face of its own for some of its characters, is drawn run by run without
+// its blanks; a character that no face has is drawn as an empty box, so that it is seen to be missing
+// rather than lost, whatever a face's own mark for it looks like.
+void PainterDC::DrawShaped(const ShapedText& shaped, const QPointF& origin) {
   Flush();
-  QTextLayout layout(text, realised_->font, painter_->device());
-  QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-  option.setWrapMode(QTextOption::NoWrap);
-  option.setTextDirection(painter_->layoutDirection());
-  layout.setTextOption(option);
-  layout.beginLayout();
-  const QTextLine line = layout.createLine();
-  layout.endLayout();
-  if (!line.isValid()) return;
-  const QPointF origin(left, baseline - line.ascent());
-  for (const QGlyphRun& run : layout.glyphRuns()) {
+  for (const QGlyphRun& run : shaped.runs) {
     painter_->drawGlyphRun(origin, WithoutBlanks(run, BlankGlyph(run.rawFont())));
   }
+  if (shaped.missing.isEmpty()) return;
+  painter_->save();
+  QPen pen(colours_.text);
+  pen.setWidthF(realised_->emPixels * kMissingBoxLine);
+  pen.setJoinStyle(Qt::MiterJoin);
+  painter_->setPen(pen);
+  painter_->setBrush(Qt::NoBrush);
+  for (const QRectF& box : shaped.missing) painter_->drawRect(box.translated(origin));
+  painter_->restore();
 }
 
 void PainterDC::MoveTo(int x, int y) {
@@ -293,7 +292,8 @@ const PainterDC::RealisedFont& PainterDC::Realise(GdiHandle handle, const LogFon
   if (inserted) {
     it->second.font = RealiseFont(font, dpi_);
     it->second.metrics = ScaleMetrics(it->second.font, dpi_);
-    it->second.raw = RawFontOf(it->second.font, EmPixels(it->second.font, dpi_));
+    it->second.emPixels = EmPixels(it->second.font, dpi_);
+    it->second.raw = RawFontOf(it->second.font, it->second.emPixels);
     it->second.blank = BlankGlyph(it->second.raw);
     const QFont& realised = it->second.font;
     it->second.placedAsGiven = !realised.italic() && realised.weight() < QFont::DemiBold &&

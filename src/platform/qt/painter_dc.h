@@ -62,6 +62,7 @@ class PainterDC : public DeviceContext {
   struct RealisedFont {
     QFont font;
     ScaledMetrics metrics;
+    double emPixels = 0;
     QRawFont raw;
     quint32 blank = 0;  // the blank's glyph in raw, which is never drawn
     // Whether the PDF engine places its glyphs by their own positions alone: not for the faces that it
@@ -71,9 +72,8 @@ class PainterDC : public DeviceContext {
   // A job switches between its two fonts on every page: each is realised once.
   const RealisedFont& Realise(GdiHandle handle, const LogFont& font);
   bool GlyphRunOf(const QString& text, QGlyphRun& run) const;
-  // The advance of text in the selected font: of its glyph run when it has one, else as shaping sets it.
-  double Advance(const QString& text, const QGlyphRun* run) const;
-  void DrawShaped(const QString& text, double left, double baseline);
+  // Draws shaped with its origin, on the baseline, at origin.
+  void DrawShaped(const ShapedText& shaped, const QPointF& origin);
   // Adds run, drawn at origin, to the text gathered, leaving out its blanks.
   void Gather(const QPointF& origin, const QGlyphRun& run);
 

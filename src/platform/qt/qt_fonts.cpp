@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -82,13 +83,92 @@ quint32 BlankGlyph(const QRawFont& raw) {
   return glyphs.isEmpty() ? 0 : glyphs.front();
 }
 
+namespace {
+
+bool IsPlain(char16_t u) {
+  return u < 0x0300 || (u >= 0x0370 && u < 0x0530) || (u >= 0x1E00 && u < 0x2C00);
+}
+constexpr char16_t kPlainEnd = 0x2C00;
+
+// Text is shaped at a size of whole pixels, where the toolkit neither rounds the size nor swaps the face
+// for one of empty boxes, and its places are scaled to the size wanted: unhinted, they scale exactly.
+constexpr int kShapingPixels = 100;
+
+// Lays text out on one line in font at kShapingPixels to the em.
+QTextLine LayOut(QTextLayout& layout, const QFont& font, const QString& text) {
+  QFont sized = font;
+  sized.setPixelSize(kShapingPixels);
+  layout.setText(text);
+  layout.setFont(sized);
+  QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LayoutDirectionAuto);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  return line;
+}
+
+// What a box for a missing character takes of its advance, and how high it stands, in ems.
+constexpr double kBoxInset = 0.1;
+constexpr double kBoxHeight = 0.7;
+
+}  // namespace
+
 bool NeedsNoShaping(const QString& text) {
   for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    const bool plain = u < 0x0300 || (u >= 0x0370 && u < 0x0530) || (u >= 0x1E00 && u < 0x2C00);
-    if (!plain) return false;
+    if (!IsPlain(c.unicode())) return false;
   }
   return true;
+}
+
+double ShapedAdvance(const QFont& font, const QString& text, double emPixels) {
+  if (text.isEmpty()) return 0;
+  QTextLayout layout;
+  const QTextLine line = LayOut(layout, font, text);
+  return line.isValid() ? line.horizontalAdvance() * emPixels / kShapingPixels : 0;
+}
+
+ShapedText ShapeText(const QFont& font, const QString& text, double emPixels) {
+  ShapedText shaped;
+  if (text.isEmpty()) return shaped;
+  QTextLayout layout;
+  const QTextLine line = LayOut(layout, font, text);
+  if (!line.isValid()) return shaped;
+  const double scale = emPixels / kShapingPixels;
+  shaped.advance = line.horizontalAdvance() * scale;
+  const double ascent = line.ascent();
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    // Glyph 0 is a face's mark for a character it lacks; faces draw it as anything from a box to nothing.
+    const QList<QPointF> advances = glyphs.contains(0) ? raw.advancesForGlyphIndexes(glyphs) : QList<QPointF>();
+    QList<quint32> kept;
+    QList<QPointF> places;
+    kept.reserve(glyphs.size());
+    places.reserve(glyphs.size());
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+      const QPointF place((positions[i].x()) * scale, (positions[i].y() - ascent) * scale);
+      if (glyphs[i] != 0) {
+        kept.push_back(glyphs[i]);
+        places.push_back(place);
+        continue;
+      }
+      const double advance = advances[i].x() * scale;
+      shaped.missing.push_back(QRectF(place.x() + kBoxInset * advance, place.y() - kBoxHeight * emPixels,
+                                      (1 - 2 * kBoxInset) * advance, kBoxHeight * emPixels));
+    }
+    if (kept.isEmpty()) continue;
+    raw.setPixelSize(raw.pixelSize() * scale);
+    QGlyphRun placed;
+    placed.setRawFont(raw);
+    placed.setGlyphIndexes(kept);
+    placed.setPositions(places);
+    shaped.runs.push_back(placed);
+  }
+  return shaped;
 }
 
 double AverageTextAdvance(const QFont& font) {
@@ -312,6 +392,58 @@ QString DecodeText(const char* text, int length) {
 
 TextMetrics QtFontSystem::MeasureOnDisplay(const LogFont& font) {
   return MeasureFont(RealiseFont(font, kDisplayDpi), kDisplayDpi);
+}
+
+namespace {
+
+// Measures as the page draws: text of scripts that need no shaping, all of whose characters the face has,
+// by the face's own advances, one table lookup a character; any other text as the toolkit shapes it.
+class QtTextMeasure final : public TextMeasure {
+ public:
+  explicit QtTextMeasure(const LogFont& font)
+      : font_(RealiseFont(font, kDisplayDpi)),
+        em_(EmPixels(font_, kDisplayDpi)),
+        raw_(RawFontOf(font_, em_)),
+        advances_(kPlainEnd, kUnknown) {}
+
+  double Advance(const char* text, int length) override {
+    if (length <= 0) return 0;
+    const QString string = DecodeText(text, length);
+    double sum = 0;
+    for (const QChar c : string) {
+      const double advance = PlainAdvance(c.unicode());
+      if (advance < 0) return ShapedAdvance(font_, string, em_);
+      sum += advance;
+    }
+    return sum;
+  }
+
+ private:
+  static constexpr double kUnknown = -2;
+  static constexpr double kNotPlain = -1;
+
+  // The face's advance of u, or kNotPlain when u needs shaping or a face other than this one.
+  double PlainAdvance(char16_t u) {
+    if (u >= kPlainEnd || !IsPlain(u)) return kNotPlain;
+    double& advance = advances_[u];
+    if (advance == kUnknown) {
+      QList<quint32> glyphs;
+      QList<QPointF> glyphAdvances;
+      advance = GlyphsOf(raw_, QString(QChar(u)), glyphs, glyphAdvances) ? glyphAdvances[0].x() : kNotPlain;
+    }
+    return advance;
+  }
+
+  QFont font_;
+  double em_;
+  QRawFont raw_;
+  std::vector<double> advances_;
+};
+
+}  // namespace
+
+std::unique_ptr<TextMeasure> QtFontSystem::MeasureText(const LogFont& font) {
+  return std::make_unique<QtTextMeasure>(font);
 }
 
 }  // namespace quira::platform

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QList>
 #include <QPointF>
 #include <QRawFont>
+#include <QRectF>
 #include <QString>
 #include <optional>
 #include <string>
@@ -50,6 +52,18 @@ QPointF PlaceGlyphs(const QList<QPointF>& advances, QList<QPointF>& positions);
 // The blank's glyph in raw; 0 when raw is not valid or has none.
 quint32 BlankGlyph(const QRawFont& raw);
 
+// text as the toolkit lays it out in font: shaped, in visual order, each character that font lacks in a face
+// that has it, in font's style, at emPixels to the em. Glyphs are placed from an origin on the baseline at
+// the text's left end; a character that no face has is no glyph but a box of its own advance.
+struct ShapedText {
+  QList<QGlyphRun> runs;
+  QList<QRectF> missing;
+  double advance = 0;
+};
+ShapedText ShapeText(const QFont& font, const QString& text, double emPixels);
+// Its advance alone, which costs less.
+double ShapedAdvance(const QFont& font, const QString& text, double emPixels);
+
 // Whether text is only of scripts whose characters stand for themselves, one glyph each, side by side:
 // Latin, Greek, Cyrillic and the punctuation and symbols around them. Such text needs no shaping.
 bool NeedsNoShaping(const QString& text);
@@ -81,6 +95,7 @@ QString DecodeText(const char* text, int length);
 class QtFontSystem final : public FontSystem {
  public:
   TextMetrics MeasureOnDisplay(const LogFont& font) override;
+  std::unique_ptr<TextMeasure> MeasureText(const LogFont& font) override;
 };
 
 }  // namespace quira::platform
