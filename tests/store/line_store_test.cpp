@@ -204,6 +204,19 @@ TEST_F(LineStoreTest, AFullIndexThatCompletesTrimsWithoutGrowingIt) {
   EXPECT_TRUE(messages.messages().empty());
 }
 
+TEST_F(LineStoreTest, AFullIndexOfTheLongestLinesFitsWithTheRoomSkippedAtEveryBoundary) {
+  // Each 64 KB piece holds 127 such lines and skips up to 512 bytes: the most text the block can be
+  // asked for, a few bytes short of its end.
+  const std::string longest(511, 'w');
+  ScriptedSource source(32768, "T", std::vector<std::string>(16382, longest));
+  LineStore store(source, renderer);
+  EXPECT_EQ(store.lastError(), 0);
+  ASSERT_EQ(store.LineCount(), 16382);
+  EXPECT_EQ(store.Line(16382), longest);
+  EXPECT_EQ(store.EntryOffset(16382), 128u * 65536u + 125u * 512u);
+  EXPECT_TRUE(messages.messages().empty());
+}
+
 TEST_F(LineStoreTest, ExpansionUsesTheTabSizeInForceAtLoading) {
   session.settings.tabSize = 4;
   ScriptedSource source(1000, "T", {"\tx\ty"});
