@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::KeepLines keep;
     const LineStore store(source, keep);
     CheckTitle(store, pasted);
-    fuzz::CheckStoredLines(store, model);
+    fuzz::CheckStoredLines(store, model, block.size());
   }
 
   // The same bytes as the desktop's text: made a block as a paste makes it, the text's own lines come out.

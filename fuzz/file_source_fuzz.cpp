@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::KeepLines keep;
     const LineStore store(source, keep);
     CheckTitle(store, file.path());
-    fuzz::CheckStoredLines(store, model);
+    fuzz::CheckStoredLines(store, model, size);
   }
 
   // The same file with its tabs expanded, as the program loads it.
@@ -109,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextRenderer renderer(settings);
   FileSource source(file.path().c_str());
   const LineStore expanded(source, renderer);
+  fuzz::CheckLoadOutcome(expanded, model.size(), size);
   for (int i = 1; i <= expanded.LineCount(); ++i) {
     const std::string line = expanded.Line(static_cast<std::uint16_t>(i));
     QUIRA_CHECK(line.size() <= kPiece, "an expanded line fits its buffer");

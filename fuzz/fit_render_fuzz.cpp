@@ -179,9 +179,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.emplace_back(rest.substr(0, std::min(end, fuzz::kPiece)));
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
   }
-  testing::ScriptedSource source(static_cast<std::int64_t>(2 * size + 1024), "93-05-17 14.02  /fuzz/input.txt",
+  // A size that gives the index room for every line, up to the 16382 it holds at most.
+  const std::size_t reported = 2 * size + 1024;
+  const std::size_t lineCount = lines.size();
+  testing::ScriptedSource source(static_cast<std::int64_t>(reported), "93-05-17 14.02  /fuzz/input.txt",
                                  std::move(lines));
-  session.documents.Install(std::make_shared<LineStore>(source, session.renderer()));
+  const auto store = std::make_shared<LineStore>(source, session.renderer());
+  fuzz::CheckLoadOutcome(*store, lineCount, reported);
+  session.documents.Install(store);
 
   QUIRA_CHECK(session.ComputeFitTable() == 0, "a document has a table");
   const FitTable& table = session.table;

@@ -75,11 +75,26 @@ class Quiet final : public platform::MessagePresenter {
 // A line of the store holds at most this many bytes: a longer one comes in pieces.
 inline constexpr std::size_t kPiece = kLineBufferSize - 1;
 
-// The store holds the lines of the model in order, all of them unless it filled up, and its longest
-// line is the longest it holds.
-inline void CheckStoredLines(const LineStore& store, const std::vector<std::string>& model) {
+// How many lines the index of a store holds for a source of size bytes: its block is twice the size, at
+// least 256 and at most 65536 bytes, of 4-byte entries, two of them not lines.
+inline std::size_t IndexCapacity(std::size_t size) {
+  return std::clamp<std::size_t>(2 * size, 256, 65536) / 4 - 2;
+}
+
+// A load of lines lines from a source of size bytes keeps them all unless the index holds fewer: the text
+// block always has room for them, however far their tabs expand.
+inline void CheckLoadOutcome(const LineStore& store, std::size_t lines, std::size_t size) {
+  const std::size_t capacity = IndexCapacity(size);
+  QUIRA_CHECK(static_cast<std::size_t>(store.LineCount()) == std::min(lines, capacity),
+              "every line the index holds is stored");
+  QUIRA_CHECK(store.lastError() == (lines > capacity ? 206 : 0), "a full index is the only failure");
+}
+
+// The store of a source of size bytes holds the lines of the model in order, all of them unless the index
+// filled up, and its longest line is the longest it holds.
+inline void CheckStoredLines(const LineStore& store, const std::vector<std::string>& model, std::size_t size) {
+  CheckLoadOutcome(store, model.size(), size);
   const auto stored = static_cast<std::size_t>(store.LineCount());
-  QUIRA_CHECK(stored <= model.size(), "no more lines than the rules give");
   std::size_t longest = 0;
   for (std::size_t i = 1; i <= stored; ++i) {
     const std::string line = store.Line(static_cast<std::uint16_t>(i));
@@ -87,11 +102,6 @@ inline void CheckStoredLines(const LineStore& store, const std::vector<std::stri
     longest = std::max(longest, platform::CountColumns(line.data(), line.size()));
   }
   QUIRA_CHECK(store.maxLength() == longest, "the longest line counts its characters");
-  if (store.lastError() == 0) {
-    QUIRA_CHECK(stored == model.size(), "a load without an error has every line");
-  } else {
-    QUIRA_CHECK(store.lastError() == 206 || store.lastError() == 207, "a full store is the only failure");
-  }
 }
 
 // Reads the input a piece at a time: fixed-size numbers first, then lines.

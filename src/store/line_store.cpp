@@ -24,22 +24,31 @@ LineStore::LineStore(LineSource& source, LineFilter& filter) {
     lastError_ = ReportError(202, "ERROR");
     return;
   }
-  // The title gets room of its own on top of twice the text, so that it never crowds out the lines.
   const std::size_t twice = 2 * static_cast<std::size_t>(size);
-  const std::size_t textBytes = twice + source.TitleSize();
+  const std::size_t indexBytes = std::max(std::min(twice, kPiece), kMinIndexBytes);
+  const std::size_t capacity = indexBytes / 4 - 2;
+
+  // Expanded tabs can make the text many times its bytes, so the block has room for the most that the
+  // source can give; pages never written cost no memory, and a complete load trims them away. A source
+  // gives at most one line more than it has bytes and no more than the index holds, each taking at most
+  // kLineBufferSize bytes; the boundary rule skips at most a line's room at each 64 KB boundary, so every
+  // piece it passes holds at least kPiece - kLineBufferSize bytes of text. The title has room of its own,
+  // so that it never crowds out the lines.
+  const std::size_t lines = std::min(static_cast<std::size_t>(size) + 1, capacity);
+  const std::size_t content = source.TitleSize() + lines * kLineBufferSize;
+  const std::size_t textBytes = content + content / (kPiece - kLineBufferSize) * kLineBufferSize;
   void* text = nullptr;
   if (AllocBlock(textBytes, textHandle_, text) != 0) return;
   textBase_ = static_cast<char*>(text);
   textLimit_ = textBytes;
 
-  const std::size_t indexBytes = std::max(std::min(twice, kPiece), kMinIndexBytes);
   void* index = nullptr;
   if (AllocBlock(indexBytes, indexHandle_, index) != 0) return;
   index_ = static_cast<std::uint32_t*>(index);
 
   entryCount_ = 1;
   index_[0] = 0;
-  capacity_ = static_cast<std::uint16_t>(indexBytes / 4 - 2);
+  capacity_ = static_cast<std::uint16_t>(capacity);
   maxLength_ = 0;
   const char* titleEnd = source.WriteTitle(textBase_, textBytes);
   index_[1] = static_cast<std::uint32_t>(titleEnd - textBase_);

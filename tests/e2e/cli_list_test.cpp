@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"Line600", std::string(600, 'b'), 511, 2, nullptr},
         ListCase{"TabsAtSeveralColumns", "a\tb\n1234567\tc\n12345678\td\n", 17, 4, nullptr},
         ListCase{"TabsPast511", Repeat("x\t", 100) + "\n" + std::string(400, 'p') + "\n", 505, 3, nullptr},
-        // Expansion may need more than twice the file's bytes; the block never grows, so loading stops.
-        ListCase{"TabsOverflowASmallFile", "\t\t\tx\n", 0, 0, "ERROR: Global strings overflow  (207)"},
+        // Expansion makes this line five times its bytes; the whole file still loads.
+        ListCase{"TabsFarPastTheFilesBytes", "\t\t\tx\n", 25, 2, nullptr},
         ListCase{"Utf8", "gr\xC3\xBC\xC3\x9F dich\n\xE2\x82\xAC\n", 9, 3, nullptr},
         ListCase{"Windows1252", "gr\xFC\xDF dich\n", 9, 2, nullptr}, ListCase{"Empty", "", 0, 0, nullptr},
         ListCase{"OnlyALineFeed", "\n", 0, 2, nullptr},

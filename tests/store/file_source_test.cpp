@@ -295,6 +295,68 @@ TEST_F(FileSourceTest, AFileOfMoreThan16382LinesKeepsTheFirst16382) {
   EXPECT_STREQ(store->Line(16382), "line 16382");
 }
 
+// What seq 1 500 | paste with ten fields a line writes: 50 lines of short numbers between tabs.
+std::string TenFieldTable() {
+  std::string bytes;
+  for (int n = 1; n <= 500; ++n) bytes += std::to_string(n) + (n % 10 == 0 ? "\n" : "\t");
+  return bytes;
+}
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// The letters, each at the start of a tab stop of width columns.
+std::string SpacedLetters(const std::string& letters, int width) {
+  std::string out;
+  for (const char letter : letters) {
+    if (!out.empty()) out.resize(out.size() + static_cast<std::size_t>(width) - 1, ' ');
+    out += letter;
+  }
+  return out;
+}
+
+struct TabCase {
+  const char* name;
+  std::string bytes;
+  int tabSize;
+  int lines;  // the empty line after the last line feed included
+  int maxLength;
+  std::string lastTextLine;
+};
+
+void PrintTo(const TabCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ExpandedFileTest : public FileSourceTest, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(ExpandedFileTest, LoadsWholeThoughItsTabsExpandFarPastTwiceItsBytes) {
+  const TabCase& c = GetParam();
+  session.settings.tabSize = static_cast<std::int16_t>(c.tabSize);
+  const std::string path = dir.Write("table.tsv", c.bytes);
+  EXPECT_EQ(LoadFile(path.c_str(), renderer, session.documents), 0);
+  std::shared_ptr<const LineStore> store = session.document();
+  ASSERT_NE(store, nullptr);
+  ASSERT_EQ(store->LineCount(), c.lines);
+  EXPECT_EQ(store->maxLength(), c.maxLength);
+  EXPECT_EQ(store->Line(static_cast<std::uint16_t>(c.lines - 1)), c.lastTextLine);
+  EXPECT_STREQ(store->Line(static_cast<std::uint16_t>(c.lines)), "");
+  EXPECT_TRUE(messages.messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ExpandedFileTest,
+                         ::testing::Values(
+                             // 1892 bytes that are stored in 3792, with their NULs.
+                             TabCase{"TenShortFieldsALine", TenFieldTable(), 8, 51, 75,
+                                     "491     492     493     494     495     496     497     498     499     500"},
+                             // 16 bytes a line that are stored in 422.
+                             TabCase{"LettersAWideTabApart", Repeated("a\tb\tc\td\te\tf\tg\th\n", 40), 60, 41, 421,
+                                     SpacedLetters("abcdefgh", 60)}),
+                         [](const auto& info) { return info.param.name; });
+
 enum class NotAFile { Missing, Directory, Fifo, Device, Unreadable };
 
 void PrintTo(NotAFile kind, std::ostream* os) {

@@ -85,14 +85,15 @@ TEST_F(LineStoreTest, AnEmptySourceIsAnEmptyDocument) {
 }
 
 TEST_F(LineStoreTest, TheTitleHasRoomOfItsOwnInATinySource) {
-  // Two bytes of text under a long title: a text block of only 2 x Size would not hold even the title.
+  // Two bytes give room for three lines of 511 bytes; a long title on top of them must not take theirs.
   const std::string title = "21-12-26 10.00  /a/very/long/path/to/a/file/that/holds/one/letter.txt";
-  ScriptedSource source(2, title, {"x", ""});
+  const std::string longest(511, 'x');
+  ScriptedSource source(2, title, {longest, longest, longest});
   LineStore store(source, renderer);
   EXPECT_EQ(store.lastError(), 0);
-  EXPECT_EQ(store.LineCount(), 2);
+  ASSERT_EQ(store.LineCount(), 3);
   EXPECT_EQ(store.Line(0), title);
-  EXPECT_STREQ(store.Line(1), "x");
+  EXPECT_EQ(store.Line(3), longest);
 }
 
 struct BoundaryCase {
@@ -132,20 +133,21 @@ INSTANTIATE_TEST_SUITE_P(Offsets, SixtyFourKTest,
                                            BoundaryCase{508, 0, 65536}));  // o = 65535: moves
 
 TEST_F(LineStoreTest, ANulOnTheBlocksLastByteIsStoredOneByteMoreIs207) {
-  // Size 200 gives a block of 400 bytes plus the title's 2; a line at offset 2 of length 399 puts its
-  // NUL on the block's last byte.
+  // Size 1 gives room for two lines of 511 bytes plus the title's 2: 1026 bytes. Two such lines put the
+  // second's NUL on the block's last byte. A source that gives more than its size allows runs past it.
+  const std::string longest(511, 'y');
   {
-    ScriptedSource source(200, "T", {std::string(399, 'y')});
+    ScriptedSource source(1, "T", {longest, longest});
     LineStore store(source, renderer);
     EXPECT_EQ(store.lastError(), 0);
-    EXPECT_EQ(store.LineCount(), 1);
+    EXPECT_EQ(store.LineCount(), 2);
   }
-  ScriptedSource source(200, "T", {"kept", std::string(395, 'y')});
+  ScriptedSource source(1, "T", {"kept", longest, std::string(507, 'y')});
   LineStore store(source, renderer);
   EXPECT_EQ(store.lastError(), 207);
-  EXPECT_EQ(store.LineCount(), 1);
+  EXPECT_EQ(store.LineCount(), 2);
   EXPECT_STREQ(store.Line(1), "kept");
-  EXPECT_EQ(store.TextBlockSize(), 402u);  // cut short: not trimmed
+  EXPECT_EQ(store.TextBlockSize(), 1026u);  // cut short: not trimmed
   ASSERT_EQ(messages.messages().size(), 1u);
   EXPECT_EQ(messages.messages()[0].text, "Global strings overflow  (207)");
 }
@@ -189,7 +191,8 @@ TEST_F(LineStoreTest, AFullIndexLeavesBothBlocksUntrimmed) {
   ScriptedSource source(32768, "T", std::vector<std::string>(16383, ""));
   LineStore store(source, renderer);
   EXPECT_EQ(store.lastError(), 206);
-  EXPECT_EQ(store.TextBlockSize(), 65536u + 2u);
+  // The title, 512 bytes for each of the 16382 lines, and a line's room for each of 128 boundaries.
+  EXPECT_EQ(store.TextBlockSize(), 2u + 16382u * 512u + 128u * 512u);
   EXPECT_EQ(store.IndexBlockSize(), 65536u);
 }
 
@@ -198,6 +201,19 @@ TEST_F(LineStoreTest, AFullIndexThatCompletesTrimsWithoutGrowingIt) {
   LineStore store(source, renderer);
   EXPECT_EQ(store.lastError(), 0);
   EXPECT_EQ(store.IndexBlockSize(), 65536u);
+  EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(LineStoreTest, AFullIndexOfTheLongestLinesFitsWithTheRoomSkippedAtEveryBoundary) {
+  // Each 64 KB piece holds 127 such lines and skips up to 512 bytes: the most text the block can be
+  // asked for, a few bytes short of its end.
+  const std::string longest(511, 'w');
+  ScriptedSource source(32768, "T", std::vector<std::string>(16382, longest));
+  LineStore store(source, renderer);
+  EXPECT_EQ(store.lastError(), 0);
+  ASSERT_EQ(store.LineCount(), 16382);
+  EXPECT_EQ(store.Line(16382), longest);
+  EXPECT_EQ(store.EntryOffset(16382), 128u * 65536u + 125u * 512u);
   EXPECT_TRUE(messages.messages().empty());
 }
 
@@ -238,7 +254,9 @@ TEST_P(HeapFailureTest, AFailedBlockIsReportedAndTheStoreStaysSafe) {
       EXPECT_EQ(store.LineCount(), 2);
       EXPECT_STREQ(store.Line(2), "two");
       EXPECT_STREQ(store.DocumentName(), "name.txt");
-      EXPECT_EQ(store.TextBlockSize(), c.textTrimmed ? 14u + 8u + 16u : 1000u + 14u);
+      // Untrimmed, the block has the title, 512 bytes for each of the 248 lines the index holds, and a
+      // line's room at the one 64 KB boundary that so much text could pass.
+      EXPECT_EQ(store.TextBlockSize(), c.textTrimmed ? 14u + 8u + 16u : 14u + 248u * 512u + 512u);
     } else {
       EXPECT_EQ(store.LineCount(), 0);
       EXPECT_EQ(store.Line(0), nullptr);
