@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "support/pdf_reader.h"
@@ -78,6 +80,7 @@ class CliPrintTest : public ::testing::Test {
   struct Row {
     int pages = -1;
     int linesPerColumn = -1;
+    int percent = -1;
   };
 
   // The marked row, or row `candidate`, as --list shows it.
@@ -100,10 +103,17 @@ class CliPrintTest : public ::testing::Test {
       std::istringstream fields(line);
       Row listed;
       std::string points;
-      fields >> listed.pages >> points >> listed.linesPerColumn;
+      fields >> listed.pages >> points >> listed.linesPerColumn >> listed.percent;
       return listed;
     }
     return {};
+  }
+
+  // The number of rows that --list shows.
+  int ListedRows(const std::string& file, std::vector<std::string> options) {
+    int rows = 0;
+    while (ListedRow(file, options, rows + 1).pages > 0) ++rows;
+    return rows;
   }
 
   int ListedPages(const std::string& file, std::vector<std::string> options) {
@@ -792,6 +802,179 @@ TEST(CliPrintOnATerminal, ControlCharactersInANameAreWrittenAsEscapes) {
   EXPECT_NE(result.out.find(dir.PathOf("out\\033[5m/_]0;owned_")), std::string::npos) << result.out;
   for (const char* raw : {"\x1B]", "\x1B[2J", "\x1B[5m", "\x07"}) {
     EXPECT_EQ(result.out.find(raw), std::string::npos) << "a raw escape sequence reached the terminal";
+  }
+}
+
+}  // namespace
+}  // namespace quira
+
+namespace quira {
+namespace {
+
+// The words of the text lines, without the title's, each with the column it starts in.
+struct ColumnWord {
+  PdfWord word;
+  int column = 0;
+};
+
+// Letter at 300 dpi: columns of (2400 - 100) / columns device units from x = 100.
+std::vector<ColumnWord> BodyWords(const std::string& pdf, int columns) {
+  const double width = (2300 / columns) * 72.0 / 300;
+  std::vector<ColumnWord> words;
+  for (const PdfWord& word : PdfWords(pdf)) {
+    if (word.yMax <= PointsOf(100) + 1) continue;
+    const int column = static_cast<int>(std::floor((word.xMin - PointsOf(100) + 0.5) / width));
+    words.push_back({word, column});
+  }
+  return words;
+}
+
+struct WideCase {
+  const char* name;
+  std::string line;  // a line of characters wider than the average of text
+};
+
+void PrintTo(const WideCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// A frame's top edge: a corner, thirty rules with a tee among them, a corner, and a word.
+std::string BoxDrawing() {
+  std::string line = "\xE2\x94\x8C";
+  for (int i = 0; i < 30; ++i) line += i == 12 ? "\xE2\x94\xAC" : "\xE2\x94\x80";
+  return line + "\xE2\x94\x90 total";
+}
+
+class WideTextTest : public CliPrintTest, public ::testing::WithParamInterface<std::tuple<WideCase, int>> {};
+
+// The first row makes the widest line fill its column as the face prints it: no word runs past its
+// column or over the next one, the line fills most of the column, and the list's share is the page's.
+TEST_P(WideTextTest, StaysInItsColumnAndFillsItAsTheListSays) {
+  const auto& [c, columns] = GetParam();
+  std::string text;
+  for (int i = 0; i < 120 * columns; ++i) text += c.line + " " + std::to_string(i % 10) + "\n";
+  const std::string file = in_.Write("wide.txt", text);
+  const Row listed = ListedRow(file, {"--columns", std::to_string(columns)}, 1);
+  ASSERT_GT(listed.pages, 0);
+  ASSERT_EQ(Print({file, "--candidate", "1", "--columns", std::to_string(columns)}).exitStatus, 0);
+  const std::string pdf = folder_ + "/wide.txt.pdf";
+  ASSERT_EQ(PdfPageCount(pdf), listed.pages);
+  const double width = (2300 / columns) * 72.0 / 300;
+  const std::vector<ColumnWord> words = BodyWords(pdf, columns);
+  ASSERT_FALSE(words.empty());
+  double widest = 0;
+  std::set<int> columnsUsed;
+  for (const ColumnWord& w : words) {
+    const double left = PointsOf(100) + w.column * width;
+    EXPECT_LE(w.word.xMax, left + width + 0.1) << "'" << w.word.text << "' runs past column " << w.column;
+    widest = std::max(widest, (w.word.xMax - left) / width);
+    columnsUsed.insert(w.column);
+  }
+  EXPECT_EQ(static_cast<int>(columnsUsed.size()), columns);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    for (std::size_t j = i + 1; j < words.size(); ++j) {
+      const PdfWord& a = words[i].word;
+      const PdfWord& b = words[j].word;
+      if (a.page != b.page || std::abs(a.yMin - b.yMin) > 0.5) continue;
+      const bool apart = a.xMax <= b.xMin + 0.1 || b.xMax <= a.xMin + 0.1;
+      EXPECT_TRUE(apart) << "'" << a.text << "' and '" << b.text << "' overlap on page " << a.page;
+    }
+  }
+  // The share counts the two pad characters too, which the line leaves free.
+  EXPECT_GT(widest, 0.85);
+  EXPECT_LE(widest * 100, listed.percent + 0.5);
+  EXPECT_GE(widest * 100, listed.percent - 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, WideTextTest,
+    ::testing::Combine(::testing::Values(WideCase{"Capitals",
+                                                  "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG AGAIN AND AGAIN"},
+                                         WideCase{"Digits", "0123456789 9876543210 5555555555 1234567890 0000000000"},
+                                         WideCase{"Cyrillic",
+                                                  "\xD0\xA9\xD0\x96\xD0\xA8 \xD0\xAE\xD0\xAF\xD0\x96 "
+                                                  "\xD0\xA9\xD0\x96\xD0\xA8 \xD0\xAE\xD0\xAF\xD0\x96 "
+                                                  "\xD0\xB6\xD1\x89\xD1\x8E\xD1\x8B\xD0\xBC "
+                                                  "\xD0\xA9\xD0\x96\xD0\xA8"},
+                                         WideCase{"Chinese",
+                                                  "\xE4\xB8\xAD\xE6\x96\x87\xE7\x9A\x84\xE6\x96\x87\xE6\x9C\xAC "
+                                                  "\xE6\xAF\x94\xE5\xB9\xB3\xE5\x9D\x87 "
+                                                  "\xE5\xAE\xBD\xE5\xBA\xA6\xE5\xAE\xBD"},
+                                         WideCase{"BoxDrawing", BoxDrawing()}),
+                       ::testing::Values(1, 3)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "In" + std::to_string(std::get<1>(info.param));
+    });
+
+// Each script comes out in a face that has it, and text after a character that no face has stays on the
+// line where it belongs.
+TEST_F(CliPrintTest, EveryScriptIsDrawnAndAMissingCharacterKeepsItsLine) {
+  const std::string file =
+      in_.Write("scripts.txt",
+                "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87 hello\n"  // Devanagari
+                "\xE0\xAE\xA4\xE0\xAE\xAE\xE0\xAE\xBF\xE0\xAE\xB4\xE0\xAF\x8D tamil\n"
+                "\xE0\xA6\xAC\xE0\xA6\xBE\xE0\xA6\x82\xE0\xA6\xB2\xE0\xA6\xBE bengali\n"
+                "\xE0\xAA\x97\xE0\xAB\x81\xE0\xAA\x9C\xE0\xAA\xB0\xE0\xAA\xBE\xE0\xAA\xA4\xE0\xAB\x80 gujarati\n"
+                "\xE1\x9E\x81\xE1\x9F\x92\xE1\x9E\x98\xE1\x9F\x82\xE1\x9E\x9A khmer\n"
+                "\xE0\xB7\x83\xE0\xB7\x92\xE0\xB6\x82\xE0\xB7\x84\xE0\xB6\xBD sinhala\n"
+                "\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2 thai\n"
+                "\xE1\x88\xB0\xE1\x88\x8B\xE1\x88\x9D ethiopic\n"
+                "\xEE\x80\x80\xEE\x80\x81 private use, then the rest of the line\n");
+  ASSERT_EQ(Print({file, "--candidate", "1"}).exitStatus, 0);
+  const std::string pdf = folder_ + "/scripts.txt.pdf";
+  const ProgramResult fonts = RunProgram("/usr/bin/pdffonts", {pdf}, {});
+  for (const char* script : {"Devanagari", "Tamil", "Bengali", "Gujarati", "Khmer", "Sinhala", "Thai", "Ethiopic"}) {
+    EXPECT_NE(fonts.out.find(script), std::string::npos) << "no face for " << script << " in\n" << fonts.out;
+  }
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  const double columnEnd = PointsOf(2400);
+  int found = 0;
+  for (const PdfWord& word : words) {
+    if (word.text == "line") {
+      ++found;
+      EXPECT_LT(word.xMax, columnEnd);
+    }
+    for (const char* latin : {"hello", "tamil", "bengali", "gujarati", "khmer", "sinhala", "thai", "ethiopic"}) {
+      if (word.text != latin) continue;
+      ++found;
+      EXPECT_LT(word.xMax, columnEnd) << word.text;
+      // After a word of its script, never pushed along its line by characters that take room unseen.
+      EXPECT_LT(word.xMin, PointsOf(100 + 1150)) << word.text << " is pushed along its line";
+    }
+  }
+  EXPECT_EQ(found, 9);
+  // The two characters that no face has show as boxes at the start of the last line.
+  const testing::PdfInk ink = testing::PdfInkOfPage(pdf, 1);
+  EXPECT_LE(ink.left, static_cast<int>(PointsOf(100)) + 2);
+}
+
+// Every row's page count is the number of pages that its PDF has, also where the row aimed at more.
+TEST_F(CliPrintTest, EveryRowPrintsThePagesItLists) {
+  std::string text;
+  for (int i = 1; i <= 1500; ++i) text += "short " + std::to_string(i) + "\n";
+  const std::string file = in_.Write("short.txt", text);
+  const int rows = ListedRows(file, {"--columns", "2"});
+  ASSERT_EQ(rows, 5);
+  for (int k = 1; k <= rows; ++k) {
+    const Row listed = ListedRow(file, {"--columns", "2"}, k);
+    ASSERT_EQ(Print({file, "--columns", "2", "--candidate", std::to_string(k)}).exitStatus, 0);
+    const std::string pdf = folder_ + "/short.txt.pdf";
+    EXPECT_EQ(PdfPageCount(pdf), listed.pages) << "row " << k;
+    std::filesystem::remove(pdf);
+  }
+}
+
+// Tabs that expand to far more than the file's bytes: all fifty lines of ten fields print.
+TEST_F(CliPrintTest, ASmallTabSeparatedTablePrintsWhole) {
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += std::to_string(i + 1) + (i % 10 == 9 ? "\n" : "\t");
+  const std::string file = in_.Write("n.tsv", text);
+  const ProgramResult result = Print({file});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const std::string printed = PdfText(folder_ + "/n.tsv.pdf");
+  for (const char* field : {"1", "250", "491", "500"}) {
+    EXPECT_TRUE(std::regex_search(printed, std::regex(std::string("\\b") + field + "\\b"))) << field;
   }
 }
 

@@ -192,6 +192,17 @@ TEST_F(FillFitListTest, ListsTheFirstExampleAndSelectsItsDefault) {
   EXPECT_EQ(list.calls, (std::vector<std::string>{"reset", "select 2"}));
 }
 
+TEST_F(FillFitListTest, ShowsThePagesThatEachRowPrints) {
+  // Aimed at 63, 58, 53, 48 and 43 pages, the rows of 1500 short lines in two columns print on 50, 47
+  // and 42 from the third on.
+  settings.columns = 2;
+  Compute(1500, 10);
+  FillFitList(list, table, metrics);
+  ASSERT_EQ(list.rows.size(), 5u);
+  const char* pages[] = {"  63", "  58", "  50", "  47", "  42"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(list.rows[i].substr(0, 4), pages[i]) << list.rows[i];
+}
+
 TEST_F(FillFitListTest, ShowsOnlyRowsWithPages) {
   Compute(30, 80);
   FillFitList(list, table, metrics);

@@ -342,5 +342,29 @@ TEST(SelectedRowTest, IsNoneUntilTheFirstComputation) {
   EXPECT_EQ(table.selectedRow(), &table.rows[3]);
 }
 
+class PrintedPagesTest : public FitFixture, public ::testing::Test {};
+
+// A row aimed at p pages holds ceil(lines / p) lines a page, rounded up to whole columns, which can bring
+// the text onto fewer pages: 1500 lines in two columns aimed at 53 pages take 29 a page, 15 a column, and
+// so 30 a page, on 50 pages. The aimed counts still step the rows and pick the default.
+TEST_F(PrintedPagesTest, AreThePagesThatEachRowPrints) {
+  settings.columns = 2;
+  Compute(1500, 10);
+  const std::int16_t aimed[] = {63, 58, 53, 48, 43};
+  const std::int16_t printed[] = {63, 58, 50, 47, 42};
+  for (int i = 0; i < kFitRows; ++i) {
+    EXPECT_EQ(table.rows[i].pages, aimed[i]) << "row " << i;
+    EXPECT_EQ(table.printedPages[i], printed[i]) << "row " << i;
+  }
+  EXPECT_EQ(table.selected, 4);
+}
+
+TEST_F(PrintedPagesTest, AreNoneForARowThatIsNoCandidate) {
+  Compute(30, 80);
+  EXPECT_EQ(table.printedPages[0], 1);
+  for (int i = 1; i < kFitRows; ++i) EXPECT_EQ(table.printedPages[i], 0) << "row " << i;
+  EXPECT_EQ(PagesPrinted(FitRow{}, 30, 1), 0);
+}
+
 }  // namespace
 }  // namespace quira

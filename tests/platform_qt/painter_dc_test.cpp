@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,68 @@ TEST(PainterDC, LinesDrawnOneCellApartDoNotOverlap) {
     EXPECT_NEAR(words[i].yMin, words[i - 1].yMax, 0.3) << i;
   }
   DeleteObject(font);
+}
+
+struct MeasuredCase {
+  const char* name;
+  const char* text;
+};
+
+class MeasuredTextTest : public ::testing::TestWithParam<MeasuredCase> {};
+
+// What the fit measures is what a page draws: the font system's measure at a cell of 100 display pixels,
+// scaled to a cell of 250 device units, is the width that the device context gives the same text, whether
+// it is set glyph by glyph, shaped, taken from other faces or drawn as boxes for what no face has.
+TEST_P(MeasuredTextTest, IsTheWidthThatIsDrawn) {
+  LogFont face = *FontOf(Arial(100));
+  QtFontSystem fonts;
+  const std::unique_ptr<TextMeasure> measure = fonts.MeasureText(face);
+  const std::string text = GetParam().text;
+  const double advance100 = measure->Advance(text.data(), static_cast<int>(text.size()));
+  EXPECT_GT(advance100, 0);
+  const GdiHandle handle = Arial(250);
+  QImage image = WhiteImage();
+  QPainter painter(&image);
+  PainterDC dc(painter, kDpi, image.width(), image.height());
+  dc.SelectObject(handle);
+  EXPECT_NEAR(dc.GetTextExtent(text.data(), static_cast<int>(text.size())), advance100 * 2.5, 1.0);
+  DeleteObject(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, MeasuredTextTest,
+                         ::testing::Values(MeasuredCase{"Latin", "The quick brown fox"},
+                                           MeasuredCase{"Capitals", "WWW MMM"},
+                                           MeasuredCase{"Chinese", "\xE4\xB8\xAD\xE6\x96\x87 text"},
+                                           MeasuredCase{"Devanagari",
+                                                        "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0"
+                                                        "\xA4\xA4\xE0\xA5\x87 hello"},
+                                           MeasuredCase{"BoxDrawing", "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90"},
+                                           MeasuredCase{"PrivateUse", "\xEE\x80\x80 x"},
+                                           MeasuredCase{"AControlCharacter", "a\x01z"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A character that no face has is a box of its own advance, seen on the page, and the text after it
+// stays where the advance puts it.
+TEST(PainterDC, DrawsACharacterThatNoFaceHasAsABox) {
+  const GdiHandle handle = Arial(100);
+  QImage image = WhiteImage();
+  int boxEnd = 0;
+  {
+    QPainter painter(&image);
+    PainterDC dc(painter, kDpi, image.width(), image.height());
+    dc.SelectObject(handle);
+    Text(dc, 20, 20, "\xEE\x80\x80");
+    boxEnd = 20 + dc.GetTextExtent("\xEE\x80\x80", 3);
+  }
+  int inked = 0;
+  for (int y = 20; y < 120; ++y) {
+    for (int x = 20; x < boxEnd; ++x) inked += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+  }
+  EXPECT_GT(inked, 100) << "no box where the character is";
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = boxEnd + 2; x < image.width(); ++x) ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+  }
+  DeleteObject(handle);
 }
 
 struct ShapedCase {

@@ -338,6 +338,32 @@ INSTANTIATE_TEST_SUITE_P(
                                {160, "x"}}},
                       CutCase{"Windows-1252 byte by byte", "\x93Hi\x94    x", {{0, "\x93Hi\x94"}, {160, "x"}}}));
 
+TEST_F(TextRendererTest, APieceThatReachesPastTheNextStopPushesTheNextPieceOn) {
+  // Characters twice as wide as the row's cells: a piece of seven of them reaches past its stop.
+  settings().proportionalTabs = 1;
+  settings().rightMargin = 0;
+  settings().leadSpaces = 1;
+  row().charHeight = 100;  // the recorder's characters are 40 wide, the row's cells 20
+  const struct {
+    std::string line;
+    std::vector<Piece> pieces;
+  } cases[] = {
+      // Seven characters end at 280; the next piece starts a blank (40) after them, not at its stop (160).
+      {"MMMMMMM MM", {{0, "MMMMMMM"}, {320, "MM"}}},
+      // Pushed pieces push the ones after them; a piece that its stop keeps clear stays on its stop.
+      {"abcdefg hijklmn opq", {{0, "abcdefg"}, {320, "hijklmn"}, {640, "opq"}}},
+      {"ab      cd      ef", {{0, "ab"}, {160, "cd"}, {320, "ef"}}},
+  };
+  for (const auto& c : cases) {
+    Load({c.line});
+    const std::vector<Page> pages = Render();
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<Piece> pieces;
+    for (const Drawn& d : pages[0]) pieces.push_back({d.x, d.text});
+    EXPECT_EQ(pieces, c.pieces) << c.line;
+  }
+}
+
 TEST_F(TextRendererTest, WithoutProportionalTabsALineIsOnePieceAtItsOrigin) {
   Load({"Apples  12      red"});
   PageDC dc;

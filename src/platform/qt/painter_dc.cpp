@@ -125,7 +125,8 @@ int PainterDC::GetTextExtent(const char* text, int length) {
   const QString string = DecodeText(text, length);
   QGlyphRun run;
   const double advance = GlyphRunOf(string, run) ? run.boundingRect().right()
-                                                 : ShapedAdvance(realised_->font, string, realised_->emPixels);
+                                                 : ShapedAdvance(realised_->font, string, realised_->emPixels,
+                                                                 FacesFor(realised_->raw, string));
   return static_cast<int>(std::ceil(advance));
 }
 
@@ -159,7 +160,7 @@ void PainterDC::TextOut(int x, int y, const char* text, int length) {
   QGlyphRun run;
   const bool asGlyphs = GlyphRunOf(string, run);
   ShapedText shaped;
-  if (!asGlyphs) shaped = ShapeText(realised_->font, string, realised_->emPixels);
+  if (!asGlyphs) shaped = ShapeText(realised_->font, string, realised_->emPixels, FacesFor(realised_->raw, string));
   double left = originX_ + x;
   const std::uint16_t horizontal = align_ & TA_CENTER;
   if (horizontal != TA_LEFT) {

@@ -95,9 +95,11 @@ constexpr char16_t kPlainEnd = 0x2C00;
 constexpr int kShapingPixels = 100;
 
 // Lays text out on one line in font at kShapingPixels to the em.
-QTextLine LayOut(QTextLayout& layout, const QFont& font, const QString& text) {
+QTextLine LayOut(QTextLayout& layout, const QFont& font, const QString& text, Faces faces) {
   QFont sized = font;
   sized.setPixelSize(kShapingPixels);
+  if (faces == Faces::FontsOwn)
+    sized.setStyleStrategy(QFont::StyleStrategy(sized.styleStrategy() | QFont::NoFontMerging));
   layout.setText(text);
   layout.setFont(sized);
   QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
@@ -123,18 +125,27 @@ bool NeedsNoShaping(const QString& text) {
   return true;
 }
 
-double ShapedAdvance(const QFont& font, const QString& text, double emPixels) {
+Faces FacesFor(const QRawFont& raw, const QString& text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool control = u < 0x20 || (u >= 0x7F && u < 0xA0);
+    if (!control && !raw.supportsCharacter(c)) return Faces::Any;
+  }
+  return Faces::FontsOwn;
+}
+
+double ShapedAdvance(const QFont& font, const QString& text, double emPixels, Faces faces) {
   if (text.isEmpty()) return 0;
   QTextLayout layout;
-  const QTextLine line = LayOut(layout, font, text);
+  const QTextLine line = LayOut(layout, font, text, faces);
   return line.isValid() ? line.horizontalAdvance() * emPixels / kShapingPixels : 0;
 }
 
-ShapedText ShapeText(const QFont& font, const QString& text, double emPixels) {
+ShapedText ShapeText(const QFont& font, const QString& text, double emPixels, Faces faces) {
   ShapedText shaped;
   if (text.isEmpty()) return shaped;
   QTextLayout layout;
-  const QTextLine line = LayOut(layout, font, text);
+  const QTextLine line = LayOut(layout, font, text, faces);
   if (!line.isValid()) return shaped;
   const double scale = emPixels / kShapingPixels;
   shaped.advance = line.horizontalAdvance() * scale;
@@ -412,7 +423,7 @@ class QtTextMeasure final : public TextMeasure {
     double sum = 0;
     for (const QChar c : string) {
       const double advance = PlainAdvance(c.unicode());
-      if (advance < 0) return ShapedAdvance(font_, string, em_);
+      if (advance < 0) return ShapedAdvance(font_, string, em_, FacesFor(raw_, string));
       sum += advance;
     }
     return sum;

@@ -60,9 +60,15 @@ struct ShapedText {
   QList<QRectF> missing;
   double advance = 0;
 };
-ShapedText ShapeText(const QFont& font, const QString& text, double emPixels);
+// Faces looks through the system's faces for the characters that font lacks, or stays with font's own.
+enum class Faces { Any, FontsOwn };
+ShapedText ShapeText(const QFont& font, const QString& text, double emPixels, Faces faces = Faces::Any);
 // Its advance alone, which costs less.
-double ShapedAdvance(const QFont& font, const QString& text, double emPixels);
+double ShapedAdvance(const QFont& font, const QString& text, double emPixels, Faces faces = Faces::Any);
+// The faces that text needs beside raw's: none when every character that raw lacks is a control
+// character, which no face draws; looking through the system's faces for one costs more than measuring
+// a whole document.
+Faces FacesFor(const QRawFont& raw, const QString& text);
 
 // Whether text is only of scripts whose characters stand for themselves, one glyph each, side by side:
 // Latin, Greek, Cyrillic and the punctuation and symbols around them. Such text needs no shaping.
