@@ -43,9 +43,10 @@ list(LENGTH debs count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected one package, found: ${debs}")
 endif()
-execute_process(COMMAND dpkg-deb --field "${debs}" Package Depends OUTPUT_VARIABLE fields RESULT_VARIABLE read)
+execute_process(COMMAND dpkg-deb --field "${debs}" Package Depends Recommends OUTPUT_VARIABLE fields
+                RESULT_VARIABLE read)
 foreach(needed "Package: quira10" "libqt6widgets6" "libqt6gui6" "libcups2" "libpaper1" "qt6-qpa-plugins"
-               "fonts-liberation" "fontconfig")
+               "fonts-liberation" "fonts-noto-core" "fontconfig" "Recommends: cups-client, fonts-noto-cjk")
   string(FIND "${fields}" "${needed}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the package does not declare ${needed}:\n${fields}")
