@@ -174,17 +174,21 @@ TEST_P(MeasuredTextTest, IsTheWidthThatIsDrawn) {
   DeleteObject(handle);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, MeasuredTextTest,
-                         ::testing::Values(MeasuredCase{"Latin", "The quick brown fox"},
-                                           MeasuredCase{"Capitals", "WWW MMM"},
-                                           MeasuredCase{"Chinese", "\xE4\xB8\xAD\xE6\x96\x87 text"},
-                                           MeasuredCase{"Devanagari",
-                                                        "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0"
-                                                        "\xA4\xA4\xE0\xA5\x87 hello"},
-                                           MeasuredCase{"BoxDrawing", "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90"},
-                                           MeasuredCase{"PrivateUse", "\xEE\x80\x80 x"},
-                                           MeasuredCase{"AControlCharacter", "a\x01z"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MeasuredTextTest,
+    ::testing::Values(MeasuredCase{"Latin", "The quick brown fox"}, MeasuredCase{"Capitals", "WWW MMM"},
+                      MeasuredCase{"Chinese", "\xE4\xB8\xAD\xE6\x96\x87 text"},
+                      // Kana and ideographs among Latin letters; Hangul, which no face here may have.
+                      MeasuredCase{"Japanese",
+                                   "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE"
+                                   "\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88 ABC"},
+                      MeasuredCase{"Korean", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 ok"},
+                      MeasuredCase{"Devanagari",
+                                   "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0"
+                                   "\xA4\xA4\xE0\xA5\x87 hello"},
+                      MeasuredCase{"BoxDrawing", "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90"},
+                      MeasuredCase{"PrivateUse", "\xEE\x80\x80 x"}, MeasuredCase{"AControlCharacter", "a\x01z"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A character that no face has is a box of its own advance, seen on the page, and the text after it
 // stays where the advance puts it.

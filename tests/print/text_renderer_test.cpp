@@ -293,6 +293,14 @@ void PrintTo(const Piece& p, std::ostream* os) {
   *os << '\'' << p.text << "' at " << p.x;
 }
 
+// What a job of a single page drew, piece by piece; nothing when it printed another number of pages.
+std::vector<Piece> PiecesOfOnePage(const std::vector<Page>& pages) {
+  std::vector<Piece> pieces;
+  if (pages.size() != 1) return pieces;
+  for (const Drawn& d : pages[0]) pieces.push_back({d.x, d.text});
+  return pieces;
+}
+
 struct CutCase {
   const char* name;
   std::string line;
@@ -310,11 +318,7 @@ TEST_P(ProportionalTabTest, DrawsEachPieceAtItsTabStopColumn) {
   settings().proportionalTabs = 1;
   settings().rightMargin = 0;
   Load({c.line});
-  const std::vector<Page> pages = Render();
-  ASSERT_EQ(pages.size(), 1u);
-  std::vector<Piece> pieces;
-  for (const Drawn& d : pages[0]) pieces.push_back({d.x, d.text});
-  EXPECT_EQ(pieces, c.pieces);
+  EXPECT_EQ(PiecesOfOnePage(Render()), c.pieces);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -356,11 +360,7 @@ TEST_F(TextRendererTest, APieceThatReachesPastTheNextStopPushesTheNextPieceOn) {
   };
   for (const auto& c : cases) {
     Load({c.line});
-    const std::vector<Page> pages = Render();
-    ASSERT_EQ(pages.size(), 1u);
-    std::vector<Piece> pieces;
-    for (const Drawn& d : pages[0]) pieces.push_back({d.x, d.text});
-    EXPECT_EQ(pieces, c.pieces) << c.line;
+    EXPECT_EQ(PiecesOfOnePage(Render()), c.pieces) << c.line;
   }
 }
 
@@ -388,11 +388,7 @@ TEST_F(TextRendererTest, LeadSpacesReachingAheadOfTheLineLookOnlyAtItsCharacters
   };
   for (const Case& c : cases) {
     Load({c.line});
-    const std::vector<Page> pages = Render();
-    ASSERT_EQ(pages.size(), 1u);
-    std::vector<Piece> pieces;
-    for (const Drawn& d : pages[0]) pieces.push_back({d.x, d.text});
-    EXPECT_EQ(pieces, c.pieces) << c.line;
+    EXPECT_EQ(PiecesOfOnePage(Render()), c.pieces) << c.line;
   }
 }
 

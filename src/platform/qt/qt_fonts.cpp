@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 #include "platform/text_encoding.h"
 
@@ -422,14 +423,29 @@ class QtTextMeasure final : public TextMeasure {
     const QString string = DecodeText(text, length);
     double sum = 0;
     for (const QChar c : string) {
-      const double advance = PlainAdvance(c.unicode());
-      if (advance < 0) return ShapedAdvance(font_, string, em_, FacesFor(raw_, string));
+      double advance = PlainAdvance(c.unicode());
+      if (advance == kNotPlain) advance = StandAloneAdvance(c.unicode());
+      if (advance == kNotPlain) return ShapedAdvance(font_, string, em_, FacesFor(raw_, string));
       sum += advance;
     }
     return sum;
   }
 
  private:
+  // Chinese, Japanese and Korean characters are set one glyph each, side by side, in whichever face of the
+  // system has them, whatever stands around them: one shaping of each character serves every line.
+  static bool StandsAlone(char16_t u) {
+    return (u >= 0x3041 && u <= 0x3096) || (u >= 0x30A1 && u <= 0x30FA) || (u >= 0x3400 && u <= 0x4DBF) ||
+           (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF);
+  }
+
+  double StandAloneAdvance(char16_t u) {
+    if (!StandsAlone(u)) return kNotPlain;
+    auto [it, inserted] = standAlone_.try_emplace(u, 0.0);
+    if (inserted) it->second = ShapedAdvance(font_, QString(QChar(u)), em_);
+    return it->second;
+  }
+
   static constexpr double kUnknown = -2;
   static constexpr double kNotPlain = -1;
 
@@ -449,6 +465,7 @@ class QtTextMeasure final : public TextMeasure {
   double em_;
   QRawFont raw_;
   std::vector<double> advances_;
+  std::unordered_map<char16_t, double> standAlone_;
 };
 
 }  // namespace
