@@ -182,6 +182,19 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasuredCase{"Japanese",
                                    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE"
                                    "\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88 ABC"},
+                      MeasuredCase{"HindiWords",
+                                   "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4"
+                                   "\xA4\xE0\xA5\x87 \xE0\xA4\xA6\xE0\xA5\x81\xE0\xA4\xA8"
+                                   "\xE0\xA4\xBF\xE0\xA4\xAF\xE0\xA4\xBE, \xE0\xA5\xA7"
+                                   "\xE0\xA5\xA8 ok"},
+                      MeasuredCase{"ArabicWords",
+                                   "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 "
+                                   "\xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA7\xD9\x84\xD9\x85 "
+                                   "12"},
+                      MeasuredCase{"ThaiWithoutBlanks",
+                                   "\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA"
+                                   "\xE0\xB8\x94\xE0\xB8\xB5\xE0\xB8\x84\xE0\xB8\xA3"
+                                   "\xE0\xB8\xB1\xE0\xB8\x9A"},
                       MeasuredCase{"Korean", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 ok"},
                       MeasuredCase{"Devanagari",
                                    "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0"
