@@ -948,6 +948,18 @@ TEST_F(CliPrintTest, EveryScriptIsDrawnAndAMissingCharacterKeepsItsLine) {
   EXPECT_LE(ink.left, static_cast<int>(PointsOf(100)) + 2);
 }
 
+// The faces that stand in for the body face's missing scripts are taken in its style.
+TEST_F(CliPrintTest, OtherScriptsTakeTheBodyFacesStyle) {
+  const std::string file = in_.Write("bold.txt",
+                                     "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4"
+                                     "\xA4\xE0\xA5\x87 \xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2 bold\n");
+  ASSERT_EQ(Print({file, "--body-style", "bold"}).exitStatus, 0);
+  const ProgramResult fonts = RunProgram("/usr/bin/pdffonts", {folder_ + "/bold.txt.pdf"}, {});
+  for (const char* face : {"LiberationSans-Bold", "Devanagari-Bold", "Thai-Bold"}) {
+    EXPECT_NE(fonts.out.find(face), std::string::npos) << face << " is not in\n" << fonts.out;
+  }
+}
+
 // Every row's page count is the number of pages that its PDF has, also where the row aimed at more.
 TEST_F(CliPrintTest, EveryRowPrintsThePagesItLists) {
   std::string text;
