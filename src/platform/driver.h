@@ -91,6 +91,9 @@ class Driver {
   virtual std::unique_ptr<InfoContext> CreateIC(std::string_view device, std::string_view port) = 0;
   // A device context to print on, or null when none can be made.
   virtual std::unique_ptr<PrinterDC> CreateDC(std::string_view device, std::string_view port) = 0;
+  // Why the printer cannot be reached now, in the words of the file system or the printing system, for
+  // the report of a context that could not be made; empty when nothing says.
+  virtual std::string WhyUnreachable(std::string_view /*device*/, std::string_view /*port*/) { return {}; }
   // The printer's settings as its setup shows them; none when the printer cannot be reached.
   virtual std::optional<DeviceMode> CurrentMode(std::string_view device, std::string_view port) = 0;
   virtual SetupChoices Choices(std::string_view device, std::string_view port) = 0;

@@ -60,6 +60,16 @@ std::int16_t RunDocument(platform::PrinterDC& dc, PrinterInfo& printer, PrintJob
   return result;
 }
 
+// Why a printer that failed stops the job before it starts: why it cannot be reached, or what failed
+// first, which the failed job's own report said and the next Print would otherwise leave unsaid, and how
+// to get the printer back.
+std::string StoppedBecause(const PrinterInfo& printer) {
+  const std::string& why = printer.statusDetail();
+  if (printer.status() == 404) return why;
+  return (why.empty() ? std::string("an earlier job failed") : "an earlier job failed: " + why) +
+         "; Setup Printer tries the printer again";
+}
+
 // A cancel that the printing system acted on ends a job as quietly as a job that completed.
 std::int16_t Settle(PrinterInfo& printer, std::int16_t result, const std::string& detail) {
   if (result > 0 || result == platform::SP_APPABORT) {
@@ -68,7 +78,7 @@ std::int16_t Settle(PrinterInfo& printer, std::int16_t result, const std::string
   }
   const auto code = static_cast<std::int16_t>(kEscapeFailureBase + result);
   ReportError(code, "ERROR", detail);
-  printer.set_status(code);
+  printer.set_status(code, detail);
   return code;
 }
 
@@ -118,7 +128,7 @@ std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& re
                       std::string_view jobName) {
   abortRequested = 0;
   // A printer that cannot be reached has no page for a layout to fit: its failure is the one to show.
-  if (printer.status() != 0) return ReportError(printer.status(), "ERROR");
+  if (printer.status() != 0) return ReportError(printer.status(), "ERROR", StoppedBecause(printer));
   if (const std::int16_t noLayout = CheckLayoutFits(inputs); noLayout != 0) return noLayout;
   if (!host.ShowAbortDialog(jobName, printer.deviceName)) return ReportError(401, "ERROR");
   std::unique_ptr<platform::PrinterDC> dc = printer.CreateDC();

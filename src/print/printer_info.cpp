@@ -5,6 +5,7 @@
 
 #include "platform/profile.h"
 #include "platform/report_error.h"
+#include "platform/text_encoding.h"
 
 namespace quira {
 namespace {
@@ -71,10 +72,21 @@ std::int16_t PrinterInfo::ReadProfile() {
 }
 
 std::unique_ptr<platform::InfoContext> PrinterInfo::CreateInfoContext() {
-  std::unique_ptr<platform::InfoContext> context;
-  if (platform::Driver* driver = platform::FindDriver(driverName)) context = driver->CreateIC(deviceName, portName);
-  status_ = context != nullptr ? 0 : 404;
+  platform::Driver* driver = platform::FindDriver(driverName);
+  std::unique_ptr<platform::InfoContext> context = driver != nullptr ? driver->CreateIC(deviceName, portName) : nullptr;
+  if (context != nullptr) {
+    set_status(0);
+  } else if (driver == nullptr) {
+    set_status(404, "no printer driver is named " + platform::VisibleText(driverName));
+  } else {
+    set_status(404, driver->WhyUnreachable(deviceName, portName));
+  }
   return context;
+}
+
+void PrinterInfo::set_status(std::int16_t status, std::string detail) {
+  status_ = status;
+  statusDetail_ = status == 0 ? std::string() : std::move(detail);
 }
 
 std::unique_ptr<platform::PrinterDC> PrinterInfo::CreateDC() {

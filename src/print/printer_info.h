@@ -52,7 +52,11 @@ class PrinterInfo final : public PrinterContextSource {
   void RunDriverSetup(platform::OwnerWindow& owner);
 
   std::int16_t status() const override { return status_; }
-  void set_status(std::int16_t status) { status_ = status; }
+  // A status of 0 clears the detail.
+  void set_status(std::int16_t status, std::string detail = {});
+  // What made the status what it is, for the report of a job that it stops: why the printer could not
+  // be reached, or why the job that failed it failed; empty when nothing said.
+  const std::string& statusDetail() const { return statusDetail_; }
 
   std::string deviceString;
   std::string deviceName;
@@ -65,6 +69,7 @@ class PrinterInfo final : public PrinterContextSource {
   std::string origin_;
   std::optional<std::string> chosenEntry_;
   std::int16_t status_ = 0;
+  std::string statusDetail_;
 };
 
 // Setup Printer up to its repaint: the driver's setup, the entry read again, the page metrics refreshed.

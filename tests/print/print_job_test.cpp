@@ -54,9 +54,11 @@ class JobDC final : public RecordingDC {
     return endDocResult;
   }
   std::string OutputDescription() const override { return "/out/notes.txt.pdf"; }
+  std::string FailureDetail() const override { return failureDetail; }
 
   AbortCheck abortCheck = AbortCheck::Ignored;
   int endDocResult = 1;
+  std::string failureDetail;
 
  private:
   JobDriver& driver_;
@@ -69,8 +71,10 @@ class JobDriver final : public platform::Driver {
   JobDriver& operator=(const JobDriver&) = delete;
 
   std::unique_ptr<platform::InfoContext> CreateIC(std::string_view, std::string_view) override {
+    if (!unreachable.empty()) return nullptr;
     return std::make_unique<RecordingDC>();
   }
+  std::string WhyUnreachable(std::string_view, std::string_view) override { return unreachable; }
   std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view, std::string_view) override {
     ++contextsMade;
     if (contextsFail) return nullptr;
@@ -93,6 +97,7 @@ class JobDriver final : public platform::Driver {
   }
 
   std::function<void(JobDC&)> prepare;
+  std::string unreachable;  // why the printer cannot be reached; empty while it can
   bool contextsFail = false;
   int contextsMade = 0;
   JobDC* live = nullptr;
@@ -153,11 +158,13 @@ class LoggingPresenter final : public platform::MessagePresenter {
   explicit LoggingPresenter(JobDriver& driver) : driver_(driver) { scope_.Presenter(this); }
   LoggingPresenter(const LoggingPresenter&) = delete;
   LoggingPresenter& operator=(const LoggingPresenter&) = delete;
-  void Show(std::string_view text, std::string_view caption, std::string_view) override {
+  void Show(std::string_view text, std::string_view caption, std::string_view detail) override {
     messages.push_back(std::string(caption) + ": " + std::string(text));
+    details.emplace_back(detail);
     driver_.Log("message " + std::string(text));
   }
   std::vector<std::string> messages;
+  std::vector<std::string> details;
 
  private:
   JobDriver& driver_;
@@ -422,15 +429,37 @@ TEST_F(PrintJobTest, AStoredPrinterFailureIsShownAtOnceAndStopsTheJob) {
 }
 
 TEST_F(PrintJobTest, AJobThatFailedStopsTheNextUntilThePrinterIsTestedAgain) {
-  driver.prepare = [](JobDC& dc) { dc.newFrameResults = {platform::SP_OUTOFDISK}; };
+  driver.prepare = [](JobDC& dc) {
+    dc.newFrameResults = {platform::SP_OUTOFDISK};
+    dc.failureDetail = "/out: No space left on device";
+  };
   EXPECT_EQ(Print(), 396);
   driver.prepare = nullptr;
   EXPECT_EQ(Print(), 396);
   EXPECT_EQ(driver.contextsMade, 1);
   EXPECT_EQ(messages.messages, (std::vector<std::string>(2, "ERROR: Print out of disk space  (396)")));
+  // The next Print says what failed first and how to get the printer back.
+  EXPECT_EQ(messages.details,
+            (std::vector<std::string>{"/out: No space left on device",
+                                      "an earlier job failed: /out: No space left on device; Setup Printer "
+                                      "tries the printer again"}));
   printer.CreateInfoContext();
   EXPECT_EQ(Print(), 0);
   EXPECT_EQ(driver.contextsMade, 2);
+}
+
+TEST_F(PrintJobTest, AnUnreachablePrinterSaysWhy) {
+  driver.unreachable = "/srv/out: No such file or directory";
+  printer.CreateInfoContext();
+  EXPECT_EQ(printer.status(), 404);
+  EXPECT_EQ(Print(), 404);
+  EXPECT_EQ(messages.messages, (std::vector<std::string>{"ERROR: CreateIC(Printer)  (404)"}));
+  EXPECT_EQ(messages.details, (std::vector<std::string>{"/srv/out: No such file or directory"}));
+  EXPECT_EQ(driver.contextsMade, 0);
+  driver.unreachable.clear();
+  printer.CreateInfoContext();
+  EXPECT_EQ(printer.statusDetail(), "");
+  EXPECT_EQ(Print(), 0);
 }
 
 TEST_F(PrintJobTest, ADialogThatCannotBeShownGives401) {
