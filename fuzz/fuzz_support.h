@@ -75,10 +75,10 @@ class Quiet final : public platform::MessagePresenter {
 // A line of the store holds at most this many bytes: a longer one comes in pieces.
 inline constexpr std::size_t kPiece = kLineBufferSize - 1;
 
-// How many lines the index of a store holds for a source of size bytes: its block is twice the size, at
-// least 256 and at most 65536 bytes, of 4-byte entries, two of them not lines.
+// How many lines the index of a store holds for a source of size bytes: as many as the source can give,
+// a line a byte and one more, up to the 16382 of a document.
 inline std::size_t IndexCapacity(std::size_t size) {
-  return std::clamp<std::size_t>(2 * size, 256, 65536) / 4 - 2;
+  return std::min<std::size_t>(size + 1, 16382);
 }
 
 // A load of lines lines from a source of size bytes keeps them all unless the index holds fewer: the text

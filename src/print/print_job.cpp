@@ -99,6 +99,16 @@ const char* Why(NoFit why) {
   return "characters taller than the page";
 }
 
+// A job of no lines would end with no page and no file, which a success would pass off as printed.
+std::int16_t CheckSomethingToPrint(const PrintInputs& in) {
+  if (in.document != nullptr && in.document->LineCount() > 0) return 0;
+  const std::string name = in.document != nullptr ? in.document->DocumentName() : "";
+  const std::string message =
+      "Nothing to print: " + (name.empty() ? std::string("the document") : name) + " has no lines";
+  platform::MessageBox(message.c_str(), "ERROR");
+  return kNothingToPrint;
+}
+
 // A document with lines and no candidate would print nothing; saying nothing would pass that off as a
 // job done. The message names what the user can change: the longest line (in characters, as the panel
 // counts it), the columns, the page.
@@ -129,6 +139,7 @@ std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& re
   abortRequested = 0;
   // A printer that cannot be reached has no page for a layout to fit: its failure is the one to show.
   if (printer.status() != 0) return ReportError(printer.status(), "ERROR", StoppedBecause(printer));
+  if (const std::int16_t nothing = CheckSomethingToPrint(inputs); nothing != 0) return nothing;
   if (const std::int16_t noLayout = CheckLayoutFits(inputs); noLayout != 0) return noLayout;
   if (!host.ShowAbortDialog(jobName, printer.deviceName)) return ReportError(401, "ERROR");
   std::unique_ptr<platform::PrinterDC> dc = printer.CreateDC();

@@ -48,11 +48,20 @@ bool ABORTPROC(PrintJobHost& host);
 // What PrintJob returns for a document that has lines and no candidate to print them with. It has no
 // text in the string table: its message names the numbers that made it so.
 inline constexpr std::int16_t kNoLayoutFits = 9;
+// What PrintJob returns for a document without lines, which would print nothing: its message names the
+// document.
+inline constexpr std::int16_t kNothingToPrint = 10;
+
+// Whether a job's result ends a batch: a document that could not be printed at all is skipped, as one
+// that cannot be loaded is, and the files after it still print; a printer's failure stops the rest.
+inline bool StopsABatch(std::int16_t result) {
+  return result != 0 && result != kNoLayoutFits && result != kNothingToPrint;
+}
 
 // Prints the document of inputs on printer with its row, under jobName, as one job. Returns 0 when the
 // job completed or the user cancelled it, otherwise the code that it has shown: the printer's stored
-// status, kNoLayoutFits, 401, 402, or 400 plus the result of the escape that failed, which is then
-// stored. A document without lines prints no page and is no failure.
+// status, kNothingToPrint, kNoLayoutFits, 401, 402, or 400 plus the result of the escape that failed,
+// which is then stored.
 std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer, const PrintInputs& inputs,
                       std::string_view jobName);
 

@@ -23,7 +23,18 @@ bool DocumentSlot::Close() {
 std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot) {
   FileSource source(path);
   if (source.failed()) return ReportError(122, "ERROR", std::string(path) + ": " + source.whyFailed());
-  return LoadSource(source, filter, slot);
+  // Refused before the current document goes: a store is never made of a source this large.
+  if (source.Size() > LineStore::kMaxSourceBytes) {
+    return ReportError(202, "ERROR",
+                       std::string(path) + ": " + std::to_string(source.Size()) +
+                           " bytes, too large to load (a text file of at most 2 GiB)");
+  }
+  const std::int16_t code = LoadSource(source, filter, slot);
+  // What was read before the failure stays, as a load cut short by a limit keeps what it read.
+  if (code == 0 && !source.readError().empty()) {
+    return ReportError(122, "ERROR", std::string(path) + ": " + source.readError());
+  }
+  return code;
 }
 
 std::int16_t LoadSource(LineSource& source, LineFilter& filter, DocumentSlot& slot) {

@@ -46,11 +46,16 @@ void FileSource::ReadAhead() {
   while (ahead_.size() < kMaxReadAhead) {
     const ssize_t n = ::read(fd_, piece, std::min(sizeof piece, kMaxReadAhead - ahead_.size()));
     if (n < 0 && errno == EINTR) continue;
-    // A read error ends the text as the end of the file would.
+    if (n < 0) readError_ = std::strerror(errno);
     if (n <= 0) break;
     ahead_.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(n));
   }
   length_ = static_cast<std::int64_t>(ahead_.size());
+  // A file that cannot be read from its start cannot be opened as text, whatever its open said.
+  if (ahead_.empty() && !readError_.empty()) {
+    whyFailed_ = readError_;
+    state_ = kBad | kFail;
+  }
 }
 
 FileSource::~FileSource() {
@@ -73,8 +78,9 @@ bool FileSource::Fill() {
       end_ = static_cast<std::size_t>(n);
       return true;
     }
-    // A read error ends the text as the end of the file would.
+    // A read error ends the text as the end of the file would, and is reported once the load is done.
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readError_ = std::strerror(errno);
     return false;
   }
 }

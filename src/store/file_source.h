@@ -35,6 +35,8 @@ class FileSource final : public LineSource {
   bool failed() const { return (state_ & (kFail | kBad | kHardFail)) != 0; }
   // Why the open failed, in the system's words; empty when it did not.
   const std::string& whyFailed() const { return whyFailed_; }
+  // Why a read failed after the file was opened; empty while every read went well. The text ends there.
+  const std::string& readError() const { return readError_; }
 
   std::int64_t Size() override { return length_; }
   std::int16_t ReadLine(char* buf, std::int16_t len) override;
@@ -69,6 +71,7 @@ class FileSource final : public LineSource {
   std::string title_;
   bool titleMade_ = false;
   std::string whyFailed_;
+  std::string readError_;
   unsigned char buffer_[64 * 1024];
 };
 

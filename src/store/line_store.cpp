@@ -13,20 +13,22 @@ namespace quira {
 namespace {
 
 constexpr std::size_t kPiece = 65536;
-// The index never gets less room than this, so that a source of a few bytes still holds its lines.
+constexpr std::size_t kMaxLines = LineStore::kMaxLines;
+// The index never gets less room than this.
 constexpr std::size_t kMinIndexBytes = 256;
 
 }  // namespace
 
 LineStore::LineStore(LineSource& source, LineFilter& filter) {
   const std::int64_t size = source.Size();
-  if (size < 0 || size > INT32_MAX) {
+  if (size < 0 || size > kMaxSourceBytes) {
     lastError_ = ReportError(202, "ERROR");
     return;
   }
-  const std::size_t twice = 2 * static_cast<std::size_t>(size);
-  const std::size_t indexBytes = std::max(std::min(twice, kPiece), kMinIndexBytes);
-  const std::size_t capacity = indexBytes / 4 - 2;
+  // A source gives at most one line more than it has bytes, and a document holds at most kMaxLines: the
+  // index has room for as many, so that a file of short lines keeps every line that the limit allows.
+  const std::size_t capacity = std::min(static_cast<std::size_t>(size) + 1, kMaxLines);
+  const std::size_t indexBytes = std::max((capacity + 2) * 4, kMinIndexBytes);
 
   // Expanded tabs can make the text many times its bytes, so the block has room for the most that the
   // source can give; pages never written cost no memory, and a complete load trims them away. A source
@@ -34,8 +36,7 @@ LineStore::LineStore(LineSource& source, LineFilter& filter) {
   // kLineBufferSize bytes; the boundary rule skips at most a line's room at each 64 KB boundary, so every
   // piece it passes holds at least kPiece - kLineBufferSize bytes of text. The title has room of its own,
   // so that it never crowds out the lines.
-  const std::size_t lines = std::min(static_cast<std::size_t>(size) + 1, capacity);
-  const std::size_t content = source.TitleSize() + lines * kLineBufferSize;
+  const std::size_t content = source.TitleSize() + capacity * kLineBufferSize;
   const std::size_t textBytes = content + content / (kPiece - kLineBufferSize) * kLineBufferSize;
   void* text = nullptr;
   if (AllocBlock(textBytes, textHandle_, text) != 0) return;

@@ -15,6 +15,10 @@ class LineSource;
 // number in constant time. Built in one go and never changed afterwards.
 class LineStore {
  public:
+  // The most lines a document holds, and the most bytes a source may have to be loaded.
+  static constexpr std::size_t kMaxLines = 16382;
+  static constexpr std::int64_t kMaxSourceBytes = INT32_MAX;
+
   // Loads the whole source. Always yields a store; lastError() tells whether loading succeeded, and every
   // failure has been reported already.
   LineStore(LineSource& source, LineFilter& filter);

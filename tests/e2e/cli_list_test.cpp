@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"Utf8", "gr\xC3\xBC\xC3\x9F dich\n\xE2\x82\xAC\n", 9, 3, nullptr},
         ListCase{"Windows1252", "gr\xFC\xDF dich\n", 9, 2, nullptr}, ListCase{"Empty", "", 0, 0, nullptr},
         ListCase{"OnlyALineFeed", "\n", 0, 2, nullptr},
-        ListCase{"FiveHundredEmptyCrLfLines", Repeat("\r\n", 500), 0, 498, "ERROR: Global strings full  (206)"},
+        ListCase{"FiveHundredEmptyCrLfLines", Repeat("\r\n", 500), 0, 501, nullptr},
+        ListCase{"OneCharacterLinesToTheLimit", Repeat("a\n", 16381) + "a", 1, 16382, nullptr},
         ListCase{"MoreThan16382Lines", Repeat("0123456789\n", 17000), 10, 16382, "ERROR: Global strings full  (206)"},
         ListCase{"Binary",
                  std::string("\x7F"

@@ -473,12 +473,66 @@ TEST_F(CliPrintTest, ABatchNamesEachJobByItsPlaceAndSkipsAFileThatCannotBeOpened
   EXPECT_EQ(Files(), (std::vector<std::string>{"a.txt  (1 of 3).pdf", "c.txt  (3 of 3).pdf"}));
 }
 
-TEST_F(CliPrintTest, AnEmptyDocumentPrintsNothing) {
-  const std::string file = in_.Write("empty.txt", "");
-  const ProgramResult result = Print({file});
-  EXPECT_EQ(result.exitStatus, 0) << result.err;
+struct RefusedCase {
+  const char* name;
+  std::vector<std::string> args;  // IN names the file of text in the input folder
+  int exitStatus;
+  std::string err;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RefusedTest : public CliPrintTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// Nothing printed is never a success, a read that fails says why, and what was typed is shown as
+// visible text: messages compared whole, and no file written.
+TEST_P(RefusedTest, SaysWhyAndWritesNothing) {
+  const RefusedCase& c = GetParam();
+  const std::string empty = in_.Write("empty.txt", "");
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args) args.push_back(arg == "IN" ? empty : arg);
+  const ProgramResult result = Print(args);
+  EXPECT_EQ(result.exitStatus, c.exitStatus);
+  std::string err = c.err;
+  for (std::size_t at; (at = err.find("IN")) != std::string::npos;) err.replace(at, 2, empty);
+  EXPECT_EQ(result.err, err);
   EXPECT_EQ(result.out, "");
   EXPECT_TRUE(Files().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedTest,
+    ::testing::Values(
+        RefusedCase{"AnEmptyFile", {"IN"}, 1, "ERROR: Nothing to print: empty.txt has no lines\n"},
+        RefusedCase{"AFileWhoseReadFails",
+                    {"/proc/self/mem"},
+                    1,
+                    "ERROR: File open  (122)\n  /proc/self/mem: Input/output error\n"},
+        RefusedCase{"AFaceNameThatWouldActOnTheTerminal",
+                    {"IN", "--body-font", "\x1b]0;pwned\a"},
+                    2,
+                    "quira10: --body-font: no face '\\033]0;pwned\\a' here; 'quira10 --fonts' lists the faces\n"},
+        RefusedCase{"ACandidateThatWouldActOnTheTerminal",
+                    {"IN", "--candidate", "\x1b[2J"},
+                    2,
+                    "quira10: --candidate takes a row number from 1 to 5, not '\\033[2J'\nTry 'quira10 --help' for "
+                    "more information.\n"},
+        RefusedCase{"AnUnknownOptionThatWouldActOnTheTerminal",
+                    {"IN", "--\abell"},
+                    2,
+                    "quira10: unknown option '--\\abell'\nTry 'quira10 --help' for more information.\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An empty file in a batch is skipped, and the files after it still print.
+TEST_F(CliPrintTest, AnEmptyFileInABatchIsSkipped) {
+  const std::string empty = in_.Write("empty.txt", "");
+  const std::string a = in_.Write("a.txt", NumberedLines(3));
+  const ProgramResult result = Print({empty, a});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "ERROR: Nothing to print: empty.txt has no lines\n");
+  EXPECT_EQ(Files(), std::vector<std::string>{"a.txt  (2 of 2).pdf"});
 }
 
 TEST_F(CliPrintTest, AnUnreachablePrinterShowsItsStatusAndStopsTheBatch) {

@@ -254,11 +254,14 @@ TEST_F(PrintJobTest, ADocumentThatNoRowHoldsIsReportedAndTouchesNoPrinter) {
   EXPECT_EQ(host.delivered.size(), 1u);
 }
 
-TEST_F(PrintJobTest, ADocumentWithoutLinesIsNoFailure) {
+TEST_F(PrintJobTest, ADocumentWithoutLinesSaysThereIsNothingToPrint) {
   Load({});
   for (FitRow& row : state_.table().rows) row.pages = 0;
-  EXPECT_EQ(Print(), 0);
-  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_EQ(Print(), kNothingToPrint);
+  EXPECT_EQ(messages.messages, (std::vector<std::string>{"ERROR: Nothing to print: notes.txt has no lines"}));
+  EXPECT_EQ(driver.contextsMade, 0);
+  EXPECT_EQ(printer.status(), 0) << "the printer did nothing wrong";
+  EXPECT_FALSE(StopsABatch(kNothingToPrint));
 }
 
 TEST_F(PrintJobTest, AThreePageJobSendsItsEscapesInOrderAndCleansUpInOrder) {
@@ -481,7 +484,7 @@ TEST_F(PrintJobTest, NoDeviceContextGives402AfterTheDialogIsGone) {
 }
 
 TEST_F(PrintJobTest, ADocumentEndingAtTheBottomOfAPageGetsNoEmptyPage) {
-  for (int lines : {6, 3, 0}) {
+  for (int lines : {6, 3, 9}) {
     Load(NumberedLines(lines));
     EXPECT_EQ(Print(), 0);
     EXPECT_EQ(Count(driver.record, "NewFrame"), lines / 3) << lines << " lines";

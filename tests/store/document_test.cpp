@@ -87,8 +87,7 @@ class LoadingPresenter final : public platform::MessagePresenter {
 };
 
 TEST_F(DocumentTest, ALoadStartedFromAMessageBoxOfAnotherLeaksNothingAndTheOuterWins) {
-  std::string bytes;
-  for (int i = 0; i < 500; ++i) bytes += "\r\n";  // 206 on the 499th line
+  const std::string bytes(16383, '\n');  // 206 on the 16,383rd line
   const std::string outer = dir.Write("outer.txt", bytes);
   const std::string inner = dir.Write("inner.txt", "inner\n");
   ASSERT_EQ(LoadFile(dir.Write("old.txt", "old").c_str(), renderer, session.documents), 0);

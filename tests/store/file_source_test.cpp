@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
@@ -272,16 +273,25 @@ TEST_F(FileSourceTest, ReadingAgreesWithTextModeOneByteAtATime) {
   }
 }
 
-TEST_F(FileSourceTest, FiveHundredEmptyCrLfLinesHold498) {
-  std::string bytes;
-  for (int i = 0; i < 500; ++i) bytes += "\r\n";
-  const std::string path = dir.Write("empty-lines.txt", bytes);
-  EXPECT_EQ(LoadFile(path.c_str(), renderer, session.documents), 206);
-  std::shared_ptr<const LineStore> store = session.document();
-  ASSERT_NE(store, nullptr);
-  EXPECT_EQ(store->LineCount(), 498);
-  ASSERT_EQ(messages.messages().size(), 1u);
-  EXPECT_EQ(messages.messages()[0].text, "Global strings full  (206)");
+TEST_F(FileSourceTest, FilesOfShortLinesHoldEveryLineUpToTheLimit) {
+  // 500 empty CR LF lines and the empty one after them; 16,382 lines of one character in 32,763 bytes,
+  // whose index a size of twice their bytes would have cut three lines short.
+  struct Case {
+    std::string bytes;
+    int lines;
+  };
+  std::string oneCharacter;
+  for (int i = 0; i < 16382; ++i) oneCharacter += i == 0 ? "a" : "\na";
+  std::string crlf;
+  for (int i = 0; i < 500; ++i) crlf += "\r\n";
+  for (const Case& c : {Case{crlf, 501}, Case{oneCharacter, 16382}}) {
+    const std::string path = dir.Write("short-lines.txt", c.bytes);
+    EXPECT_EQ(LoadFile(path.c_str(), renderer, session.documents), 0);
+    std::shared_ptr<const LineStore> store = session.document();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->LineCount(), c.lines);
+  }
+  EXPECT_TRUE(messages.messages().empty());
 }
 
 TEST_F(FileSourceTest, AFileOfMoreThan16382LinesKeepsTheFirst16382) {
@@ -408,6 +418,23 @@ TEST_P(UnopenableTest, Gives122AtOnceAndKeepsTheCurrentDocument) {
 INSTANTIATE_TEST_SUITE_P(Kinds, UnopenableTest,
                          ::testing::Values(NotAFile::Missing, NotAFile::Directory, NotAFile::Fifo, NotAFile::Device,
                                            NotAFile::Unreadable));
+
+// A file past what a document can be read from is refused before the current document goes, with its
+// path and size, as a file that cannot be opened is.
+TEST_F(FileSourceTest, ATooLargeFileIsRefusedWithItsSizeAndTheCurrentDocumentStays) {
+  const std::string good = dir.Write("good.txt", "kept\n");
+  ASSERT_EQ(LoadFile(good.c_str(), renderer, session.documents), 0);
+  const std::shared_ptr<const LineStore> before = session.document();
+  messages.clear();
+  const std::string huge = dir.Write("huge.txt", "");
+  ASSERT_EQ(::truncate(huge.c_str(), 2147483648LL), 0) << "a sparse file of 2 GiB";
+  EXPECT_EQ(LoadFile(huge.c_str(), renderer, session.documents), 202);
+  EXPECT_EQ(session.document(), before);
+  ASSERT_EQ(messages.messages().size(), 1u);
+  EXPECT_EQ(messages.messages()[0].text, "GlobalAlloc failed  (202)");
+  EXPECT_EQ(messages.messages()[0].detail,
+            huge + ": 2147483648 bytes, too large to load (a text file of at most 2 GiB)");
+}
 
 }  // namespace
 }  // namespace quira

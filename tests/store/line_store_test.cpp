@@ -132,9 +132,10 @@ INSTANTIATE_TEST_SUITE_P(Offsets, SixtyFourKTest,
                                            BoundaryCase{507, 0, 65534},    // an empty line on the last byte
                                            BoundaryCase{508, 0, 65536}));  // o = 65535: moves
 
-TEST_F(LineStoreTest, ANulOnTheBlocksLastByteIsStoredOneByteMoreIs207) {
+TEST_F(LineStoreTest, ANulOnTheBlocksLastByteIsStoredAndNoLineGoesPastTheBlock) {
   // Size 1 gives room for two lines of 511 bytes plus the title's 2: 1026 bytes. Two such lines put the
-  // second's NUL on the block's last byte. A source that gives more than its size allows runs past it.
+  // second's NUL on the block's last byte. A source that gives more lines than its size allows is refused
+  // by the index before any of them could run past the block.
   const std::string longest(511, 'y');
   {
     ScriptedSource source(1, "T", {longest, longest});
@@ -144,12 +145,12 @@ TEST_F(LineStoreTest, ANulOnTheBlocksLastByteIsStoredOneByteMoreIs207) {
   }
   ScriptedSource source(1, "T", {"kept", longest, std::string(507, 'y')});
   LineStore store(source, renderer);
-  EXPECT_EQ(store.lastError(), 207);
+  EXPECT_EQ(store.lastError(), 206);
   EXPECT_EQ(store.LineCount(), 2);
   EXPECT_STREQ(store.Line(1), "kept");
   EXPECT_EQ(store.TextBlockSize(), 1026u);  // cut short: not trimmed
   ASSERT_EQ(messages.messages().size(), 1u);
-  EXPECT_EQ(messages.messages()[0].text, "Global strings overflow  (207)");
+  EXPECT_EQ(messages.messages()[0].text, "Global strings full  (206)");
 }
 
 struct CapacityCase {
@@ -177,15 +178,15 @@ TEST_P(CapacityTest, TheIndexHoldsWhatItsSizeAllows) {
   }
 }
 
+// A source gives at most one line more than it has bytes, and a document holds at most 16382 lines: the
+// index holds what the source can give up to that limit, and a source that gives more fills it.
 INSTANTIATE_TEST_SUITE_P(Sizes, CapacityTest,
-                         ::testing::Values(CapacityCase{1000, 498, 498, 0},         // exactly full still completes
-                                           CapacityCase{1000, 499, 498, 206},       // 500 empty CR LF lines hold 498
-                                           CapacityCase{32767, 16382, 16381, 206},  // 65534 / 4 - 2
+                         ::testing::Values(CapacityCase{1000, 1001, 1001, 0},  // a line a byte and one more
+                                           CapacityCase{1000, 1002, 1001, 206},
+                                           CapacityCase{32763, 16382, 16382, 0},  // 16,382 one-character lines
                                            CapacityCase{32768, 16382, 16382, 0}, CapacityCase{32768, 16383, 16382, 206},
-                                           CapacityCase{1000000, 20000, 16382, 206},
-                                           CapacityCase{100, 63, 62, 206},  // small sources get a 256-byte index
-                                           CapacityCase{128, 63, 62,
-                                                        206}));  // from 128 bytes on, the index is the size's own
+                                           CapacityCase{1000000, 20000, 16382, 206}, CapacityCase{0, 1, 0, 0},
+                                           CapacityCase{3, 4, 4, 0}, CapacityCase{3, 5, 4, 206}));
 
 TEST_F(LineStoreTest, AFullIndexLeavesBothBlocksUntrimmed) {
   ScriptedSource source(32768, "T", std::vector<std::string>(16383, ""));
@@ -254,9 +255,9 @@ TEST_P(HeapFailureTest, AFailedBlockIsReportedAndTheStoreStaysSafe) {
       EXPECT_EQ(store.LineCount(), 2);
       EXPECT_STREQ(store.Line(2), "two");
       EXPECT_STREQ(store.DocumentName(), "name.txt");
-      // Untrimmed, the block has the title, 512 bytes for each of the 248 lines the index holds, and a
-      // line's room at the one 64 KB boundary that so much text could pass.
-      EXPECT_EQ(store.TextBlockSize(), c.textTrimmed ? 14u + 8u + 16u : 14u + 248u * 512u + 512u);
+      // Untrimmed, the block has the title, 512 bytes for each of the 501 lines that 500 bytes can give,
+      // and a line's room at each of the three 64 KB boundaries that so much text could pass.
+      EXPECT_EQ(store.TextBlockSize(), c.textTrimmed ? 14u + 8u + 16u : 14u + 501u * 512u + 3u * 512u);
     } else {
       EXPECT_EQ(store.LineCount(), 0);
       EXPECT_EQ(store.Line(0), nullptr);

@@ -252,9 +252,9 @@ int Print(const Options& options, std::ostream& out, std::ostream& err, const Co
     }
     const std::string jobName =
         count == 1 ? std::string(document->DocumentName()) : BatchJobName(document->DocumentName(), i + 1, count);
-    // A file that no layout fits is reported and skipped, as one that cannot be loaded.
-    const std::int16_t result = session.Print(host, jobName);
-    if (result != 0 && result != kNoLayoutFits) break;
+    // A file that no layout fits or that has nothing to print is reported and skipped, as one that cannot
+    // be loaded.
+    if (StopsABatch(session.Print(host, jobName))) break;
   }
   if (interrupted != 0) err << "quira10: interrupted\n";
   return presenter.count() > 0 || otherErrors > 0 || interrupted != 0 ? 1 : 0;
@@ -291,7 +291,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   try {
     return ParseOptions(args);
   } catch (const UsageError& error) {
-    err << "quira10: " << error.what() << "\nTry 'quira10 --help' for more information.\n";
+    // The message quotes what was typed, which may hold what a terminal acts on.
+    err << "quira10: " << platform::VisibleText(error.what()) << "\nTry 'quira10 --help' for more information.\n";
     return std::nullopt;
   }
 }
@@ -317,7 +318,7 @@ int RunCommandLine(Options options, std::ostream& out, std::ostream& err) {
       scope.Presenter(&presenter);
       const std::unique_ptr<QGuiApplication> app = StartGui(scope);
       if (const std::string problem = FontChoiceProblem(options); !problem.empty()) {
-        err << "quira10: " << problem << '\n';
+        err << "quira10: " << platform::VisibleText(problem) << '\n';
         return 2;
       }
       return options.mode == Mode::List ? List(options, out, presenter) : Print(options, out, err, presenter);

@@ -435,7 +435,7 @@ void MainWindow::WMDropFiles(std::vector<std::string> names) {
       const std::int16_t result = RunPrint([&] { return session_->Print(*this, jobName); });
       // A file that no layout fits is skipped as one that does not load; any other failure stops the
       // batch, and so does a close of the window.
-      if ((result != 0 && result != kNoLayoutFits) || closeAfterJob_) break;
+      if (StopsABatch(result) || closeAfterJob_) break;
     } while (list.Advance());
     inBatch_ = false;
   } else {
