@@ -82,6 +82,7 @@ class MainWindowTest : public QObject {
   void severalFilesDroppedArePrintedInOrderEachByItsPlace();
   void aDroppedFileThatDoesNotLoadIsSkipped();
   void theFirstJobThatFailsStopsTheBatch();
+  void anEmptyDocumentSaysThereIsNothingToPrint();
   void aJobCancelledInTheBatchLetsItGoOn();
   void aFileDroppedOnTheIconIsPrinted();
   void aDropDuringAJobWaitsForIt();
@@ -220,6 +221,21 @@ void MainWindowTest::theFirstJobThatFailsStopsTheBatch() {
   // The second file was not even loaded, and the window shows what it has.
   QCOMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("a.txt"));
   QVERIFY(window_->list()->isVisible());
+}
+
+void MainWindowTest::anEmptyDocumentSaysThereIsNothingToPrint() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("empty.txt", "")));
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_COMPARE(messages_->messages().size(), std::size_t{1});
+  QCOMPARE(messages_->messages()[0].text, std::string("Nothing to print: empty.txt has no lines"));
+  QVERIFY(driver_.jobs.empty());
+  // In a batch it is skipped, and the files after it print.
+  QVERIFY(Drop({QUrl::fromLocalFile(QString::fromStdString(dir_->Write("blank.txt", ""))), Files({"b.txt"})[0]}));
+  QTRY_COMPARE(driver_.jobs.size(), std::size_t{1});
+  QCOMPARE(JobNames(driver_.jobs), (QStringList{"b.txt  (2 of 2)"}));
+  QCOMPARE(messages_->messages().size(), std::size_t{2});
+  QCOMPARE(messages_->messages()[1].text, std::string("Nothing to print: blank.txt has no lines"));
 }
 
 void MainWindowTest::aJobCancelledInTheBatchLetsItGoOn() {
@@ -457,9 +473,10 @@ void MainWindowTest::thePrintButtonAndCtrlPPrintTheSelectedRow() {
   QCOMPARE(QString::fromStdString(driver_.jobs[0].bodyFont),
            QString::fromStdString("font Arial " + std::to_string(chosen.charHeight)));
 
-  // The list stays as the job left it; Ctrl+P prints the default row once the window is brought up to date.
+  // A repaint keeps the row picked, as the rows stay the same: Ctrl+P prints with it again.
   window_->Repaint();
   const FitRow byDefault = *window_->session().table.selectedRow();
+  QCOMPARE(byDefault.charHeight, chosen.charHeight);
   // The window has the keys again once the job's dialog is gone.
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   Key(window_.get(), Qt::Key_P, Qt::ControlModifier);
