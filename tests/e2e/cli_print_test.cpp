@@ -486,7 +486,8 @@ TEST_F(CliPrintTest, AnUnreachablePrinterShowsItsStatusAndStopsTheBatch) {
   const ProgramResult result =
       RunProgram(QuiraBinary(), {"--print", a, a, "--printer", "Gone,PDF," + in_.PathOf("missing")}, options_);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n");
+  EXPECT_EQ(result.err,
+            "ERROR: CreateIC(Printer)  (404)\n  " + in_.PathOf("missing") + ": No such file or directory\n");
 }
 
 // A folder on a file system of a few kilobytes, which the first job fills.

@@ -270,7 +270,9 @@ TEST_F(CliPrinterTest, WithNoHomeAtAllTheDocumentsFolderIsUnreachable) {
   options_.unsetEnv.insert(options_.unsetEnv.end(), {"HOME", "XDG_CONFIG_HOME"});
   const ProgramResult result =
       RunProgram(QuiraBinary(), {"--print", document_, "--printer", "PDF files,PDF,DOCUMENTS:"}, options_);
-  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n");
+  EXPECT_EQ(result.err,
+            "ERROR: CreateIC(Printer)  (404)\n  DOCUMENTS: names no folder: there is no home (HOME is unset or "
+            "empty, and the password database has none for this user)\n");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "");
   if (!rootHadDocuments) {

@@ -2,16 +2,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -218,6 +223,110 @@ TEST_F(PdfDriverTest, AFolderWeMayNotWriteInGivesNoContext) {
   ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
   EXPECT_EQ(driver_.CreateIC("PDF files", locked), nullptr);
   EXPECT_EQ(driver_.CreateDC("PDF files", locked), nullptr);
+}
+
+// The entry splits at blanks and commas, so a port names them (and any byte) as \xHH.
+TEST_F(PdfDriverTest, APortNamesABlankOrACommaInItsFolderAsAnEscape) {
+  const std::string folder = folder_.PathOf("My Files,2\\x20");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string port = PdfPortName(folder);
+  EXPECT_EQ(port, folder_.path() + "/My\\x20Files\\x2C2\\x5Cx20");
+  EXPECT_EQ(PdfFolder(port), folder);
+  EXPECT_EQ(PdfFolder(folder_.path() + "/My\\x20Files\\x2c2\\x5cx20"), folder);
+  ASSERT_NE(driver_.CreateIC("PDF files", port), nullptr);
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", port);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(dc->StartDoc("notes.txt"), 0);
+  ASSERT_GT(PrintPages(*dc, 1), 0);
+  ASSERT_GT(dc->EndDoc(), 0);
+  EXPECT_EQ(dc->OutputDescription(), folder + "/notes.txt.pdf");
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"notes.txt.pdf"});
+}
+
+// Runs code without the capabilities that let root write in any folder, as a user without them would,
+// on this thread only.
+class WithoutOverride {
+ public:
+  WithoutOverride() {
+    if (::geteuid() != 0) return;
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
+    dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+    dropped_ = ::syscall(SYS_capset, &header_, dropped) == 0;
+  }
+  ~WithoutOverride() {
+    if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  WithoutOverride(const WithoutOverride&) = delete;
+  WithoutOverride& operator=(const WithoutOverride&) = delete;
+
+  // Whether folder permissions now hold for this thread.
+  bool holds() const { return ::geteuid() != 0 || dropped_; }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool dropped_ = false;
+};
+
+struct UnreachableCase {
+  const char* name;
+  std::function<std::string(const TempDir&)> port;  // made in the folder of the test
+  std::function<std::string(const TempDir&)> why;
+};
+
+void PrintTo(const UnreachableCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UnreachableTest : public PdfDriverTest, public ::testing::WithParamInterface<UnreachableCase> {};
+
+TEST_P(UnreachableTest, SaysWhichFolderAndWhy) {
+  const WithoutOverride user;
+  ASSERT_TRUE(user.holds());
+  const std::string port = GetParam().port(folder_);
+  EXPECT_EQ(driver_.CreateIC("PDF files", port), nullptr);
+  EXPECT_EQ(driver_.CreateDC("PDF files", port), nullptr);
+  EXPECT_EQ(driver_.WhyUnreachable("PDF files", port), GetParam().why(folder_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnreachableTest,
+    ::testing::Values(
+        UnreachableCase{"Missing", [](const TempDir& d) { return d.PathOf("missing"); },
+                        [](const TempDir& d) { return d.PathOf("missing") + ": No such file or directory"; }},
+        UnreachableCase{"MissingWithABlank", [](const TempDir& d) { return d.PathOf("My\\x20Files"); },
+                        [](const TempDir& d) { return d.PathOf("My Files") + ": No such file or directory"; }},
+        UnreachableCase{"AFile", [](const TempDir& d) { return d.Write("plain", "x"); },
+                        [](const TempDir& d) { return d.PathOf("plain") + ": Not a directory"; }},
+        UnreachableCase{"ReadOnly",
+                        [](const TempDir& d) {
+                          ::mkdir(d.PathOf("locked").c_str(), 0555);
+                          return d.PathOf("locked");
+                        },
+                        [](const TempDir& d) { return d.PathOf("locked") + ": Permission denied"; }},
+        UnreachableCase{"ANameWithAControlCharacter", [](const TempDir& d) { return d.PathOf("a\\x0Ab\\x1B"); },
+                        [](const TempDir& d) { return d.PathOf("a\\nb\\033") + ": No such file or directory"; }},
+        UnreachableCase{"TooLong", [](const TempDir& d) { return d.PathOf(std::string(PATH_MAX, 'f')); },
+                        [](const TempDir& d) { return d.PathOf(std::string(PATH_MAX, 'f')) + ": File name too long"; }},
+        UnreachableCase{"NoFolderAtAll", [](const TempDir&) { return std::string(); },
+                        [](const TempDir&) { return std::string("the port names no folder"); }},
+        UnreachableCase{"ANul", [](const TempDir& d) { return d.PathOf("cut\\x00off"); },
+                        [](const TempDir& d) { return d.PathOf("cut\\000off") + ": a name cannot hold \\x00"; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PdfDriverTest, AReachableFolderHasNothingToSay) {
+  EXPECT_EQ(driver_.WhyUnreachable("PDF files", folder_.path()), "");
+}
+
+TEST_F(PdfDriverTest, ADocumentsFolderThatCannotBeMadeSaysWhereAndWhy) {
+  env_.Set("HOME", folder_.PathOf("gone"));
+  env_.Set("XDG_CONFIG_HOME", folder_.PathOf("config"));
+  EXPECT_EQ(driver_.CreateIC("PDF files", "DOCUMENTS:"), nullptr);
+  EXPECT_EQ(
+      driver_.WhyUnreachable("PDF files", "DOCUMENTS:"),
+      folder_.PathOf("gone/Documents") + " cannot be made: " + folder_.PathOf("gone") + ": No such file or directory");
 }
 
 TEST_F(PdfDriverTest, DocumentsPortIsTheDocumentsFolderMadeByTheFirstJob) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -265,33 +266,72 @@ PageFormat FormatOf(const DeviceMode& mode) {
   return format;
 }
 
-}  // namespace
+// As the job will write: with the effective user and its capabilities, not the real ones.
+bool MayWriteIn(const std::string& folder) {
+  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
 
-std::optional<std::string> PdfFolder(std::string_view port, FolderUse use) {
+struct FolderLookup {
+  std::optional<std::string> folder;
+  std::string why;  // when there is no folder
+};
+
+FolderLookup Unusable(std::string why) {
+  return {std::nullopt, std::move(why)};
+}
+
+FolderLookup Unusable(const std::string& path, int error) {
+  return Unusable(VisibleText(path) + ": " + std::strerror(error));
+}
+
+FolderLookup LookUpFolder(std::string_view port, FolderUse use) {
   std::string folder;
   if (EqualsIgnoringCase(port, kDocumentsPort)) {
     // Not Qt's own: without a home it gives the filesystem's root, and a job would be written there.
     std::optional<std::string> documents = DocumentsFolder();
-    if (!documents) return std::nullopt;
+    if (!documents) {
+      return Unusable(std::string(kDocumentsPort) +
+                      " names no folder: there is no home (HOME is unset or empty, and the password database has "
+                      "none for this user)");
+    }
     folder = std::move(*documents);
     if (use == FolderUse::Write) {
-      ::mkdir(folder.c_str(), 0777);
+      if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return Unusable(folder, errno);
     } else if (::access(folder.c_str(), F_OK) != 0) {
       // Not made yet: usable when it can be made.
       const std::string parent = std::filesystem::path(folder).parent_path().string();
-      if (::access(parent.c_str(), W_OK | X_OK) != 0) return std::nullopt;
-      return folder;
+      if (!MayWriteIn(parent)) {
+        const int error = errno;
+        return Unusable(VisibleText(folder) + " cannot be made: " + VisibleText(parent) + ": " + std::strerror(error));
+      }
+      return {folder, {}};
     }
   } else {
-    folder = port;
+    folder = DecodePortEscapes(port);
   }
+  if (folder.empty()) return Unusable("the port names no folder");
+  // A path ends at its first NUL: the folder would be another one.
+  if (folder.find('\0') != std::string::npos) return Unusable(VisibleText(folder) + ": a name cannot hold \\x00");
   struct stat status {};
-  if (folder.empty() || ::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::nullopt;
+  if (::stat(folder.c_str(), &status) != 0) return Unusable(folder, errno);
+  if (!S_ISDIR(status.st_mode)) return Unusable(folder, ENOTDIR);
+  if (!MayWriteIn(folder)) return Unusable(folder, errno);
   // Absolute, so that the path of a finished file still leads to it from elsewhere.
   std::error_code ignored;
   const std::filesystem::path absolute = std::filesystem::absolute(folder, ignored);
-  return absolute.empty() ? folder : absolute.string();
+  if (absolute.empty()) return {folder, {}};
+  if (absolute.native().size() >= PATH_MAX) return Unusable(absolute.string(), ENAMETOOLONG);
+  return {absolute.string(), {}};
+}
+
+}  // namespace
+
+std::optional<std::string> PdfFolder(std::string_view port, FolderUse use) {
+  return LookUpFolder(port, use).folder;
+}
+
+std::string PdfPortName(std::string_view folder) {
+  return EscapePortBytes(folder);
 }
 
 DeviceMode PdfDriver::ModeOf(std::string_view device, std::string_view port) const {
@@ -323,6 +363,10 @@ std::unique_ptr<InfoContext> PdfDriver::CreateIC(std::string_view device, std::s
   const DeviceMode mode = ModeOf(device, port);
   if (!PdfFolder(mode.folder)) return nullptr;
   return std::make_unique<FormatInfoContext>(FormatOf(mode));
+}
+
+std::string PdfDriver::WhyUnreachable(std::string_view device, std::string_view port) {
+  return LookUpFolder(ModeOf(device, port).folder, FolderUse::Inspect).why;
 }
 
 std::unique_ptr<PrinterDC> PdfDriver::CreateDC(std::string_view device, std::string_view port) {
