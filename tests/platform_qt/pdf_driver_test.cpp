@@ -685,6 +685,103 @@ TEST_F(PdfDriverTest, AWriteFailureOtherThanAFullDiskIsAGeneralError) {
   EXPECT_TRUE(FilesIn(folder_.path()).empty());
 }
 
+// The hidden files of the folder with their sizes.
+std::vector<std::pair<std::string, long>> HiddenFilesIn(const std::string& folder) {
+  std::vector<std::pair<std::string, long>> hidden;
+  for (const std::string& name : FilesIn(folder)) {
+    if (name.starts_with(".quira10-")) {
+      hidden.emplace_back(name, static_cast<long>(std::filesystem::file_size(folder + "/" + name)));
+    }
+  }
+  return hidden;
+}
+
+// A folder made read-only while the job writes: the job cannot give its file a name, nor remove the
+// hidden one. What it leaves is empty, so that no half document takes the disk, and unlocked, so that
+// the next job that can write there removes it.
+TEST_F(PdfDriverTest, AFolderMadeReadOnlyDuringTheJobFailsItAndLeavesOnlyAnEmptyHiddenFile) {
+  const WithoutOverride user;
+  ASSERT_TRUE(user.holds());
+  const std::unique_ptr<PrinterDC> dc = DC();
+  int pages = 0;
+  dc->SetAbortProc([&] {
+    if (++pages == 20) ::chmod(folder_.path().c_str(), 0555);
+    return true;
+  });
+  ASSERT_GT(dc->StartDoc("locked out"), 0);
+  ASSERT_GT(PrintPages(*dc, 120, 60), 0);
+  EXPECT_EQ(dc->EndDoc(), SP_ERROR);
+  EXPECT_EQ(dc->FailureDetail(), folder_.PathOf("locked out.pdf") + ": Permission denied");
+  EXPECT_EQ(dc->OutputDescription(), "");
+  const std::vector<std::pair<std::string, long>> hidden = HiddenFilesIn(folder_.path());
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(hidden[0].second, 0);
+  EXPECT_EQ(FilesIn(folder_.path()).size(), 1u);
+
+  ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
+  EXPECT_EQ(PrintJob("next"), folder_.PathOf("next.pdf"));
+  EXPECT_EQ(FilesIn(folder_.path()), std::vector<std::string>{"next.pdf"});
+}
+
+// The file is made through the folder held open, so it goes where the folder goes; the path told for it
+// is where it is.
+TEST_F(PdfDriverTest, AFolderRenamedDuringTheJobGetsTheFileAndItsPathIsTheNewOne) {
+  TempDir parent;
+  const std::string before = parent.PathOf("before");
+  const std::string after = parent.PathOf("after");
+  ASSERT_EQ(::mkdir(before.c_str(), 0755), 0);
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", before);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(dc->StartDoc("moved"), 0);
+  ASSERT_GT(PrintPages(*dc, 3), 0);
+  ASSERT_EQ(::rename(before.c_str(), after.c_str()), 0);
+  // A folder of the old name, which is not where the job writes.
+  ASSERT_EQ(::mkdir(before.c_str(), 0755), 0);
+  ASSERT_GT(dc->EndDoc(), 0);
+  EXPECT_EQ(dc->OutputDescription(), after + "/moved.pdf");
+  EXPECT_EQ(FilesIn(after), std::vector<std::string>{"moved.pdf"});
+  EXPECT_EQ(PdfPageCount(after + "/moved.pdf"), 3);
+  EXPECT_TRUE(FilesIn(before).empty());
+}
+
+TEST_F(PdfDriverTest, AFolderRemovedDuringTheJobFailsIt) {
+  TempDir parent;
+  const std::string doomed = parent.PathOf("doomed");
+  ASSERT_EQ(::mkdir(doomed.c_str(), 0755), 0);
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", doomed);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(dc->StartDoc("lost"), 0);
+  ASSERT_GT(PrintPages(*dc, 2), 0);
+  std::filesystem::remove_all(doomed);
+  EXPECT_EQ(dc->EndDoc(), SP_ERROR);
+  EXPECT_EQ(dc->FailureDetail(), doomed + "/lost.pdf: No such file or directory");
+  EXPECT_EQ(dc->OutputDescription(), "");
+  EXPECT_FALSE(std::filesystem::exists(doomed));
+}
+
+// A path is at most PATH_MAX - 1 bytes: a file whose path is longer could be made through the folder,
+// yet nothing could open it by the path printed for it.
+TEST_F(PdfDriverTest, AFileWhosePathWouldBeTooLongIsRefusedAndNothingIsMade) {
+  std::string deep = folder_.path();
+  while (deep.size() < 3995) {
+    deep += "/" + std::string(std::min<std::size_t>(200, 3995 - deep.size() - 1), 'd');
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0) << std::strerror(errno);
+  }
+  ASSERT_EQ(deep.size(), 3995u);
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", deep);
+  ASSERT_NE(dc, nullptr);
+  const std::string name(255, 'n');
+  EXPECT_EQ(dc->StartDoc(name), SP_ERROR);
+  const std::string path = deep + "/" + std::string(200, 'n') + ".pdf";
+  EXPECT_EQ(dc->FailureDetail(), path + ": File name too long (4200 bytes; a path has at most 4095)");
+  EXPECT_TRUE(FilesIn(deep).empty());
+  // A name that fits still prints there.
+  ASSERT_GT(dc->StartDoc("short"), 0);
+  ASSERT_GT(PrintPages(*dc, 1), 0);
+  ASSERT_GT(dc->EndDoc(), 0);
+  EXPECT_EQ(dc->OutputDescription(), deep + "/short.pdf");
+}
+
 // A tiny tmpfs as the folder, mounted for the test.
 class FullDiskTest : public PdfDriverTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -738,6 +835,37 @@ TEST_P(FullDiskTest, IsOutOfDiskWhereverItShowsAndLeavesNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(JobSizes, FullDiskTest, ::testing::Values(1, 200));
+
+// A disk that fills while the folder is read-only: the hidden file cannot be removed, and is emptied so
+// that the disk has its room back.
+TEST_F(FullDiskTest, AFailedWriteInAFolderMadeReadOnlyGivesTheRoomBack) {
+  struct statvfs empty {};
+  ASSERT_EQ(::statvfs(mountPoint_.c_str(), &empty), 0);
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", mountPoint_);
+  ASSERT_NE(dc, nullptr);
+  int result = 0;
+  {
+    const WithoutOverride user;
+    ASSERT_TRUE(user.holds());
+    ASSERT_GT(dc->StartDoc("full"), 0);
+    ASSERT_EQ(::chmod(mountPoint_.c_str(), 0555), 0);
+    result = PrintPages(*dc, 200, 60);
+  }
+  EXPECT_EQ(result, SP_OUTOFDISK);
+  const std::vector<std::pair<std::string, long>> hidden = HiddenFilesIn(mountPoint_);
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(hidden[0].second, 0);
+  struct statvfs after {};
+  ASSERT_EQ(::statvfs(mountPoint_.c_str(), &after), 0);
+  EXPECT_EQ(after.f_bfree, empty.f_bfree);
+  ASSERT_EQ(::chmod(mountPoint_.c_str(), 0755), 0);
+  const std::unique_ptr<PrinterDC> next = driver_.CreateDC("PDF files", mountPoint_);
+  ASSERT_NE(next, nullptr);
+  ASSERT_GT(next->StartDoc("next"), 0);
+  EXPECT_TRUE(HiddenFilesIn(mountPoint_).size() == 1u && HiddenFilesIn(mountPoint_)[0].first != hidden[0].first);
+  next->AbortDoc();
+  EXPECT_TRUE(FilesIn(mountPoint_).empty());
+}
 
 }  // namespace
 }  // namespace quira::platform

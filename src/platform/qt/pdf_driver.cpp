@@ -153,6 +153,8 @@ class FileSink final : public JobSink {
     NoteFailure({});
     base_ = SafeFileName(jobName);
     meant_ = folder_ + "/" + NumberedName(base_, 1);
+    // The file would be made, through the folder held open, yet no one could open it by its path.
+    if (TooLong(meant_)) return SP_ERROR;
     folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0) return Failed(errno, folder_);
     RemoveLeftovers(folderFd_);
@@ -177,7 +179,8 @@ class FileSink final : public JobSink {
 
   int Finish() override {
     // A file system that allocates late reports a full disk only when the data reaches it.
-    const int finished = ::fdatasync(fd_) == 0 ? GiveName() : Failed(errno, meant_);
+    int finished = ::fdatasync(fd_) == 0 ? GiveName() : Failed(errno, meant_);
+    if (finished > 0) finished = TellWhere();
     if (finished <= 0) {
       Discard();
       return finished;
@@ -188,8 +191,15 @@ class FileSink final : public JobSink {
 
   void Discard() override {
     if (!hidden_.empty()) {
+      // Emptied first: where the name cannot be removed (the folder was made read-only meanwhile) the
+      // file at least gives its room back, and the next job in the folder removes it.
+      if (fd_ >= 0) (void)::ftruncate(fd_, 0);
       ::unlinkat(folderFd_, hidden_.c_str(), 0);
       hidden_.clear();
+    }
+    if (!named_.empty()) {
+      RemoveNamed();
+      named_.clear();
     }
     CloseFiles();
   }
@@ -226,18 +236,71 @@ class FileSink final : public JobSink {
     return SP_ERROR;
   }
 
+  bool TooLong(const std::string& path) {
+    if (path.size() < PATH_MAX) return false;
+    NoteFailure(path + ": " + std::strerror(ENAMETOOLONG) + " (" + std::to_string(path.size()) +
+                " bytes; a path has at most " + std::to_string(PATH_MAX - 1) + ")");
+    return true;
+  }
+
   int GiveName() {
     for (int number = 1; number <= kMaxNumber; ++number) {
       const std::string name = NumberedName(base_, number);
+      if (TooLong(folder_ + "/" + name)) return SP_ERROR;
       if (RenameWithoutReplacing(folderFd_, hidden_, name)) {
         hidden_.clear();
-        finished_ = folder_ + "/" + name;
+        named_ = name;
         return 1;
       }
       if (errno != EEXIST) return Failed(errno, folder_ + "/" + name);
     }
     NoteFailure(folder_ + ": every name for " + base_ + ".pdf is taken");
     return SP_ERROR;
+  }
+
+  // The folder may have been renamed or moved while the job printed; the file went with it, since it was
+  // made through the folder held open. Its path is told as the folder is named now, so that the path
+  // printed leads to the file. A folder that no path reaches any more (removed, or moved out of sight)
+  // fails the job: its file could not be found, and is removed.
+  int TellWhere() {
+    const std::optional<std::string> folder = FolderNow();
+    if (!folder) {
+      NoteFailure(folder_ + ": the folder was moved or removed while the job printed, to where no path leads");
+      return SP_ERROR;
+    }
+    if (TooLong(*folder + "/" + named_)) return SP_ERROR;
+    finished_ = *folder + "/" + named_;
+    named_.clear();
+    return 1;
+  }
+
+  std::optional<std::string> FolderNow() const {
+    struct stat held {};
+    if (::fstat(folderFd_, &held) != 0) return std::nullopt;
+    const auto isHeld = [&held](const std::string& path) {
+      struct stat named {};
+      return ::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+    };
+    // The name it was given, as long as it still leads there: a link in it stays as the user wrote it.
+    if (isHeld(folder_)) return folder_;
+    char link[PATH_MAX];
+    const std::string self = "/proc/self/fd/" + std::to_string(folderFd_);
+    const ssize_t length = ::readlink(self.c_str(), link, sizeof link);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof link) return std::nullopt;
+    std::string path(link, static_cast<std::size_t>(length));
+    if (!path.starts_with('/') || !isHeld(path)) return std::nullopt;
+    return path;
+  }
+
+  // Removes the file named for the job, as long as the name is still the file written.
+  void RemoveNamed() {
+    struct stat written {};
+    struct stat named {};
+    if (fd_ >= 0 && ::fstat(fd_, &written) == 0 &&
+        ::fstatat(folderFd_, named_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == written.st_dev &&
+        named.st_ino == written.st_ino) {
+      ::unlinkat(folderFd_, named_.c_str(), 0);
+    }
   }
 
   void CloseFiles() {
@@ -250,6 +313,7 @@ class FileSink final : public JobSink {
   std::string base_;
   std::string meant_;  // the name the file is meant to have, for the reports of failures
   std::string hidden_;
+  std::string named_;  // the name given to a file whose job has not yet ended
   int folderFd_ = -1;
   int fd_ = -1;
   std::string finished_;
