@@ -596,7 +596,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
                                            SignalCase{"HangUpAtTheStart", SIGHUP, Phase::Started},
                                            SignalCase{"HangUpWithTheFileMade", SIGHUP, Phase::FileMade},
                                            SignalCase{"HangUpWhilePagesGoOut", SIGHUP, Phase::PagesWritten},
-                                           SignalCase{"TerminateWhilePagesGoOut", SIGTERM, Phase::PagesWritten}),
+                                           SignalCase{"TerminateWhilePagesGoOut", SIGTERM, Phase::PagesWritten},
+                                           // Ctrl-C on the terminal.
+                                           SignalCase{"InterruptWithTheFileMade", SIGINT, Phase::FileMade},
+                                           SignalCase{"InterruptWhilePagesGoOut", SIGINT, Phase::PagesWritten}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct SizeLimitCase {
