@@ -29,11 +29,12 @@ class AnyPrinter final : public platform::Driver {
   bool ApplyMode(std::string_view, std::string_view, const platform::DeviceMode&) override { return false; }
 };
 
-// strtok's tokens: the first ended by a comma, the next two by a comma or a blank.
+// strtok's tokens: the first ended by a comma, the others by a comma or a blank; a fourth is text that
+// the entry has after its port.
 std::vector<std::string> Tokens(std::string entry) {
   std::vector<std::string> tokens;
   const char* delimiters = ",";
-  for (char* token = std::strtok(entry.data(), delimiters); token != nullptr && tokens.size() < 3;
+  for (char* token = std::strtok(entry.data(), delimiters); token != nullptr && tokens.size() < 4;
        token = std::strtok(nullptr, delimiters)) {
     tokens.emplace_back(token);
     delimiters = ", ";

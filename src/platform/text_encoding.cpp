@@ -153,4 +153,50 @@ std::string VisibleText(std::string_view text) {
   return out;
 }
 
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string DecodePortEscapes(std::string_view port) {
+  std::string decoded;
+  decoded.reserve(port.size());
+  for (std::size_t i = 0; i < port.size(); ++i) {
+    if (port[i] == '\\' && i + 3 < port.size() && port[i + 1] == 'x') {
+      const int high = HexDigit(port[i + 2]);
+      const int low = HexDigit(port[i + 3]);
+      if (high >= 0 && low >= 0) {
+        decoded += static_cast<char>(high * 16 + low);
+        i += 3;
+        continue;
+      }
+    }
+    decoded += port[i];
+  }
+  return decoded;
+}
+
+std::string EscapePortBytes(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= ' ' || byte == ',' || byte == '\\' || byte == 0x7F) {
+      escaped += "\\x";
+      escaped += kHex[byte >> 4];
+      escaped += kHex[byte & 0xF];
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 }  // namespace quira::platform

@@ -42,4 +42,12 @@ char32_t Windows1252ToUnicode(unsigned char byte);
 // the profile are written with backslashes of their own.
 std::string VisibleText(std::string_view text);
 
+// The ports of a device entry carry the bytes that the entry would split at, or that a profile line
+// cannot hold, as \xHH (two hexadecimal digits, of either case). DecodePortEscapes gives each such
+// escape's byte and keeps every other byte, a backslash that starts no escape included.
+std::string DecodePortEscapes(std::string_view port);
+// text with the blank, the comma, the backslash and the control bytes written \xHH, so that
+// DecodePortEscapes gives text back whatever it holds.
+std::string EscapePortBytes(std::string_view text);
+
 }  // namespace quira::platform

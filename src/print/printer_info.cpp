@@ -52,15 +52,27 @@ std::int16_t PrinterInfo::ReadProfile() {
   const std::optional<std::string> device = NextToken(entry, cursor, ",");
   const std::optional<std::string> driver = NextToken(entry, cursor, ", ");
   const std::optional<std::string> port = NextToken(entry, cursor, ", ");
+  // Text after the port is most often the rest of a port that a blank or a comma cut short: the folder
+  // "/srv/My Files" read as "/srv/My". Such an entry would print somewhere else than it says.
+  std::size_t after = cursor;
+  const bool more = port && NextToken(entry, after, ", ").has_value();
   const bool fits = entry.size() <= kMaxDeviceString && device && device->size() <= kMaxDeviceName && driver &&
                     driver->size() <= kMaxDriverName && port && port->size() <= kMaxPortName;
   if (entry.size() <= kMaxDeviceString) deviceString = entry;
-  if (!device || !driver || !port || !fits) {
+  if (!device || !driver || !port || !fits || more) {
     status_ = 405;
     const std::string where = origin_.empty() ? "device= of [windows] in " + platform::ProfilePath() : origin_;
-    std::string why = entry.empty()                       ? " is missing or empty"
-                      : !fits && device && driver && port ? " is too long"
-                                                          : " \"" + entry + "\" lacks device, driver or port";
+    std::string why;
+    if (entry.empty()) {
+      why = " is missing or empty";
+    } else if (!fits && device && driver && port) {
+      why = " is too long";
+    } else if (more) {
+      why = " \"" + entry +
+            "\" has more than device, driver and port (a blank in a port is written \\x20, a comma \\x2C)";
+    } else {
+      why = " \"" + entry + "\" lacks device, driver or port";
+    }
     ReportError(405, "ERROR", where + why);
     return 405;
   }

@@ -540,7 +540,8 @@ TEST_F(CliPrintTest, AnUnreachablePrinterShowsItsStatusAndStopsTheBatch) {
   const ProgramResult result =
       RunProgram(QuiraBinary(), {"--print", a, a, "--printer", "Gone,PDF," + in_.PathOf("missing")}, options_);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n");
+  EXPECT_EQ(result.err,
+            "ERROR: CreateIC(Printer)  (404)\n  " + in_.PathOf("missing") + ": No such file or directory\n");
 }
 
 // A folder on a file system of a few kilobytes, which the first job fills.
@@ -649,7 +650,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalTest,
                                            SignalCase{"HangUpAtTheStart", SIGHUP, Phase::Started},
                                            SignalCase{"HangUpWithTheFileMade", SIGHUP, Phase::FileMade},
                                            SignalCase{"HangUpWhilePagesGoOut", SIGHUP, Phase::PagesWritten},
-                                           SignalCase{"TerminateWhilePagesGoOut", SIGTERM, Phase::PagesWritten}),
+                                           SignalCase{"TerminateWhilePagesGoOut", SIGTERM, Phase::PagesWritten},
+                                           // Ctrl-C on the terminal.
+                                           SignalCase{"InterruptWithTheFileMade", SIGINT, Phase::FileMade},
+                                           SignalCase{"InterruptWhilePagesGoOut", SIGINT, Phase::PagesWritten}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct SizeLimitCase {

@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -270,12 +273,181 @@ TEST_F(CliPrinterTest, WithNoHomeAtAllTheDocumentsFolderIsUnreachable) {
   options_.unsetEnv.insert(options_.unsetEnv.end(), {"HOME", "XDG_CONFIG_HOME"});
   const ProgramResult result =
       RunProgram(QuiraBinary(), {"--print", document_, "--printer", "PDF files,PDF,DOCUMENTS:"}, options_);
-  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n");
+  EXPECT_EQ(result.err,
+            "ERROR: CreateIC(Printer)  (404)\n  DOCUMENTS: names no folder: there is no home (HOME is unset or "
+            "empty, and the password database has none for this user)\n");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "");
   if (!rootHadDocuments) {
     EXPECT_FALSE(std::filesystem::exists("/Documents"));
   }
+}
+
+// The path of folders under base, each name at most 200 bytes, that is length bytes long.
+std::string DeepPath(std::string base, std::size_t length) {
+  while (base.size() < length) base += "/" + std::string(std::min<std::size_t>(200, length - base.size() - 1), 'd');
+  return base;
+}
+
+// Makes the folders of DeepPath, one within the other, since a path past the length that a path may have
+// cannot name them; empty when they could not be made.
+std::string DeepFolder(const std::string& base, std::size_t length) {
+  const std::string path = DeepPath(base, length);
+  int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (std::size_t at = base.size(); fd >= 0 && at < path.size();) {
+    const std::size_t next = std::min(path.find('/', at + 1), path.size());
+    const std::string name = path.substr(at + 1, next - at - 1);
+    const int inner =
+        ::mkdirat(fd, name.c_str(), 0755) == 0 ? ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    ::close(fd);
+    fd = inner;
+    at = next;
+  }
+  if (fd < 0) return {};
+  ::close(fd);
+  return path;
+}
+
+// The PDF files under folder, wherever they are.
+std::vector<std::string> PdfFilesUnder(const std::string& folder) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->path().extension() == ".pdf" || it->path().filename().string().starts_with(".quira10-")) {
+      found.push_back(it->path().string());
+    }
+  }
+  return found;
+}
+
+struct FolderCase {
+  const char* name;
+  // Makes what the case needs in the test's folder and gives the --printer entry.
+  std::function<std::string(const TempDir&, RunOptions&)> entry;
+  std::function<std::string(const TempDir&)> err;
+  int exitStatus;
+  std::function<std::string(const TempDir&)> file;  // the one file printed, empty for none
+  std::string document = "notes.txt";
+  // How many of the first lines of standard error err gives; all of them when 0.
+  std::size_t errLines = 0;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CliPdfFolderTest : public CliPrinterTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(CliPdfFolderTest, PrintsIntoTheFolderTheEntryNamesOrSaysWhyNot) {
+  const FolderCase& c = GetParam();
+  std::filesystem::create_directories(dir_.PathOf("x/My Files"));
+  std::filesystem::create_directories(dir_.PathOf("x/My"));
+  std::filesystem::create_directories(dir_.PathOf("x/a,b"));
+  const std::string entry = c.entry(dir_, options_);
+  ASSERT_FALSE(entry.empty());
+  const ProgramResult result =
+      RunProgram(QuiraBinary(), {"--print", dir_.Write(c.document, "one\ntwo\n"), "--printer", entry}, options_);
+  if (c.errLines == 0) {
+    EXPECT_EQ(result.err, c.err(dir_));
+  } else {
+    std::vector<std::string> lines = SplitLines(result.err);
+    if (lines.size() > c.errLines) lines.resize(c.errLines);
+    EXPECT_EQ(lines, SplitLines(c.err(dir_))) << result.err;
+  }
+  EXPECT_EQ(result.exitStatus, c.exitStatus);
+  const std::string file = c.file(dir_);
+  EXPECT_EQ(result.out, file.empty() ? "" : file + "\n");
+  EXPECT_EQ(PdfFilesUnder(dir_.path()), file.empty() ? std::vector<std::string>{} : std::vector<std::string>{file});
+}
+
+std::string Nothing(const TempDir&) {
+  return {};
+}
+
+const std::string k405 = "ERROR: GetProfileString(device=)  (405)\n  --printer \"";
+const std::string kMore =
+    "\" has more than device, driver and port (a blank in a port is written \\x20, a comma \\x2C)\n";
+const std::string k404 = "ERROR: CreateIC(Printer)  (404)\n  ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, CliPdfFolderTest,
+    ::testing::Values(
+        FolderCase{"ABlankEscaped",
+                   [](const TempDir& d, RunOptions&) { return "Office,PDF," + d.PathOf("x/My\\x20Files"); }, Nothing, 0,
+                   [](const TempDir& d) { return d.PathOf("x/My Files/notes.txt.pdf"); }},
+        FolderCase{"ACommaEscaped", [](const TempDir& d, RunOptions&) { return "Office,PDF," + d.PathOf("x/a\\x2Cb"); },
+                   Nothing, 0, [](const TempDir& d) { return d.PathOf("x/a,b/notes.txt.pdf"); }},
+        // Cut at the blank, the port would name x/My: nothing is printed anywhere. The 405 at the start is
+        // the printer's, and the job then stops at the 404 that a printer with no names gives.
+        FolderCase{"ABlankAsItIs", [](const TempDir& d, RunOptions&) { return "Office,PDF," + d.PathOf("x/My Files"); },
+                   [](const TempDir& d) {
+                     return k405 + "Office,PDF," + d.PathOf("x/My Files") + kMore + "ERROR: CreateIC(Printer)  (404)\n";
+                   },
+                   1, Nothing, "notes.txt", 3},
+        FolderCase{"ACommaAsItIs", [](const TempDir& d, RunOptions&) { return "Office,PDF," + d.PathOf("x/a,b"); },
+                   [](const TempDir& d) {
+                     return k405 + "Office,PDF," + d.PathOf("x/a,b") + kMore + "ERROR: CreateIC(Printer)  (404)\n";
+                   },
+                   1, Nothing, "notes.txt", 3},
+        FolderCase{"Missing", [](const TempDir& d, RunOptions&) { return "Office,PDF," + d.PathOf("x/gone"); },
+                   [](const TempDir& d) { return k404 + d.PathOf("x/gone") + ": No such file or directory\n"; }, 1,
+                   Nothing},
+        FolderCase{
+            "MissingWithABlankAndAControlCharacter",
+            [](const TempDir& d, RunOptions&) { return "Office,PDF," + d.PathOf("x/My\\x20Fi\\x1Bles"); },
+            [](const TempDir& d) { return k404 + d.PathOf("x/My Fi\\033les") + ": No such file or directory\n"; }, 1,
+            Nothing},
+        FolderCase{"AFile", [](const TempDir& d, RunOptions&) { return "Office,PDF," + d.Write("x/plain", "x"); },
+                   [](const TempDir& d) { return k404 + d.PathOf("x/plain") + ": Not a directory\n"; }, 1, Nothing},
+        FolderCase{"DocumentsWithAHomeThatIsGone",
+                   [](const TempDir& d, RunOptions& options) {
+                     options.env["HOME"] = d.PathOf("gone");
+                     return std::string("PDF files,PDF,DOCUMENTS:");
+                   },
+                   [](const TempDir& d) {
+                     return k404 + d.PathOf("gone/Documents") + " cannot be made: " + d.PathOf("gone") +
+                            ": No such file or directory\n";
+                   },
+                   1, Nothing},
+        // A file name of 255 bytes, cut to 200 for the PDF's name, in a folder of 3,995: a path of 4,200.
+        FolderCase{"AFilesPathLongerThanAPathMayBe",
+                   [](const TempDir& d, RunOptions&) { return "Office,PDF," + DeepFolder(d.PathOf("x"), 3995); },
+                   [](const TempDir& d) {
+                     return "ERROR: General Print  (399)\n  " + DeepPath(d.PathOf("x"), 3995) + "/" +
+                            std::string(200, 'n') + ".pdf: File name too long (4200 bytes; a path has at most 4095)\n";
+                   },
+                   1, Nothing, std::string(251, 'n') + ".txt"},
+        // A relative folder in a working folder so deep that its whole path is longer than a path may be.
+        FolderCase{"AFolderLongerThanAPathMayBe",
+                   [](const TempDir& d, RunOptions& options) {
+                     options.workingDirectory = DeepFolder(d.PathOf("x"), 3995);
+                     return "Office,PDF," + DeepFolder(options.workingDirectory, 3995 + 201).substr(3996);
+                   },
+                   [](const TempDir& d) {
+                     return k404 + DeepPath(d.PathOf("x"), 3995) + "/" + std::string(200, 'd') +
+                            ": File name too long\n";
+                   },
+                   1, Nothing}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A folder that no one may write in: one of a read-only file system for root, which may write in any
+// other, one without write permission for a user.
+TEST_F(CliPrinterTest, AReadOnlyFolderIsUnreachableAndSaysSo) {
+  const std::string folder = dir_.PathOf("locked");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0555), 0);
+  const bool root = ::geteuid() == 0;
+  if (root && ::mount("tmpfs", folder.c_str(), "tmpfs", MS_RDONLY, "size=8k") != 0) {
+    if (testing::InCi()) FAIL() << "cannot mount a tmpfs";
+    GTEST_SKIP() << "cannot mount a tmpfs";
+  }
+  const ProgramResult result =
+      RunProgram(QuiraBinary(), {"--print", document_, "--printer", "Locked,PDF," + folder}, options_);
+  if (root) ::umount2(folder.c_str(), MNT_DETACH);
+  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n  " + folder + ": " +
+                            (root ? "Read-only file system" : "Permission denied") + "\n");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
 }
 
 }  // namespace

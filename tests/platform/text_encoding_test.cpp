@@ -72,6 +72,36 @@ INSTANTIATE_TEST_SUITE_P(Names, VisibleTextTest,
                                                        "\\302A"},
                                            VisibleCase{"\xE2\x82", "\\342\\202"}));
 
+struct PortCase {
+  std::string written;  // as the entry holds it
+  std::string bytes;    // what it stands for
+};
+
+class PortEscapeTest : public ::testing::TestWithParam<PortCase> {};
+
+TEST_P(PortEscapeTest, EscapesStandForTheirBytesAndEverythingElseForItself) {
+  EXPECT_EQ(DecodePortEscapes(GetParam().written), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, PortEscapeTest,
+                         ::testing::Values(PortCase{"/srv/My\\x20Files", "/srv/My Files"},
+                                           PortCase{"co\\x2cmma\\x2C", "co,mma,"}, PortCase{"a\\x5Cx20b", "a\\x20b"},
+                                           // A backslash that starts no escape is a backslash.
+                                           PortCase{"back\\slash", "back\\slash"}, PortCase{"\\x2", "\\x2"},
+                                           PortCase{"\\xG0", "\\xG0"}, PortCase{"end\\", "end\\"},
+                                           PortCase{"\\X20", "\\X20"}));
+
+TEST(PortEscapes, WhatIsEscapedComesBackWholeAndHoldsNothingTheEntryOrAProfileLineSplitsAt) {
+  const std::string names[] = {"/srv/My Files", "a,b",  "back\\x20slash", std::string("tab\tnew\nline\x7F\x01", 14),
+                               "caf\xC3\xA9",   "\\x2C"};
+  for (const std::string& name : names) {
+    const std::string port = EscapePortBytes(name);
+    EXPECT_EQ(DecodePortEscapes(port), name) << port;
+    EXPECT_EQ(port.find_first_of(std::string(" ,\t\n\r\x7F\x01", 7)), std::string::npos) << port;
+  }
+  EXPECT_EQ(EscapePortBytes("/x/My Files,\\"), "/x/My\\x20Files\\x2C\\x5C");
+}
+
 TEST(Windows1252, MapsTheHighControlsRangeAndLeavesLatin1) {
   EXPECT_EQ(Windows1252ToUnicode(0x80), U'\u20AC');
   EXPECT_EQ(Windows1252ToUnicode(0x93), U'\u201C');

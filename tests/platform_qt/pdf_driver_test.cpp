@@ -2,16 +2,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -218,6 +223,110 @@ TEST_F(PdfDriverTest, AFolderWeMayNotWriteInGivesNoContext) {
   ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
   EXPECT_EQ(driver_.CreateIC("PDF files", locked), nullptr);
   EXPECT_EQ(driver_.CreateDC("PDF files", locked), nullptr);
+}
+
+// The entry splits at blanks and commas, so a port names them (and any byte) as \xHH.
+TEST_F(PdfDriverTest, APortNamesABlankOrACommaInItsFolderAsAnEscape) {
+  const std::string folder = folder_.PathOf("My Files,2\\x20");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string port = PdfPortName(folder);
+  EXPECT_EQ(port, folder_.path() + "/My\\x20Files\\x2C2\\x5Cx20");
+  EXPECT_EQ(PdfFolder(port), folder);
+  EXPECT_EQ(PdfFolder(folder_.path() + "/My\\x20Files\\x2c2\\x5cx20"), folder);
+  ASSERT_NE(driver_.CreateIC("PDF files", port), nullptr);
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", port);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(dc->StartDoc("notes.txt"), 0);
+  ASSERT_GT(PrintPages(*dc, 1), 0);
+  ASSERT_GT(dc->EndDoc(), 0);
+  EXPECT_EQ(dc->OutputDescription(), folder + "/notes.txt.pdf");
+  EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"notes.txt.pdf"});
+}
+
+// Runs code without the capabilities that let root write in any folder, as a user without them would,
+// on this thread only.
+class WithoutOverride {
+ public:
+  WithoutOverride() {
+    if (::geteuid() != 0) return;
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
+    dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+    dropped_ = ::syscall(SYS_capset, &header_, dropped) == 0;
+  }
+  ~WithoutOverride() {
+    if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  WithoutOverride(const WithoutOverride&) = delete;
+  WithoutOverride& operator=(const WithoutOverride&) = delete;
+
+  // Whether folder permissions now hold for this thread.
+  bool holds() const { return ::geteuid() != 0 || dropped_; }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool dropped_ = false;
+};
+
+struct UnreachableCase {
+  const char* name;
+  std::function<std::string(const TempDir&)> port;  // made in the folder of the test
+  std::function<std::string(const TempDir&)> why;
+};
+
+void PrintTo(const UnreachableCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UnreachableTest : public PdfDriverTest, public ::testing::WithParamInterface<UnreachableCase> {};
+
+TEST_P(UnreachableTest, SaysWhichFolderAndWhy) {
+  const WithoutOverride user;
+  ASSERT_TRUE(user.holds());
+  const std::string port = GetParam().port(folder_);
+  EXPECT_EQ(driver_.CreateIC("PDF files", port), nullptr);
+  EXPECT_EQ(driver_.CreateDC("PDF files", port), nullptr);
+  EXPECT_EQ(driver_.WhyUnreachable("PDF files", port), GetParam().why(folder_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnreachableTest,
+    ::testing::Values(
+        UnreachableCase{"Missing", [](const TempDir& d) { return d.PathOf("missing"); },
+                        [](const TempDir& d) { return d.PathOf("missing") + ": No such file or directory"; }},
+        UnreachableCase{"MissingWithABlank", [](const TempDir& d) { return d.PathOf("My\\x20Files"); },
+                        [](const TempDir& d) { return d.PathOf("My Files") + ": No such file or directory"; }},
+        UnreachableCase{"AFile", [](const TempDir& d) { return d.Write("plain", "x"); },
+                        [](const TempDir& d) { return d.PathOf("plain") + ": Not a directory"; }},
+        UnreachableCase{"ReadOnly",
+                        [](const TempDir& d) {
+                          ::mkdir(d.PathOf("locked").c_str(), 0555);
+                          return d.PathOf("locked");
+                        },
+                        [](const TempDir& d) { return d.PathOf("locked") + ": Permission denied"; }},
+        UnreachableCase{"ANameWithAControlCharacter", [](const TempDir& d) { return d.PathOf("a\\x0Ab\\x1B"); },
+                        [](const TempDir& d) { return d.PathOf("a\\nb\\033") + ": No such file or directory"; }},
+        UnreachableCase{"TooLong", [](const TempDir& d) { return d.PathOf(std::string(PATH_MAX, 'f')); },
+                        [](const TempDir& d) { return d.PathOf(std::string(PATH_MAX, 'f')) + ": File name too long"; }},
+        UnreachableCase{"NoFolderAtAll", [](const TempDir&) { return std::string(); },
+                        [](const TempDir&) { return std::string("the port names no folder"); }},
+        UnreachableCase{"ANul", [](const TempDir& d) { return d.PathOf("cut\\x00off"); },
+                        [](const TempDir& d) { return d.PathOf("cut\\000off") + ": a name cannot hold \\x00"; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PdfDriverTest, AReachableFolderHasNothingToSay) {
+  EXPECT_EQ(driver_.WhyUnreachable("PDF files", folder_.path()), "");
+}
+
+TEST_F(PdfDriverTest, ADocumentsFolderThatCannotBeMadeSaysWhereAndWhy) {
+  env_.Set("HOME", folder_.PathOf("gone"));
+  env_.Set("XDG_CONFIG_HOME", folder_.PathOf("config"));
+  EXPECT_EQ(driver_.CreateIC("PDF files", "DOCUMENTS:"), nullptr);
+  EXPECT_EQ(
+      driver_.WhyUnreachable("PDF files", "DOCUMENTS:"),
+      folder_.PathOf("gone/Documents") + " cannot be made: " + folder_.PathOf("gone") + ": No such file or directory");
 }
 
 TEST_F(PdfDriverTest, DocumentsPortIsTheDocumentsFolderMadeByTheFirstJob) {
@@ -576,6 +685,103 @@ TEST_F(PdfDriverTest, AWriteFailureOtherThanAFullDiskIsAGeneralError) {
   EXPECT_TRUE(FilesIn(folder_.path()).empty());
 }
 
+// The hidden files of the folder with their sizes.
+std::vector<std::pair<std::string, long>> HiddenFilesIn(const std::string& folder) {
+  std::vector<std::pair<std::string, long>> hidden;
+  for (const std::string& name : FilesIn(folder)) {
+    if (name.starts_with(".quira10-")) {
+      hidden.emplace_back(name, static_cast<long>(std::filesystem::file_size(folder + "/" + name)));
+    }
+  }
+  return hidden;
+}
+
+// A folder made read-only while the job writes: the job cannot give its file a name, nor remove the
+// hidden one. What it leaves is empty, so that no half document takes the disk, and unlocked, so that
+// the next job that can write there removes it.
+TEST_F(PdfDriverTest, AFolderMadeReadOnlyDuringTheJobFailsItAndLeavesOnlyAnEmptyHiddenFile) {
+  const WithoutOverride user;
+  ASSERT_TRUE(user.holds());
+  const std::unique_ptr<PrinterDC> dc = DC();
+  int pages = 0;
+  dc->SetAbortProc([&] {
+    if (++pages == 20) ::chmod(folder_.path().c_str(), 0555);
+    return true;
+  });
+  ASSERT_GT(dc->StartDoc("locked out"), 0);
+  ASSERT_GT(PrintPages(*dc, 120, 60), 0);
+  EXPECT_EQ(dc->EndDoc(), SP_ERROR);
+  EXPECT_EQ(dc->FailureDetail(), folder_.PathOf("locked out.pdf") + ": Permission denied");
+  EXPECT_EQ(dc->OutputDescription(), "");
+  const std::vector<std::pair<std::string, long>> hidden = HiddenFilesIn(folder_.path());
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(hidden[0].second, 0);
+  EXPECT_EQ(FilesIn(folder_.path()).size(), 1u);
+
+  ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
+  EXPECT_EQ(PrintJob("next"), folder_.PathOf("next.pdf"));
+  EXPECT_EQ(FilesIn(folder_.path()), std::vector<std::string>{"next.pdf"});
+}
+
+// The file is made through the folder held open, so it goes where the folder goes; the path told for it
+// is where it is.
+TEST_F(PdfDriverTest, AFolderRenamedDuringTheJobGetsTheFileAndItsPathIsTheNewOne) {
+  TempDir parent;
+  const std::string before = parent.PathOf("before");
+  const std::string after = parent.PathOf("after");
+  ASSERT_EQ(::mkdir(before.c_str(), 0755), 0);
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", before);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(dc->StartDoc("moved"), 0);
+  ASSERT_GT(PrintPages(*dc, 3), 0);
+  ASSERT_EQ(::rename(before.c_str(), after.c_str()), 0);
+  // A folder of the old name, which is not where the job writes.
+  ASSERT_EQ(::mkdir(before.c_str(), 0755), 0);
+  ASSERT_GT(dc->EndDoc(), 0);
+  EXPECT_EQ(dc->OutputDescription(), after + "/moved.pdf");
+  EXPECT_EQ(FilesIn(after), std::vector<std::string>{"moved.pdf"});
+  EXPECT_EQ(PdfPageCount(after + "/moved.pdf"), 3);
+  EXPECT_TRUE(FilesIn(before).empty());
+}
+
+TEST_F(PdfDriverTest, AFolderRemovedDuringTheJobFailsIt) {
+  TempDir parent;
+  const std::string doomed = parent.PathOf("doomed");
+  ASSERT_EQ(::mkdir(doomed.c_str(), 0755), 0);
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", doomed);
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(dc->StartDoc("lost"), 0);
+  ASSERT_GT(PrintPages(*dc, 2), 0);
+  std::filesystem::remove_all(doomed);
+  EXPECT_EQ(dc->EndDoc(), SP_ERROR);
+  EXPECT_EQ(dc->FailureDetail(), doomed + "/lost.pdf: No such file or directory");
+  EXPECT_EQ(dc->OutputDescription(), "");
+  EXPECT_FALSE(std::filesystem::exists(doomed));
+}
+
+// A path is at most PATH_MAX - 1 bytes: a file whose path is longer could be made through the folder,
+// yet nothing could open it by the path printed for it.
+TEST_F(PdfDriverTest, AFileWhosePathWouldBeTooLongIsRefusedAndNothingIsMade) {
+  std::string deep = folder_.path();
+  while (deep.size() < 3995) {
+    deep += "/" + std::string(std::min<std::size_t>(200, 3995 - deep.size() - 1), 'd');
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0) << std::strerror(errno);
+  }
+  ASSERT_EQ(deep.size(), 3995u);
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", deep);
+  ASSERT_NE(dc, nullptr);
+  const std::string name(255, 'n');
+  EXPECT_EQ(dc->StartDoc(name), SP_ERROR);
+  const std::string path = deep + "/" + std::string(200, 'n') + ".pdf";
+  EXPECT_EQ(dc->FailureDetail(), path + ": File name too long (4200 bytes; a path has at most 4095)");
+  EXPECT_TRUE(FilesIn(deep).empty());
+  // A name that fits still prints there.
+  ASSERT_GT(dc->StartDoc("short"), 0);
+  ASSERT_GT(PrintPages(*dc, 1), 0);
+  ASSERT_GT(dc->EndDoc(), 0);
+  EXPECT_EQ(dc->OutputDescription(), deep + "/short.pdf");
+}
+
 // A tiny tmpfs as the folder, mounted for the test.
 class FullDiskTest : public PdfDriverTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -629,6 +835,37 @@ TEST_P(FullDiskTest, IsOutOfDiskWhereverItShowsAndLeavesNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(JobSizes, FullDiskTest, ::testing::Values(1, 200));
+
+// A disk that fills while the folder is read-only: the hidden file cannot be removed, and is emptied so
+// that the disk has its room back.
+TEST_F(FullDiskTest, AFailedWriteInAFolderMadeReadOnlyGivesTheRoomBack) {
+  struct statvfs empty {};
+  ASSERT_EQ(::statvfs(mountPoint_.c_str(), &empty), 0);
+  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", mountPoint_);
+  ASSERT_NE(dc, nullptr);
+  int result = 0;
+  {
+    const WithoutOverride user;
+    ASSERT_TRUE(user.holds());
+    ASSERT_GT(dc->StartDoc("full"), 0);
+    ASSERT_EQ(::chmod(mountPoint_.c_str(), 0555), 0);
+    result = PrintPages(*dc, 200, 60);
+  }
+  EXPECT_EQ(result, SP_OUTOFDISK);
+  const std::vector<std::pair<std::string, long>> hidden = HiddenFilesIn(mountPoint_);
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(hidden[0].second, 0);
+  struct statvfs after {};
+  ASSERT_EQ(::statvfs(mountPoint_.c_str(), &after), 0);
+  EXPECT_EQ(after.f_bfree, empty.f_bfree);
+  ASSERT_EQ(::chmod(mountPoint_.c_str(), 0755), 0);
+  const std::unique_ptr<PrinterDC> next = driver_.CreateDC("PDF files", mountPoint_);
+  ASSERT_NE(next, nullptr);
+  ASSERT_GT(next->StartDoc("next"), 0);
+  EXPECT_TRUE(HiddenFilesIn(mountPoint_).size() == 1u && HiddenFilesIn(mountPoint_)[0].first != hidden[0].first);
+  next->AbortDoc();
+  EXPECT_TRUE(FilesIn(mountPoint_).empty());
+}
 
 }  // namespace
 }  // namespace quira::platform

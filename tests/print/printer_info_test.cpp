@@ -58,8 +58,9 @@ TEST_P(SplitTest, SplitsTheEntryAsTheRunTimeTokenizerDoes) {
 INSTANTIATE_TEST_SUITE_P(Entries, SplitTest,
                          ::testing::Values(SplitCase{"Office Laser,FAKE,LPT1:", "Office Laser", "FAKE", "LPT1:"},
                                            SplitCase{"Office Laser, FAKE, LPT1:", "Office Laser", "FAKE", "LPT1:"},
-                                           SplitCase{"Plain,PLAIN,LPT1:,15,45", "Plain", "PLAIN", "LPT1:"},
-                                           SplitCase{"Office Laser,FAKE,LPT1: x", "Office Laser", "FAKE", "LPT1:"},
+                                           // Only delimiters after the port: nothing more is said.
+                                           SplitCase{"Office Laser,FAKE,LPT1: ", "Office Laser", "FAKE", "LPT1:"},
+                                           SplitCase{"Office Laser,FAKE,LPT1:, ,", "Office Laser", "FAKE", "LPT1:"},
                                            SplitCase{"Office Laser,,FAKE,,,LPT1:", "Office Laser", "FAKE", "LPT1:"},
                                            SplitCase{"PDF files,PDF,DOCUMENTS:", "PDF files", "PDF", "DOCUMENTS:"},
                                            SplitCase{"lab_queue,CUPS,lab_queue", "lab_queue", "CUPS", "lab_queue"}));
@@ -100,6 +101,25 @@ INSTANTIATE_TEST_SUITE_P(
                       "Office Laser,FAKE,/" + std::string(4095, 'p'),
                       // An entry longer than its buffer is refused whole: a cut could fall inside a part.
                       "Office Laser,FAKE,LPT1: " + std::string(5000, 'x')));
+
+// The tokenizer ends the port at a blank or a comma: what follows was most often the rest of the port, a
+// folder "/srv/My Files" read as "/srv/My", and the printer would be another than the entry names.
+class TextAfterThePortTest : public PrinterInfoTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(TextAfterThePortTest, Gives405NamingTheEntry) {
+  PrinterInfo printer(Entry(GetParam()), "--printer");
+  EXPECT_EQ(printer.status(), 405);
+  EXPECT_EQ(printer.portName, "");
+  ASSERT_EQ(messages.messages().size(), 1u);
+  EXPECT_EQ(messages.messages()[0].text, "GetProfileString(device=)  (405)");
+  EXPECT_EQ(messages.messages()[0].detail,
+            "--printer \"" + GetParam() +
+                "\" has more than device, driver and port (a blank in a port is written \\x20, a comma \\x2C)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, TextAfterThePortTest,
+                         ::testing::Values("Office Laser,FAKE,/srv/My Files", "Office Laser,FAKE,LPT1: x",
+                                           "Office Laser, FAKE, /srv/a,b", "Plain,PLAIN,LPT1:,15,45"));
 
 TEST_F(PrinterInfoTest, AnEmptyEntryGives405AtConstruction) {
   PrinterInfo printer([] { return std::string(); });

@@ -19,12 +19,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/window/abort_dialog.h"
 #include "app/window/layout_dialog.h"
 #include "app/window/main_window.h"
 #include "app/window/status_panel.h"
+#include "platform/driver.h"
 #include "platform/message_box.h"
 #include "platform/qt/install.h"
 #include "platform/scope.h"
@@ -66,6 +68,7 @@ class DialogsTest : public QObject {
   void setupPrinterChangesThePageAndTheRowsFollow();
   void cancellingSetupPrinterKeepsThePrinterAndItsPage();
   void aFolderChosenInSetupPrinterTakesTheNextJob();
+  void aFolderWithABlankAndACommaChosenInSetupPrinterIsWrittenEscaped();
   void setupPrinterListsTheQueuesAndPrintsOnTheOneChosen();
   void setupPrinterPrintsOnAQueueWithACommaInItsName();
 
@@ -544,6 +547,39 @@ void DialogsTest::aFolderChosenInSetupPrinterTakesTheNextJob() {
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
   QVERIFY(messages_->messages().empty());
   QVERIFY(QFileInfo::exists(QString::fromStdString(other + "/notes.txt.pdf")));
+  QVERIFY(!QFileInfo::exists(QString::fromStdString(out + "/notes.txt.pdf")));
+}
+
+// The entry splits at blanks and commas, and a port reads \xHH: the folder chosen is kept in the port's
+// form, so that the jobs go into it and not into the folder its name would be cut or read to.
+void DialogsTest::aFolderWithABlankAndACommaChosenInSetupPrinterIsWrittenEscaped() {
+  const std::string out = dir_->PathOf("out");
+  // Its backslash is no escape: it is written as one too.
+  const std::string chosen = dir_->PathOf("My Files,\\x41");
+  for (const std::string& folder : {out, chosen, dir_->PathOf("My")}) QDir().mkpath(QString::fromStdString(folder));
+  Make("Office PDF,PDF," + out);
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
+  SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
+    testing::WhenModalOf<QFileDialog>([&](QFileDialog* folders) {
+      auto* name = folders->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      name->setText(QString::fromStdString(chosen));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(dialog.chooseFolder(), Qt::LeftButton);
+    QCOMPARE(dialog.folder()->text(), QString::fromStdString(chosen));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  platform::Driver* pdf = platform::FindDriver("PDF");
+  QVERIFY(pdf != nullptr);
+  const std::optional<platform::DeviceMode> mode = pdf->CurrentMode("Office PDF", out);
+  QVERIFY(mode.has_value());
+  QCOMPARE(QString::fromStdString(mode->folder), QString::fromStdString(dir_->path() + "/My\\x20Files\\x2C\\x5Cx41"));
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QVERIFY(messages_->messages().empty());
+  QCOMPARE(window_->lastOutput(), QString::fromStdString(chosen + "/notes.txt.pdf"));
+  QVERIFY(QFileInfo::exists(QString::fromStdString(chosen + "/notes.txt.pdf")));
+  QVERIFY(QDir(QString::fromStdString(dir_->PathOf("My"))).isEmpty());
   QVERIFY(!QFileInfo::exists(QString::fromStdString(out + "/notes.txt.pdf")));
 }
 

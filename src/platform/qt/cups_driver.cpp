@@ -236,29 +236,8 @@ std::optional<PageFormat> FormatOf(http_t* http, const Destination& d, const Dev
   return format;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string DestinationName(std::string_view device, std::string_view port) {
-  const std::string_view written = port.empty() ? device : port;
-  std::string name;
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    if (written[i] == '\\' && i + 3 < written.size() && written[i + 1] == 'x') {
-      const int high = HexDigit(written[i + 2]);
-      const int low = HexDigit(written[i + 3]);
-      if (high >= 0 && low >= 0) {
-        name += static_cast<char>(high * 16 + low);
-        i += 3;
-        continue;
-      }
-    }
-    name += written[i];
-  }
-  return name;
+  return DecodePortEscapes(port.empty() ? device : port);
 }
 
 // The job name as IPP takes it: UTF-8 without control characters, at most 255 bytes, cut between

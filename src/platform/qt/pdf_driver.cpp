@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -152,6 +153,8 @@ class FileSink final : public JobSink {
     NoteFailure({});
     base_ = SafeFileName(jobName);
     meant_ = folder_ + "/" + NumberedName(base_, 1);
+    // The file would be made, through the folder held open, yet no one could open it by its path.
+    if (TooLong(meant_)) return SP_ERROR;
     folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0) return Failed(errno, folder_);
     RemoveLeftovers(folderFd_);
@@ -176,7 +179,8 @@ class FileSink final : public JobSink {
 
   int Finish() override {
     // A file system that allocates late reports a full disk only when the data reaches it.
-    const int finished = ::fdatasync(fd_) == 0 ? GiveName() : Failed(errno, meant_);
+    int finished = ::fdatasync(fd_) == 0 ? GiveName() : Failed(errno, meant_);
+    if (finished > 0) finished = TellWhere();
     if (finished <= 0) {
       Discard();
       return finished;
@@ -187,8 +191,15 @@ class FileSink final : public JobSink {
 
   void Discard() override {
     if (!hidden_.empty()) {
+      // Emptied first: where the name cannot be removed (the folder was made read-only meanwhile) the
+      // file at least gives its room back, and the next job in the folder removes it.
+      if (fd_ >= 0) (void)::ftruncate(fd_, 0);
       ::unlinkat(folderFd_, hidden_.c_str(), 0);
       hidden_.clear();
+    }
+    if (!named_.empty()) {
+      RemoveNamed();
+      named_.clear();
     }
     CloseFiles();
   }
@@ -225,18 +236,71 @@ class FileSink final : public JobSink {
     return SP_ERROR;
   }
 
+  bool TooLong(const std::string& path) {
+    if (path.size() < PATH_MAX) return false;
+    NoteFailure(path + ": " + std::strerror(ENAMETOOLONG) + " (" + std::to_string(path.size()) +
+                " bytes; a path has at most " + std::to_string(PATH_MAX - 1) + ")");
+    return true;
+  }
+
   int GiveName() {
     for (int number = 1; number <= kMaxNumber; ++number) {
       const std::string name = NumberedName(base_, number);
+      if (TooLong(folder_ + "/" + name)) return SP_ERROR;
       if (RenameWithoutReplacing(folderFd_, hidden_, name)) {
         hidden_.clear();
-        finished_ = folder_ + "/" + name;
+        named_ = name;
         return 1;
       }
       if (errno != EEXIST) return Failed(errno, folder_ + "/" + name);
     }
     NoteFailure(folder_ + ": every name for " + base_ + ".pdf is taken");
     return SP_ERROR;
+  }
+
+  // The folder may have been renamed or moved while the job printed; the file went with it, since it was
+  // made through the folder held open. Its path is told as the folder is named now, so that the path
+  // printed leads to the file. A folder that no path reaches any more (removed, or moved out of sight)
+  // fails the job: its file could not be found, and is removed.
+  int TellWhere() {
+    const std::optional<std::string> folder = FolderNow();
+    if (!folder) {
+      NoteFailure(folder_ + ": the folder was moved or removed while the job printed, to where no path leads");
+      return SP_ERROR;
+    }
+    if (TooLong(*folder + "/" + named_)) return SP_ERROR;
+    finished_ = *folder + "/" + named_;
+    named_.clear();
+    return 1;
+  }
+
+  std::optional<std::string> FolderNow() const {
+    struct stat held {};
+    if (::fstat(folderFd_, &held) != 0) return std::nullopt;
+    const auto isHeld = [&held](const std::string& path) {
+      struct stat named {};
+      return ::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+    };
+    // The name it was given, as long as it still leads there: a link in it stays as the user wrote it.
+    if (isHeld(folder_)) return folder_;
+    char link[PATH_MAX];
+    const std::string self = "/proc/self/fd/" + std::to_string(folderFd_);
+    const ssize_t length = ::readlink(self.c_str(), link, sizeof link);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof link) return std::nullopt;
+    std::string path(link, static_cast<std::size_t>(length));
+    if (!path.starts_with('/') || !isHeld(path)) return std::nullopt;
+    return path;
+  }
+
+  // Removes the file named for the job, as long as the name is still the file written.
+  void RemoveNamed() {
+    struct stat written {};
+    struct stat named {};
+    if (fd_ >= 0 && ::fstat(fd_, &written) == 0 &&
+        ::fstatat(folderFd_, named_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == written.st_dev &&
+        named.st_ino == written.st_ino) {
+      ::unlinkat(folderFd_, named_.c_str(), 0);
+    }
   }
 
   void CloseFiles() {
@@ -249,6 +313,7 @@ class FileSink final : public JobSink {
   std::string base_;
   std::string meant_;  // the name the file is meant to have, for the reports of failures
   std::string hidden_;
+  std::string named_;  // the name given to a file whose job has not yet ended
   int folderFd_ = -1;
   int fd_ = -1;
   std::string finished_;
@@ -265,33 +330,72 @@ PageFormat FormatOf(const DeviceMode& mode) {
   return format;
 }
 
-}  // namespace
+// As the job will write: with the effective user and its capabilities, not the real ones.
+bool MayWriteIn(const std::string& folder) {
+  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
 
-std::optional<std::string> PdfFolder(std::string_view port, FolderUse use) {
+struct FolderLookup {
+  std::optional<std::string> folder;
+  std::string why;  // when there is no folder
+};
+
+FolderLookup Unusable(std::string why) {
+  return {std::nullopt, std::move(why)};
+}
+
+FolderLookup Unusable(const std::string& path, int error) {
+  return Unusable(VisibleText(path) + ": " + std::strerror(error));
+}
+
+FolderLookup LookUpFolder(std::string_view port, FolderUse use) {
   std::string folder;
   if (EqualsIgnoringCase(port, kDocumentsPort)) {
     // Not Qt's own: without a home it gives the filesystem's root, and a job would be written there.
     std::optional<std::string> documents = DocumentsFolder();
-    if (!documents) return std::nullopt;
+    if (!documents) {
+      return Unusable(std::string(kDocumentsPort) +
+                      " names no folder: there is no home (HOME is unset or empty, and the password database has "
+                      "none for this user)");
+    }
     folder = std::move(*documents);
     if (use == FolderUse::Write) {
-      ::mkdir(folder.c_str(), 0777);
+      if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return Unusable(folder, errno);
     } else if (::access(folder.c_str(), F_OK) != 0) {
       // Not made yet: usable when it can be made.
       const std::string parent = std::filesystem::path(folder).parent_path().string();
-      if (::access(parent.c_str(), W_OK | X_OK) != 0) return std::nullopt;
-      return folder;
+      if (!MayWriteIn(parent)) {
+        const int error = errno;
+        return Unusable(VisibleText(folder) + " cannot be made: " + VisibleText(parent) + ": " + std::strerror(error));
+      }
+      return {folder, {}};
     }
   } else {
-    folder = port;
+    folder = DecodePortEscapes(port);
   }
+  if (folder.empty()) return Unusable("the port names no folder");
+  // A path ends at its first NUL: the folder would be another one.
+  if (folder.find('\0') != std::string::npos) return Unusable(VisibleText(folder) + ": a name cannot hold \\x00");
   struct stat status {};
-  if (folder.empty() || ::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::nullopt;
+  if (::stat(folder.c_str(), &status) != 0) return Unusable(folder, errno);
+  if (!S_ISDIR(status.st_mode)) return Unusable(folder, ENOTDIR);
+  if (!MayWriteIn(folder)) return Unusable(folder, errno);
   // Absolute, so that the path of a finished file still leads to it from elsewhere.
   std::error_code ignored;
   const std::filesystem::path absolute = std::filesystem::absolute(folder, ignored);
-  return absolute.empty() ? folder : absolute.string();
+  if (absolute.empty()) return {folder, {}};
+  if (absolute.native().size() >= PATH_MAX) return Unusable(absolute.string(), ENAMETOOLONG);
+  return {absolute.string(), {}};
+}
+
+}  // namespace
+
+std::optional<std::string> PdfFolder(std::string_view port, FolderUse use) {
+  return LookUpFolder(port, use).folder;
+}
+
+std::string PdfPortName(std::string_view folder) {
+  return EscapePortBytes(folder);
 }
 
 DeviceMode PdfDriver::ModeOf(std::string_view device, std::string_view port) const {
@@ -323,6 +427,10 @@ std::unique_ptr<InfoContext> PdfDriver::CreateIC(std::string_view device, std::s
   const DeviceMode mode = ModeOf(device, port);
   if (!PdfFolder(mode.folder)) return nullptr;
   return std::make_unique<FormatInfoContext>(FormatOf(mode));
+}
+
+std::string PdfDriver::WhyUnreachable(std::string_view device, std::string_view port) {
+  return LookUpFolder(ModeOf(device, port).folder, FolderUse::Inspect).why;
 }
 
 std::unique_ptr<PrinterDC> PdfDriver::CreateDC(std::string_view device, std::string_view port) {

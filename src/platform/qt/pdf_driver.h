@@ -15,10 +15,15 @@ inline constexpr std::string_view kDocumentsPort = "DOCUMENTS:";
 // What a folder is wanted for: to tell whether the printer can be reached, or to write a job into it.
 enum class FolderUse { Inspect, Write };
 
-// The folder that a PDF port (or the folder of a setup) names: a path, or DOCUMENTS: for the user's
-// documents folder, which a job makes when it is missing (only looking at the printer makes nothing).
-// None when it is not a folder we may write in.
+// The folder that a PDF port (or the folder of a setup) names: a path, in which \xHH stands for the
+// byte HH (so that a blank or a comma, which the entry splits at, can be named: "/srv/My\x20Files"), or
+// DOCUMENTS: for the user's documents folder, which a job makes when it is missing (only looking at the
+// printer makes nothing). None when it is not a folder we may write in.
 std::optional<std::string> PdfFolder(std::string_view port, FolderUse use = FolderUse::Inspect);
+
+// The port that names folder, as PdfFolder reads it back: its blanks, commas, backslashes and control
+// bytes written \xHH.
+std::string PdfPortName(std::string_view folder);
 
 // The built-in printer that makes each job a PDF file in a folder. Its paper is the system's default
 // and its resolution 300 dots per inch, unless the profile or the setup says otherwise; its printable
@@ -27,6 +32,9 @@ class PdfDriver final : public Driver {
  public:
   std::unique_ptr<InfoContext> CreateIC(std::string_view device, std::string_view port) override;
   std::unique_ptr<PrinterDC> CreateDC(std::string_view device, std::string_view port) override;
+  // What keeps the folder from being used: the folder's path and the system's reason, or that DOCUMENTS:
+  // has no home to be in.
+  std::string WhyUnreachable(std::string_view device, std::string_view port) override;
   // Always a mode: the setup is also how a user mends a folder that cannot be used.
   std::optional<DeviceMode> CurrentMode(std::string_view device, std::string_view port) override;
   SetupChoices Choices(std::string_view device, std::string_view port) override;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -118,6 +119,7 @@ void PrinterSetupDialog::ShowPrinter(int index) {
   resolution_->clear();
   for (int dpi : choices_.resolutions) resolution_->addItem(tr("%1 dpi").arg(dpi), dpi);
   resolution_->setCurrentIndex(std::max(0, resolution_->findData(mode_.resolution)));
+  chosenPort_.reset();
   const std::optional<std::string> folder = choices_.hasFolder ? PdfFolder(mode_.folder) : std::nullopt;
   folder_->setText(choices_.hasFolder ? Text(folder.value_or(mode_.folder)) : QString());
   for (QWidget* field :
@@ -134,7 +136,10 @@ void PrinterSetupDialog::ChooseFolder() {
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  folder_->setText(dialog.selectedFiles().front());
+  const QString chosen = dialog.selectedFiles().front();
+  // Written as a port, so that a blank or a comma in the path does not cut it where the entry splits.
+  chosenPort_ = PdfPortName(QFile::encodeName(chosen).toStdString());
+  folder_->setText(chosen);
 }
 
 void PrinterSetupDialog::accept() {
@@ -143,10 +148,7 @@ void PrinterSetupDialog::accept() {
   mode.orientation = static_cast<Orientation>(orientation_->currentData().toInt());
   if (resolution_->currentIndex() >= 0) mode.resolution = resolution_->currentData().toInt();
   // The folder is kept as the driver names it until the user chooses another.
-  if (choices_.hasFolder) {
-    const std::optional<std::string> shown = PdfFolder(mode_.folder);
-    if (folder_->text().toStdString() != shown.value_or(mode_.folder)) mode.folder = folder_->text().toStdString();
-  }
+  if (choices_.hasFolder && chosenPort_) mode.folder = *chosenPort_;
   setup_.mode = mode;
   const PrinterName& chosen = names_[static_cast<std::size_t>(printer_->currentIndex())];
   setup_.otherPrinter = chosen == setup_.printer ? std::nullopt : std::optional<PrinterName>(chosen);

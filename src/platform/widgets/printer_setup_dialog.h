@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/driver.h"
@@ -41,6 +43,8 @@ class PrinterSetupDialog final : public QDialog {
   std::vector<PrinterName> names_;
   SetupChoices choices_;
   DeviceMode mode_;
+  // The port of the folder that the user chose, while the printer shown is the same.
+  std::optional<std::string> chosenPort_;
   QComboBox* printer_;
   QComboBox* paper_;
   QComboBox* orientation_;
