@@ -88,6 +88,9 @@ std::unique_ptr<platform::InfoContext> PrinterInfo::CreateInfoContext() {
   std::unique_ptr<platform::InfoContext> context = driver != nullptr ? driver->CreateIC(deviceName, portName) : nullptr;
   if (context != nullptr) {
     set_status(0);
+  } else if (driverName.empty()) {
+    // The entry was refused as it was read, and that report said why.
+    set_status(404, "the printer's entry could not be read");
   } else if (driver == nullptr) {
     set_status(404, "no printer driver is named " + platform::VisibleText(driverName));
   } else {
