@@ -1,6 +1,8 @@
 // The main window as a person uses it: through its menus, clicks and keys, on the offscreen platform.
 #include "app/window/main_window.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
@@ -29,6 +31,7 @@
 #include "app/window/abort_dialog.h"
 #include "app/window/help_window.h"
 #include "app/window/status_panel.h"
+#include "app/window/window_app.h"
 #include "platform/driver.h"
 #include "platform/message_box.h"
 #include "platform/qt/install.h"
@@ -85,6 +88,9 @@ class MainWindowTest : public QObject {
   void aJobCancelledInTheBatchLetsItGoOn();
   void aFileDroppedOnTheIconIsPrinted();
   void aDropDuringAJobWaitsForIt();
+  void aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram_data();
+  void aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram();
+  void aCloseWhileTheOpenWindowsMessageBoxIsUpEndsTheProgram();
   void linksToElsewhereAreNotTaken();
   void everyTextFitsAtTheDesktopsFont_data();
   void everyTextFitsAtTheDesktopsFont();
@@ -100,6 +106,12 @@ class MainWindowTest : public QObject {
   void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(widget, key, modifiers);
   }
+  // The paths of files named in the test's folder: "folder" a folder, "fifo" a FIFO, any other a text of
+  // lines lines.
+  std::vector<std::string> Paths(const QStringList& names, int lines = 10);
+  // Runs the window as the program does, with files, until it ends; gives its exit status, or -1 when it
+  // was still running after half a minute.
+  int RunUntilItEnds(const std::vector<std::string>& files);
 
   std::unique_ptr<testing::TempDir> dir_;
   std::unique_ptr<platform::PlatformScope> scope_;
@@ -169,6 +181,52 @@ QList<QUrl> MainWindowTest::Files(const QStringList& names, int lines) {
     urls << QUrl::fromLocalFile(QString::fromStdString(path));
   }
   return urls;
+}
+
+std::vector<std::string> MainWindowTest::Paths(const QStringList& names, int lines) {
+  std::vector<std::string> paths;
+  for (const QString& name : names) {
+    const std::string path = dir_->PathOf(name.toStdString());
+    if (name == "folder") {
+      ::mkdir(path.c_str(), 0700);
+    } else if (name == "fifo") {
+      ::mkfifo(path.c_str(), 0600);
+    } else {
+      dir_->Write(name.toStdString(), Lines(lines));
+    }
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+int MainWindowTest::RunUntilItEnds(const std::vector<std::string>& files) {
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+  watchdog.start(30000);
+  return RunMainWindow(*window_, files);
+}
+
+// The message box that is up, or null.
+QMessageBox* MessageBoxShown() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible()) return box;
+  }
+  return nullptr;
+}
+
+// Runs act, once, on the first message box that comes up.
+void WhenMessageBox(std::function<void(QMessageBox*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    QMessageBox* box = MessageBoxShown();
+    if (box == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    act(box);
+  });
+  timer->start();
 }
 
 QStringList JobNames(const std::vector<testing::Job>& jobs) {
@@ -284,6 +342,66 @@ void MainWindowTest::aDropDuringAJobWaitsForIt() {
   QTRY_COMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("later.txt"));
   QTest::qWait(50);
   QCOMPARE(driver_.jobs.size(), std::size_t{2});
+}
+
+void MainWindowTest::aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram_data() {
+  QTest::addColumn<bool>("dropped");
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QStringList>("printed");
+  QTest::newRow("GivenAtTheStartAFolderFirst") << false << QStringList{"folder", "b.txt", "c.txt"} << QStringList{};
+  QTest::newRow("GivenAtTheStartAFifoFirst")
+      << false << QStringList{"fifo", "a.txt", "b.txt", "c.txt"} << QStringList{};
+  QTest::newRow("DroppedAFifoFirst") << true << QStringList{"fifo", "b.txt", "c.txt"} << QStringList{};
+  QTest::newRow("DroppedAFolderBetweenJobs")
+      << true << QStringList{"a.txt", "folder", "c.txt"} << QStringList{"a.txt  (1 of 3)"};
+}
+
+void MainWindowTest::aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram() {
+  QFETCH(bool, dropped);
+  QFETCH(QStringList, files);
+  QFETCH(QStringList, printed);
+  Make();
+  // The desktop's message box, which runs an event loop of its own while it is up.
+  platform::QtMessagePresenter presenter;
+  platform::PlatformScope scope;
+  scope.Presenter(&presenter);
+  const std::vector<std::string> paths = Paths(files);
+  QString shown;
+  bool upWhileTheBoxIs = false;
+  WhenMessageBox([&](QMessageBox* box) {
+    shown = box->text();
+    // The title bar's close; the window waits for the box, which is still to be answered.
+    window_->close();
+    upWhileTheBoxIs = window_->isVisible() && box->isVisible();
+    QTimer::singleShot(50, box, [box] { QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton); });
+  });
+  if (dropped) {
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    QTimer::singleShot(0, window_.get(), [this, urls] { QVERIFY(Drop(urls)); });
+  }
+  const int status = RunUntilItEnds(dropped ? std::vector<std::string>{} : paths);
+  QCOMPARE(shown, QStringLiteral("File open  (122)"));
+  QCOMPARE(JobNames(driver_.jobs), printed);
+  QCOMPARE(status, 0);
+  QVERIFY(upWhileTheBoxIs);
+  QVERIFY(!window_->isVisible());
+  QVERIFY(MessageBoxShown() == nullptr);
+}
+
+void MainWindowTest::aCloseWhileTheOpenWindowsMessageBoxIsUpEndsTheProgram() {
+  Make();
+  platform::QtMessagePresenter presenter;
+  platform::PlatformScope scope;
+  scope.Presenter(&presenter);
+  bool closed = false;
+  // No batch waits for the box: the window goes at once, and its box with it.
+  WhenMessageBox([&](QMessageBox*) { closed = window_->close(); });
+  QCOMPARE(RunUntilItEnds(Paths({"folder"})), 0);
+  QVERIFY(closed);
+  QVERIFY(!window_->isVisible());
+  QVERIFY(MessageBoxShown() == nullptr);
+  QVERIFY(window_->session().document() == nullptr);
 }
 
 void MainWindowTest::linksToElsewhereAreNotTaken() {

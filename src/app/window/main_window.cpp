@@ -414,7 +414,7 @@ void MainWindow::DropFiles(std::vector<std::string> paths) {
 }
 
 void MainWindow::RunWaitingDrops() {
-  while (!printing_ && !inBatch_ && !waitingDrops_.empty() && !closeAfterJob_) {
+  while (!ended_ && !printing_ && !inBatch_ && !waitingDrops_.empty() && !closeAfterJob_) {
     std::vector<std::string> names = std::move(waitingDrops_.front());
     waitingDrops_.pop_front();
     WMDropFiles(std::move(names));
@@ -434,9 +434,10 @@ void MainWindow::WMDropFiles(std::vector<std::string> names) {
       const std::string jobName = document->DocumentName() + list.PositionText();
       const std::int16_t result = RunPrint([&] { return session_->Print(*this, jobName); });
       // A file that no layout fits is skipped as one that does not load; any other failure stops the
-      // batch, and so does a close of the window.
-      if ((result != 0 && result != kNoLayoutFits) || closeAfterJob_) break;
-    } while (list.Advance());
+      // batch.
+      if (result != 0 && result != kNoLayoutFits) break;
+      // So does a close of the window, made during a job or while a file's message box was up.
+    } while (!closeAfterJob_ && list.Advance());
     inBatch_ = false;
   } else {
     session_->Load(list.CurrentName());
@@ -452,17 +453,21 @@ void MainWindow::CloseIfAsked() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (printing_) {
-    // The job still draws from the session: it is cancelled, as its dialog's Cancel would, and the window
-    // closes once it has ended.
-    abortRequested = 1;
+  if (printing_ || inBatch_) {
+    // The job still draws from the session: it is cancelled, as its dialog's Cancel would. A batch
+    // prints nothing more, whether a job runs or a message box about one of its files is up, and the
+    // window closes once the job or the box has ended.
+    if (printing_) abortRequested = 1;
     closeAfterJob_ = true;
     event->ignore();
     return;
   }
-  // The help window is this window's only; it goes with it.
+  // Closed for good: the drops that waited go with the window, and so does the help window.
+  ended_ = true;
+  waitingDrops_.clear();
   if (help_) help_->close();
   event->accept();
+  emit ended(0);
 }
 
 // Enter in the list prints with its row, as the default button that the Print button is.

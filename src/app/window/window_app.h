@@ -1,11 +1,21 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/options.h"
 
 namespace quira {
 
+class MainWindow;
+
 // Runs the program as its window, with the desktop's platform and message boxes: opens the main window,
 // with options.files' one FILE loaded when given, and returns the exit status when it closes.
 int RunWindow(Options options, int& argc, char** argv);
+
+// Shows window with files as the program starts it (one loaded, several printed as a drop of them) and
+// runs the application until the window has closed for good, a close during a job or a batch coming
+// after it. Returns the exit status.
+int RunMainWindow(MainWindow& window, const std::vector<std::string>& files);
 
 }  // namespace quira
