@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,6 +92,8 @@ class MainWindowTest : public QObject {
   void aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram_data();
   void aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram();
   void aCloseWhileTheOpenWindowsMessageBoxIsUpEndsTheProgram();
+  void aSignalCancelsTheJobAndEndsTheProgram_data();
+  void aSignalCancelsTheJobAndEndsTheProgram();
   void linksToElsewhereAreNotTaken();
   void everyTextFitsAtTheDesktopsFont_data();
   void everyTextFitsAtTheDesktopsFont();
@@ -402,6 +405,55 @@ void MainWindowTest::aCloseWhileTheOpenWindowsMessageBoxIsUpEndsTheProgram() {
   QVERIFY(!window_->isVisible());
   QVERIFY(MessageBoxShown() == nullptr);
   QVERIFY(window_->session().document() == nullptr);
+}
+
+void MainWindowTest::aSignalCancelsTheJobAndEndsTheProgram_data() {
+  QTest::addColumn<int>("signal");
+  QTest::addColumn<QString>("when");
+  QTest::newRow("TerminateDuringAJob") << int(SIGTERM) << "job";
+  QTest::newRow("InterruptDuringAJob") << int(SIGINT) << "job";
+  QTest::newRow("HangUpDuringAJob") << int(SIGHUP) << "job";
+  QTest::newRow("TerminateWithoutAJob") << int(SIGTERM) << "idle";
+  QTest::newRow("TerminateDuringAMessageBox") << int(SIGTERM) << "box";
+}
+
+void MainWindowTest::aSignalCancelsTheJobAndEndsTheProgram() {
+  QFETCH(int, signal);
+  QFETCH(QString, when);
+  Make();
+  platform::QtMessagePresenter presenter;
+  platform::PlatformScope scope;
+  scope.Presenter(&presenter);
+  std::vector<std::string> files;
+  if (when == "job") {
+    // A batch of two long files: the signal comes during the first one's second page.
+    files = Paths({"long.txt", "other.txt"}, 3000);
+    driver_.onPage = [signal](int page) {
+      if (page == 2) ::raise(signal);
+    };
+  } else if (when == "box") {
+    files = Paths({"fifo", "b.txt"});
+    WhenMessageBox([signal](QMessageBox*) { ::raise(signal); });
+  } else {
+    files = Paths({"notes.txt"});
+    QTimer::singleShot(50, [signal] { ::raise(signal); });
+  }
+  struct sigaction before {};
+  sigaction(signal, nullptr, &before);
+  QCOMPARE(RunUntilItEnds(files), 1);
+  if (when == "job") {
+    QCOMPARE(JobNames(driver_.jobs), QStringList{"long.txt  (1 of 2)"});
+    QVERIFY(!driver_.jobs[0].completed);
+    QCOMPARE(driver_.jobs[0].pages, 2);
+  } else {
+    QVERIFY(driver_.jobs.empty());
+  }
+  QVERIFY(!window_->isVisible());
+  QVERIFY(MessageBoxShown() == nullptr);
+  // The signal is handled as it was before.
+  struct sigaction after {};
+  sigaction(signal, nullptr, &after);
+  QVERIFY(after.sa_handler == before.sa_handler);
 }
 
 void MainWindowTest::linksToElsewhereAreNotTaken() {

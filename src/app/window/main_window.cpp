@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -467,7 +468,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   waitingDrops_.clear();
   if (help_) help_->close();
   event->accept();
-  emit ended(0);
+  emit ended(interrupted_ ? 1 : 0);
+}
+
+void MainWindow::EndOnSignal() {
+  interrupted_ = true;
+  abortRequested = 1;
+  // A dialog or a message box runs an event loop of its own, which would keep the program waiting for an
+  // answer that nobody is there to give. The job's dialog goes when its job has ended.
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(top);
+    if (dialog != nullptr && dialog != abort_.get() && dialog->isVisible()) dialog->reject();
+  }
+  close();
 }
 
 // Enter in the list prints with its row, as the default button that the Print button is.

@@ -74,6 +74,10 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   // Brings the fit table, the list and the panel up to date and paints before it returns.
   void Repaint();
 
+  // A signal that ends the program: the job is cancelled, every dialog and message box answered as
+  // Cancel would, and the window closes as soon as nothing runs; it then ends with status 1.
+  void EndOnSignal();
+
  signals:
   // The window has closed for good, and the program is to end with status.
   void ended(int status);
@@ -147,6 +151,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   bool printing_ = false;
   bool inBatch_ = false;
   bool closeAfterJob_ = false;
+  bool interrupted_ = false;
   bool ended_ = false;
   std::deque<std::vector<std::string>> waitingDrops_;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/cli/command_line.h"
+#include "app/window/interrupt_watch.h"
 #include "app/window/main_window.h"
 #include "platform/qt/install.h"
 #include "platform/scope.h"
@@ -49,6 +50,8 @@ int RunMainWindow(MainWindow& window, const std::vector<std::string>& files) {
     endStatus = status;
     QCoreApplication::exit(status);
   });
+  InterruptWatch interrupts;
+  QObject::connect(&interrupts, &InterruptWatch::interrupted, &window, [&window] { window.EndOnSignal(); });
   window.show();
   // One file opens as one file dropped on the open window does; several print as several dropped do.
   if (files.size() == 1) window.LoadDocument(QFile::decodeName(files.front().c_str()));
@@ -65,6 +68,7 @@ int RunMainWindow(MainWindow& window, const std::vector<std::string>& files) {
   const int status = QApplication::exec();
   QObject::disconnect(ended);
   QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+  if (status != 0) std::fprintf(stderr, "quira10: interrupted\n");
   return status;
 }
 
