@@ -94,6 +94,10 @@ class MainWindowTest : public QObject {
   void aCloseWhileTheOpenWindowsMessageBoxIsUpEndsTheProgram();
   void aSignalCancelsTheJobAndEndsTheProgram_data();
   void aSignalCancelsTheJobAndEndsTheProgram();
+  void enterHeldDownPrintsOnce_data();
+  void enterHeldDownPrintsOnce();
+  void enterHeldDownDoesNotCancelTheJobItStarted_data();
+  void enterHeldDownDoesNotCancelTheJobItStarted();
   void linksToElsewhereAreNotTaken();
   void everyTextFitsAtTheDesktopsFont_data();
   void everyTextFitsAtTheDesktopsFont();
@@ -108,6 +112,12 @@ class MainWindowTest : public QObject {
   QList<QUrl> Files(const QStringList& names, int lines = 10);
   void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(widget, key, modifiers);
+  }
+  // A press and release of key as its auto-repeat makes them while it is held down.
+  static void RepeatedKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : QString();
+    QTest::simulateEvent(widget, true, key, modifiers, text, true);
+    QTest::simulateEvent(widget, false, key, modifiers, text, true);
   }
   // The paths of files named in the test's folder: "folder" a folder, "fifo" a FIFO, any other a text of
   // lines lines.
@@ -454,6 +464,69 @@ void MainWindowTest::aSignalCancelsTheJobAndEndsTheProgram() {
   struct sigaction after {};
   sigaction(signal, nullptr, &after);
   QVERIFY(after.sa_handler == before.sa_handler);
+}
+
+void MainWindowTest::enterHeldDownPrintsOnce_data() {
+  QTest::addColumn<QString>("where");
+  QTest::newRow("OnTheList") << "list";
+  QTest::newRow("OnThePrintButton") << "button";
+  QTest::newRow("CtrlP") << "ctrl+p";
+}
+
+void MainWindowTest::enterHeldDownPrintsOnce() {
+  QFETCH(QString, where);
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
+  QWidget* target = where == "button" ? static_cast<QWidget*>(window_->printButton()) : window_->list();
+  target->setFocus();
+  QTRY_VERIFY(target->hasFocus());
+  const Qt::Key key = where == "ctrl+p" ? Qt::Key_P : Qt::Key_Return;
+  const Qt::KeyboardModifiers modifiers = where == "ctrl+p" ? Qt::ControlModifier : Qt::NoModifier;
+  // What the key's auto-repeat sends after the press that printed: no job of its own.
+  for (int i = 0; i < 3; ++i) RepeatedKey(target, key, modifiers);
+  QTest::qWait(300);
+  QVERIFY(driver_.jobs.empty());
+  // A press of its own prints.
+  Key(target, key, modifiers);
+  QTRY_COMPARE(driver_.jobs.size(), std::size_t{1});
+  QVERIFY(driver_.jobs[0].completed);
+  QTest::qWait(300);
+  QCOMPARE(driver_.jobs.size(), std::size_t{1});
+}
+
+void MainWindowTest::enterHeldDownDoesNotCancelTheJobItStarted_data() {
+  QTest::addColumn<bool>("repeated");
+  QTest::newRow("ItsRepeats") << true;
+  QTest::newRow("AFreshPressCancels") << false;
+}
+
+void MainWindowTest::enterHeldDownDoesNotCancelTheJobItStarted() {
+  QFETCH(bool, repeated);
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
+  Click(window_->list(), 0);
+  const int pages = window_->session().table.rows[0].pages;
+  QVERIFY(pages > 3);
+  driver_.onPage = [&](int page) {
+    if (page != 2) return;
+    AbortDialog* abort = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* found = qobject_cast<AbortDialog*>(top); found != nullptr && found->isVisible()) abort = found;
+    }
+    QVERIFY(abort != nullptr);
+    // Enter reaches the Cancel button when it has the focus, else the dialog.
+    for (QWidget* target : {abort->Item(platform::IDCANCEL), static_cast<QWidget*>(abort)}) {
+      if (repeated) {
+        RepeatedKey(target, Qt::Key_Return);
+      } else {
+        Key(target, Qt::Key_Return);
+      }
+    }
+  };
+  Key(window_->list(), Qt::Key_Return);
+  QCOMPARE(driver_.jobs.size(), std::size_t{1});
+  QCOMPARE(driver_.jobs[0].completed, repeated);
+  QCOMPARE(driver_.jobs[0].pages, repeated ? pages : 2);
 }
 
 void MainWindowTest::linksToElsewhereAreNotTaken() {

@@ -140,8 +140,13 @@ MainWindow::MainWindow(const Options& options) {
   listBox_.Attach(list_);
   printButton_ = new QPushButton(tr("Print"), panel_);
   printButton_->setDefault(true);
-  printButton_->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
   printButton_->setToolTip(tr("Print with the selected layout (Ctrl+P)"));
+  printButton_->installEventFilter(this);
+  // The button's own shortcut would repeat while the keys are held; this one is the button's all the
+  // same: it acts while the button is shown and enabled, and presses it as a click would.
+  auto* printKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), printButton_);
+  printKey->setAutoRepeat(false);
+  connect(printKey, &QShortcut::activated, printButton_, [this] { printButton_->animateClick(); });
 
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
     HandleListBoxMsg(*session_, ListBoxNotification::SelectionChange, ClampToInt16(row), *this);
@@ -483,8 +488,10 @@ void MainWindow::EndOnSignal() {
   close();
 }
 
-// Enter in the list prints with its row, as the default button that the Print button is.
+// Enter in the list prints with its row, as the default button that the Print button is. Held down, it
+// prints once.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == list_ || watched == printButton_) && IsRepeatedEnter(event)) return true;
   if (watched == list_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
