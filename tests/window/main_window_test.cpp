@@ -386,6 +386,8 @@ void MainWindowTest::aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram() {
     // The title bar's close; the window waits for the box, which is still to be answered.
     window_->close();
     upWhileTheBoxIs = window_->isVisible() && box->isVisible();
+    // The window that is to close takes no job of its own either.
+    if (window_->printButton()->isVisible()) QTest::mouseClick(window_->printButton(), Qt::LeftButton);
     QTimer::singleShot(50, box, [box] { QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton); });
   });
   if (dropped) {

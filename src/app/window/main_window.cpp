@@ -375,8 +375,9 @@ void MainWindow::CMHelpIndex() {
 
 template <typename Print>
 std::int16_t MainWindow::RunPrint(Print print) {
-  // The window takes no input during a job, but a toolkit still delivers some events to it.
-  if (printing_) return 0;
+  // The window takes no input during a job, but a toolkit still delivers some events to it; and a window
+  // that is to close starts nothing more.
+  if (printing_ || closeAfterJob_) return 0;
   printing_ = true;
   const std::int16_t result = print();
   printing_ = false;
