@@ -3,6 +3,7 @@
 
 int RunMainWindowTests(int argc, char** argv);
 int RunDialogTests(int argc, char** argv);
+int RunProgramSignalsTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
   int failed = 0;
   failed += RunMainWindowTests(argc, argv);
   failed += RunDialogTests(argc, argv);
+  failed += RunProgramSignalsTests(argc, argv);
   return failed == 0 ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // The main window as a person uses it: through its menus, clicks and keys, on the offscreen platform.
 #include "app/window/main_window.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +32,7 @@
 #include "app/window/abort_dialog.h"
 #include "app/window/help_window.h"
 #include "app/window/status_panel.h"
+#include "app/window/window_app.h"
 #include "platform/driver.h"
 #include "platform/message_box.h"
 #include "platform/qt/install.h"
@@ -86,6 +90,15 @@ class MainWindowTest : public QObject {
   void aJobCancelledInTheBatchLetsItGoOn();
   void aFileDroppedOnTheIconIsPrinted();
   void aDropDuringAJobWaitsForIt();
+  void aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram_data();
+  void aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram();
+  void aCloseWhileTheOpenWindowsMessageBoxIsUpEndsTheProgram();
+  void aSignalCancelsTheJobAndEndsTheProgram_data();
+  void aSignalCancelsTheJobAndEndsTheProgram();
+  void enterHeldDownPrintsOnce_data();
+  void enterHeldDownPrintsOnce();
+  void enterHeldDownDoesNotCancelTheJobItStarted_data();
+  void enterHeldDownDoesNotCancelTheJobItStarted();
   void linksToElsewhereAreNotTaken();
   void everyTextFitsAtTheDesktopsFont_data();
   void everyTextFitsAtTheDesktopsFont();
@@ -101,6 +114,18 @@ class MainWindowTest : public QObject {
   void Key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(widget, key, modifiers);
   }
+  // A press and release of key as its auto-repeat makes them while it is held down.
+  static void RepeatedKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : QString();
+    QTest::simulateEvent(widget, true, key, modifiers, text, true);
+    QTest::simulateEvent(widget, false, key, modifiers, text, true);
+  }
+  // The paths of files named in the test's folder: "folder" a folder, "fifo" a FIFO, any other a text of
+  // lines lines.
+  std::vector<std::string> Paths(const QStringList& names, int lines = 10);
+  // Runs the window as the program does, with files, until it ends; gives its exit status, or -1 when it
+  // was still running after half a minute.
+  int RunUntilItEnds(const std::vector<std::string>& files);
 
   std::unique_ptr<testing::TempDir> dir_;
   std::unique_ptr<platform::PlatformScope> scope_;
@@ -170,6 +195,52 @@ QList<QUrl> MainWindowTest::Files(const QStringList& names, int lines) {
     urls << QUrl::fromLocalFile(QString::fromStdString(path));
   }
   return urls;
+}
+
+std::vector<std::string> MainWindowTest::Paths(const QStringList& names, int lines) {
+  std::vector<std::string> paths;
+  for (const QString& name : names) {
+    const std::string path = dir_->PathOf(name.toStdString());
+    if (name == "folder") {
+      ::mkdir(path.c_str(), 0700);
+    } else if (name == "fifo") {
+      ::mkfifo(path.c_str(), 0600);
+    } else {
+      dir_->Write(name.toStdString(), Lines(lines));
+    }
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+int MainWindowTest::RunUntilItEnds(const std::vector<std::string>& files) {
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+  watchdog.start(30000);
+  return RunMainWindow(*window_, files);
+}
+
+// The message box that is up, or null.
+QMessageBox* MessageBoxShown() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible()) return box;
+  }
+  return nullptr;
+}
+
+// Runs act, once, on the first message box that comes up.
+void WhenMessageBox(std::function<void(QMessageBox*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    QMessageBox* box = MessageBoxShown();
+    if (box == nullptr) return;
+    timer->stop();
+    timer->deleteLater();
+    act(box);
+  });
+  timer->start();
 }
 
 QStringList JobNames(const std::vector<testing::Job>& jobs) {
@@ -300,6 +371,180 @@ void MainWindowTest::aDropDuringAJobWaitsForIt() {
   QTRY_COMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("later.txt"));
   QTest::qWait(50);
   QCOMPARE(driver_.jobs.size(), std::size_t{2});
+}
+
+void MainWindowTest::aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram_data() {
+  QTest::addColumn<bool>("dropped");
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QStringList>("printed");
+  QTest::newRow("GivenAtTheStartAFolderFirst") << false << QStringList{"folder", "b.txt", "c.txt"} << QStringList{};
+  QTest::newRow("GivenAtTheStartAFifoFirst")
+      << false << QStringList{"fifo", "a.txt", "b.txt", "c.txt"} << QStringList{};
+  QTest::newRow("DroppedAFifoFirst") << true << QStringList{"fifo", "b.txt", "c.txt"} << QStringList{};
+  QTest::newRow("DroppedAFolderBetweenJobs")
+      << true << QStringList{"a.txt", "folder", "c.txt"} << QStringList{"a.txt  (1 of 3)"};
+}
+
+void MainWindowTest::aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram() {
+  QFETCH(bool, dropped);
+  QFETCH(QStringList, files);
+  QFETCH(QStringList, printed);
+  Make();
+  // The desktop's message box, which runs an event loop of its own while it is up.
+  platform::QtMessagePresenter presenter;
+  platform::PlatformScope scope;
+  scope.Presenter(&presenter);
+  const std::vector<std::string> paths = Paths(files);
+  QString shown;
+  bool upWhileTheBoxIs = false;
+  WhenMessageBox([&](QMessageBox* box) {
+    shown = box->text();
+    // The title bar's close; the window waits for the box, which is still to be answered.
+    window_->close();
+    upWhileTheBoxIs = window_->isVisible() && box->isVisible();
+    // The window that is to close takes no job of its own either.
+    if (window_->printButton()->isVisible()) QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+    QTimer::singleShot(50, box, [box] { QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton); });
+  });
+  if (dropped) {
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    QTimer::singleShot(0, window_.get(), [this, urls] { QVERIFY(Drop(urls)); });
+  }
+  const int status = RunUntilItEnds(dropped ? std::vector<std::string>{} : paths);
+  QCOMPARE(shown, QStringLiteral("File open  (122)"));
+  QCOMPARE(JobNames(driver_.jobs), printed);
+  QCOMPARE(status, 0);
+  QVERIFY(upWhileTheBoxIs);
+  QVERIFY(!window_->isVisible());
+  QVERIFY(MessageBoxShown() == nullptr);
+}
+
+void MainWindowTest::aCloseWhileTheOpenWindowsMessageBoxIsUpEndsTheProgram() {
+  Make();
+  platform::QtMessagePresenter presenter;
+  platform::PlatformScope scope;
+  scope.Presenter(&presenter);
+  bool closed = false;
+  // No batch waits for the box: the window goes at once, and its box with it.
+  WhenMessageBox([&](QMessageBox*) { closed = window_->close(); });
+  QCOMPARE(RunUntilItEnds(Paths({"folder"})), 0);
+  QVERIFY(closed);
+  QVERIFY(!window_->isVisible());
+  QVERIFY(MessageBoxShown() == nullptr);
+  QVERIFY(window_->session().document() == nullptr);
+}
+
+void MainWindowTest::aSignalCancelsTheJobAndEndsTheProgram_data() {
+  QTest::addColumn<int>("signal");
+  QTest::addColumn<QString>("when");
+  QTest::newRow("TerminateDuringAJob") << int(SIGTERM) << "job";
+  QTest::newRow("InterruptDuringAJob") << int(SIGINT) << "job";
+  QTest::newRow("HangUpDuringAJob") << int(SIGHUP) << "job";
+  QTest::newRow("TerminateWithoutAJob") << int(SIGTERM) << "idle";
+  QTest::newRow("TerminateDuringAMessageBox") << int(SIGTERM) << "box";
+}
+
+void MainWindowTest::aSignalCancelsTheJobAndEndsTheProgram() {
+  QFETCH(int, signal);
+  QFETCH(QString, when);
+  Make();
+  platform::QtMessagePresenter presenter;
+  platform::PlatformScope scope;
+  scope.Presenter(&presenter);
+  std::vector<std::string> files;
+  if (when == "job") {
+    // A batch of two long files: the signal comes during the first one's second page.
+    files = Paths({"long.txt", "other.txt"}, 3000);
+    driver_.onPage = [signal](int page) {
+      if (page == 2) ::raise(signal);
+    };
+  } else if (when == "box") {
+    files = Paths({"fifo", "b.txt"});
+    WhenMessageBox([signal](QMessageBox*) { ::raise(signal); });
+  } else {
+    files = Paths({"notes.txt"});
+    QTimer::singleShot(50, [signal] { ::raise(signal); });
+  }
+  struct sigaction before {};
+  sigaction(signal, nullptr, &before);
+  QCOMPARE(RunUntilItEnds(files), 1);
+  if (when == "job") {
+    QCOMPARE(JobNames(driver_.jobs), QStringList{"long.txt  (1 of 2)"});
+    QVERIFY(!driver_.jobs[0].completed);
+    QCOMPARE(driver_.jobs[0].pages, 2);
+  } else {
+    QVERIFY(driver_.jobs.empty());
+  }
+  QVERIFY(!window_->isVisible());
+  QVERIFY(MessageBoxShown() == nullptr);
+  // The signal is handled as it was before.
+  struct sigaction after {};
+  sigaction(signal, nullptr, &after);
+  QVERIFY(after.sa_handler == before.sa_handler);
+}
+
+void MainWindowTest::enterHeldDownPrintsOnce_data() {
+  QTest::addColumn<QString>("where");
+  QTest::newRow("OnTheList") << "list";
+  QTest::newRow("OnThePrintButton") << "button";
+  QTest::newRow("CtrlP") << "ctrl+p";
+}
+
+void MainWindowTest::enterHeldDownPrintsOnce() {
+  QFETCH(QString, where);
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
+  QWidget* target = where == "button" ? static_cast<QWidget*>(window_->printButton()) : window_->list();
+  target->setFocus();
+  QTRY_VERIFY(target->hasFocus());
+  const Qt::Key key = where == "ctrl+p" ? Qt::Key_P : Qt::Key_Return;
+  const Qt::KeyboardModifiers modifiers = where == "ctrl+p" ? Qt::ControlModifier : Qt::NoModifier;
+  // What the key's auto-repeat sends after the press that printed: no job of its own.
+  for (int i = 0; i < 3; ++i) RepeatedKey(target, key, modifiers);
+  QTest::qWait(300);
+  QVERIFY(driver_.jobs.empty());
+  // A press of its own prints.
+  Key(target, key, modifiers);
+  QTRY_COMPARE(driver_.jobs.size(), std::size_t{1});
+  QVERIFY(driver_.jobs[0].completed);
+  QTest::qWait(300);
+  QCOMPARE(driver_.jobs.size(), std::size_t{1});
+}
+
+void MainWindowTest::enterHeldDownDoesNotCancelTheJobItStarted_data() {
+  QTest::addColumn<bool>("repeated");
+  QTest::newRow("ItsRepeats") << true;
+  QTest::newRow("AFreshPressCancels") << false;
+}
+
+void MainWindowTest::enterHeldDownDoesNotCancelTheJobItStarted() {
+  QFETCH(bool, repeated);
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
+  Click(window_->list(), 0);
+  const int pages = window_->session().table.rows[0].pages;
+  QVERIFY(pages > 3);
+  driver_.onPage = [&](int page) {
+    if (page != 2) return;
+    AbortDialog* abort = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* found = qobject_cast<AbortDialog*>(top); found != nullptr && found->isVisible()) abort = found;
+    }
+    QVERIFY(abort != nullptr);
+    // Enter reaches the Cancel button when it has the focus, else the dialog.
+    for (QWidget* target : {abort->Item(platform::IDCANCEL), static_cast<QWidget*>(abort)}) {
+      if (repeated) {
+        RepeatedKey(target, Qt::Key_Return);
+      } else {
+        Key(target, Qt::Key_Return);
+      }
+    }
+  };
+  Key(window_->list(), Qt::Key_Return);
+  QCOMPARE(driver_.jobs.size(), std::size_t{1});
+  QCOMPARE(driver_.jobs[0].completed, repeated);
+  QCOMPARE(driver_.jobs[0].pages, repeated ? pages : 2);
 }
 
 void MainWindowTest::linksToElsewhereAreNotTaken() {

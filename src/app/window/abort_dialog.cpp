@@ -1,6 +1,8 @@
 #include "app/window/abort_dialog.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <algorithm>
 
@@ -21,6 +23,12 @@ constexpr int kTemplateCellHeight = 16;
 constexpr int kMaxNameCharacters = 60;
 
 }  // namespace
+
+bool IsRepeatedEnter(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  return key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+}
 
 AbortDialog::AbortDialog(QWidget* parent, const QString& jobName, const QString& deviceName)
     : TemplateDialog(*platform::FindDialogTemplate("AbortDialog"), parent) {
@@ -50,6 +58,15 @@ AbortDialog::AbortDialog(QWidget* parent, const QString& jobName, const QString&
   cancel->move(button.left() + grow, button.top());
   const int bottom = std::max(device->geometry().bottom(), cancel->geometry().bottom()) + left;
   setFixedSize(width() + grow, std::max(height(), bottom));
+
+  // The key goes to the button that has the focus before the dialog sees it.
+  cancel->installEventFilter(this);
+  installEventFilter(this);
+}
+
+bool AbortDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (IsRepeatedEnter(event)) return true;
+  return TemplateDialog::eventFilter(watched, event);
 }
 
 void AbortDialog::Command(int) {

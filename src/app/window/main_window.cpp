@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -139,8 +140,13 @@ MainWindow::MainWindow(const Options& options) {
   listBox_.Attach(list_);
   printButton_ = new QPushButton(tr("Print"), panel_);
   printButton_->setDefault(true);
-  printButton_->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
   printButton_->setToolTip(tr("Print with the selected layout (Ctrl+P)"));
+  printButton_->installEventFilter(this);
+  // The button's own shortcut would repeat while the keys are held; this one is the button's all the
+  // same: it acts while the button is shown and enabled, and presses it as a click would.
+  auto* printKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), printButton_);
+  printKey->setAutoRepeat(false);
+  connect(printKey, &QShortcut::activated, printButton_, [this] { printButton_->animateClick(); });
 
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
     HandleListBoxMsg(*session_, ListBoxNotification::SelectionChange, ClampToInt16(row), *this);
@@ -369,8 +375,9 @@ void MainWindow::CMHelpIndex() {
 
 template <typename Print>
 std::int16_t MainWindow::RunPrint(Print print) {
-  // The window takes no input during a job, but a toolkit still delivers some events to it.
-  if (printing_) return 0;
+  // The window takes no input during a job, but a toolkit still delivers some events to it; and a window
+  // that is to close starts nothing more.
+  if (printing_ || closeAfterJob_) return 0;
   printing_ = true;
   const std::int16_t result = print();
   printing_ = false;
@@ -414,7 +421,7 @@ void MainWindow::DropFiles(std::vector<std::string> paths) {
 }
 
 void MainWindow::RunWaitingDrops() {
-  while (!printing_ && !inBatch_ && !waitingDrops_.empty() && !closeAfterJob_) {
+  while (!ended_ && !printing_ && !inBatch_ && !waitingDrops_.empty() && !closeAfterJob_) {
     std::vector<std::string> names = std::move(waitingDrops_.front());
     waitingDrops_.pop_front();
     WMDropFiles(std::move(names));
@@ -433,10 +440,11 @@ void MainWindow::WMDropFiles(std::vector<std::string> names) {
       const std::shared_ptr<const LineStore> document = session_->document();
       const std::string jobName = document->DocumentName() + list.PositionText();
       const std::int16_t result = RunPrint([&] { return session_->Print(*this, jobName); });
-      // A file that no layout fits is skipped as one that does not load; any other failure stops the
-      // batch, and so does a close of the window.
-      if (StopsABatch(result) || closeAfterJob_) break;
-    } while (list.Advance());
+      // A file that no layout fits or that has no lines is skipped as one that does not load; any other
+      // failure stops the batch.
+      if (StopsABatch(result)) break;
+      // So does a close of the window, made during a job or while a file's message box was up.
+    } while (!closeAfterJob_ && list.Advance());
     inBatch_ = false;
   } else {
     session_->Load(list.CurrentName());
@@ -452,21 +460,39 @@ void MainWindow::CloseIfAsked() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (printing_) {
-    // The job still draws from the session: it is cancelled, as its dialog's Cancel would, and the window
-    // closes once it has ended.
-    abortRequested = 1;
+  if (printing_ || inBatch_) {
+    // The job still draws from the session: it is cancelled, as its dialog's Cancel would. A batch
+    // prints nothing more, whether a job runs or a message box about one of its files is up, and the
+    // window closes once the job or the box has ended.
+    if (printing_) abortRequested = 1;
     closeAfterJob_ = true;
     event->ignore();
     return;
   }
-  // The help window is this window's only; it goes with it.
+  // Closed for good: the drops that waited go with the window, and so does the help window.
+  ended_ = true;
+  waitingDrops_.clear();
   if (help_) help_->close();
   event->accept();
+  emit ended(interrupted_ ? 1 : 0);
 }
 
-// Enter in the list prints with its row, as the default button that the Print button is.
+void MainWindow::EndOnSignal() {
+  interrupted_ = true;
+  abortRequested = 1;
+  // A dialog or a message box runs an event loop of its own, which would keep the program waiting for an
+  // answer that nobody is there to give. The job's dialog goes when its job has ended.
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(top);
+    if (dialog != nullptr && dialog != abort_.get() && dialog->isVisible()) dialog->reject();
+  }
+  close();
+}
+
+// Enter in the list prints with its row, as the default button that the Print button is. Held down, it
+// prints once.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == list_ || watched == printButton_) && IsRepeatedEnter(event)) return true;
   if (watched == list_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

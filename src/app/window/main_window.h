@@ -74,6 +74,15 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   // Brings the fit table, the list and the panel up to date and paints before it returns.
   void Repaint();
 
+  // A signal that ends the program: the job is cancelled, every dialog and message box answered as
+  // Cancel would, and the window closes as soon as nothing runs; it then ends with status 1.
+  void EndOnSignal();
+
+ signals:
+  // The window has closed for good, and the program is to end with status.
+  void ended(int status);
+
+ public:
   // The menu's commands, by their numbers.
   void Command(int command);
 
@@ -114,7 +123,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   void WMDropFiles(std::vector<std::string> names);
   // Runs the drops that waited, one after another, unless a job or a batch runs.
   void RunWaitingDrops();
-  // Closes the window when a close came while a job ran.
+  // Closes the window when a close came while a job or a batch ran.
   void CloseIfAsked();
   void DescribePanel();
 
@@ -142,6 +151,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   bool printing_ = false;
   bool inBatch_ = false;
   bool closeAfterJob_ = false;
+  bool interrupted_ = false;
+  bool ended_ = false;
   std::deque<std::vector<std::string>> waitingDrops_;
 };
 

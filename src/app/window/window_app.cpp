@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/cli/command_line.h"
+#include "app/window/interrupt_watch.h"
 #include "app/window/main_window.h"
 #include "platform/qt/install.h"
 #include "platform/scope.h"
@@ -32,17 +35,41 @@ int RunWindow(Options options, int& argc, char** argv) {
     return 2;
   }
   MainWindow window(options);
+  return RunMainWindow(window, options.files);
+}
+
+int RunMainWindow(MainWindow& window, const std::vector<std::string>& files) {
+  // The window alone says when the program ends: a message box that is up (a window of its own) keeps
+  // nothing going once the window has closed, and a close that the window puts off until its job has
+  // ended must not end the program before.
+  const bool quitOnLastWindow = QGuiApplication::quitOnLastWindowClosed();
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  // The exit ends every loop that runs, a message box's included.
+  std::optional<int> endStatus;
+  const QMetaObject::Connection ended = QObject::connect(&window, &MainWindow::ended, qApp, [&endStatus](int status) {
+    endStatus = status;
+    QCoreApplication::exit(status);
+  });
+  InterruptWatch interrupts;
+  QObject::connect(&interrupts, &InterruptWatch::interrupted, &window, [&window] { window.EndOnSignal(); });
   window.show();
   // One file opens as one file dropped on the open window does; several print as several dropped do.
-  if (options.files.size() == 1) window.LoadDocument(QFile::decodeName(options.files.front().c_str()));
-  if (options.files.size() > 1) {
+  if (files.size() == 1) window.LoadDocument(QFile::decodeName(files.front().c_str()));
+  if (files.size() > 1) {
     std::vector<std::string> paths;
-    for (const std::string& file : options.files) {
+    for (const std::string& file : files) {
       paths.push_back(QFile::encodeName(QFileInfo(QFile::decodeName(file.c_str())).absoluteFilePath()).toStdString());
     }
     window.DropFiles(std::move(paths));
   }
-  return QApplication::exec();
+  // The window may have ended in the loop of a message box of the start, before the application's loop,
+  // which then only ends as well.
+  if (endStatus) QTimer::singleShot(0, qApp, [status = *endStatus] { QCoreApplication::exit(status); });
+  const int status = QApplication::exec();
+  QObject::disconnect(ended);
+  QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
+  if (status != 0) std::fprintf(stderr, "quira10: interrupted\n");
+  return status;
 }
 
 }  // namespace quira

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "app/options.h"
 
 namespace quira {
 
+class MainWindow;
+
 // Runs the program as its window, with the desktop's platform and message boxes: opens the main window,
 // with options.files' one FILE loaded when given, and returns the exit status when it closes.
 int RunWindow(Options options, int& argc, char** argv);
+
+// Shows window with files as the program starts it (one loaded, several printed as a drop of them) and
+// runs the application until the window has closed for good, a close during a job or a batch coming
+// after it. Ctrl-C, SIGTERM and SIGHUP meanwhile cancel the job and close the window. Returns the exit
+// status: 1 when a signal ended the program, as on the command line, else 0.
+int RunMainWindow(MainWindow& window, const std::vector<std::string>& files);
 
 }  // namespace quira
