@@ -329,8 +329,6 @@ struct FolderCase {
   int exitStatus;
   std::function<std::string(const TempDir&)> file;  // the one file printed, empty for none
   std::string document = "notes.txt";
-  // How many of the first lines of standard error err gives; all of them when 0.
-  std::size_t errLines = 0;
 };
 
 void PrintTo(const FolderCase& c, std::ostream* os) {
@@ -348,13 +346,7 @@ TEST_P(CliPdfFolderTest, PrintsIntoTheFolderTheEntryNamesOrSaysWhyNot) {
   ASSERT_FALSE(entry.empty());
   const ProgramResult result =
       RunProgram(QuiraBinary(), {"--print", dir_.Write(c.document, "one\ntwo\n"), "--printer", entry}, options_);
-  if (c.errLines == 0) {
-    EXPECT_EQ(result.err, c.err(dir_));
-  } else {
-    std::vector<std::string> lines = SplitLines(result.err);
-    if (lines.size() > c.errLines) lines.resize(c.errLines);
-    EXPECT_EQ(lines, SplitLines(c.err(dir_))) << result.err;
-  }
+  EXPECT_EQ(result.err, c.err(dir_));
   EXPECT_EQ(result.exitStatus, c.exitStatus);
   const std::string file = c.file(dir_);
   EXPECT_EQ(result.out, file.empty() ? "" : file + "\n");
@@ -369,6 +361,7 @@ const std::string k405 = "ERROR: GetProfileString(device=)  (405)\n  --printer \
 const std::string kMore =
     "\" has more than device, driver and port (a blank in a port is written \\x20, a comma \\x2C)\n";
 const std::string k404 = "ERROR: CreateIC(Printer)  (404)\n  ";
+const std::string kUnread = "  the printer's entry could not be read\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, CliPdfFolderTest,
@@ -379,17 +372,19 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"ACommaEscaped", [](const TempDir& d, RunOptions&) { return "Office,PDF," + d.PathOf("x/a\\x2Cb"); },
                    Nothing, 0, [](const TempDir& d) { return d.PathOf("x/a,b/notes.txt.pdf"); }},
         // Cut at the blank, the port would name x/My: nothing is printed anywhere. The 405 at the start is
-        // the printer's, and the job then stops at the 404 that a printer with no names gives.
+        // the printer's, and the job then stops at the 404 of a printer whose entry was refused.
         FolderCase{"ABlankAsItIs", [](const TempDir& d, RunOptions&) { return "Office,PDF," + d.PathOf("x/My Files"); },
                    [](const TempDir& d) {
-                     return k405 + "Office,PDF," + d.PathOf("x/My Files") + kMore + "ERROR: CreateIC(Printer)  (404)\n";
+                     return k405 + "Office,PDF," + d.PathOf("x/My Files") + kMore +
+                            "ERROR: CreateIC(Printer)  (404)\n" + kUnread;
                    },
-                   1, Nothing, "notes.txt", 3},
+                   1, Nothing},
         FolderCase{"ACommaAsItIs", [](const TempDir& d, RunOptions&) { return "Office,PDF," + d.PathOf("x/a,b"); },
                    [](const TempDir& d) {
-                     return k405 + "Office,PDF," + d.PathOf("x/a,b") + kMore + "ERROR: CreateIC(Printer)  (404)\n";
+                     return k405 + "Office,PDF," + d.PathOf("x/a,b") + kMore + "ERROR: CreateIC(Printer)  (404)\n" +
+                            kUnread;
                    },
-                   1, Nothing, "notes.txt", 3},
+                   1, Nothing},
         FolderCase{"Missing", [](const TempDir& d, RunOptions&) { return "Office,PDF," + d.PathOf("x/gone"); },
                    [](const TempDir& d) { return k404 + d.PathOf("x/gone") + ": No such file or directory\n"; }, 1,
                    Nothing},
