@@ -737,7 +737,9 @@ TEST_F(CliCupsPrintTest, AServerStoppedDuringTheJobGives399) {
 TEST_F(CliCupsPrintTest, AServerStoppedBeforeTheProgramStartsLeavesThePrinterUnreachable) {
   cups_.Stop();
   const ProgramResult result = RunProgram(QuiraBinary(), Args(in_.Write("a.txt", "text")), options_);
-  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n");
+  // The stopped scheduler may leave its socket behind, which then refuses the connection.
+  const char* why = std::filesystem::exists(cups_.socket()) ? "Connection refused" : "No such file or directory";
+  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n  the CUPS server " + cups_.socket() + ": " + why + "\n");
   EXPECT_EQ(result.exitStatus, 1);
 }
 

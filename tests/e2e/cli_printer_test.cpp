@@ -196,7 +196,8 @@ TEST_F(CliPrinterTest, ASilentServerLeavesItsPrinterUnreachableAndTheFirstJobGiv
   const auto start = std::chrono::steady_clock::now();
   const ProgramResult result = RunProgram(QuiraBinary(), {"--print", document_}, options_);
   EXPECT_LT(std::chrono::steady_clock::now() - start, kHang);
-  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n");
+  EXPECT_EQ(result.err,
+            "ERROR: CreateIC(Printer)  (404)\n  the CUPS server " + silent.socket() + ": no answer within 3 s\n");
   EXPECT_EQ(result.exitStatus, 1);
 }
 
