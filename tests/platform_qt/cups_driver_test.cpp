@@ -527,7 +527,7 @@ INSTANTIATE_TEST_SUITE_P(Paces, SlowServerTest,
                          });
 
 // A job whose server stops taking its document after it started: the scheduler is reached through a
-// relay that turns the document's connection slow, and answers new connections at once.
+// relay that stalls the connections open then, and answers new connections at once.
 class StuckJobTest : public CupsDriverTest {
  protected:
   void SetUp() override {
@@ -545,7 +545,7 @@ class StuckJobTest : public CupsDriverTest {
     EXPECT_GT(dc.StartDoc(UniqueJobName("stuck")), 0);
     const std::optional<ServerJob> job = LastJobOn(queue(), cups_.socket().c_str());
     EXPECT_TRUE(job.has_value());
-    relay_->SlowOpenConnections();
+    relay_->StallOpenConnections();
     stuck_ = std::chrono::steady_clock::now();
     return job ? job->id : 0;
   }

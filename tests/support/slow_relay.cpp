@@ -45,19 +45,22 @@ struct Joined {
   Flow up;    // client to server
   Flow down;  // server to client
   bool slow = false;
+  bool stalled = false;
+  int ordinal = 0;
   Clock::time_point next = Clock::now();  // when a slow connection may pass its next byte each way
   Clock::time_point nextDown = Clock::now();
 };
 
-// Moves what it may of one flow; false when the connection is broken.
-bool Move(Flow& flow, bool slow, Clock::time_point& next, std::chrono::milliseconds pace) {
+// Moves what it may of one flow, taking nothing more in when it is held; false when the connection is
+// broken.
+bool Move(Flow& flow, bool slow, bool held, Clock::time_point& next, std::chrono::milliseconds pace) {
   if (!flow.drained()) {
     const ssize_t sent =
         ::send(flow.to, flow.pending.data() + flow.sent, flow.pending.size() - flow.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     flow.sent += static_cast<std::size_t>(sent);
   }
-  if (!flow.drained() || flow.ended) return true;
+  if (!flow.drained() || flow.ended || held) return true;
   if (slow && Clock::now() < next) return true;
   flow.pending.resize(slow ? 1 : kChunk);
   flow.sent = 0;
@@ -118,15 +121,14 @@ void SlowRelay::Run() {
   sockaddr_un server;
   const bool targetFits = Address(target_, server);
   while (!stopping_ && Clock::now() < end) {
-    if (slowDown_.exchange(false)) {
-      for (Joined& j : joined) j.slow = true;
-    }
+    for (Joined& j : joined) j.stalled = j.stalled || j.ordinal < stallBefore_;
     std::vector<pollfd> watched = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     for (const Joined& j : joined) {
       for (const Flow* flow : {&j.up, &j.down}) {
-        const bool slow = j.slow && (flow == &j.down || questionsToo_);
+        const bool slow = (j.slow && (flow == &j.down || questionsToo_)) || (j.stalled && flow == &j.down);
+        const bool held = j.stalled && flow == &j.up;
         if (!flow->drained()) watched.push_back({flow->to, POLLOUT, 0});
-        if (flow->drained() && !flow->ended && !slow) watched.push_back({flow->from, POLLIN, 0});
+        if (flow->drained() && !flow->ended && !slow && !held) watched.push_back({flow->from, POLLIN, 0});
       }
     }
     // A slow connection's next byte is due on a tick of the clock.
@@ -143,7 +145,7 @@ void SlowRelay::Run() {
           j.up.from = j.down.to = client;
           j.up.to = j.down.from = upstream;
           j.slow = slowFromTheStart_;
-          ++connections_;
+          j.ordinal = connections_++;
         } else {
           ::close(client);
           if (upstream >= 0) ::close(upstream);
@@ -152,8 +154,8 @@ void SlowRelay::Run() {
     }
     for (auto it = joined.begin(); it != joined.end();) {
       Joined& j = *it;
-      const bool up = Move(j.up, j.slow && questionsToo_, j.next, pace_);
-      const bool down = Move(j.down, j.slow, j.nextDown, pace_);
+      const bool up = Move(j.up, j.slow && questionsToo_, j.stalled, j.next, pace_);
+      const bool down = Move(j.down, j.slow || j.stalled, false, j.nextDown, pace_);
       const bool done = j.up.ended && j.down.ended && j.up.drained() && j.down.drained();
       if (!up || !down || done) {
         ::close(j.up.from);

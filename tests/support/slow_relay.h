@@ -31,9 +31,11 @@ class SlowRelay {
   bool listening() const { return listener_ >= 0; }
   const std::string& socket() const { return socket_; }
 
-  // The connections open now turn slow; those taken later pass at full speed, as a server that is
-  // stuck on one job still answers new ones.
-  void SlowOpenConnections() { slowDown_ = true; }
+  // The connections open now stall: they take nothing more from the client, pass on at once what they
+  // took before, and pass the server's answers a byte every pace. Those taken later pass at full speed,
+  // as a server that is stuck on one job still answers new ones. Nothing reaches the server slowly, so
+  // the server itself is never held up by a half-sent line.
+  void StallOpenConnections() { stallBefore_ = connections_.load(); }
   // Connections taken so far.
   int connections() const { return connections_; }
 
@@ -49,7 +51,7 @@ class SlowRelay {
   std::string socket_;
   int listener_ = -1;
   int wake_[2] = {-1, -1};
-  std::atomic<bool> slowDown_ = false;
+  std::atomic<int> stallBefore_ = 0;  // the connections taken before the stall, by their order
   std::atomic<bool> stopping_ = false;
   std::atomic<int> connections_ = 0;
   std::thread thread_;

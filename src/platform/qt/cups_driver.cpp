@@ -212,10 +212,11 @@ class ServerLink {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
       if (watched_ >= 0 && Clock::now() >= deadline_) {
+        // Marked first: the read or write that the cut ends must find why.
+        cut_ = true;
         ::shutdown(watched_, SHUT_RDWR);
         ::close(watched_);
         watched_ = -1;
-        cut_ = true;
       } else if (watched_ >= 0 && deadline_ != Clock::time_point::max()) {
         changed_.wait_until(lock, deadline_);
       } else {
@@ -328,9 +329,14 @@ Found FindDestination(ServerLink& link, std::string_view name) {
     found.missing = link.http() == nullptr ? Missing::NoServer : Missing::NoAnswer;
     found.why = link.Failure();
     if (found.why.empty()) {
+      // The connection's own error first: libcups may say "Success" of a connection that the server
+      // closed.
+      const int error = link.http() != nullptr ? httpError(link.http()) : 0;
       const char* said = cupsLastErrorString();
       found.why = "the CUPS server " + link.server() + ": " +
-                  (said != nullptr && *said != '\0' ? said : "no answer from the server");
+                  (error != 0                         ? std::strerror(error)
+                   : said != nullptr && *said != '\0' ? said
+                                                      : "no answer from the server");
     }
     return std::move(found);
   };
