@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/text_encoding.h"
@@ -469,32 +471,53 @@ struct Pace {
   testing::SlowRelay::Slows slows;
 };
 
-void PrintTo(const Pace& p, std::ostream* os) {
-  *os << p.milliseconds << " ms";
+// Questions and answers a byte every 600 ms, each wait in vain; answers alone a byte every 50 ms, which
+// no wait notices.
+const Pace kEverythingSlowly{600, testing::SlowRelay::Slows::Both};
+const Pace kAnswersInATrickle{50, testing::SlowRelay::Slows::Answers};
+
+std::string NameOf(const Pace& p) {
+  return std::string(p.slows == testing::SlowRelay::Slows::Both ? "Everything" : "Answers") + "AByteEvery" +
+         std::to_string(p.milliseconds) + "ms";
 }
 
-class SlowServerTest : public ::testing::TestWithParam<Pace> {
+void PrintTo(const Pace& p, std::ostream* os) {
+  *os << NameOf(p);
+}
+
+// A lookup, and whether it found nothing.
+struct Lookup {
+  const char* name;
+  std::function<bool(CupsDriver&, const std::string&)> foundNothing;
+};
+
+const Lookup kLookups[] = {
+    {"Default", [](CupsDriver&, const std::string&) { return !CupsDefaultDestination().has_value(); }},
+    {"Destinations", [](CupsDriver&, const std::string&) { return CupsDestinations().empty(); }},
+    {"InfoContext", [](CupsDriver& d, const std::string& q) { return d.CreateIC(q, q) == nullptr; }},
+    {"Mode", [](CupsDriver& d, const std::string& q) { return !d.CurrentMode(q, q).has_value(); }},
+    {"Choices", [](CupsDriver& d, const std::string& q) { return d.Choices(q, q).papers.empty(); }},
+    {"DeviceContext", [](CupsDriver& d, const std::string& q) { return d.CreateDC(q, q) == nullptr; }},
+};
+
+void PrintTo(const Lookup& l, std::ostream* os) {
+  *os << l.name;
+}
+
+class SlowServerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void Start(const Pace& pace) {
     if (!cups_.Start()) {
       if (testing::InCi()) FAIL() << cups_.error();
       GTEST_SKIP() << cups_.error();
     }
-    relay_ = std::make_unique<testing::SlowRelay>(cups_.socket(), std::chrono::milliseconds(GetParam().milliseconds),
-                                                  testing::SlowRelay::Start::Slow, GetParam().slows);
+    relay_ = std::make_unique<testing::SlowRelay>(cups_.socket(), std::chrono::milliseconds(pace.milliseconds),
+                                                  testing::SlowRelay::Start::Slow, pace.slows);
     ASSERT_TRUE(relay_->listening());
     env_.Set("CUPS_SERVER", relay_->socket());
     cupsSetServer(nullptr);
   }
   void TearDown() override { cupsSetServer(nullptr); }
-
-  template <typename What>
-  auto Bounded(const char* what, What run) {
-    const auto start = std::chrono::steady_clock::now();
-    auto result = run();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kLookupBound) << what;
-    return result;
-  }
 
   PrivateCups cups_;
   std::unique_ptr<testing::SlowRelay> relay_;
@@ -502,29 +525,43 @@ class SlowServerTest : public ::testing::TestWithParam<Pace> {
   CupsDriver driver_;
 };
 
-TEST_P(SlowServerTest, EveryLookupEndsWithinItsDeadline) {
-  const std::string& q = cups_.queue();
-  EXPECT_FALSE(Bounded("default", [] { return CupsDefaultDestination(); }).has_value());
-  EXPECT_TRUE(Bounded("destinations", [] { return CupsDestinations(); }).empty());
-  EXPECT_EQ(Bounded("info context", [&] { return driver_.CreateIC(q, q); }), nullptr);
-  EXPECT_EQ(driver_.WhyUnreachable(q, q), "the CUPS server " + relay_->socket() + ": no answer within 3 s");
-  EXPECT_FALSE(Bounded("mode", [&] { return driver_.CurrentMode(q, q); }).has_value());
-  EXPECT_TRUE(Bounded("choices", [&] { return driver_.Choices(q, q); }).papers.empty());
-  EXPECT_EQ(Bounded("device context", [&] { return driver_.CreateDC(q, q); }), nullptr);
+class SlowLookupTest : public SlowServerTest, public ::testing::WithParamInterface<std::tuple<Pace, Lookup>> {};
+
+TEST_P(SlowLookupTest, EndsWithinItsDeadlineAndFindsNothing) {
+  Start(std::get<0>(GetParam()));
+  if (IsSkipped() || HasFatalFailure()) return;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(std::get<1>(GetParam()).foundNothing(driver_, cups_.queue()));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kLookupBound);
   // The relay did pass the questions on: the server was slow, not gone.
   EXPECT_GT(relay_->connections(), 0);
 }
 
-// Questions and answers a byte every 600 ms, each wait in vain; answers alone a byte every 50 ms, which
-// no wait notices.
-INSTANTIATE_TEST_SUITE_P(Paces, SlowServerTest,
-                         ::testing::Values(Pace{600, testing::SlowRelay::Slows::Both},
-                                           Pace{50, testing::SlowRelay::Slows::Answers}),
+INSTANTIATE_TEST_SUITE_P(Lookups, SlowLookupTest,
+                         ::testing::Combine(::testing::Values(kEverythingSlowly, kAnswersInATrickle),
+                                            ::testing::ValuesIn(kLookups)),
                          [](const auto& info) {
-                           return std::string(info.param.slows == testing::SlowRelay::Slows::Both ? "Everything"
-                                                                                                  : "Answers") +
-                                  "AByteEvery" + std::to_string(info.param.milliseconds) + "ms";
+                           return NameOf(std::get<0>(info.param)) + std::get<1>(info.param).name;
                          });
+
+// The start asks for the printer's page more than once: a server that just left the question
+// unanswered is not asked again at once, and is asked again a moment later.
+TEST_F(SlowServerTest, SaysWhyAndDoesNotAskAgainAtOnce) {
+  Start(kEverythingSlowly);
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string& q = cups_.queue();
+  const std::string why = "the CUPS server " + relay_->socket() + ": no answer within 3 s";
+  EXPECT_EQ(driver_.CreateIC(q, q), nullptr);
+  EXPECT_EQ(driver_.WhyUnreachable(q, q), why);
+  const int asked = relay_->connections();
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(driver_.CreateIC(q, q), nullptr);
+  EXPECT_EQ(driver_.WhyUnreachable(q, q), why);
+  EXPECT_EQ(relay_->connections(), asked);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_FALSE(driver_.CurrentMode(q, q).has_value());
+  EXPECT_GT(relay_->connections(), asked);
+}
 
 // A job whose server stops taking its document after it started: the scheduler is reached through a
 // relay that stalls the connections open then, and answers new connections at once.

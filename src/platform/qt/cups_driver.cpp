@@ -83,9 +83,14 @@ std::string Refusal(http_addrlist_t* addresses) {
 // its abort procedure, so that a cancel stops even a write that the server does not take.
 class ServerLink {
  public:
-  explicit ServerLink(Seconds budget, std::function<bool()> keepGoing = {}) : keepGoing_(std::move(keepGoing)) {
+  // A lookup takes the silence of a server that left a question unanswered a moment ago as its answer;
+  // a job's connections ask all the same.
+  enum class Kind { Lookup, Job };
+
+  ServerLink(Kind kind, Seconds budget, std::function<bool()> keepGoing = {}) : keepGoing_(std::move(keepGoing)) {
     server_ = ServerName();
     SetDeadline(budget);
+    if (kind == Kind::Lookup && RecentlySilent()) return;
     Connect();
     if (http_ == nullptr) return;
     httpSetTimeout(http_, kWaitSlice, &ServerLink::OnWait, this);
@@ -93,6 +98,7 @@ class ServerLink {
     Arm();
   }
   ~ServerLink() {
+    if ((late_ || cut_) && !writing_ && !echo_) NoteSilence();
     if (watch_.joinable()) {
       {
         const std::lock_guard lock(mutex_);
@@ -139,6 +145,39 @@ class ServerLink {
   const std::string& server() const { return server_; }
 
  private:
+  // The start asks for the printer's page more than once, a moment apart: a server that did not
+  // answer the first time costs one wait, not one for each.
+  struct Silence {
+    std::string server;
+    Clock::time_point until;
+    Seconds budget{0};
+  };
+  static constexpr auto kSilenceHolds = std::chrono::seconds(2);
+
+  static std::mutex& SilenceMutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static Silence& LastSilence() {
+    static Silence silence;
+    return silence;
+  }
+
+  bool RecentlySilent() {
+    const std::lock_guard lock(SilenceMutex());
+    const Silence& silence = LastSilence();
+    if (silence.server != server_ || Clock::now() >= silence.until) return false;
+    budget_ = silence.budget;
+    late_ = true;
+    echo_ = true;
+    return true;
+  }
+
+  void NoteSilence() const {
+    const std::lock_guard lock(SilenceMutex());
+    LastSilence() = {server_, Clock::now() + kSilenceHolds, budget_};
+  }
+
   void SetDeadline(Seconds budget) {
     {
       const std::lock_guard lock(mutex_);
@@ -232,6 +271,7 @@ class ServerLink {
   bool late_ = false;
   bool stopped_ = false;
   bool writing_ = false;
+  bool echo_ = false;  // late only because the server was silent a moment ago
   std::atomic<bool> cut_ = false;
 
   std::mutex mutex_;
@@ -531,7 +571,7 @@ class CupsSink final : public JobSink {
   int Begin(std::string_view jobName) override {
     Discard();
     NoteFailure({});
-    http_ = std::make_unique<ServerLink>(waits_.lookup, [this] { return KeepGoing(); });
+    http_ = std::make_unique<ServerLink>(ServerLink::Kind::Lookup, waits_.lookup, [this] { return KeepGoing(); });
     Found found = FindDestination(*http_, destination_);
     if (found.destination == nullptr) {
       if (http_->Stopped()) return Stop();
@@ -608,7 +648,7 @@ class CupsSink final : public JobSink {
       // the server sees the document end unfinished.
       http_.reset();
       side_.reset();
-      ServerLink cancel(waits_.cancel);
+      ServerLink cancel(ServerLink::Kind::Job, waits_.cancel);
       if (cancel.Usable()) cupsCancelDestJob(cancel.http(), dest_->dest(), jobId_);
     }
     jobId_ = 0;
@@ -704,7 +744,7 @@ class CupsSink final : public JobSink {
   ServerLink* Side() {
     if (side_ != nullptr && !side_->Usable() && !side_->Stopped()) side_.reset();
     if (side_ == nullptr) {
-      side_ = std::make_unique<ServerLink>(waits_.question, [this] { return KeepGoing(); });
+      side_ = std::make_unique<ServerLink>(ServerLink::Kind::Job, waits_.question, [this] { return KeepGoing(); });
       side_->Rest();
     }
     return side_->http() != nullptr ? side_.get() : nullptr;
@@ -754,7 +794,7 @@ std::string CupsPortName(std::string_view destination) {
 }
 
 std::optional<std::string> CupsDefaultDestination() {
-  ServerLink link(CupsWaits{}.lookup);
+  ServerLink link(ServerLink::Kind::Lookup, CupsWaits{}.lookup);
   if (!Answers(link)) return std::nullopt;
   const DestList list(link);
   if (!list.complete) return std::nullopt;
@@ -765,7 +805,7 @@ std::optional<std::string> CupsDefaultDestination() {
 
 std::unique_ptr<InfoContext> CupsDriver::CreateIC(std::string_view device, std::string_view port) {
   const std::string name = DestinationName(device, port);
-  ServerLink link(waits_.lookup);
+  ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
   const Found found = FindDestination(link, name);
   if (found.destination == nullptr) {
     unreachable_[name] = found.why;
@@ -785,7 +825,7 @@ std::unique_ptr<InfoContext> CupsDriver::CreateIC(std::string_view device, std::
 std::string CupsDriver::WhyUnreachable(std::string_view device, std::string_view port) {
   const std::string name = DestinationName(device, port);
   if (auto it = unreachable_.find(name); it != unreachable_.end()) return it->second;
-  ServerLink link(waits_.lookup);
+  ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
   const Found found = FindDestination(link, name);
   if (found.destination == nullptr) return found.why;
   const DeviceMode mode = ModeOf(modes_, link.http(), *found.destination, name);
@@ -795,7 +835,7 @@ std::string CupsDriver::WhyUnreachable(std::string_view device, std::string_view
 
 std::unique_ptr<PrinterDC> CupsDriver::CreateDC(std::string_view device, std::string_view port) {
   const std::string name = DestinationName(device, port);
-  ServerLink link(waits_.lookup);
+  ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
   const Found found = FindDestination(link, name);
   const std::unique_ptr<Destination>& d = found.destination;
   std::optional<PageFormat> format;
@@ -819,14 +859,14 @@ std::unique_ptr<PrinterDC> CupsDriver::CreateDC(std::string_view device, std::st
 
 std::optional<DeviceMode> CupsDriver::CurrentMode(std::string_view device, std::string_view port) {
   const std::string name = DestinationName(device, port);
-  ServerLink link(waits_.lookup);
+  ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
   const Found found = FindDestination(link, name);
   if (found.destination == nullptr) return std::nullopt;
   return ModeOf(modes_, link.http(), *found.destination, name);
 }
 
 SetupChoices CupsDriver::Choices(std::string_view device, std::string_view port) {
-  ServerLink link(waits_.lookup);
+  ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
   const Found found = FindDestination(link, DestinationName(device, port));
   if (found.destination == nullptr) return {};
   const Destination& d = *found.destination;
@@ -840,7 +880,7 @@ SetupChoices CupsDriver::Choices(std::string_view device, std::string_view port)
 
 std::vector<std::string> CupsDestinations() {
   std::vector<std::string> names;
-  ServerLink link(CupsWaits{}.lookup);
+  ServerLink link(ServerLink::Kind::Lookup, CupsWaits{}.lookup);
   // A server that takes the connection and never answers would hold the list for libcups' own long waits.
   if (!Answers(link)) return names;
   const DestList list(link);
@@ -851,7 +891,7 @@ std::vector<std::string> CupsDestinations() {
 
 bool CupsDriver::ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) {
   const std::string name = DestinationName(device, port);
-  ServerLink link(waits_.lookup);
+  ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
   const Found found = FindDestination(link, name);
   if (found.destination == nullptr) return false;
   const Destination& d = *found.destination;
