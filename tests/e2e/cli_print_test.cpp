@@ -18,6 +18,7 @@
 #include "support/pdf_reader.h"
 #include "support/private_cups.h"
 #include "support/run_program.h"
+#include "support/slow_relay.h"
 #include "support/temp_dir.h"
 
 // quira10 --print, on the built-in PDF printer (Letter, 300 dpi: 2400 x 3150 device units a quarter inch
@@ -795,7 +796,9 @@ TEST_F(CliCupsPrintTest, AServerStoppedDuringTheJobGives399) {
 TEST_F(CliCupsPrintTest, AServerStoppedBeforeTheProgramStartsLeavesThePrinterUnreachable) {
   cups_.Stop();
   const ProgramResult result = RunProgram(QuiraBinary(), Args(in_.Write("a.txt", "text")), options_);
-  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n");
+  // The stopped scheduler may leave its socket behind, which then refuses the connection.
+  const char* why = std::filesystem::exists(cups_.socket()) ? "Connection refused" : "No such file or directory";
+  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n  the CUPS server " + cups_.socket() + ": " + why + "\n");
   EXPECT_EQ(result.exitStatus, 1);
 }
 
@@ -814,6 +817,39 @@ TEST_F(CliCupsPrintTest, AnInterruptCancelsTheJobOnTheServer) {
   EXPECT_EQ(Jobs("completed").size(), 1u);
   EXPECT_FALSE(LongDocumentPrinted());
 }
+
+// A server that stops taking the job while it goes out (the connections open then take no more and
+// answer a byte a second, while new ones are answered at once): an interrupt still ends the program within about a
+// second, and the job is cancelled on the server. The bound allows for the cancel's own deadline, nothing more.
+class CliStuckServerTest : public CliCupsPrintTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CliStuckServerTest, AnInterruptEndsTheProgramAndCancelsTheJob) {
+  testing::SlowRelay relay(cups_.socket(), std::chrono::milliseconds(1000), testing::SlowRelay::Start::Fast);
+  ASSERT_TRUE(relay.listening());
+  options_.env["CUPS_SERVER"] = relay.socket();
+  RunningProgram program(QuiraBinary(), LongJob(), options_);
+  ASSERT_TRUE(WaitForJob());
+  relay.StallOpenConnections();
+  // Long enough for the program to be held up by the server.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const auto signalled = std::chrono::steady_clock::now();
+  program.Signal(GetParam());
+  const ProgramResult result = program.Wait();
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "quira10: interrupted\n");
+  // Checked with the scheduler itself, not through the relay.
+  for (int i = 0; i < 200 && !Jobs("not-completed").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(Jobs("not-completed").empty());
+  EXPECT_EQ(Jobs("completed").size(), 1u);
+  EXPECT_FALSE(LongDocumentPrinted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliStuckServerTest, ::testing::Values(SIGINT, SIGTERM), [](const auto& info) {
+  return std::string(info.param == SIGINT ? "Interrupt" : "Terminate");
+});
 
 }  // namespace
 }  // namespace quira

@@ -15,6 +15,7 @@
 #include "support/private_cups.h"
 #include "support/run_program.h"
 #include "support/silent_server.h"
+#include "support/slow_relay.h"
 #include "support/temp_dir.h"
 
 // The printer that --list --verbose reports: from the profile, from --printer, or the default device
@@ -199,7 +200,8 @@ TEST_F(CliPrinterTest, ASilentServerLeavesItsPrinterUnreachableAndTheFirstJobGiv
   const auto start = std::chrono::steady_clock::now();
   const ProgramResult result = RunProgram(QuiraBinary(), {"--print", document_}, options_);
   EXPECT_LT(std::chrono::steady_clock::now() - start, kHang);
-  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n");
+  EXPECT_EQ(result.err,
+            "ERROR: CreateIC(Printer)  (404)\n  the CUPS server " + silent.socket() + ": no answer within 3 s\n");
   EXPECT_EQ(result.exitStatus, 1);
 }
 
@@ -211,6 +213,55 @@ TEST_F(CliPrinterTest, WithoutAnEntryASilentServerIsNoServer) {
   const auto start = std::chrono::steady_clock::now();
   const ProgramResult result = List();
   EXPECT_LT(std::chrono::steady_clock::now() - start, kHang);
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(Verbose(result)[0], "printer: PDF files,PDF,DOCUMENTS:");
+}
+
+// A server that answers a byte at a time: the start-up questions have a few seconds in all, so the
+// listing comes within its deadline with the printer unreachable, and a job says why. The bound tells a
+// deadline from a hang, nothing more.
+constexpr auto kSlowBound = std::chrono::seconds(20);
+
+class CliSlowServerTest : public CliPrinterTest {
+ protected:
+  void SetUp() override {
+    if (!cups_.Start("lab-queue")) {
+      if (testing::InCi()) FAIL() << cups_.error();
+      GTEST_SKIP() << cups_.error();
+    }
+    relay_ = std::make_unique<testing::SlowRelay>(cups_.socket(), std::chrono::milliseconds(500),
+                                                  testing::SlowRelay::Start::Slow);
+    ASSERT_TRUE(relay_->listening());
+    options_.env["CUPS_SERVER"] = relay_->socket();
+  }
+
+  template <typename What>
+  ProgramResult Bounded(What run) {
+    const auto start = std::chrono::steady_clock::now();
+    ProgramResult result = run();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kSlowBound);
+    return result;
+  }
+
+  testing::PrivateCups cups_;
+  std::unique_ptr<testing::SlowRelay> relay_;
+};
+
+TEST_F(CliSlowServerTest, ThePrintersPageIsUnknownAndItsJobGives404WithTheReason) {
+  Profile("[windows]\ndevice=lab-queue,CUPS,lab-queue\n");
+  const ProgramResult listed = Bounded([&] { return List(); });
+  EXPECT_EQ(listed.exitStatus, 0) << listed.err;
+  EXPECT_EQ(Verbose(listed)[1], "page: 0 x 0 at 300 dpi");
+
+  const ProgramResult printed = Bounded([&] { return RunProgram(QuiraBinary(), {"--print", document_}, options_); });
+  EXPECT_EQ(printed.err,
+            "ERROR: CreateIC(Printer)  (404)\n  the CUPS server " + relay_->socket() + ": no answer within 3 s\n");
+  EXPECT_EQ(printed.exitStatus, 1);
+}
+
+TEST_F(CliSlowServerTest, WithoutAnEntryThePdfPrinterTakesItsPlace) {
+  Profile("[windows]\nload=\n");
+  const ProgramResult result = Bounded([&] { return List(); });
   EXPECT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(Verbose(result)[0], "printer: PDF files,PDF,DOCUMENTS:");
 }

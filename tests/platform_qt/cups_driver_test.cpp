@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/text_encoding.h"
@@ -16,6 +18,7 @@
 #include "support/private_cups.h"
 #include "support/scoped_env.h"
 #include "support/silent_server.h"
+#include "support/slow_relay.h"
 
 namespace quira::platform {
 namespace {
@@ -32,9 +35,10 @@ struct ServerJob {
 };
 
 // Every job that the scheduler knows on the queue, finished ones included, newest last.
-std::vector<ServerJob> JobsOn(const std::string& queue) {
+std::vector<ServerJob> JobsOn(const std::string& queue, const char* server = nullptr) {
   std::vector<ServerJob> found;
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
+  http_t* http = httpConnect2(server != nullptr ? server : cupsServer(), ippPort(), nullptr, AF_UNSPEC,
+                              cupsEncryption(), 1, 3000, nullptr);
   if (http == nullptr) return found;
   cups_job_t* jobs = nullptr;
   const int count = cupsGetJobs2(http, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
@@ -45,18 +49,18 @@ std::vector<ServerJob> JobsOn(const std::string& queue) {
   return found;
 }
 
-std::optional<ServerJob> LastJobOn(const std::string& queue) {
-  std::vector<ServerJob> jobs = JobsOn(queue);
+std::optional<ServerJob> LastJobOn(const std::string& queue, const char* server = nullptr) {
+  std::vector<ServerJob> jobs = JobsOn(queue, server);
   if (jobs.empty()) return std::nullopt;
   return jobs.back();
 }
 
 // The state the job settles in once the scheduler is done with it.
-ipp_jstate_t FinalState(const std::string& queue, int id) {
+ipp_jstate_t FinalState(const std::string& queue, int id, const char* server = nullptr) {
   const auto deadline = std::chrono::steady_clock::now() + kJobTimeout;
   ipp_jstate_t state = IPP_JSTATE_PENDING;
   while (std::chrono::steady_clock::now() < deadline) {
-    for (const ServerJob& job : JobsOn(queue)) {
+    for (const ServerJob& job : JobsOn(queue, server)) {
       if (job.id == id) state = job.state;
     }
     if (state >= IPP_JSTATE_CANCELED) return state;
@@ -162,6 +166,20 @@ TEST_F(CupsDriverTest, AnUnknownDestinationGivesNoContext) {
   EXPECT_FALSE(driver_.CurrentMode("nosuch", "nosuch").has_value());
 }
 
+TEST_F(CupsDriverTest, SaysWhyAPrinterCannotBeReached) {
+  const std::string unknown = "no destination 'no\\033such' on the CUPS server " + cups_.socket();
+  // What the context found, and what a lookup finds when no context was asked for.
+  EXPECT_EQ(driver_.CreateIC("no\x1Bsuch", "no\x1Bsuch"), nullptr);
+  EXPECT_EQ(driver_.WhyUnreachable("no\x1Bsuch", "no\x1Bsuch"), unknown);
+  EXPECT_EQ(CupsDriver().WhyUnreachable("no\x1Bsuch", "no\x1Bsuch"), unknown);
+  EXPECT_EQ(driver_.WhyUnreachable(queue(), queue()), "");
+
+  cups_.Stop();
+  EXPECT_EQ(driver_.CreateIC(queue(), queue()), nullptr);
+  const char* why = std::filesystem::exists(cups_.socket()) ? "Connection refused" : "No such file or directory";
+  EXPECT_EQ(driver_.WhyUnreachable(queue(), queue()), "the CUPS server " + cups_.socket() + ": " + why);
+}
+
 TEST_F(CupsDriverTest, SetupOffersTheQueuesMediaAndResolutions) {
   const SetupChoices choices = driver_.Choices(queue(), queue());
   EXPECT_FALSE(choices.hasFolder);
@@ -212,6 +230,8 @@ TEST_F(CupsDriverTest, AQueueWhoseDefaultsOverflowSixteenBitsGivesNoContext) {
   ASSERT_EQ(mode->resolution, 1200);
   EXPECT_EQ(driver_.CreateIC(queue(), queue()), nullptr);
   EXPECT_EQ(driver_.CreateDC(queue(), queue()), nullptr);
+  EXPECT_EQ(driver_.WhyUnreachable(queue(), queue()),
+            "the page of '" + queue() + "' (iso_a0_841x1189mm at 1200 dpi) is too large to print on");
 }
 
 TEST_F(CupsDriverTest, AJobCompletesWithItsPages) {
@@ -438,7 +458,189 @@ TEST_F(SilentServerTest, APrinterSeenBeforeFailsAsItsJobStarts) {
       Bounded("device context", [&] { return driver_.CreateDC(cups.queue(), cups.queue()); });
   ASSERT_NE(dc, nullptr);
   EXPECT_EQ(Bounded("start", [&] { return dc->StartDoc("silent"); }), SP_ERROR);
-  EXPECT_EQ(dc->FailureDetail(), "no answer from the server");
+  EXPECT_EQ(dc->FailureDetail(), "the CUPS server " + silent_.socket() + ": no answer within 3 s");
+}
+
+// A server that answers a byte at a time. A lookup has a few seconds in all, however the bytes come:
+// slower than our waits ask whether to go on, or faster, when only the cut at the deadline ends it.
+// The bound tells a deadline from a hang, nothing more.
+constexpr auto kLookupBound = std::chrono::seconds(10);
+
+struct Pace {
+  int milliseconds;
+  testing::SlowRelay::Slows slows;
+};
+
+// Questions and answers a byte every 600 ms, each wait in vain; answers alone a byte every 50 ms, which
+// no wait notices.
+const Pace kEverythingSlowly{600, testing::SlowRelay::Slows::Both};
+const Pace kAnswersInATrickle{50, testing::SlowRelay::Slows::Answers};
+
+std::string NameOf(const Pace& p) {
+  return std::string(p.slows == testing::SlowRelay::Slows::Both ? "Everything" : "Answers") + "AByteEvery" +
+         std::to_string(p.milliseconds) + "ms";
+}
+
+void PrintTo(const Pace& p, std::ostream* os) {
+  *os << NameOf(p);
+}
+
+// A lookup, and whether it found nothing.
+struct Lookup {
+  const char* name;
+  std::function<bool(CupsDriver&, const std::string&)> foundNothing;
+};
+
+const Lookup kLookups[] = {
+    {"Default", [](CupsDriver&, const std::string&) { return !CupsDefaultDestination().has_value(); }},
+    {"Destinations", [](CupsDriver&, const std::string&) { return CupsDestinations().empty(); }},
+    {"InfoContext", [](CupsDriver& d, const std::string& q) { return d.CreateIC(q, q) == nullptr; }},
+    {"Mode", [](CupsDriver& d, const std::string& q) { return !d.CurrentMode(q, q).has_value(); }},
+    {"Choices", [](CupsDriver& d, const std::string& q) { return d.Choices(q, q).papers.empty(); }},
+    {"DeviceContext", [](CupsDriver& d, const std::string& q) { return d.CreateDC(q, q) == nullptr; }},
+};
+
+void PrintTo(const Lookup& l, std::ostream* os) {
+  *os << l.name;
+}
+
+class SlowServerTest : public ::testing::Test {
+ protected:
+  void Start(const Pace& pace) {
+    if (!cups_.Start()) {
+      if (testing::InCi()) FAIL() << cups_.error();
+      GTEST_SKIP() << cups_.error();
+    }
+    relay_ = std::make_unique<testing::SlowRelay>(cups_.socket(), std::chrono::milliseconds(pace.milliseconds),
+                                                  testing::SlowRelay::Start::Slow, pace.slows);
+    ASSERT_TRUE(relay_->listening());
+    env_.Set("CUPS_SERVER", relay_->socket());
+    cupsSetServer(nullptr);
+  }
+  void TearDown() override { cupsSetServer(nullptr); }
+
+  PrivateCups cups_;
+  std::unique_ptr<testing::SlowRelay> relay_;
+  testing::ScopedEnv env_;
+  CupsDriver driver_;
+};
+
+class SlowLookupTest : public SlowServerTest, public ::testing::WithParamInterface<std::tuple<Pace, Lookup>> {};
+
+TEST_P(SlowLookupTest, EndsWithinItsDeadlineAndFindsNothing) {
+  Start(std::get<0>(GetParam()));
+  if (IsSkipped() || HasFatalFailure()) return;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(std::get<1>(GetParam()).foundNothing(driver_, cups_.queue()));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kLookupBound);
+  // The relay did pass the questions on: the server was slow, not gone.
+  EXPECT_GT(relay_->connections(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookups, SlowLookupTest,
+                         ::testing::Combine(::testing::Values(kEverythingSlowly, kAnswersInATrickle),
+                                            ::testing::ValuesIn(kLookups)),
+                         [](const auto& info) {
+                           return NameOf(std::get<0>(info.param)) + std::get<1>(info.param).name;
+                         });
+
+// The start asks for the printer's page more than once: a server that just left the question
+// unanswered is not asked again at once, and is asked again a moment later.
+TEST_F(SlowServerTest, SaysWhyAndDoesNotAskAgainAtOnce) {
+  Start(kEverythingSlowly);
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string& q = cups_.queue();
+  const std::string why = "the CUPS server " + relay_->socket() + ": no answer within 3 s";
+  EXPECT_EQ(driver_.CreateIC(q, q), nullptr);
+  EXPECT_EQ(driver_.WhyUnreachable(q, q), why);
+  const int asked = relay_->connections();
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(driver_.CreateIC(q, q), nullptr);
+  EXPECT_EQ(driver_.WhyUnreachable(q, q), why);
+  EXPECT_EQ(relay_->connections(), asked);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_FALSE(driver_.CurrentMode(q, q).has_value());
+  EXPECT_GT(relay_->connections(), asked);
+}
+
+// A job whose server stops taking its document after it started: the scheduler is reached through a
+// relay that stalls the connections open then, and answers new connections at once.
+class StuckJobTest : public CupsDriverTest {
+ protected:
+  void SetUp() override {
+    CupsDriverTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    relay_ = std::make_unique<testing::SlowRelay>(cups_.socket(), std::chrono::milliseconds(500),
+                                                  testing::SlowRelay::Start::Fast);
+    ASSERT_TRUE(relay_->listening());
+    env_.Set("CUPS_SERVER", relay_->socket());
+    cupsSetServer(nullptr);
+  }
+
+  // Starts a job and makes the server stop taking it; the job's id on the scheduler.
+  int StartAndStick(PrinterDC& dc) {
+    EXPECT_GT(dc.StartDoc(UniqueJobName("stuck")), 0);
+    const std::optional<ServerJob> job = LastJobOn(queue(), cups_.socket().c_str());
+    EXPECT_TRUE(job.has_value());
+    relay_->StallOpenConnections();
+    stuck_ = std::chrono::steady_clock::now();
+    return job ? job->id : 0;
+  }
+
+  // Pages of text that compresses poorly, until one fails; the result of the last.
+  static int PrintUntilItFails(PrinterDC& dc) {
+    std::uint32_t seed = 12345;
+    int result = 1;
+    for (int page = 0; page < 20000 && result > 0; ++page) {
+      for (int line = 0; line < 60; ++line) {
+        std::string text;
+        for (int i = 0; i < 100; ++i) {
+          seed = seed * 1664525u + 1013904223u;
+          text += static_cast<char>('!' + (seed >> 24) % 90);
+        }
+        Text(dc, line * 40, text);
+      }
+      result = dc.NewFrame();
+    }
+    return result;
+  }
+
+  std::unique_ptr<testing::SlowRelay> relay_;
+  testing::ScopedEnv env_;
+  std::chrono::steady_clock::time_point stuck_;
+};
+
+// The abort procedure is asked while a write waits for the server, so the Cancel button, Ctrl-C and
+// SIGTERM stop the job at once; the job is cancelled on the server over a connection of its own.
+TEST_F(StuckJobTest, TheAbortProcedureStopsAWriteThatTheServerDoesNotTake) {
+  const std::unique_ptr<PrinterDC> dc = DC();
+  ASSERT_NE(dc, nullptr);
+  std::optional<std::chrono::steady_clock::time_point> stopped;
+  bool stuck = false;
+  dc->SetAbortProc([&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (!stuck || now - stuck_ < std::chrono::seconds(2)) return true;
+    if (!stopped) stopped = now;
+    return false;
+  });
+  const int id = StartAndStick(*dc);
+  stuck = true;
+  EXPECT_EQ(PrintUntilItFails(*dc), SP_APPABORT);
+  ASSERT_TRUE(stopped.has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - *stopped, std::chrono::seconds(5));
+  EXPECT_EQ(FinalState(queue(), id, cups_.socket().c_str()), IPP_JSTATE_CANCELED);
+}
+
+TEST_F(StuckJobTest, AWriteThatTheServerDoesNotTakeFailsAtItsDeadline) {
+  CupsDriver hasty(CupsWaits{.write = std::chrono::seconds(2)});
+  const std::unique_ptr<PrinterDC> dc = hasty.CreateDC(queue(), queue());
+  ASSERT_NE(dc, nullptr);
+  const int id = StartAndStick(*dc);
+  EXPECT_EQ(PrintUntilItFails(*dc), SP_ERROR);
+  // The write's two seconds, the question about the job that follows, and the cancel.
+  EXPECT_LT(std::chrono::steady_clock::now() - stuck_, std::chrono::seconds(20));
+  EXPECT_EQ(dc->FailureDetail(), "the CUPS server " + relay_->socket() + ": a write of the job took more than 2 s");
+  EXPECT_EQ(FinalState(queue(), id, cups_.socket().c_str()), IPP_JSTATE_CANCELED);
 }
 
 }  // namespace

@@ -1,12 +1,24 @@
 #include "platform/qt/cups_driver.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -16,50 +28,287 @@
 namespace quira::platform {
 namespace {
 
-constexpr int kConnectTimeoutMs = 3000;
-// A question (a lookup, a job's state, a cancel) waits this long for its answer; libcups adds up to a
-// second of its own before it. A server that accepts and never answers then costs a few seconds, not
-// the minutes of libcups' own connection.
-constexpr double kQuestionTimeoutSeconds = 2;
-// The pages of a job go out on a connection that waits longer: a server may pause while it spools.
-constexpr double kDocumentTimeoutSeconds = 30;
+using Clock = std::chrono::steady_clock;
+using Seconds = CupsWaits::Seconds;
+
+// How often a wait asks whether to go on: the deadline, and a job's abort procedure. A cancel is
+// noticed within this, however long the server takes.
+constexpr double kWaitSlice = 0.25;
+constexpr int kConnectSliceMs = 250;
 constexpr int kFallbackResolution = 300;
 constexpr std::size_t kMaxIppName = 255;
 constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
 
-using Connection = std::unique_ptr<http_t, decltype(&httpClose)>;
-
-// A connection of our own to the server that libcups would use, so that a server that is down or slow
-// holds us up for a bounded time.
-Connection Connect() {
-  http_t* http =
-      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
-  if (http != nullptr) httpSetTimeout(http, kQuestionTimeoutSeconds, nullptr, nullptr);
-  return Connection(http, &httpClose);
+std::string SecondsText(Seconds seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", seconds.count());
+  return text;
 }
+
+// The server that libcups would use, as a person reads it: a host name or a socket's path.
+std::string ServerName() {
+  const char* server = cupsServer();
+  return VisibleText(server != nullptr ? server : "");
+}
+
+// Why no address of the server takes a connection, in the system's words; empty while one may still
+// take it. libcups words every refusal "Host is down".
+std::string Refusal(http_addrlist_t* addresses) {
+  int error = EHOSTDOWN;
+  for (http_addrlist_t* a = addresses; a != nullptr; a = a->next) {
+    const int fd = ::socket(a->addr.addr.sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+      error = errno;
+      continue;
+    }
+    error = 0;
+    if (::connect(fd, &a->addr.addr, static_cast<socklen_t>(httpAddrLength(&a->addr))) != 0) {
+      error = errno;
+      if (error == EINPROGRESS) {
+        pollfd pending{fd, POLLOUT, 0};
+        socklen_t length = sizeof error;
+        if (::poll(&pending, 1, 100) != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = 0;
+      }
+    }
+    ::close(fd);
+    if (error == 0) return {};
+  }
+  return std::strerror(error);
+}
+
+// A connection of our own to the server that libcups would use, with a deadline for what it is asked,
+// so that a server that is down, silent or slow holds us up for a bounded time. libcups consults us
+// whenever a read or a write has waited a slice in vain; a server that trickles its answer in faster
+// than that is cut off by a watch of our own when the deadline passes. A job's connections also ask
+// its abort procedure, so that a cancel stops even a write that the server does not take.
+class ServerLink {
+ public:
+  // A lookup takes the silence of a server that left a question unanswered a moment ago as its answer;
+  // a job's connections ask all the same.
+  enum class Kind { Lookup, Job };
+
+  ServerLink(Kind kind, Seconds budget, std::function<bool()> keepGoing = {}) : keepGoing_(std::move(keepGoing)) {
+    server_ = ServerName();
+    SetDeadline(budget);
+    if (kind == Kind::Lookup && RecentlySilent()) return;
+    Connect();
+    if (http_ == nullptr) return;
+    httpSetTimeout(http_, kWaitSlice, &ServerLink::OnWait, this);
+    watch_ = std::thread([this] { Watch(); });
+    Arm();
+  }
+  ~ServerLink() {
+    if ((late_ || cut_) && !writing_ && !echo_) NoteSilence();
+    if (watch_.joinable()) {
+      {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+      }
+      changed_.notify_one();
+      watch_.join();
+    }
+    if (watched_ >= 0) ::close(watched_);
+    httpClose(http_);
+  }
+  ServerLink(const ServerLink&) = delete;
+  ServerLink& operator=(const ServerLink&) = delete;
+
+  http_t* http() const { return http_; }
+
+  // What is asked from now on has budget for its answers, or for its write.
+  void Allow(Seconds budget, bool writing = false) {
+    writing_ = writing;
+    SetDeadline(budget);
+    Arm();
+  }
+  // Nothing is asked until the next Allow: an idle connection has no deadline.
+  void Rest() {
+    {
+      const std::lock_guard lock(mutex_);
+      deadline_ = Clock::time_point::max();
+    }
+    changed_.notify_one();
+  }
+
+  // Whether the connection may be asked more: made, and neither late nor stopped.
+  bool Usable() const { return http_ != nullptr && !late_ && !stopped_ && !cut_; }
+  // Whether the job's abort procedure stopped a wait.
+  bool Stopped() const { return stopped_; }
+  // Why the server could not be reached or was too slow, as the report of a failure says it; empty
+  // when neither happened.
+  std::string Failure() const {
+    if (!connectFailure_.empty()) return "the CUPS server " + server_ + ": " + connectFailure_;
+    if (!late_ && !cut_) return {};
+    return "the CUPS server " + server_ + (writing_ ? ": a write of the job took more than " : ": no answer within ") +
+           SecondsText(budget_);
+  }
+  const std::string& server() const { return server_; }
+
+ private:
+  // The start asks for the printer's page more than once, a moment apart: a server that did not
+  // answer the first time costs one wait, not one for each.
+  struct Silence {
+    std::string server;
+    Clock::time_point until;
+    Seconds budget{0};
+  };
+  static constexpr auto kSilenceHolds = std::chrono::seconds(2);
+
+  static std::mutex& SilenceMutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static Silence& LastSilence() {
+    static Silence silence;
+    return silence;
+  }
+
+  bool RecentlySilent() {
+    const std::lock_guard lock(SilenceMutex());
+    const Silence& silence = LastSilence();
+    if (silence.server != server_ || Clock::now() >= silence.until) return false;
+    budget_ = silence.budget;
+    late_ = true;
+    echo_ = true;
+    return true;
+  }
+
+  void NoteSilence() const {
+    const std::lock_guard lock(SilenceMutex());
+    LastSilence() = {server_, Clock::now() + kSilenceHolds, budget_};
+  }
+
+  void SetDeadline(Seconds budget) {
+    {
+      const std::lock_guard lock(mutex_);
+      budget_ = budget;
+      deadline_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(budget);
+    }
+    changed_.notify_one();
+  }
+
+  // Tries to connect until the deadline, a slice at a time so that the abort procedure is asked
+  // between tries; a refusal ends the tries at once.
+  void Connect() {
+    const char* server = cupsServer();
+    const int port = ippPort();
+    http_addrlist_t* addresses = httpAddrGetList(server, AF_UNSPEC, std::to_string(port).c_str());
+    if (addresses == nullptr) {
+      const char* said = cupsLastErrorString();
+      connectFailure_ = said != nullptr && *said != '\0' ? said : "no address";
+      return;
+    }
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+      if (left <= 0) {
+        late_ = true;
+        break;
+      }
+      const int slice = static_cast<int>(std::min<long long>(left, kConnectSliceMs));
+      http_ = httpConnect2(server, port, addresses, AF_UNSPEC, cupsEncryption(), 1, slice, nullptr);
+      if (http_ != nullptr) break;
+      if (std::string refused = Refusal(addresses); !refused.empty()) {
+        connectFailure_ = std::move(refused);
+        break;
+      }
+      if (keepGoing_ && !keepGoing_()) {
+        stopped_ = true;
+        break;
+      }
+    }
+    httpAddrFreeList(addresses);
+  }
+
+  static int OnWait(http_t*, void* data) { return static_cast<ServerLink*>(data)->GoOn() ? 1 : 0; }
+
+  bool GoOn() {
+    if (cut_ || Clock::now() >= deadline_) {
+      late_ = true;
+      return false;
+    }
+    if (keepGoing_ && !keepGoing_()) {
+      stopped_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  // Watches the connection's socket as it is now, through a descriptor of our own, which no other
+  // file can come to have while we hold it.
+  void Arm() {
+    if (http_ == nullptr) return;
+    const int fd = httpGetFd(http_);
+    {
+      const std::lock_guard lock(mutex_);
+      if (watched_ >= 0) ::close(watched_);
+      watched_ = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    }
+    changed_.notify_one();
+  }
+
+  // Cuts the socket when the deadline passes, which makes any read or write on it return at once.
+  void Watch() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+      if (watched_ >= 0 && Clock::now() >= deadline_) {
+        // Marked first: the read or write that the cut ends must find why.
+        cut_ = true;
+        ::shutdown(watched_, SHUT_RDWR);
+        ::close(watched_);
+        watched_ = -1;
+      } else if (watched_ >= 0 && deadline_ != Clock::time_point::max()) {
+        changed_.wait_until(lock, deadline_);
+      } else {
+        changed_.wait(lock);
+      }
+    }
+  }
+
+  std::function<bool()> keepGoing_;
+  std::string server_;
+  std::string connectFailure_;
+  http_t* http_ = nullptr;
+  bool late_ = false;
+  bool stopped_ = false;
+  bool writing_ = false;
+  bool echo_ = false;  // late only because the server was silent a moment ago
+  std::atomic<bool> cut_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Seconds budget_{0};
+  Clock::time_point deadline_;
+  int watched_ = -1;
+  bool stopping_ = false;
+  std::thread watch_;
+};
 
 // Whether the server answers a question at all. A lookup asks several; one unanswered question is
 // enough to give up, so a silent server costs one wait rather than one per question.
-bool Answers(http_t* http) {
-  if (http == nullptr) return false;
+bool Answers(ServerLink& link) {
+  if (!link.Usable()) return false;
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-  ipp_t* response = cupsDoRequest(http, request, "/");
+  ipp_t* response = cupsDoRequest(link.http(), request, "/");
   ippDelete(response);
-  return response != nullptr;
+  return response != nullptr && link.Usable();
 }
 
-// The destinations that the server and the user's lpoptions give, all asked on http. libcups' lookup
-// of one named destination is not used: when it finds nothing it searches again on a connection of
-// its own, with waits of a minute that we cannot bound.
+// The destinations that the server and the user's lpoptions give, all asked on the link. libcups'
+// lookup of one named destination is not used: when it finds nothing it searches again on a
+// connection of its own, with waits of a minute that we cannot bound.
 struct DestList {
-  explicit DestList(http_t* http) : count(http != nullptr ? cupsGetDests2(http, &dests) : 0) {}
+  explicit DestList(ServerLink& link) : count(link.Usable() ? cupsGetDests2(link.http(), &dests) : 0) {
+    // A list cut short by the deadline is no list.
+    complete = link.Usable();
+  }
   ~DestList() { cupsFreeDests(count, dests); }
   DestList(const DestList&) = delete;
   DestList& operator=(const DestList&) = delete;
 
   cups_dest_t* dests = nullptr;
   int count;
+  bool complete = false;
 };
 
 // A destination as a person and lpoptions name it: the queue, and "/instance" for one of its instances.
@@ -92,37 +341,63 @@ class Destination {
   cups_dinfo_t* info_;
 };
 
-// Why a lookup found nothing.
+// Why a lookup found nothing: the server cannot be reached or did not answer in time, or it answered
+// and knows no such destination.
 enum class Missing { NoServer, NoAnswer, Unknown };
 
+struct Found {
+  std::unique_ptr<Destination> destination;
+  Missing missing = Missing::Unknown;
+  std::string why;
+};
+
 // name is the destination, or "destination/instance".
-std::unique_ptr<Destination> FindDestination(http_t* http, std::string_view name, Missing* why = nullptr) {
-  Missing ignored;
-  Missing& missing = why != nullptr ? *why : ignored;
+Found FindDestination(ServerLink& link, std::string_view name) {
+  Found found;
   std::string base(name);
   std::string instance;
   if (const std::size_t slash = base.find('/'); slash != std::string::npos) {
     instance = base.substr(slash + 1);
     base.resize(slash);
   }
-  missing = Missing::Unknown;
-  if (base.empty()) return nullptr;
-  missing = http == nullptr ? Missing::NoServer : Missing::NoAnswer;
-  if (!Answers(http)) return nullptr;
-  missing = Missing::Unknown;
-  const DestList list(http);
-  cups_dest_t* found = cupsGetDest(base.c_str(), instance.empty() ? nullptr : instance.c_str(), list.count, list.dests);
-  if (found == nullptr) return nullptr;
+  const auto unknown = [&] {
+    found.missing = Missing::Unknown;
+    found.why = "no destination '" + VisibleText(name) + "' on the CUPS server " + link.server();
+    return std::move(found);
+  };
+  const auto unanswered = [&] {
+    found.missing = link.http() == nullptr ? Missing::NoServer : Missing::NoAnswer;
+    found.why = link.Failure();
+    if (found.why.empty()) {
+      // The connection's own error first: libcups may say "Success" of a connection that the server
+      // closed.
+      const int error = link.http() != nullptr ? httpError(link.http()) : 0;
+      const char* said = cupsLastErrorString();
+      found.why = "the CUPS server " + link.server() + ": " +
+                  (error != 0                         ? std::strerror(error)
+                   : said != nullptr && *said != '\0' ? said
+                                                      : "no answer from the server");
+    }
+    return std::move(found);
+  };
+  if (base.empty()) return unknown();
+  if (!Answers(link)) return unanswered();
+  const DestList list(link);
+  if (!list.complete) return unanswered();
+  cups_dest_t* listed =
+      cupsGetDest(base.c_str(), instance.empty() ? nullptr : instance.c_str(), list.count, list.dests);
+  if (listed == nullptr) return unknown();
   cups_dest_t* dest = nullptr;
-  if (cupsCopyDest(found, 0, &dest) != 1 || dest == nullptr) return nullptr;
-  cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
-  if (info == nullptr) {
+  if (cupsCopyDest(listed, 0, &dest) != 1 || dest == nullptr) return unknown();
+  cups_dinfo_t* info = cupsCopyDestInfo(link.http(), dest);
+  if (info == nullptr || !link.Usable()) {
     // It was listed a moment ago: the server stopped answering.
-    missing = Missing::NoAnswer;
+    cupsFreeDestInfo(info);
     cupsFreeDests(1, dest);
-    return nullptr;
+    return unanswered();
   }
-  return std::make_unique<Destination>(dest, info);
+  found.destination = std::make_unique<Destination>(dest, info);
+  return found;
 }
 
 int DotsPerInch(ipp_attribute_t* attribute, int index) {
@@ -264,42 +539,46 @@ JobOptions OptionsOf(const DeviceMode& mode) {
 }
 
 // One job on the server: created at the start, its one document streamed while the pages are drawn.
-// Questions and cancels go over a second connection, since the first is busy with the document.
+// Questions go over a second connection, since the first is busy with the document; a cancel goes
+// over a fresh one, as the others may be stuck in the middle of something.
 class CupsSink final : public JobSink {
  public:
-  CupsSink(std::string destination, JobOptions options)
-      : destination_(std::move(destination)), options_(std::move(options)) {}
+  CupsSink(std::string destination, JobOptions options, CupsWaits waits)
+      : destination_(std::move(destination)), options_(std::move(options)), waits_(waits) {}
   ~CupsSink() override { Discard(); }
 
   int Begin(std::string_view jobName) override {
     Discard();
     NoteFailure({});
-    http_ = Connect();
-    Missing missing = Missing::NoServer;
-    dest_ = FindDestination(http_.get(), destination_, &missing);
-    if (dest_ == nullptr) {
-      NoteFailure(missing == Missing::Unknown    ? "the server does not know the printer " + destination_
-                  : missing == Missing::NoAnswer ? "no answer from the server"
-                                                 : ServerSays());
+    http_ = std::make_unique<ServerLink>(ServerLink::Kind::Lookup, waits_.lookup, [this] { return KeepGoing(); });
+    Found found = FindDestination(*http_, destination_);
+    if (found.destination == nullptr) {
+      if (http_->Stopped()) return Stop();
+      NoteFailure(found.why);
       Close();
       return SP_ERROR;
     }
+    dest_ = std::move(found.destination);
+    http_->Allow(waits_.question);
     if (!CreateJob(IppJobName(jobName))) {
-      NoteFailure(ServerSays());
+      if (http_->Stopped()) return Stop();
+      NoteFailure(SaidOn(*http_));
       Close();
       return SP_ERROR;
     }
-    httpSetTimeout(http_.get(), kDocumentTimeoutSeconds, nullptr, nullptr);
-    if (cupsStartDestDocument(http_.get(), dest_->dest(), dest_->info(), jobId_, nullptr, CUPS_FORMAT_PDF, 0, nullptr,
+    if (cupsStartDestDocument(http_->http(), dest_->dest(), dest_->info(), jobId_, nullptr, CUPS_FORMAT_PDF, 0, nullptr,
                               1) != HTTP_STATUS_CONTINUE) {
       return FailJob();
     }
+    http_->Rest();
     return 1;
   }
 
   int Write(const char* data, std::size_t size) override {
     if (!KeepGoing()) return SP_APPABORT;
-    if (cupsWriteRequestData(http_.get(), data, size) != HTTP_STATUS_CONTINUE) return FailJob();
+    http_->Allow(waits_.write, true);
+    if (cupsWriteRequestData(http_->http(), data, size) != HTTP_STATUS_CONTINUE || !http_->Usable()) return FailJob();
+    http_->Rest();
     return 0;
   }
 
@@ -309,19 +588,31 @@ class CupsSink final : public JobSink {
         return 1;
       case Fate::CancelledThere:
         return SP_USERABORT;
+      case Fate::Stopped:
+        return Stop();
       case Fate::Lost:
         break;
     }
-    NoteFailure("the server lost the job, or stopped it: " + ServerSays());
+    const std::string late = side_ != nullptr ? side_->Failure() : std::string();
+    NoteFailure(!late.empty() ? late : "the server lost the job, or stopped it: " + ServerSays());
     return SP_ERROR;
   }
 
   int Finish() override {
-    if (!Succeeded(cupsFinishDestDocument(http_.get(), dest_->dest(), dest_->info()))) return FailJob();
+    http_->Allow(waits_.question);
+    if (!Succeeded(cupsFinishDestDocument(http_->http(), dest_->dest(), dest_->info())) || !http_->Usable()) {
+      return FailJob();
+    }
     // The scheduler takes the rest of a document even for a job that was cancelled there meanwhile.
-    if (AskAboutJob() == Fate::CancelledThere) {
-      Discard();
-      return SP_USERABORT;
+    switch (AskAboutJob()) {
+      case Fate::CancelledThere:
+        Discard();
+        return SP_USERABORT;
+      case Fate::Stopped:
+        return Stop();
+      case Fate::Open:
+      case Fate::Lost:
+        break;
     }
     finished_ = destination_ + "-" + std::to_string(jobId_);
     jobId_ = 0;
@@ -331,8 +622,13 @@ class CupsSink final : public JobSink {
 
   // Cancels our job on the server, so that nothing of it prints, unless the server ended it already.
   void Discard() override {
-    if (jobId_ > 0 && !cancelledThere_) {
-      if (http_t* side = Side()) cupsCancelDestJob(side, dest_->dest(), jobId_);
+    if (jobId_ > 0 && !cancelledThere_ && dest_ != nullptr) {
+      // The other connections may be stuck in a write or a half-read answer: they go first, so that
+      // the server sees the document end unfinished.
+      http_.reset();
+      side_.reset();
+      ServerLink cancel(ServerLink::Kind::Job, waits_.cancel);
+      if (cancel.Usable()) cupsCancelDestJob(cancel.http(), dest_->dest(), jobId_);
     }
     jobId_ = 0;
     Close();
@@ -341,18 +637,19 @@ class CupsSink final : public JobSink {
   std::string Description() const override { return finished_; }
 
  private:
-  // Lost: the job failed there, or the server cannot tell us how it is.
-  enum class Fate { Open, CancelledThere, Lost };
+  // Lost: the job failed there, or the server cannot tell us how it is. Stopped: the abort procedure
+  // stopped the wait for the answer.
+  enum class Fate { Open, CancelledThere, Stopped, Lost };
 
   bool CreateJob(const std::string& title) {
     cups_option_t* options = nullptr;
     int count = 0;
     for (const auto& [name, value] : options_) count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
     jobId_ = 0;
-    const ipp_status_t status = cupsCreateDestJob(http_.get(), dest_->dest(), dest_->info(), &jobId_,
+    const ipp_status_t status = cupsCreateDestJob(http_->http(), dest_->dest(), dest_->info(), &jobId_,
                                                   title.empty() ? nullptr : title.c_str(), count, options);
     cupsFreeOptions(count, options);
-    if (Succeeded(status) && jobId_ > 0) return true;
+    if (Succeeded(status) && jobId_ > 0 && http_->Usable()) return true;
     jobId_ = 0;
     return false;
   }
@@ -363,26 +660,43 @@ class CupsSink final : public JobSink {
     return said != nullptr && *said != '\0' ? said : "no answer from the server";
   }
 
+  // Why a step on link failed: too slow, or what the server said.
+  static std::string SaidOn(const ServerLink& link) {
+    std::string late = link.Failure();
+    return late.empty() ? ServerSays() : late;
+  }
+
+  // The job was stopped by its abort procedure: nothing of it may be left on the server.
+  int Stop() {
+    Discard();
+    return SP_APPABORT;
+  }
+
   // What to report once the server has refused a part of the job; the job is discarded.
   int FailJob() {
-    NoteFailure(ServerSays());
-    const int code = AskAboutJob() == Fate::CancelledThere ? SP_USERABORT : SP_ERROR;
+    if (http_->Stopped()) return Stop();
+    NoteFailure(SaidOn(*http_));
+    const Fate fate = AskAboutJob();
+    if (fate == Fate::Stopped) return Stop();
     Discard();
-    return code;
+    return fate == Fate::CancelledThere ? SP_USERABORT : SP_ERROR;
   }
 
   Fate AskAboutJob() {
-    http_t* side = Side();
+    ServerLink* side = Side();
     const char* printer = dest_ != nullptr ? dest_->Option("printer-uri-supported") : nullptr;
-    if (side == nullptr || printer == nullptr || jobId_ <= 0) return Fate::Lost;
+    if (side == nullptr || printer == nullptr || jobId_ <= 0)
+      return side != nullptr && side->Stopped() ? Fate::Stopped : Fate::Lost;
+    side->Allow(waits_.question);
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printer);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
-    ipp_t* response = cupsDoRequest(side, request, "/");
-    const Fate fate = FateOf(response);
+    ipp_t* response = cupsDoRequest(side->http(), request, "/");
+    const Fate fate = side->Stopped() ? Fate::Stopped : side->Usable() ? FateOf(response) : Fate::Lost;
     ippDelete(response);
+    side->Rest();
     if (fate == Fate::CancelledThere) cancelledThere_ = true;
     return fate;
   }
@@ -405,9 +719,14 @@ class CupsSink final : public JobSink {
     }
   }
 
-  http_t* Side() {
-    if (!side_) side_ = Connect();
-    return side_.get();
+  // The connection for questions; null when it cannot be made. One that failed is not asked again.
+  ServerLink* Side() {
+    if (side_ != nullptr && !side_->Usable() && !side_->Stopped()) side_.reset();
+    if (side_ == nullptr) {
+      side_ = std::make_unique<ServerLink>(ServerLink::Kind::Job, waits_.question, [this] { return KeepGoing(); });
+      side_->Rest();
+    }
+    return side_->http() != nullptr ? side_.get() : nullptr;
   }
 
   void Close() {
@@ -419,13 +738,25 @@ class CupsSink final : public JobSink {
 
   std::string destination_;
   JobOptions options_;
-  Connection http_{nullptr, &httpClose};
-  Connection side_{nullptr, &httpClose};
+  CupsWaits waits_;
+  std::unique_ptr<ServerLink> http_;
+  std::unique_ptr<ServerLink> side_;
   std::unique_ptr<Destination> dest_;
   int jobId_ = 0;
   bool cancelledThere_ = false;
   std::string finished_;
 };
+
+// Why the destination's page cannot be printed on; empty when it can.
+std::string WhyNoFormat(ServerLink& link, const Destination& d, const std::string& name, const DeviceMode& mode) {
+  const std::optional<cups_size_t> size = MediaSize(link.http(), d, mode.paper);
+  if (!size || size->width <= 0 || size->length <= 0) {
+    return "the CUPS server " + link.server() + " gives no size for the paper '" + VisibleText(mode.paper) + "' of '" +
+           VisibleText(name) + "'";
+  }
+  return "the page of '" + VisibleText(name) + "' (" + VisibleText(mode.paper) + " at " +
+         std::to_string(mode.resolution) + " dpi) is too large to print on";
+}
 
 }  // namespace
 
@@ -442,9 +773,10 @@ std::string CupsPortName(std::string_view destination) {
 }
 
 std::optional<std::string> CupsDefaultDestination() {
-  const Connection http = Connect();
-  if (!Answers(http.get())) return std::nullopt;
-  const DestList list(http.get());
+  ServerLink link(ServerLink::Kind::Lookup, CupsWaits{}.lookup);
+  if (!Answers(link)) return std::nullopt;
+  const DestList list(link);
+  if (!list.complete) return std::nullopt;
   const cups_dest_t* dest = cupsGetDest(nullptr, nullptr, list.count, list.dests);
   if (dest == nullptr) return std::nullopt;
   return LabelOf(*dest);
@@ -452,25 +784,44 @@ std::optional<std::string> CupsDefaultDestination() {
 
 std::unique_ptr<InfoContext> CupsDriver::CreateIC(std::string_view device, std::string_view port) {
   const std::string name = DestinationName(device, port);
-  const Connection http = Connect();
-  const std::unique_ptr<Destination> d = FindDestination(http.get(), name);
-  if (d == nullptr) return nullptr;
-  const std::optional<PageFormat> format = FormatOf(http.get(), *d, ModeOf(modes_, http.get(), *d, name));
-  if (!format) return nullptr;
+  ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
+  const Found found = FindDestination(link, name);
+  if (found.destination == nullptr) {
+    unreachable_[name] = found.why;
+    return nullptr;
+  }
+  const DeviceMode mode = ModeOf(modes_, link.http(), *found.destination, name);
+  const std::optional<PageFormat> format = FormatOf(link.http(), *found.destination, mode);
+  if (!format) {
+    unreachable_[name] = WhyNoFormat(link, *found.destination, name, mode);
+    return nullptr;
+  }
+  unreachable_.erase(name);
   seen_[name] = *format;
   return std::make_unique<FormatInfoContext>(*format);
 }
 
+std::string CupsDriver::WhyUnreachable(std::string_view device, std::string_view port) {
+  const std::string name = DestinationName(device, port);
+  if (auto it = unreachable_.find(name); it != unreachable_.end()) return it->second;
+  ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
+  const Found found = FindDestination(link, name);
+  if (found.destination == nullptr) return found.why;
+  const DeviceMode mode = ModeOf(modes_, link.http(), *found.destination, name);
+  if (!FormatOf(link.http(), *found.destination, mode)) return WhyNoFormat(link, *found.destination, name, mode);
+  return {};
+}
+
 std::unique_ptr<PrinterDC> CupsDriver::CreateDC(std::string_view device, std::string_view port) {
   const std::string name = DestinationName(device, port);
-  const Connection http = Connect();
-  Missing missing = Missing::NoServer;
-  const std::unique_ptr<Destination> d = FindDestination(http.get(), name, &missing);
+  ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
+  const Found found = FindDestination(link, name);
+  const std::unique_ptr<Destination>& d = found.destination;
   std::optional<PageFormat> format;
-  if (d != nullptr) format = FormatOf(http.get(), *d, ModeOf(modes_, http.get(), *d, name));
+  if (d != nullptr) format = FormatOf(link.http(), *d, ModeOf(modes_, link.http(), *d, name));
   if (format) {
     seen_[name] = *format;
-  } else if (d != nullptr || missing == Missing::Unknown) {
+  } else if (d != nullptr || found.missing == Missing::Unknown) {
     // The server answered: the printer is gone, or it cannot be used any more.
     seen_.erase(name);
     return nullptr;
@@ -481,50 +832,53 @@ std::unique_ptr<PrinterDC> CupsDriver::CreateDC(std::string_view device, std::st
   }
   JobOptions options;
   if (auto it = modes_.find(name); it != modes_.end()) options = OptionsOf(it->second);
-  return std::make_unique<PdfJobDC>(*format, std::make_unique<CupsSink>(name, std::move(options)),
+  return std::make_unique<PdfJobDC>(*format, std::make_unique<CupsSink>(name, std::move(options), waits_),
                                     PdfJobDC::Title::None);
 }
 
 std::optional<DeviceMode> CupsDriver::CurrentMode(std::string_view device, std::string_view port) {
   const std::string name = DestinationName(device, port);
-  const Connection http = Connect();
-  const std::unique_ptr<Destination> d = FindDestination(http.get(), name);
-  if (d == nullptr) return std::nullopt;
-  return ModeOf(modes_, http.get(), *d, name);
+  ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
+  const Found found = FindDestination(link, name);
+  if (found.destination == nullptr) return std::nullopt;
+  return ModeOf(modes_, link.http(), *found.destination, name);
 }
 
 SetupChoices CupsDriver::Choices(std::string_view device, std::string_view port) {
-  const Connection http = Connect();
-  const std::unique_ptr<Destination> d = FindDestination(http.get(), DestinationName(device, port));
-  if (d == nullptr) return {};
+  ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
+  const Found found = FindDestination(link, DestinationName(device, port));
+  if (found.destination == nullptr) return {};
+  const Destination& d = *found.destination;
   SetupChoices choices;
-  choices.papers = MediaNames(http.get(), *d);
+  choices.papers = MediaNames(link.http(), d);
   // The server's names are for programs ("iso_a4_210x297mm"); a person reads its localized ones.
   for (const std::string& name : choices.papers) choices.paperLabels.push_back(MediaLabel(name));
-  choices.resolutions = Resolutions(http.get(), *d);
+  choices.resolutions = Resolutions(link.http(), d);
   return choices;
 }
 
 std::vector<std::string> CupsDestinations() {
   std::vector<std::string> names;
-  const Connection http = Connect();
+  ServerLink link(ServerLink::Kind::Lookup, CupsWaits{}.lookup);
   // A server that takes the connection and never answers would hold the list for libcups' own long waits.
-  if (!Answers(http.get())) return names;
-  const DestList list(http.get());
+  if (!Answers(link)) return names;
+  const DestList list(link);
+  if (!list.complete) return names;
   for (int i = 0; i < list.count; ++i) names.push_back(LabelOf(list.dests[i]));
   return names;
 }
 
 bool CupsDriver::ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) {
   const std::string name = DestinationName(device, port);
-  const Connection http = Connect();
-  const std::unique_ptr<Destination> d = FindDestination(http.get(), name);
-  if (d == nullptr) return false;
-  const std::vector<int> resolutions = Resolutions(http.get(), *d);
+  ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
+  const Found found = FindDestination(link, name);
+  if (found.destination == nullptr) return false;
+  const Destination& d = *found.destination;
+  const std::vector<int> resolutions = Resolutions(link.http(), d);
   if (std::find(resolutions.begin(), resolutions.end(), mode.resolution) == resolutions.end()) return false;
   DeviceMode kept = mode;
   kept.folder.clear();
-  const std::optional<PageFormat> format = FormatOf(http.get(), *d, kept);
+  const std::optional<PageFormat> format = FormatOf(link.http(), d, kept);
   if (!format) return false;
   modes_[name] = std::move(kept);
   return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,11 +25,27 @@ std::vector<std::string> CupsDestinations();
 // any \xHH in a port of the CUPS driver stands for that byte.
 std::string CupsPortName(std::string_view destination);
 
+// How long the CUPS driver lets the server take, however slowly its answer trickles in. Each is an
+// overall deadline, not a wait for each read.
+struct CupsWaits {
+  using Seconds = std::chrono::duration<double>;
+  // Finding a printer or the server's lists: the connection and every question of the lookup together.
+  Seconds lookup{3};
+  // One question of a job: its creation, its state after a page, its end.
+  Seconds question{5};
+  // One write of a job's pages, which the server may take slowly while it spools.
+  Seconds write{30};
+  // The cancel of a job that we stop; once sent, the server acts on it whether or not we hear back.
+  Seconds cancel{2};
+};
+
 // Printers of a CUPS server. The port names the destination (the device when the port is empty); the
 // capabilities come from its default media's printable area and its default resolution, and a job goes
 // to it as one PDF document, streamed while its pages are drawn.
 class CupsDriver final : public Driver {
  public:
+  explicit CupsDriver(CupsWaits waits = {}) : waits_(waits) {}
+
   std::unique_ptr<InfoContext> CreateIC(std::string_view device, std::string_view port) override;
   // Also while the server cannot be reached, for a destination seen before in this run: the job then
   // fails at its start, as a printer that is switched off fails when the job reaches it.
@@ -36,8 +53,13 @@ class CupsDriver final : public Driver {
   std::optional<DeviceMode> CurrentMode(std::string_view device, std::string_view port) override;
   SetupChoices Choices(std::string_view device, std::string_view port) override;
   bool ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) override;
+  // An unknown destination, a server that cannot be reached or did not answer in time, a page that
+  // cannot be printed; what the last context asked for found, or else what a lookup finds now.
+  std::string WhyUnreachable(std::string_view device, std::string_view port) override;
 
  private:
+  CupsWaits waits_;
+  std::map<std::string, std::string, std::less<>> unreachable_;
   std::map<std::string, DeviceMode, std::less<>> modes_;
   std::map<std::string, PageFormat, std::less<>> seen_;
 };
