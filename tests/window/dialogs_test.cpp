@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -36,6 +37,7 @@
 #include "support/pdf_reader.h"
 #include "support/private_cups.h"
 #include "support/scoped_env.h"
+#include "support/slow_relay.h"
 #include "support/temp_dir.h"
 #include "window/window_support.h"
 
@@ -70,6 +72,7 @@ class DialogsTest : public QObject {
   void aFolderChosenInSetupPrinterTakesTheNextJob();
   void aFolderWithABlankAndACommaChosenInSetupPrinterIsWrittenEscaped();
   void setupPrinterListsTheQueuesAndPrintsOnTheOneChosen();
+  void setupPrinterThroughAServerThatAnswersSlowlyEndsWithinItsDeadlines();
   void setupPrinterPrintsOnAQueueWithACommaInItsName();
 
  private:
@@ -621,6 +624,29 @@ void DialogsTest::setupPrinterListsTheQueuesAndPrintsOnTheOneChosen() {
   QVERIFY(messages_->messages().empty());
   QVERIFY2(window_->lastOutput().startsWith("lab-"), qPrintable(window_->lastOutput()));
   QVERIFY2(device.contains("|lab|"), qPrintable(device));
+}
+
+// A server that answers a byte every second and a half holds Setup Printer only for its deadlines: the
+// window is back within seconds, nothing was changed, and the printer is unreachable.
+void DialogsTest::setupPrinterThroughAServerThatAnswersSlowlyEndsWithinItsDeadlines() {
+  if (!StartOfficeAnd("lab")) {
+    if (testing::InCi()) QFAIL(qPrintable(QString::fromStdString(cups_->error())));
+    QSKIP("no private CUPS scheduler (it needs root)");
+  }
+  testing::SlowRelay relay(cups_->socket(), std::chrono::milliseconds(1500), testing::SlowRelay::Start::Slow);
+  QVERIFY(relay.listening());
+  env_->Set("CUPS_SERVER", relay.socket());
+  cupsSetServer(nullptr);
+  // What the dialog could learn in time it shows; it is cancelled.
+  testing::WhenModalOf<platform::PrinterSetupDialog>([&](platform::PrinterSetupDialog* dialog) { dialog->reject(); });
+  QElapsedTimer elapsed;
+  elapsed.start();
+  testing::ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_S);
+  QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 30000);
+  QVERIFY2(elapsed.elapsed() < 30000, qPrintable(QString::number(elapsed.elapsed())));
+  QCOMPARE(window_->session().printer().deviceName, std::string("office"));
+  QCOMPARE(window_->session().printer().status(), std::int16_t(404));
+  QVERIFY(window_->isEnabled());
 }
 
 // The entry splits at commas, so a queue's comma travels in it escaped and comes back whole at the server.
