@@ -730,6 +730,16 @@ class CliCupsPrintTest : public CliPrintTest {
     return args;
   }
 
+  // The job was cancelled on the server: nothing of it is left to print, and nothing of it printed.
+  void ExpectTheJobCancelled() {
+    for (int i = 0; i < 200 && !Jobs("not-completed").empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(Jobs("not-completed").empty());
+    EXPECT_EQ(Jobs("completed").size(), 1u);
+    EXPECT_FALSE(LongDocumentPrinted());
+  }
+
   // Whether cups-pdf made a file of the long document's job: none may come of a job that was stopped.
   static bool LongDocumentPrinted() {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -809,13 +819,7 @@ TEST_F(CliCupsPrintTest, AnInterruptCancelsTheJobOnTheServer) {
   const ProgramResult result = program.Wait();
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err, "quira10: interrupted\n");
-  // Nothing of the job is left to print.
-  for (int i = 0; i < 200 && !Jobs("not-completed").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  EXPECT_TRUE(Jobs("not-completed").empty());
-  EXPECT_EQ(Jobs("completed").size(), 1u);
-  EXPECT_FALSE(LongDocumentPrinted());
+  ExpectTheJobCancelled();
 }
 
 // A server that stops taking the job while it goes out (the connections open then take no more and
@@ -839,12 +843,7 @@ TEST_P(CliStuckServerTest, AnInterruptEndsTheProgramAndCancelsTheJob) {
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err, "quira10: interrupted\n");
   // Checked with the scheduler itself, not through the relay.
-  for (int i = 0; i < 200 && !Jobs("not-completed").empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  EXPECT_TRUE(Jobs("not-completed").empty());
-  EXPECT_EQ(Jobs("completed").size(), 1u);
-  EXPECT_FALSE(LongDocumentPrinted());
+  ExpectTheJobCancelled();
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliStuckServerTest, ::testing::Values(SIGINT, SIGTERM), [](const auto& info) {

@@ -86,6 +86,8 @@ class DialogsTest : public QObject {
   void ChooseFont(Qt::Key item, const std::function<void(platform::FontDialog&)>& act);
   // Runs Setup Printer, and act on its dialog.
   void SetupPrinter(const std::function<void(platform::PrinterSetupDialog&)>& act);
+  // Chooses folder with the folder button of Setup Printer, as a person types it into the file dialog, and OK.
+  void ChooseFolderInSetupPrinter(const std::string& folder);
   // A private scheduler with the queues "office" (the profile's) and queue, and the window on it with a
   // document loaded; false when the scheduler cannot start.
   bool StartOfficeAnd(const char* queue);
@@ -161,6 +163,20 @@ void DialogsTest::LayoutPage(const std::function<void(platform::TemplateDialog&)
 
 void DialogsTest::ChooseFont(Qt::Key item, const std::function<void(platform::FontDialog&)>& act) {
   RunFromMenu(Qt::Key_O, 2, item, act);
+}
+
+void DialogsTest::ChooseFolderInSetupPrinter(const std::string& folder) {
+  SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
+    testing::WhenModalOf<QFileDialog>([&](QFileDialog* folders) {
+      auto* name = folders->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      name->setText(QString::fromStdString(folder));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::mouseClick(dialog.chooseFolder(), Qt::LeftButton);
+    QCOMPARE(dialog.folder()->text(), QString::fromStdString(folder));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
 }
 
 void DialogsTest::SetupPrinter(const std::function<void(platform::PrinterSetupDialog&)>& act) {
@@ -536,17 +552,7 @@ void DialogsTest::aFolderChosenInSetupPrinterTakesTheNextJob() {
   QDir().mkpath(QString::fromStdString(other));
   Make("Office PDF,PDF," + out);
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
-  SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
-    testing::WhenModalOf<QFileDialog>([&](QFileDialog* folders) {
-      auto* name = folders->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      QVERIFY(name != nullptr);
-      name->setText(QString::fromStdString(other));
-      QTest::keyClick(name, Qt::Key_Return);
-    });
-    QTest::mouseClick(dialog.chooseFolder(), Qt::LeftButton);
-    QCOMPARE(dialog.folder()->text(), QString::fromStdString(other));
-    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
-  });
+  ChooseFolderInSetupPrinter(other);
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
   QVERIFY(messages_->messages().empty());
   QVERIFY(QFileInfo::exists(QString::fromStdString(other + "/notes.txt.pdf")));
@@ -562,17 +568,7 @@ void DialogsTest::aFolderWithABlankAndACommaChosenInSetupPrinterIsWrittenEscaped
   for (const std::string& folder : {out, chosen, dir_->PathOf("My")}) QDir().mkpath(QString::fromStdString(folder));
   Make("Office PDF,PDF," + out);
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
-  SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
-    testing::WhenModalOf<QFileDialog>([&](QFileDialog* folders) {
-      auto* name = folders->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      QVERIFY(name != nullptr);
-      name->setText(QString::fromStdString(chosen));
-      QTest::keyClick(name, Qt::Key_Return);
-    });
-    QTest::mouseClick(dialog.chooseFolder(), Qt::LeftButton);
-    QCOMPARE(dialog.folder()->text(), QString::fromStdString(chosen));
-    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
-  });
+  ChooseFolderInSetupPrinter(chosen);
   platform::Driver* pdf = platform::FindDriver("PDF");
   QVERIFY(pdf != nullptr);
   const std::optional<platform::DeviceMode> mode = pdf->CurrentMode("Office PDF", out);
