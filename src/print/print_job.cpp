@@ -65,7 +65,8 @@ std::int16_t RunDocument(platform::PrinterDC& dc, PrinterInfo& printer, PrintJob
 // to get the printer back.
 std::string StoppedBecause(const PrinterInfo& printer) {
   const std::string& why = printer.statusDetail();
-  if (printer.status() == 404) return why;
+  // The printer's own failures say their reason as it is; the others are the codes that a job left.
+  if (printer.status() == 404 || printer.status() == 405) return why;
   return (why.empty() ? std::string("an earlier job failed") : "an earlier job failed: " + why) +
          "; Setup Printer tries the printer again";
 }
@@ -105,7 +106,7 @@ std::int16_t CheckSomethingToPrint(const PrintInputs& in) {
   const std::string name = in.document != nullptr ? in.document->DocumentName() : "";
   const std::string message =
       "Nothing to print: " + (name.empty() ? std::string("the document") : name) + " has no lines";
-  platform::MessageBox(message.c_str(), "ERROR");
+  platform::MessageBox(message, "ERROR");
   return kNothingToPrint;
 }
 

@@ -41,7 +41,7 @@ PrinterInfo::PrinterInfo(EntrySource source, std::string origin)
 std::int16_t PrinterInfo::ReadProfile() {
   const Entry read = chosenEntry_ ? Entry(*chosenEntry_) : source_ ? source_() : Entry();
   if (!read.unreadable.empty()) {
-    status_ = 405;
+    set_status(405, read.unreadable);
     deviceString.clear();
     ReportError(405, "ERROR", read.unreadable);
     return 405;
@@ -60,7 +60,6 @@ std::int16_t PrinterInfo::ReadProfile() {
                     driver->size() <= kMaxDriverName && port && port->size() <= kMaxPortName;
   if (entry.size() <= kMaxDeviceString) deviceString = entry;
   if (!device || !driver || !port || !fits || more) {
-    status_ = 405;
     const std::string where = origin_.empty() ? "device= of [windows] in " + platform::ProfilePath() : origin_;
     std::string why;
     if (entry.empty()) {
@@ -73,7 +72,8 @@ std::int16_t PrinterInfo::ReadProfile() {
     } else {
       why = " \"" + entry + "\" lacks device, driver or port";
     }
-    ReportError(405, "ERROR", where + why);
+    set_status(405, where + why);
+    ReportError(405, "ERROR", statusDetail());
     return 405;
   }
   deviceName = *device;

@@ -13,7 +13,6 @@ namespace quira {
 namespace {
 
 constexpr std::size_t kPiece = 65536;
-constexpr std::size_t kMaxLines = LineStore::kMaxLines;
 // The index never gets less room than this.
 constexpr std::size_t kMinIndexBytes = 256;
 
@@ -31,11 +30,10 @@ LineStore::LineStore(LineSource& source, LineFilter& filter) {
   const std::size_t indexBytes = std::max((capacity + 2) * 4, kMinIndexBytes);
 
   // Expanded tabs can make the text many times its bytes, so the block has room for the most that the
-  // source can give; pages never written cost no memory, and a complete load trims them away. A source
-  // gives at most one line more than it has bytes and no more than the index holds, each taking at most
-  // kLineBufferSize bytes; the boundary rule skips at most a line's room at each 64 KB boundary, so every
-  // piece it passes holds at least kPiece - kLineBufferSize bytes of text. The title has room of its own,
-  // so that it never crowds out the lines.
+  // source can give: as many lines as the index holds, each taking at most kLineBufferSize bytes. Pages
+  // never written cost no memory, and a complete load trims them away. The boundary rule skips at most a
+  // line's room at each 64 KB boundary, so every piece it passes holds at least kPiece - kLineBufferSize
+  // bytes of text. The title has room of its own, so that it never crowds out the lines.
   const std::size_t content = source.TitleSize() + capacity * kLineBufferSize;
   const std::size_t textBytes = content + content / (kPiece - kLineBufferSize) * kLineBufferSize;
   void* text = nullptr;
