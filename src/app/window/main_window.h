@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,12 +107,12 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   int panelWidth() const override;
 
   // PrintJobHost
-  bool ShowAbortDialog(std::string_view jobName, std::string_view deviceName) override;
+  bool ShowAbortDialog(std::string_view jobName, std::string_view deviceName, CancelToken& cancel) override;
   void CloseAbortDialog() override;
   void DisableParent() override;
   void EnableParent() override;
-  bool ProcessPendingEvent() override;
-  void PageStarting(std::int16_t) override {}
+  void RunJob(const std::function<void()>& work) override;
+  void PageStarting(std::int16_t, std::int16_t) override {}
   void DocumentEnded(std::string_view output) override;
 
   void BuildMenu();
@@ -144,6 +145,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   QPushButton* printButton_ = nullptr;
   QtListBox listBox_;
   std::unique_ptr<AbortDialog> abort_;
+  // The token of the job whose dialog is up, for a close or a signal to cancel it; null between jobs.
+  CancelToken* cancel_ = nullptr;
   std::unique_ptr<HelpWindow> help_;
   QString openFolder_;
   QStringList helpFolders_ = HelpFolders();
