@@ -1,0 +1,237 @@
+// A print job whose pages go out slowly, as to a slow disk or a print server that takes its time: the
+// window and its dialog keep answering meanwhile.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/options.h"
+#include "app/window/abort_dialog.h"
+#include "app/window/main_window.h"
+#include "fit/fit_table.h"
+#include "platform/dialog_template.h"
+#include "platform/driver.h"
+#include "platform/message_box.h"
+#include "platform/qt/install.h"
+#include "platform/scope.h"
+#include "support/temp_dir.h"
+#include "window/window_support.h"
+
+namespace quira {
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a page takes to go out, and the slices in which the wait asks the abort procedure, as the
+// drivers do while bytes go out.
+constexpr auto kPageTakes = 600ms;
+constexpr auto kSlice = 5ms;
+
+// The PDF printer's context with a slow end of page: before the PDF driver ends the page, the page's
+// bytes take kPageTakes to leave, unless the job is cancelled meanwhile.
+class SlowPageDC final : public platform::PrinterDC {
+ public:
+  SlowPageDC(std::unique_ptr<platform::PrinterDC> pdf, std::atomic<bool>& inSlowPage)
+      : pdf_(std::move(pdf)), inSlowPage_(inSlowPage) {}
+
+  int GetDeviceCaps(platform::DeviceCap cap) override { return pdf_->GetDeviceCaps(cap); }
+  void SetViewportOrg(int x, int y) override { pdf_->SetViewportOrg(x, y); }
+  std::uint16_t SetTextAlign(std::uint16_t align) override { return pdf_->SetTextAlign(align); }
+  platform::GdiHandle SelectObject(platform::GdiHandle object) override { return pdf_->SelectObject(object); }
+  void TextOut(int x, int y, const char* text, int length) override { pdf_->TextOut(x, y, text, length); }
+  void MoveTo(int x, int y) override { pdf_->MoveTo(x, y); }
+  void LineTo(int x, int y) override { pdf_->LineTo(x, y); }
+  void Rectangle(int left, int top, int right, int bottom) override { pdf_->Rectangle(left, top, right, bottom); }
+  platform::TextMetrics GetTextMetrics() override { return pdf_->GetTextMetrics(); }
+  int GetTextExtent(const char* text, int length) override { return pdf_->GetTextExtent(text, length); }
+
+  void SetAbortProc(AbortProc proc) override {
+    abortProc_ = proc;
+    pdf_->SetAbortProc(std::move(proc));
+  }
+  int StartDoc(std::string_view jobName) override { return pdf_->StartDoc(jobName); }
+  int NewFrame() override {
+    inSlowPage_ = true;
+    const auto until = std::chrono::steady_clock::now() + kPageTakes;
+    while (std::chrono::steady_clock::now() < until && (!abortProc_ || abortProc_())) {
+      std::this_thread::sleep_for(kSlice);
+    }
+    inSlowPage_ = false;
+    return pdf_->NewFrame();
+  }
+  int AbortDoc() override { return pdf_->AbortDoc(); }
+  int EndDoc() override { return pdf_->EndDoc(); }
+  std::string OutputDescription() const override { return pdf_->OutputDescription(); }
+  std::string FailureDetail() const override { return pdf_->FailureDetail(); }
+
+ private:
+  std::unique_ptr<platform::PrinterDC> pdf_;
+  std::atomic<bool>& inSlowPage_;
+  AbortProc abortProc_;
+};
+
+// The PDF printer with slow pages.
+class SlowPdfDriver final : public platform::Driver {
+ public:
+  explicit SlowPdfDriver(platform::Driver& pdf) : pdf_(pdf) {}
+  std::unique_ptr<platform::InfoContext> CreateIC(std::string_view device, std::string_view port) override {
+    return pdf_.CreateIC(device, port);
+  }
+  std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view device, std::string_view port) override {
+    std::unique_ptr<platform::PrinterDC> pdf = pdf_.CreateDC(device, port);
+    if (pdf == nullptr) return nullptr;
+    return std::make_unique<SlowPageDC>(std::move(pdf), inSlowPage);
+  }
+  std::string WhyUnreachable(std::string_view device, std::string_view port) override {
+    return pdf_.WhyUnreachable(device, port);
+  }
+  std::optional<platform::DeviceMode> CurrentMode(std::string_view device, std::string_view port) override {
+    return pdf_.CurrentMode(device, port);
+  }
+  platform::SetupChoices Choices(std::string_view device, std::string_view port) override {
+    return pdf_.Choices(device, port);
+  }
+  bool ApplyMode(std::string_view device, std::string_view port, const platform::DeviceMode& mode) override {
+    return pdf_.ApplyMode(device, port, mode);
+  }
+
+  // Set while a page's bytes are held up, on the job's thread.
+  std::atomic<bool> inSlowPage{false};
+
+ private:
+  platform::Driver& pdf_;
+};
+
+// Counts the paint events that a widget receives while a page is held up.
+class PaintCounter final : public QObject {
+ public:
+  explicit PaintCounter(const std::atomic<bool>& inSlowPage) : inSlowPage_(inSlowPage) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && inSlowPage_) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+  int paints = 0;
+
+ private:
+  const std::atomic<bool>& inSlowPage_;
+};
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+}  // namespace
+
+class SlowWriteTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp();
+};
+
+void SlowWriteTest::theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp() {
+  testing::TempDir dir;
+  const std::string out = dir.PathOf("out");
+  std::filesystem::create_directory(out);
+  platform::PlatformScope scope;
+  platform::InstallSystemPlatform(scope);
+  platform::MessageRecorder messages;
+  platform::Driver* pdf = platform::FindDriver("PDF");
+  QVERIFY(pdf != nullptr);
+  SlowPdfDriver slow(*pdf);
+  scope.Driver("SLOWPDF", &slow);
+
+  Options options;
+  options.printer = "Slow PDF,SLOWPDF," + out;
+  MainWindow window(options);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  window.LoadDocument(QString::fromStdString(dir.Write("long.txt", testing::Lines(250))));
+  // The row of fewest pages past three: enough pages for the check, few enough that a window kept from
+  // its events fails it soon.
+  const FitTable& table = window.session().table;
+  int row = -1;
+  for (int i = 0; i < kFitRows; ++i) {
+    if (table.printedPages[i] > 3 && (row < 0 || table.printedPages[i] < table.printedPages[row])) row = i;
+  }
+  QVERIFY(row >= 0);
+  QVERIFY2(table.printedPages[row] <= 12, qPrintable(QString::number(table.printedPages[row])));
+  testing::Click(window.list(), row);
+
+  // The window's thread, looked at every 10 ms during the job: how long it was ever kept from its events,
+  // the dialog asked to repaint each time, and Cancel clicked once a second page is held up.
+  PaintCounter counter(slow.inSlowPage);
+  QElapsedTimer clock;
+  qint64 lastTick = -1;
+  qint64 longestGap = 0;
+  qint64 cancelledAt = -1;
+  qint64 dialogGoneAt = -1;
+  int slowPagesSeen = 0;
+  bool wasInSlowPage = false;
+  AbortDialog* watched = nullptr;
+  QTimer ticker;
+  ticker.setInterval(10);
+  connect(&ticker, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    if (lastTick >= 0 && cancelledAt < 0) longestGap = std::max(longestGap, now - lastTick);
+    lastTick = now;
+    AbortDialog* dialog = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* found = qobject_cast<AbortDialog*>(top); found != nullptr && found->isVisible()) dialog = found;
+    }
+    if (dialog == nullptr) return;
+    if (dialog != watched) {
+      watched = dialog;
+      dialog->installEventFilter(&counter);
+      connect(dialog, &QObject::destroyed, [&] { dialogGoneAt = clock.elapsed(); });
+    }
+    const bool inSlowPage = slow.inSlowPage;
+    if (inSlowPage && !wasInSlowPage) ++slowPagesSeen;
+    wasInSlowPage = inSlowPage;
+    dialog->update();
+    if (cancelledAt < 0 && inSlowPage && slowPagesSeen >= 2 && counter.paints >= 5) {
+      QTest::mouseClick(dialog->Item(platform::IDCANCEL), Qt::LeftButton);
+      cancelledAt = clock.elapsed();
+    }
+  });
+  clock.start();
+  ticker.start();
+  QTest::mouseClick(window.printButton(), Qt::LeftButton);
+  ticker.stop();
+
+  QVERIFY2(cancelledAt >= 0, "the job never got to a second held-up page with the dialog repainting");
+  // Each page is held up for longer than the window's thread ever waited.
+  QVERIFY2(longestGap < 100, qPrintable(QStringLiteral("the window was kept %1 ms from its events").arg(longestGap)));
+  QVERIFY(counter.paints >= 5);
+  QVERIFY(dialogGoneAt >= cancelledAt);
+  QVERIFY2(dialogGoneAt - cancelledAt < 100,
+           qPrintable(QStringLiteral("the job ended %1 ms after Cancel").arg(dialogGoneAt - cancelledAt)));
+  // Ended as a cancel ends a job: quietly, the window back, nothing left in the folder, not even the
+  // hidden file that the pages were written to.
+  QVERIFY(messages.messages().empty());
+  QVERIFY(window.isEnabled());
+  QVERIFY(window.lastOutput().isEmpty());
+  QCOMPARE(FilesIn(out), std::vector<std::string>{});
+  QCOMPARE(window.session().printer().status(), 0);
+}
+
+}  // namespace quira
+
+int RunSlowWriteTests(int argc, char** argv) {
+  quira::SlowWriteTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "slow_write_test.moc"
