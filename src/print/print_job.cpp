@@ -75,10 +75,10 @@ std::int16_t RunDocument(platform::PrinterDC& dc, PrintJobHost& host, const Canc
 
 // The whole of a job that runs off the window's thread: the device context (which may talk to a print
 // server), the pages, and the context's end.
-JobOutcome RunJobOn(platform::Driver* driver, const std::string& device, const std::string& port, PrintJobHost& host,
-                    const CancelToken& cancel, const PrintInputs& inputs, std::string_view jobName) {
+JobOutcome RunJobOn(const PrinterInfo::ContextMaker& makeContext, PrintJobHost& host, const CancelToken& cancel,
+                    const PrintInputs& inputs, std::string_view jobName) {
   JobOutcome outcome;
-  std::unique_ptr<platform::PrinterDC> dc = driver != nullptr ? driver->CreateDC(device, port) : nullptr;
+  std::unique_ptr<platform::PrinterDC> dc = makeContext();
   if (dc == nullptr) return outcome;
   outcome.madeContext = true;
   outcome.result = RunDocument(*dc, host, cancel, inputs, jobName, outcome);
@@ -170,13 +170,11 @@ std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, const PrintInput
   if (inputs.titleFont != nullptr) own.titleFont = &titleFont.emplace(*inputs.titleFont);
   if (inputs.bodyFont != nullptr) own.bodyFont = &bodyFont.emplace(*inputs.bodyFont);
   const std::string name(jobName);
-  platform::Driver* driver = platform::FindDriver(printer.driverName);
-  const std::string device = printer.deviceName;
-  const std::string port = printer.portName;
+  const PrinterInfo::ContextMaker makeContext = printer.DeviceContextMaker();
 
   host.DisableParent();
   JobOutcome outcome;
-  host.RunJob([&] { outcome = RunJobOn(driver, device, port, host, cancel, own, name); });
+  host.RunJob([&] { outcome = RunJobOn(makeContext, host, cancel, own, name); });
   host.EnableParent();
   host.CloseAbortDialog();
   if (!outcome.madeContext) return ReportError(402, "ERROR");

@@ -41,8 +41,8 @@ constexpr auto kSlice = 5ms;
 // bytes take kPageTakes to leave, unless the job is cancelled meanwhile.
 class SlowPageDC final : public platform::PrinterDC {
  public:
-  SlowPageDC(std::unique_ptr<platform::PrinterDC> pdf, std::atomic<bool>& inSlowPage)
-      : pdf_(std::move(pdf)), inSlowPage_(inSlowPage) {}
+  SlowPageDC(std::unique_ptr<platform::PrinterDC> pdf, std::atomic<bool>& inSlowPage, std::atomic<int>& slowPages)
+      : pdf_(std::move(pdf)), inSlowPage_(inSlowPage), slowPages_(slowPages) {}
 
   int GetDeviceCaps(platform::DeviceCap cap) override { return pdf_->GetDeviceCaps(cap); }
   void SetViewportOrg(int x, int y) override { pdf_->SetViewportOrg(x, y); }
@@ -61,6 +61,7 @@ class SlowPageDC final : public platform::PrinterDC {
   }
   int StartDoc(std::string_view jobName) override { return pdf_->StartDoc(jobName); }
   int NewFrame() override {
+    ++slowPages_;
     inSlowPage_ = true;
     const auto until = std::chrono::steady_clock::now() + kPageTakes;
     while (std::chrono::steady_clock::now() < until && (!abortProc_ || abortProc_())) {
@@ -77,6 +78,7 @@ class SlowPageDC final : public platform::PrinterDC {
  private:
   std::unique_ptr<platform::PrinterDC> pdf_;
   std::atomic<bool>& inSlowPage_;
+  std::atomic<int>& slowPages_;
   AbortProc abortProc_;
 };
 
@@ -90,7 +92,7 @@ class SlowPdfDriver final : public platform::Driver {
   std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view device, std::string_view port) override {
     std::unique_ptr<platform::PrinterDC> pdf = pdf_.CreateDC(device, port);
     if (pdf == nullptr) return nullptr;
-    return std::make_unique<SlowPageDC>(std::move(pdf), inSlowPage);
+    return std::make_unique<SlowPageDC>(std::move(pdf), inSlowPage, slowPages);
   }
   std::string WhyUnreachable(std::string_view device, std::string_view port) override {
     return pdf_.WhyUnreachable(device, port);
@@ -107,6 +109,8 @@ class SlowPdfDriver final : public platform::Driver {
 
   // Set while a page's bytes are held up, on the job's thread.
   std::atomic<bool> inSlowPage{false};
+  // The pages that have been held up so far.
+  std::atomic<int> slowPages{0};
 
  private:
   platform::Driver& pdf_;
@@ -178,8 +182,6 @@ void SlowWriteTest::theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp() {
   qint64 longestGap = 0;
   qint64 cancelledAt = -1;
   qint64 dialogGoneAt = -1;
-  int slowPagesSeen = 0;
-  bool wasInSlowPage = false;
   AbortDialog* watched = nullptr;
   QTimer ticker;
   ticker.setInterval(10);
@@ -197,11 +199,8 @@ void SlowWriteTest::theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp() {
       dialog->installEventFilter(&counter);
       connect(dialog, &QObject::destroyed, [&] { dialogGoneAt = clock.elapsed(); });
     }
-    const bool inSlowPage = slow.inSlowPage;
-    if (inSlowPage && !wasInSlowPage) ++slowPagesSeen;
-    wasInSlowPage = inSlowPage;
     dialog->update();
-    if (cancelledAt < 0 && inSlowPage && slowPagesSeen >= 2 && counter.paints >= 5) {
+    if (cancelledAt < 0 && slow.inSlowPage && slow.slowPages >= 2 && counter.paints >= 5) {
       QTest::mouseClick(dialog->Item(platform::IDCANCEL), Qt::LeftButton);
       cancelledAt = clock.elapsed();
     }

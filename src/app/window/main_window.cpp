@@ -544,7 +544,9 @@ void MainWindow::RunJob(const std::function<void()>& work) {
   const std::unique_ptr<QThread> thread(QThread::create(work));
   connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
   thread->start();
-  loop.exec();
+  // The quit comes through the loop, as the thread's end is queued to this one; an exit of the whole
+  // application ends every loop and must not leave the job's thread running on its own.
+  while (!thread->isFinished()) loop.exec();
   thread->wait();
 }
 
