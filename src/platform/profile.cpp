@@ -1,14 +1,11 @@
 #include "platform/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/regular_file.h"
 #include "platform/text_encoding.h"
 #include "platform/user_folders.h"
 
@@ -40,7 +37,7 @@ struct Line {
 // The profile's lines, read in pieces, so that a line of any length costs no more than what is kept.
 class LineReader {
  public:
-  explicit LineReader(int fd) : fd_(fd) {}
+  explicit LineReader(const RegularFile& file) : file_(file) {}
 
   // The next line; false at the end of the file, or after a read error (error() says which).
   bool Next(Line& line) {
@@ -122,20 +119,17 @@ class LineReader {
 
   bool Fill() {
     if (pos_ < end_) return true;
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
-      if (n > 0) {
-        pos_ = 0;
-        end_ = static_cast<std::size_t>(n);
-        return true;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) error_ = errno;
-      return false;
+    const ssize_t n = file_.Read(buffer_, sizeof buffer_);
+    if (n > 0) {
+      pos_ = 0;
+      end_ = static_cast<std::size_t>(n);
+      return true;
     }
+    if (n < 0) error_ = errno;
+    return false;
   }
 
-  int fd_;
+  const RegularFile& file_;
   unsigned char buffer_[8192];
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
@@ -152,37 +146,22 @@ const char* NamedProfile() {
 // The profile file, open for reading, or why it is not.
 class ProfileFile {
  public:
-  explicit ProfileFile(const std::string& path) : path_(path) {
-    const bool named = NamedProfile() != nullptr;
-    if (path.empty()) return;  // no folder to look in: no profile, as when nobody has written one
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) {
-      // A default profile that nobody has written only holds no entries; one that was named must be
-      // there.
-      if (named || (errno != ENOENT && errno != ENOTDIR)) Fail(std::strerror(errno));
-      return;
-    }
-    struct stat status {};
-    if (::fstat(fd_, &status) != 0) {
-      Fail(std::strerror(errno));
-    } else if (!S_ISREG(status.st_mode)) {
-      Fail(S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file");
-    }
+  // An empty path (no folder to look in) opens nothing: no profile, as when nobody has written one.
+  explicit ProfileFile(const std::string& path) : path_(path), file_(path_.c_str()) {
+    if (path.empty() || file_.open()) return;
+    // A default profile that nobody has written only holds no entries; one that was named must be there.
+    const int error = file_.openError();
+    if (NamedProfile() != nullptr || (error != ENOENT && error != ENOTDIR)) Fail(file_.whyNotOpen());
   }
-  ~ProfileFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ProfileFile(const ProfileFile&) = delete;
-  ProfileFile& operator=(const ProfileFile&) = delete;
 
-  bool open() const { return fd_ >= 0 && failure_.empty(); }
-  int fd() const { return fd_; }
+  bool open() const { return file_.open() && failure_.empty(); }
+  const RegularFile& file() const { return file_; }
   const std::string& failure() const { return failure_; }
   void Fail(std::string_view why) { failure_ = path_ + ": " + std::string(why); }
 
  private:
   std::string path_;
-  int fd_ = -1;
+  RegularFile file_;
   std::string failure_;
 };
 
@@ -194,7 +173,7 @@ ProfileString Lookup(std::string_view section, std::string_view key) {
     result.failure = file.failure();
     return result;
   }
-  LineReader reader(file.fd());
+  LineReader reader(file.file());
   bool inSection = false;
   Line raw;
   while (reader.Next(raw)) {
