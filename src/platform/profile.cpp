@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/blanks.h"
 #include "platform/regular_file.h"
 #include "platform/text_encoding.h"
 #include "platform/user_folders.h"
@@ -15,16 +16,6 @@ namespace {
 DefaultDeviceProvider& Provider() {
   static DefaultDeviceProvider provider;
   return provider;
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // One line of the file as the reader keeps it: without the blanks that lead it or follow its first
@@ -53,11 +44,11 @@ class LineReader {
       inLine = true;
       if (c == '\n') return true;
       const char ch = static_cast<char>(c);
-      const bool skipped = (line.text.empty() || afterEquals) && IsBlank(ch);
+      const bool skipped = (line.text.empty() || afterEquals) && IsBlank(ch, kLineBlanks);
       if (skipped) continue;
       afterEquals = false;
       if (line.text.size() >= kMaxProfileLine) {
-        line.cut = line.cut || !IsBlank(ch);
+        line.cut = line.cut || !IsBlank(ch, kLineBlanks);
         SkipRestOfLine(line.cut);
         return true;
       }
@@ -93,7 +84,8 @@ class LineReader {
       const auto* start = buffer_ + pos_;
       const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(start, '\n', end_ - pos_));
       const auto* stop = lineEnd != nullptr ? lineEnd : buffer_ + end_;
-      nonBlank = nonBlank || std::any_of(start, stop, [](unsigned char c) { return !IsBlank(static_cast<char>(c)); });
+      nonBlank = nonBlank ||
+                 std::any_of(start, stop, [](unsigned char c) { return !IsBlank(static_cast<char>(c), kLineBlanks); });
       pos_ = static_cast<std::size_t>(stop - buffer_);
       if (lineEnd != nullptr) {
         ++pos_;
@@ -177,26 +169,28 @@ ProfileString Lookup(std::string_view section, std::string_view key) {
   bool inSection = false;
   Line raw;
   while (reader.Next(raw)) {
-    std::string_view line = Trim(raw.text);
+    std::string_view line = Trim(raw.text, kLineBlanks);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
       const std::size_t close = line.find(']');
       // A name cut before its end is longer than any name asked for.
       const bool whole = close != std::string_view::npos || !raw.cut;
-      const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+      const std::string_view name =
+          Trim(line.substr(1, close == std::string_view::npos ? line.npos : close - 1), kLineBlanks);
       if (inSection) return result;  // only the first section of a name counts
       inSection = whole && EqualsIgnoringCase(name, section);
       continue;
     }
     if (!inSection) continue;
     const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos || !EqualsIgnoringCase(Trim(line.substr(0, equals)), key)) continue;
+    if (equals == std::string_view::npos || !EqualsIgnoringCase(Trim(line.substr(0, equals), kLineBlanks), key))
+      continue;
     if (raw.cut) {
       file.Fail(std::string(key) + "= of [" + std::string(section) + "] is too long to read");
       result.failure = file.failure();
       return result;
     }
-    std::string_view value = Trim(line.substr(equals + 1));
+    std::string_view value = Trim(line.substr(equals + 1), kLineBlanks);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);
     }
