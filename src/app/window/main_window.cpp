@@ -134,45 +134,48 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::createActions() {
-  const auto make = [this](const QString& text, int command, const QString& tip) {
+  const auto make = [this](const QString& text, const char* name, int command, const QString& tip) {
     auto* action = new QAction(text, this);
+    action->setObjectName(QString::fromLatin1(name));
     action->setData(command);
     action->setStatusTip(tip);
     return action;
   };
-  openAct_ = make(tr("&Open..."), CM_OPEN, tr("Load a text file"));
+  openAct_ = make(tr("&Open..."), "open", CM_OPEN, tr("Load a text file"));
   openAct_->setShortcuts(Keys("Ctrl+O", QKeySequence::Open));
   connect(openAct_, &QAction::triggered, this, &MainWindow::open);
 
-  closeAct_ = make(tr("&Close"), CM_CLOSE, tr("Let the document go"));
+  closeAct_ = make(tr("&Close"), "close", CM_CLOSE, tr("Let the document go"));
   closeAct_->setShortcuts(Keys("Ctrl+W", QKeySequence::Close));
   connect(closeAct_, &QAction::triggered, this, &MainWindow::closeDocument);
 
-  layoutPageAct_ = make(tr("&Layout Page..."), CM_LAYOUTPAGE, tr("Set the margins, columns, tabs and title"));
+  layoutPageAct_ =
+      make(tr("&Layout Page..."), "layoutPage", CM_LAYOUTPAGE, tr("Set the margins, columns, tabs and title"));
   connect(layoutPageAct_, &QAction::triggered, this, &MainWindow::layoutPage);
 
-  setupPrinterAct_ = make(tr("&Setup Printer..."), CM_SETUPPRINTER, tr("Set the paper, or choose another printer"));
+  setupPrinterAct_ =
+      make(tr("&Setup Printer..."), "setupPrinter", CM_SETUPPRINTER, tr("Set the paper, or choose another printer"));
   connect(setupPrinterAct_, &QAction::triggered, this, &MainWindow::setupPrinter);
 
-  exitAct_ = make(tr("E&xit"), CM_EXITAPP, tr("End the program"));
+  exitAct_ = make(tr("E&xit"), "exit", CM_EXITAPP, tr("End the program"));
   exitAct_->setShortcuts(Keys("Ctrl+Q", QKeySequence::Quit));
   connect(exitAct_, &QAction::triggered, this, &QWidget::close);
 
-  pasteOverAct_ = make(tr("&Paste Over"), CM_PASTEOVER, tr("Make the clipboard's text the document"));
+  pasteOverAct_ = make(tr("&Paste Over"), "pasteOver", CM_PASTEOVER, tr("Make the clipboard's text the document"));
   pasteOverAct_->setShortcuts(Keys("Ctrl+V", QKeySequence::Paste));
   connect(pasteOverAct_, &QAction::triggered, this, &MainWindow::pasteOver);
 
-  titleFontAct_ = make(tr("&Title..."), CM_TITLEFONT, tr("Choose the face and style of the title line"));
+  titleFontAct_ = make(tr("&Title..."), "titleFont", CM_TITLEFONT, tr("Choose the face and style of the title line"));
   connect(titleFontAct_, &QAction::triggered, this, &MainWindow::chooseTitleFont);
 
-  bodyFontAct_ = make(tr("&Body..."), CM_BODYFONT, tr("Choose the face and style of the text"));
+  bodyFontAct_ = make(tr("&Body..."), "bodyFont", CM_BODYFONT, tr("Choose the face and style of the text"));
   connect(bodyFontAct_, &QAction::triggered, this, &MainWindow::chooseBodyFont);
 
-  helpAct_ = make(tr("&Help..."), CM_HELPINDEX, tr("Open the help page"));
+  helpAct_ = make(tr("&Help..."), "help", CM_HELPINDEX, tr("Open the help page"));
   helpAct_->setShortcuts(Keys("F1", QKeySequence::HelpContents));
   connect(helpAct_, &QAction::triggered, this, &MainWindow::showHelp);
 
-  aboutAct_ = make(tr("&About..."), CM_ABOUT, tr("Show the program's version"));
+  aboutAct_ = make(tr("&About..."), "about", CM_ABOUT, tr("Show the program's version"));
   connect(aboutAct_, &QAction::triggered, this, &MainWindow::about);
 }
 
