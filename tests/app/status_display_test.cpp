@@ -40,9 +40,9 @@ const std::string kTabSize = "TextOut(154,32,\"8 Tab Size\")";
 const Texts kDocumentLines = {"TextOut(7,48,\" pgs    pts    lpp     x%\")", "TextOut(154,64,\"readme.txt\")",
                               "TextOut(154,80,\"80 Maxlen\")", "TextOut(154,96,\"250 Lines\")"};
 
-class PaintStatusTest : public ::testing::Test {
+class StatusDisplayTest : public ::testing::Test {
  protected:
-  PaintStatusTest() {
+  StatusDisplayTest() {
     session.metrics.horzRes = 2400;
     session.metrics.vertRes = 3150;
     session.bodyFont().height100 = testing::kHeight100;
@@ -66,7 +66,7 @@ class PaintStatusTest : public ::testing::Test {
   RecordingDC paint;
 };
 
-TEST_F(PaintStatusTest, WithADocumentDrawsEveryLineAndListsTheCandidates) {
+TEST_F(StatusDisplayTest, WithADocumentDrawsEveryLineAndListsTheCandidates) {
   LoadExample();
   const StatusView view = Paint(paint);
   Texts expected = {kTitleFace, kBodyFace, kTabSize};
@@ -81,7 +81,7 @@ TEST_F(PaintStatusTest, WithADocumentDrawsEveryLineAndListsTheCandidates) {
 }
 
 // What each text stands for and how it may be cut is what the screen reader and the listing go by.
-TEST_F(PaintStatusTest, EveryTextKnowsWhatItIsAndWhereItMayBeCut) {
+TEST_F(StatusDisplayTest, EveryTextKnowsWhatItIsAndWhereItMayBeCut) {
   LoadExample();
   session.ComputeFitTable();
   const std::vector<PanelText> expected = {
@@ -96,7 +96,7 @@ TEST_F(PaintStatusTest, EveryTextKnowsWhatItIsAndWhereItMayBeCut) {
   EXPECT_EQ(ViewOf(session).texts, expected);
 }
 
-TEST_F(PaintStatusTest, DrawsThePreviewFirstInTheBoxOfSevenBySixteenCells) {
+TEST_F(StatusDisplayTest, DrawsThePreviewFirstInTheBoxOfSevenBySixteenCells) {
   LoadExample();
   Paint(paint);
   ASSERT_GE(paint.calls.size(), 3u);
@@ -106,7 +106,7 @@ TEST_F(PaintStatusTest, DrawsThePreviewFirstInTheBoxOfSevenBySixteenCells) {
   EXPECT_EQ(paint.originY, 0);
 }
 
-TEST_F(PaintStatusTest, WithoutADocumentDrawsOnlyFontsAndTabSizeAndListsNothing) {
+TEST_F(StatusDisplayTest, WithoutADocumentDrawsOnlyFontsAndTabSizeAndListsNothing) {
   session.table.selected = 3;
   const StatusView view = Paint(paint);
   EXPECT_EQ(TextsOf(paint), (Texts{kTitleFace, kBodyFace, kTabSize}));
@@ -117,7 +117,7 @@ TEST_F(PaintStatusTest, WithoutADocumentDrawsOnlyFontsAndTabSizeAndListsNothing)
   EXPECT_EQ(session.table.selected, 3);
 }
 
-TEST_F(PaintStatusTest, WithTheTitleOffLeavesRowZeroEmpty) {
+TEST_F(StatusDisplayTest, WithTheTitleOffLeavesRowZeroEmpty) {
   session.settings.printTitle = 0;
   session.settings.tabSize = 4;
   LoadExample();
@@ -127,7 +127,7 @@ TEST_F(PaintStatusTest, WithTheTitleOffLeavesRowZeroEmpty) {
   EXPECT_EQ(TextsOf(paint), expected);
 }
 
-TEST_F(PaintStatusTest, ADocumentWithoutANameStillShowsItsLengthAndLines) {
+TEST_F(StatusDisplayTest, ADocumentWithoutANameStillShowsItsLengthAndLines) {
   LoadExample("no separator here");
   Paint(paint);
   const Texts texts = TextsOf(paint);
@@ -137,7 +137,7 @@ TEST_F(PaintStatusTest, ADocumentWithoutANameStillShowsItsLengthAndLines) {
   EXPECT_EQ(texts[6], "TextOut(154,96,\"250 Lines\")");
 }
 
-TEST_F(PaintStatusTest, APaintKeepsThePickedRowWhileTheRowsStayAndPutsTheDefaultBackWhenTheyChange) {
+TEST_F(StatusDisplayTest, APaintKeepsThePickedRowWhileTheRowsStayAndPutsTheDefaultBackWhenTheyChange) {
   LoadExample();
   Paint(paint);
   SelectFitRow(session.table, 0);
@@ -148,13 +148,13 @@ TEST_F(PaintStatusTest, APaintKeepsThePickedRowWhileTheRowsStayAndPutsTheDefault
   EXPECT_EQ(session.table.selected, 2);
 }
 
-TEST_F(PaintStatusTest, DrawsInTheCellsOfTheSystemFont) {
+TEST_F(StatusDisplayTest, DrawsInTheCellsOfTheSystemFont) {
   DrawCell(paint, {8, 20}, 22, 4, "name");
   DrawCount(paint, {8, 20}, 3, 6, -5, "Lines");
   EXPECT_EQ(TextsOf(paint), (Texts{"TextOut(176,80,\"name\")", "TextOut(24,120,\"-5 Lines\")"}));
 }
 
-TEST_F(PaintStatusTest, TextsTooWideForThePanelAreShortenedWithAnEllipsis) {
+TEST_F(StatusDisplayTest, TextsTooWideForThePanelAreShortenedWithAnEllipsis) {
   // The recording context sets every character 6 wide: the 13 cells of 7 right of the info column, less
   // a cell of margin, hold 15 characters, the ellipsis one of them.
   std::strcpy(session.bodyFont().logFont.lfFaceName, "Liberation Sans Narrow Condensed");
@@ -177,7 +177,7 @@ TEST_F(PaintStatusTest, TextsTooWideForThePanelAreShortenedWithAnEllipsis) {
 
 // Toolkits paint for reasons of their own (a control's repaint can repaint the panel beneath it): a
 // drawing alone must keep the row that the user picked.
-TEST_F(PaintStatusTest, DrawingAloneChangesNeitherTheTableNorTheList) {
+TEST_F(StatusDisplayTest, DrawingAloneChangesNeitherTheTableNorTheList) {
   LoadExample();
   Paint(paint);
   SelectFitRow(session.table, 0);
@@ -196,7 +196,7 @@ TEST_F(PaintStatusTest, DrawingAloneChangesNeitherTheTableNorTheList) {
   EXPECT_EQ(ViewOf(session).candidates.selected, 2);
 }
 
-TEST_F(PaintStatusTest, ACountKeepsToItsThirtyTwoCharacters) {
+TEST_F(StatusDisplayTest, ACountKeepsToItsThirtyTwoCharacters) {
   DrawCount(paint, {7, 16}, 0, 0, -32768, "a label far longer than the room for it");
   EXPECT_EQ(TextsOf(paint), (Texts{"TextOut(0,0,\"-32768 a label far longer than \")"}));
   EXPECT_EQ(CountText(-32768, "a label far longer than the room for it"), "-32768 a label far longer than ");
