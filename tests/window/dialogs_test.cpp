@@ -554,10 +554,7 @@ void DialogsTest::aFolderWithABlankAndACommaChosenInSetupPrinterIsWrittenEscaped
 }
 
 void DialogsTest::setupPrinterListsTheQueuesAndPrintsOnTheOneChosen() {
-  if (!StartOfficeAnd("lab")) {
-    if (testing::InCi()) QFAIL(qPrintable(QString::fromStdString(cups_->error())));
-    QSKIP("no private CUPS scheduler (it needs root)");
-  }
+  if (!StartOfficeAnd("lab")) QUIRA_QSKIP_OUTSIDE_CI(cups_->error());
   QStringList printers;
   QStringList papers;
   SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
@@ -596,10 +593,7 @@ void DialogsTest::setupPrinterListsTheQueuesAndPrintsOnTheOneChosen() {
 // A server that answers a byte every second and a half holds Setup Printer only for its deadlines: the
 // window is back within seconds, nothing was changed, and the printer is unreachable.
 void DialogsTest::setupPrinterThroughAServerThatAnswersSlowlyEndsWithinItsDeadlines() {
-  if (!StartOfficeAnd("lab")) {
-    if (testing::InCi()) QFAIL(qPrintable(QString::fromStdString(cups_->error())));
-    QSKIP("no private CUPS scheduler (it needs root)");
-  }
+  if (!StartOfficeAnd("lab")) QUIRA_QSKIP_OUTSIDE_CI(cups_->error());
   testing::SlowRelay relay(cups_->socket(), std::chrono::milliseconds(1500), testing::SlowRelay::Start::Slow);
   QVERIFY(relay.listening());
   env_->Set("CUPS_SERVER", relay.socket());
@@ -618,10 +612,7 @@ void DialogsTest::setupPrinterThroughAServerThatAnswersSlowlyEndsWithinItsDeadli
 
 // The entry splits at commas, so a queue's comma travels in it escaped and comes back whole at the server.
 void DialogsTest::setupPrinterPrintsOnAQueueWithACommaInItsName() {
-  if (!StartOfficeAnd("co,mma")) {
-    if (testing::InCi()) QFAIL(qPrintable(QString::fromStdString(cups_->error())));
-    QSKIP("no private CUPS scheduler (it needs root)");
-  }
+  if (!StartOfficeAnd("co,mma")) QUIRA_QSKIP_OUTSIDE_CI(cups_->error());
   QStringList printers;
   SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
     printers = Entries(*dialog.printers());
