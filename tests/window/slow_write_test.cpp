@@ -18,12 +18,14 @@
 #include "app/options.h"
 #include "app/window/abort_dialog.h"
 #include "app/window/main_window.h"
+#include "app/window/status_panel.h"
 #include "fit/fit_table.h"
 #include "platform/dialog_template.h"
 #include "platform/driver.h"
 #include "platform/message_box.h"
 #include "platform/qt/install.h"
 #include "platform/scope.h"
+#include "support/pdf_reader.h"
 #include "support/temp_dir.h"
 #include "window/window_support.h"
 
@@ -32,17 +34,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long a page takes to go out, and the slices in which the wait asks the abort procedure, as the
-// drivers do while bytes go out.
-constexpr auto kPageTakes = 600ms;
+// The slices in which the wait for a page asks the abort procedure, as the drivers do while bytes go out.
 constexpr auto kSlice = 5ms;
 
 // The PDF printer's context with a slow end of page: before the PDF driver ends the page, the page's
-// bytes take kPageTakes to leave, unless the job is cancelled meanwhile.
+// bytes take pageTakes to leave, unless the job is cancelled meanwhile.
 class SlowPageDC final : public platform::PrinterDC {
  public:
-  SlowPageDC(std::unique_ptr<platform::PrinterDC> pdf, std::atomic<bool>& inSlowPage, std::atomic<int>& slowPages)
-      : pdf_(std::move(pdf)), inSlowPage_(inSlowPage), slowPages_(slowPages) {}
+  SlowPageDC(std::unique_ptr<platform::PrinterDC> pdf, std::chrono::milliseconds pageTakes,
+             std::atomic<bool>& inSlowPage, std::atomic<int>& slowPages)
+      : pdf_(std::move(pdf)), pageTakes_(pageTakes), inSlowPage_(inSlowPage), slowPages_(slowPages) {}
 
   int GetDeviceCaps(platform::DeviceCap cap) override { return pdf_->GetDeviceCaps(cap); }
   void SetViewportOrg(int x, int y) override { pdf_->SetViewportOrg(x, y); }
@@ -63,7 +64,7 @@ class SlowPageDC final : public platform::PrinterDC {
   int NewFrame() override {
     ++slowPages_;
     inSlowPage_ = true;
-    const auto until = std::chrono::steady_clock::now() + kPageTakes;
+    const auto until = std::chrono::steady_clock::now() + pageTakes_;
     while (std::chrono::steady_clock::now() < until && (!abortProc_ || abortProc_())) {
       std::this_thread::sleep_for(kSlice);
     }
@@ -77,6 +78,7 @@ class SlowPageDC final : public platform::PrinterDC {
 
  private:
   std::unique_ptr<platform::PrinterDC> pdf_;
+  std::chrono::milliseconds pageTakes_;
   std::atomic<bool>& inSlowPage_;
   std::atomic<int>& slowPages_;
   AbortProc abortProc_;
@@ -92,7 +94,7 @@ class SlowPdfDriver final : public platform::Driver {
   std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view device, std::string_view port) override {
     std::unique_ptr<platform::PrinterDC> pdf = pdf_.CreateDC(device, port);
     if (pdf == nullptr) return nullptr;
-    return std::make_unique<SlowPageDC>(std::move(pdf), inSlowPage, slowPages);
+    return std::make_unique<SlowPageDC>(std::move(pdf), pageTakes, inSlowPage, slowPages);
   }
   std::string WhyUnreachable(std::string_view device, std::string_view port) override {
     return pdf_.WhyUnreachable(device, port);
@@ -108,6 +110,8 @@ class SlowPdfDriver final : public platform::Driver {
   }
 
   // Set while a page's bytes are held up, on the job's thread.
+  // How long each page is held up.
+  std::chrono::milliseconds pageTakes = 600ms;
   std::atomic<bool> inSlowPage{false};
   // The pages that have been held up so far.
   std::atomic<int> slowPages{0};
@@ -130,6 +134,14 @@ class PaintCounter final : public QObject {
   const std::atomic<bool>& inSlowPage_;
 };
 
+// The dialog of the job that runs, or null.
+AbortDialog* RunningJobsDialog() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* found = qobject_cast<AbortDialog*>(top); found != nullptr && found->isVisible()) return found;
+  }
+  return nullptr;
+}
+
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
@@ -142,37 +154,79 @@ class SlowWriteTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void init();
+  void cleanup();
   void theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp();
+  void aJobLeftToEndPrintsWhatThePlainPrinterPrintsWhileTheWindowRepaints();
+
+ private:
+  // A window shown on printer (an entry), with the file at path loaded.
+  std::unique_ptr<MainWindow> MakeWindow(const std::string& printer, const std::string& path);
+  // A folder for a printer to write into.
+  std::string Folder(const std::string& name) const;
+  // Selects the row of fewest pages, of at least least pages; gives its pages (0 when none has that many).
+  static int SelectFewestPages(MainWindow& window, int least);
+
+  std::unique_ptr<testing::TempDir> dir_;
+  std::unique_ptr<platform::PlatformScope> scope_;
+  std::unique_ptr<platform::MessageRecorder> messages_;
+  std::unique_ptr<SlowPdfDriver> slow_;
 };
 
-void SlowWriteTest::theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp() {
-  testing::TempDir dir;
-  const std::string out = dir.PathOf("out");
-  std::filesystem::create_directory(out);
-  platform::PlatformScope scope;
-  platform::InstallSystemPlatform(scope);
-  platform::MessageRecorder messages;
+void SlowWriteTest::init() {
+  dir_ = std::make_unique<testing::TempDir>();
+  scope_ = std::make_unique<platform::PlatformScope>();
+  platform::InstallSystemPlatform(*scope_);
+  messages_ = std::make_unique<platform::MessageRecorder>();
   platform::Driver* pdf = platform::FindDriver("PDF");
   QVERIFY(pdf != nullptr);
-  SlowPdfDriver slow(*pdf);
-  scope.Driver("SLOWPDF", &slow);
+  slow_ = std::make_unique<SlowPdfDriver>(*pdf);
+  scope_->Driver("SLOWPDF", slow_.get());
+}
 
+void SlowWriteTest::cleanup() {
+  messages_.reset();
+  scope_.reset();
+  slow_.reset();
+  dir_.reset();
+}
+
+std::unique_ptr<MainWindow> SlowWriteTest::MakeWindow(const std::string& printer, const std::string& path) {
   Options options;
-  options.printer = "Slow PDF,SLOWPDF," + out;
-  MainWindow window(options);
-  window.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&window));
-  window.LoadDocument(QString::fromStdString(dir.Write("long.txt", testing::Lines(250))));
-  // The row of fewest pages past three: enough pages for the check, few enough that a window kept from
-  // its events fails it soon.
+  options.printer = printer;
+  auto window = std::make_unique<MainWindow>(options);
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+  window->LoadDocument(QString::fromStdString(path));
+  return window;
+}
+
+std::string SlowWriteTest::Folder(const std::string& name) const {
+  const std::string folder = dir_->PathOf(name);
+  std::filesystem::create_directory(folder);
+  return folder;
+}
+
+int SlowWriteTest::SelectFewestPages(MainWindow& window, int least) {
   const FitTable& table = window.session().table;
   int row = -1;
   for (int i = 0; i < kFitRows; ++i) {
-    if (table.printedPages[i] > 3 && (row < 0 || table.printedPages[i] < table.printedPages[row])) row = i;
+    if (table.printedPages[i] >= least && (row < 0 || table.printedPages[i] < table.printedPages[row])) row = i;
   }
-  QVERIFY(row >= 0);
-  QVERIFY2(table.printedPages[row] <= 12, qPrintable(QString::number(table.printedPages[row])));
+  if (row < 0) return 0;
   testing::Click(window.list(), row);
+  return table.printedPages[row];
+}
+
+void SlowWriteTest::theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp() {
+  const std::string out = Folder("out");
+  const std::unique_ptr<MainWindow> window =
+      MakeWindow("Slow PDF,SLOWPDF," + out, dir_->Write("long.txt", testing::Lines(250)));
+  QVERIFY(window != nullptr);
+  // Enough pages for the check, few enough that a window kept from its events fails it soon.
+  const int pages = SelectFewestPages(*window, 4);
+  QVERIFY2(pages >= 4 && pages <= 12, qPrintable(QString::number(pages)));
+  SlowPdfDriver& slow = *slow_;
 
   // The window's thread, looked at every 10 ms during the job: how long it was ever kept from its events,
   // the dialog asked to repaint each time, and Cancel clicked once a second page is held up.
@@ -189,10 +243,7 @@ void SlowWriteTest::theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp() {
     const qint64 now = clock.elapsed();
     if (lastTick >= 0 && cancelledAt < 0) longestGap = std::max(longestGap, now - lastTick);
     lastTick = now;
-    AbortDialog* dialog = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (auto* found = qobject_cast<AbortDialog*>(top); found != nullptr && found->isVisible()) dialog = found;
-    }
+    AbortDialog* dialog = RunningJobsDialog();
     if (dialog == nullptr) return;
     if (dialog != watched) {
       watched = dialog;
@@ -207,7 +258,7 @@ void SlowWriteTest::theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp() {
   });
   clock.start();
   ticker.start();
-  QTest::mouseClick(window.printButton(), Qt::LeftButton);
+  QTest::mouseClick(window->printButton(), Qt::LeftButton);
   ticker.stop();
 
   QVERIFY2(cancelledAt >= 0, "the job never got to a second held-up page with the dialog repainting");
@@ -219,11 +270,66 @@ void SlowWriteTest::theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp() {
            qPrintable(QStringLiteral("the job ended %1 ms after Cancel").arg(dialogGoneAt - cancelledAt)));
   // Ended as a cancel ends a job: quietly, the window back, nothing left in the folder, not even the
   // hidden file that the pages were written to.
-  QVERIFY(messages.messages().empty());
-  QVERIFY(window.isEnabled());
-  QVERIFY(window.lastOutput().isEmpty());
+  QVERIFY(messages_->messages().empty());
+  QVERIFY(window->isEnabled());
+  QVERIFY(window->lastOutput().isEmpty());
   QCOMPARE(FilesIn(out), std::vector<std::string>{});
-  QCOMPARE(window.session().printer().status(), 0);
+  QCOMPARE(window->session().printer().status(), 0);
+}
+
+void SlowWriteTest::aJobLeftToEndPrintsWhatThePlainPrinterPrintsWhileTheWindowRepaints() {
+  const std::string file = dir_->Write("notes.txt", testing::Lines(250));
+  const std::string plainOut = Folder("plain");
+  const std::string slowOut = Folder("slow");
+  int pages = 0;
+  {
+    const std::unique_ptr<MainWindow> plain = MakeWindow("Office PDF,PDF," + plainOut, file);
+    QVERIFY(plain != nullptr);
+    pages = SelectFewestPages(*plain, 2);
+    QVERIFY2(pages >= 2 && pages <= 12, qPrintable(QString::number(pages)));
+    QTest::mouseClick(plain->printButton(), Qt::LeftButton);
+    QCOMPARE(plain->lastOutput(), QString::fromStdString(plainOut + "/notes.txt.pdf"));
+  }
+
+  const std::unique_ptr<MainWindow> window = MakeWindow("Slow PDF,SLOWPDF," + slowOut, file);
+  QVERIFY(window != nullptr);
+  QCOMPARE(SelectFewestPages(*window, 2), pages);
+  slow_->pageTakes = 150ms;
+  // The panel, with its fonts and its preview of the page, paints over and over while the job's thread
+  // draws the same document with its own fonts.
+  PaintCounter counter(slow_->inSlowPage);
+  window->panel()->installEventFilter(&counter);
+  QTimer ticker;
+  ticker.setInterval(10);
+  connect(&ticker, &QTimer::timeout, [&] { window->panel()->update(); });
+  ticker.start();
+  QTest::mouseClick(window->printButton(), Qt::LeftButton);
+  ticker.stop();
+  QVERIFY2(counter.paints >= 3 * pages, qPrintable(QString::number(counter.paints)));
+  QCOMPARE(slow_->slowPages.load(), pages);
+
+  const std::string path = slowOut + "/notes.txt.pdf";
+  QCOMPARE(window->lastOutput(), QString::fromStdString(path));
+  QVERIFY(messages_->messages().empty());
+  QCOMPARE(FilesIn(slowOut), std::vector<std::string>{"notes.txt.pdf"});
+  QCOMPARE(testing::PdfPageCount(path), pages);
+  const std::string text = testing::PdfText(path);
+  QVERIFY(text.find("line 1 of the document") != std::string::npos);
+  QVERIFY(text.find("line 250 of the document") != std::string::npos);
+  // Word for word and box for box what the same job printed with nothing else going on.
+  const std::vector<testing::PdfWord> expected = testing::PdfWords(plainOut + "/notes.txt.pdf");
+  const std::vector<testing::PdfWord> printed = testing::PdfWords(path);
+  QVERIFY(!expected.empty());
+  QCOMPARE(printed.size(), expected.size());
+  for (std::size_t i = 0; i < printed.size(); ++i) {
+    const testing::PdfWord& a = printed[i];
+    const testing::PdfWord& b = expected[i];
+    QVERIFY2(a.page == b.page && a.text == b.text && a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax &&
+                 a.yMax == b.yMax,
+             qPrintable(QStringLiteral("word %1: %2 against %3")
+                            .arg(i)
+                            .arg(QString::fromStdString(a.text), QString::fromStdString(b.text))));
+  }
 }
 
 }  // namespace quira
