@@ -102,15 +102,9 @@ class Driver {
   virtual bool ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) = 0;
 };
 
-// Registers driver under name (not owned); nullptr removes the name. Returns the driver that the name
-// had before, or null.
-Driver* RegisterDriver(std::string_view name, Driver* driver);
-// The driver of that name, matched without regard to case; null when there is none.
-Driver* FindDriver(std::string_view name);
-// The driver that a module file name loads: the name without one ".DRV" at its end, matched as above.
-Driver* LoadDriverModule(std::string_view fileName);
+class Platform;
 
-// The dialog that the setup of a driver shows; the window installs one.
+// The dialog that the setup of a driver shows; the window has one.
 class DriverSetupDialog {
  public:
   virtual ~DriverSetupDialog() = default;
@@ -119,13 +113,12 @@ class DriverSetupDialog {
   virtual bool Run(OwnerWindow& owner, PrinterSetup& setup) = 0;
 };
 
-// Installs dialog (not owned); nullptr removes it. Returns the one installed before.
-DriverSetupDialog* SetDriverSetupDialog(DriverSetupDialog* dialog);
-
-// The driver's own setup: shows the installed dialog on the settings of printer, whose driver is driver,
-// and keeps what the user confirms. A printer that cannot be reached shows no settings, and another can
-// still be chosen. Returns the other printer that the user chose for the rest of the run, whose settings
-// its driver then keeps; none when the user kept the printer, cancelled, or no dialog is installed.
-std::optional<PrinterName> RunDeviceMode(Driver& driver, OwnerWindow& owner, const PrinterName& printer);
+// The driver's own setup: shows platform's setup dialog on the settings of printer, whose driver is
+// driver, and keeps what the user confirms. A printer that cannot be reached shows no settings, and
+// another can still be chosen. Returns the other printer that the user chose for the rest of the run,
+// whose settings its driver (one of platform's) then keeps; none when the user kept the printer,
+// cancelled, or platform has no setup dialog.
+std::optional<PrinterName> RunDeviceMode(const Platform& platform, Driver& driver, OwnerWindow& owner,
+                                         const PrinterName& printer);
 
 }  // namespace quira::platform

@@ -13,13 +13,12 @@ namespace quira::platform {
 std::string ProfilePath();
 
 // The value of key in section, compared without regard to case, with the blanks around it removed;
-// fallback when the file, the section or the key is missing, or the file cannot be read. The key
-// "device" of section "windows", when the file lacks it, is answered by the default-device provider.
+// fallback when the file, the section or the key is missing, or the file cannot be read.
 std::string GetProfileString(std::string_view section, std::string_view key, std::string_view fallback);
 
 // What the profile holds for a key, or why it could not be read.
 struct ProfileString {
-  // None when the section or the key is missing (or the default device provider has nothing).
+  // None when the section or the key is missing (or the default-device provider has nothing).
   std::optional<std::string> value;
   // Not empty when the profile exists but cannot be read, when $QUIRA_WININI names no file that can be
   // read, or when the key's value is longer than the reader keeps: the file and the reason. The value
@@ -38,7 +37,5 @@ inline constexpr std::size_t kMaxProfileLine = 64 * 1024;
 // Answers the default device entry ("device,driver,port") when the profile has none; nullopt lets the
 // caller's fallback stand.
 using DefaultDeviceProvider = std::function<std::optional<std::string>()>;
-// Installs provider (none with an empty one) and returns the one installed before.
-DefaultDeviceProvider SetDefaultDeviceProvider(DefaultDeviceProvider provider);
 
 }  // namespace quira::platform

@@ -18,10 +18,11 @@ constexpr std::size_t kMinIndexBytes = 256;
 
 }  // namespace
 
-LineStore::LineStore(LineSource& source, LineFilter& filter) {
+LineStore::LineStore(LineSource& source, LineFilter& filter, platform::MessagePresenter& presenter)
+    : presenter_(&presenter) {
   const std::int64_t size = source.Size();
   if (size < 0 || size > kMaxSourceBytes) {
-    lastError_ = ReportError(202, "ERROR");
+    lastError_ = platform::Report(*presenter_, platform::Failure::StoreAlloc);
     return;
   }
   // A source gives at most one line more than it has bytes, and a document holds at most kMaxLines: the
@@ -117,13 +118,13 @@ std::int16_t LineStore::AllocBlock(std::size_t bytes, platform::BlockHandle& han
   handle = platform::GlobalAlloc(bytes);
   if (handle == 0) {
     lastError_ = 202;
-    ReportError(202, "ERROR");
+    platform::Report(*presenter_, platform::Failure::StoreAlloc);
     return 202;
   }
   address = platform::GlobalLock(handle);
   if (address == nullptr) {
     lastError_ = 203;
-    ReportError(203, "ERROR");
+    platform::Report(*presenter_, platform::Failure::StoreLock);
     return 203;
   }
   return 0;
@@ -134,14 +135,14 @@ std::int16_t LineStore::ResizeBlock(platform::BlockHandle handle, std::size_t by
     lastError_ = 0;
     return 0;
   }
-  lastError_ = ReportError(204, "ERROR");
+  lastError_ = platform::Report(*presenter_, platform::Failure::StoreMoved);
   return 204;
 }
 
 std::int16_t LineStore::AppendLine(const char* line, std::int16_t length) {
   if (capacity_ < entryCount_) {
     lastError_ = 206;
-    ReportError(206, "ERROR");
+    platform::Report(*presenter_, platform::Failure::StoreLinesFull);
     return 0;
   }
   const std::size_t n = static_cast<std::size_t>(length);
@@ -153,7 +154,7 @@ std::int16_t LineStore::AppendLine(const char* line, std::int16_t length) {
   }
   if (!(textLimit_ > p + n)) {
     lastError_ = 207;
-    ReportError(207, "ERROR");
+    platform::Report(*presenter_, platform::Failure::StoreTextFull);
     return 0;
   }
   std::memcpy(textBase_ + p, line, n);

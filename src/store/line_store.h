@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/heap.h"
+#include "platform/message_box.h"
 
 namespace quira {
 
@@ -20,8 +21,8 @@ class LineStore {
   static constexpr std::int64_t kMaxSourceBytes = INT32_MAX;
 
   // Loads the whole source. Always yields a store; lastError() tells whether loading succeeded, and every
-  // failure has been reported already.
-  LineStore(LineSource& source, LineFilter& filter);
+  // failure has been reported through presenter already.
+  LineStore(LineSource& source, LineFilter& filter, platform::MessagePresenter& presenter);
   ~LineStore();
   LineStore(const LineStore&) = delete;
   LineStore& operator=(const LineStore&) = delete;
@@ -51,6 +52,8 @@ class LineStore {
   std::int16_t AppendLine(const char* line, std::int16_t length);
   std::int16_t Shrink();
 
+  // Where the failures of the load go; only the load reports.
+  platform::MessagePresenter* presenter_;
   platform::BlockHandle textHandle_ = 0;
   char* textBase_ = nullptr;
   std::size_t textLimit_ = 0;  // an offset from textBase_, as every position below

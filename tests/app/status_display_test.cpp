@@ -87,7 +87,8 @@ class PaintStatusTest : public ::testing::Test {
   }
   std::int16_t Paint(platform::DeviceContext* dc) { return PaintStatus(window, dc, session); }
 
-  Session session{testing::Entry(testing::kNoPrinter)};
+  platform::Platform platform_;
+  Session session{platform_, testing::Entry(testing::kNoPrinter)};
   FakeWindow window;
   RecordingDC paint;
 };

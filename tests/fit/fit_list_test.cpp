@@ -163,7 +163,7 @@ class RecordingListBox final : public ListBox {
 
 class FillFitListTest : public ::testing::Test {
  protected:
-  FillFitListTest() : font(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial") {
+  FillFitListTest() : font(platform_, platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial") {
     font.height100 = testing::kHeight100;
     font.width100 = testing::kWidth100;
     metrics = ExampleMetrics();
@@ -177,6 +177,8 @@ class FillFitListTest : public ::testing::Test {
   FitTable table;
   PageMetrics metrics;
   LayoutSettings settings;
+  // Ahead of the font, which it measures (with no fonts: the test sets the measures).
+  const platform::Platform platform_;
   FontSpec font;
   std::shared_ptr<LineStore> document;
   RecordingListBox list;

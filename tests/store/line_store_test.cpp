@@ -20,7 +20,7 @@ namespace {
 using platform::HeapOp;
 using testing::ScriptedSource;
 
-class LineStoreTest : public ::testing::Test {
+class LineStoreTest : public ::testing::Test, protected testing::SessionFixture {
  protected:
   void TearDown() override { platform::ClearHeapFailures(); }
 
@@ -30,14 +30,12 @@ class LineStoreTest : public ::testing::Test {
     return lines;
   }
 
-  Session session{testing::Entry(testing::kNoPrinter)};
   TextRenderer& renderer = session.renderer();
-  platform::MessageRecorder messages;
 };
 
 TEST_F(LineStoreTest, HoldsTheTitleAndEveryLineByNumber) {
   ScriptedSource source(1000, "93-05-17 14.02  /text/readme.txt", {"first", "second", "third"});
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   EXPECT_EQ(store.lastError(), 0);
   EXPECT_EQ(store.LineCount(), 3);
   EXPECT_STREQ(store.Line(0), "93-05-17 14.02  /text/readme.txt");
@@ -52,7 +50,7 @@ TEST_F(LineStoreTest, HoldsTheTitleAndEveryLineByNumber) {
 TEST_F(LineStoreTest, ACompleteLoadIsTrimmedToItsUsedSize) {
   // Title "T" (2 bytes), then "ab" and "cde" with their NULs: 9 bytes used.
   ScriptedSource source(500, "T", {"ab", "cde"});
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   EXPECT_EQ(store.lastError(), 0);
   EXPECT_EQ(store.TextBlockSize(), 9u + 16u);
   EXPECT_EQ(store.IndexBlockSize(), (2u + 3u) * 4u);
@@ -61,7 +59,7 @@ TEST_F(LineStoreTest, ACompleteLoadIsTrimmedToItsUsedSize) {
 
 TEST_F(LineStoreTest, MaxLengthCountsCharactersAfterExpansionAndTrimming) {
   ScriptedSource source(1000, "T", {"ab   ", "a\tb", "caf\xC3\xA9 au lait", ""});
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   // "a", seven blanks, "b" is the longest: 9 characters; the UTF-8 line has 12 characters in 13 bytes.
   EXPECT_EQ(store.maxLength(), 12);
   EXPECT_STREQ(store.Line(1), "ab");
@@ -70,14 +68,14 @@ TEST_F(LineStoreTest, MaxLengthCountsCharactersAfterExpansionAndTrimming) {
 
 TEST_F(LineStoreTest, WithNoLinesMaxLengthIsZero) {
   ScriptedSource source(1000, "T", {});
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   EXPECT_EQ(store.LineCount(), 0);
   EXPECT_EQ(store.maxLength(), 0);
 }
 
 TEST_F(LineStoreTest, AnEmptySourceIsAnEmptyDocument) {
   ScriptedSource source(0, "00-01-01 00.00  /empty", {"never read"});
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   EXPECT_EQ(store.lastError(), 0);
   EXPECT_EQ(store.LineCount(), 0);
   EXPECT_STREQ(store.Line(0), "00-01-01 00.00  /empty");
@@ -89,7 +87,7 @@ TEST_F(LineStoreTest, TheTitleHasRoomOfItsOwnInATinySource) {
   const std::string title = "21-12-26 10.00  /a/very/long/path/to/a/file/that/holds/one/letter.txt";
   const std::string longest(511, 'x');
   ScriptedSource source(2, title, {longest, longest, longest});
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   EXPECT_EQ(store.lastError(), 0);
   ASSERT_EQ(store.LineCount(), 3);
   EXPECT_EQ(store.Line(0), title);
@@ -117,7 +115,7 @@ TEST_P(SixtyFourKTest, ALineThatWouldReachThePiecesLastByteStartsAtTheNextPiece)
   lines.push_back(std::string(static_cast<std::size_t>(c.length), 'x'));
   lines.push_back("after");
   ScriptedSource source(100000, "T", lines);
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   ASSERT_EQ(store.lastError(), 0);
   EXPECT_EQ(store.EntryOffset(128), 65026u);
   EXPECT_EQ(store.EntryOffset(129), c.expectedStart);
@@ -139,12 +137,12 @@ TEST_F(LineStoreTest, ANulOnTheBlocksLastByteIsStoredAndNoLineGoesPastTheBlock) 
   const std::string longest(511, 'y');
   {
     ScriptedSource source(1, "T", {longest, longest});
-    LineStore store(source, renderer);
+    LineStore store(source, renderer, messages);
     EXPECT_EQ(store.lastError(), 0);
     EXPECT_EQ(store.LineCount(), 2);
   }
   ScriptedSource source(1, "T", {"kept", longest, std::string(507, 'y')});
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   EXPECT_EQ(store.lastError(), 206);
   EXPECT_EQ(store.LineCount(), 2);
   EXPECT_STREQ(store.Line(1), "kept");
@@ -169,7 +167,7 @@ class CapacityTest : public LineStoreTest, public ::testing::WithParamInterface<
 TEST_P(CapacityTest, TheIndexHoldsWhatItsSizeAllows) {
   const CapacityCase& c = GetParam();
   ScriptedSource source(c.size, "T", std::vector<std::string>(static_cast<std::size_t>(c.linesOffered), ""));
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   EXPECT_EQ(store.LineCount(), c.linesKept);
   EXPECT_EQ(store.lastError(), c.error);
   if (c.error == 206) {
@@ -190,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CapacityTest,
 
 TEST_F(LineStoreTest, AFullIndexLeavesBothBlocksUntrimmed) {
   ScriptedSource source(32768, "T", std::vector<std::string>(16383, ""));
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   EXPECT_EQ(store.lastError(), 206);
   // The title, 512 bytes for each of the 16382 lines, and a line's room for each of 128 boundaries.
   EXPECT_EQ(store.TextBlockSize(), 2u + 16382u * 512u + 128u * 512u);
@@ -199,7 +197,7 @@ TEST_F(LineStoreTest, AFullIndexLeavesBothBlocksUntrimmed) {
 
 TEST_F(LineStoreTest, AFullIndexThatCompletesTrimsWithoutGrowingIt) {
   ScriptedSource source(32768, "T", std::vector<std::string>(16382, "z"));
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   EXPECT_EQ(store.lastError(), 0);
   EXPECT_EQ(store.IndexBlockSize(), 65536u);
   EXPECT_TRUE(messages.messages().empty());
@@ -210,7 +208,7 @@ TEST_F(LineStoreTest, AFullIndexOfTheLongestLinesFitsWithTheRoomSkippedAtEveryBo
   // asked for, a few bytes short of its end.
   const std::string longest(511, 'w');
   ScriptedSource source(32768, "T", std::vector<std::string>(16382, longest));
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   EXPECT_EQ(store.lastError(), 0);
   ASSERT_EQ(store.LineCount(), 16382);
   EXPECT_EQ(store.Line(16382), longest);
@@ -221,7 +219,7 @@ TEST_F(LineStoreTest, AFullIndexOfTheLongestLinesFitsWithTheRoomSkippedAtEveryBo
 TEST_F(LineStoreTest, ExpansionUsesTheTabSizeInForceAtLoading) {
   session.settings.tabSize = 4;
   ScriptedSource source(1000, "T", {"\tx\ty"});
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   EXPECT_STREQ(store.Line(1), "    x   y");
 }
 
@@ -246,7 +244,7 @@ TEST_P(HeapFailureTest, AFailedBlockIsReportedAndTheStoreStaysSafe) {
   platform::FailNthHeapCall(c.op, c.nth);
   {
     ScriptedSource source(500, "T /x/name.txt", {"one", "two"});
-    LineStore store(source, renderer);
+    LineStore store(source, renderer, messages);
     EXPECT_EQ(store.lastError(), c.error);
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].caption, "ERROR");
@@ -293,7 +291,7 @@ class HugeSource final : public LineSource {
 TEST_F(LineStoreTest, ASourceTooLargeForThe32BitSizeGives202WithoutTryingToAllocate) {
   platform::FailNthHeapCall(HeapOp::Alloc, 1);
   HugeSource source;
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   EXPECT_EQ(store.lastError(), 202);
   EXPECT_EQ(store.LineCount(), 0);
   // The armed failure is still waiting: no allocation was asked for.
@@ -314,7 +312,7 @@ class DocumentNameTest : public LineStoreTest, public ::testing::WithParamInterf
 
 TEST_P(DocumentNameTest, IsTheTextAfterTheLastSeparator) {
   ScriptedSource source(1000, GetParam().title, {});
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, messages);
   EXPECT_STREQ(store.DocumentName(), GetParam().name);
 }
 
