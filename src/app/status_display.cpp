@@ -125,10 +125,9 @@ void DrawStatus(StatusWindow& window, platform::DeviceContext* hdc, const Sessio
   }
 }
 
-std::int16_t PaintStatus(StatusWindow& window, platform::DeviceContext* hdc, Session& session) {
+void PaintStatus(StatusWindow& window, platform::DeviceContext* hdc, Session& session) {
   RefreshStatus(window, session);
   DrawStatus(window, hdc, session);
-  return 0;
 }
 
 }  // namespace quira

@@ -70,8 +70,8 @@ void RefreshStatus(StatusWindow& window, Session& session);
 // nothing while the window is an icon; changes nothing.
 void DrawStatus(StatusWindow& window, platform::DeviceContext* hdc, const Session& session);
 
-// A whole paint, as a repaint runs it: RefreshStatus, then DrawStatus. Returns 0.
-std::int16_t PaintStatus(StatusWindow& window, platform::DeviceContext* hdc, Session& session);
+// A whole paint, as a repaint runs it: RefreshStatus, then DrawStatus.
+void PaintStatus(StatusWindow& window, platform::DeviceContext* hdc, Session& session);
 
 // Draws text with its top left corner at the panel's cell (column, row).
 void DrawCell(platform::DeviceContext& dc, CellSize cells, int column, int row, std::string_view text);

@@ -70,7 +70,7 @@ std::string ApplyPicture(std::string_view picture, std::string_view input) {
   return out;
 }
 
-std::int16_t FillFitList(ListBox& list, const FitTable& table, const PageMetrics& metrics) {
+void FillFitList(ListBox& list, const FitTable& table, const PageMetrics& metrics) {
   list.ResetContent();
   for (int i = 0; i < kFitRows; ++i) {
     const FitRow& row = table.rows[i];
@@ -78,7 +78,6 @@ std::int16_t FillFitList(ListBox& list, const FitTable& table, const PageMetrics
     list.AddString(FormatListRow(ListNumbers(row, table.printedPages[i], metrics)));
   }
   list.SetCurSel(table.selected);
-  return 0;
 }
 
 }  // namespace quira

@@ -64,7 +64,6 @@ std::string ApplyPicture(std::string_view picture, std::string_view input);
 
 // Refills list with one row per candidate with pages, in table order, each showing the pages it prints,
 // and selects table's selected row.
-// Returns 0.
-std::int16_t FillFitList(ListBox& list, const FitTable& table, const PageMetrics& metrics);
+void FillFitList(ListBox& list, const FitTable& table, const PageMetrics& metrics);
 
 }  // namespace quira

@@ -10,11 +10,11 @@ namespace quira::platform {
 
 // The profile's file: $QUIRA_WININI when set, else quira10/win.ini in the user's configuration folder
 // ($XDG_CONFIG_HOME, else ~/.config); empty when there is neither a configuration folder nor a home.
-std::string ProfilePath();
+[[nodiscard]] std::string ProfilePath();
 
 // The value of key in section, compared without regard to case, with the blanks around it removed;
 // fallback when the file, the section or the key is missing, or the file cannot be read.
-std::string GetProfileString(std::string_view section, std::string_view key, std::string_view fallback);
+[[nodiscard]] std::string GetProfileString(std::string_view section, std::string_view key, std::string_view fallback);
 
 // What the profile holds for a key, or why it could not be read.
 struct ProfileString {
@@ -28,7 +28,7 @@ struct ProfileString {
 };
 
 // As GetProfileString, but telling a profile that cannot be read from one without the key.
-ProfileString ReadProfileString(std::string_view section, std::string_view key);
+[[nodiscard]] ProfileString ReadProfileString(std::string_view section, std::string_view key);
 
 // The longest line that the reader keeps, blanks at its start and after its '=' not counted: a value
 // cut there is too long to be read, and the rest of such a line is skipped unread.

@@ -33,7 +33,7 @@ enum class Failure : std::int16_t {
 // The caption of every failure's message.
 inline constexpr std::string_view kErrorCaption = "ERROR";
 
-constexpr std::int16_t Code(Failure failure) {
+[[nodiscard]] constexpr std::int16_t Code(Failure failure) {
   return static_cast<std::int16_t>(failure);
 }
 

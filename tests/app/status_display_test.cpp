@@ -85,7 +85,7 @@ class PaintStatusTest : public ::testing::Test {
   void LoadExample(const std::string& title = "93-05-17 14.02  /text/readme.txt") {
     session.documents.Install(MakeDocument(250, 80, title));
   }
-  std::int16_t Paint(platform::DeviceContext* dc) { return PaintStatus(window, dc, session); }
+  void Paint(platform::DeviceContext* dc) { PaintStatus(window, dc, session); }
 
   platform::Platform platform_;
   Session session{platform_, testing::Entry(testing::kNoPrinter)};
@@ -95,7 +95,7 @@ class PaintStatusTest : public ::testing::Test {
 
 TEST_F(PaintStatusTest, WithADocumentDrawsEveryLineAndListsTheCandidates) {
   LoadExample();
-  EXPECT_EQ(Paint(&paint), 0);
+  Paint(&paint);
   Texts expected = {kTitleFace, kBodyFace, kTabSize};
   expected.insert(expected.end(), kDocumentLines.begin(), kDocumentLines.end());
   EXPECT_EQ(TextsOf(paint), expected);
@@ -151,7 +151,7 @@ TEST_F(PaintStatusTest, ADocumentWithoutANameStillShowsItsLengthAndLines) {
 TEST_F(PaintStatusTest, AnIconOnlyRecomputesTheTable) {
   LoadExample();
   window.iconic = true;
-  EXPECT_EQ(Paint(nullptr), 0);
+  Paint(nullptr);
   EXPECT_EQ(window.taken, 0);
   EXPECT_TRUE(window.own.calls.empty());
   EXPECT_TRUE(window.shown.empty());

@@ -187,7 +187,7 @@ class FillFitListTest : public ::testing::Test {
 TEST_F(FillFitListTest, ListsTheFirstExampleAndSelectsItsDefault) {
   list.rows = {"stale"};
   Compute(250, 80);
-  EXPECT_EQ(FillFitList(list, table, metrics), 0);
+  FillFitList(list, table, metrics);
   EXPECT_EQ(list.rows, (std::vector<std::string>{"    6   16.8     43     99", "    5   14.6     50     85",
                                                  "    4   11.5     63     67", "    3     8.6     84     49",
                                                  "    2     5.7   125     32"}));
