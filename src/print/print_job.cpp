@@ -65,7 +65,8 @@ std::int16_t RunDocument(platform::PrinterDC& dc, PrinterInfo& printer, PrintJob
 std::string StoppedBecause(const PrinterInfo& printer) {
   const std::string& why = printer.statusDetail();
   // The printer's own failures say their reason as it is; the others are the codes that a job left.
-  if (printer.status() == 404 || printer.status() == 405) return why;
+  const platform::Failure status{printer.status()};
+  if (status == platform::Failure::PrinterUnreachable || status == platform::Failure::DeviceEntry) return why;
   return (why.empty() ? std::string("an earlier job failed") : "an earlier job failed: " + why) +
          "; Setup Printer tries the printer again";
 }

@@ -39,10 +39,10 @@ PrinterInfo::PrinterInfo(const platform::Platform& platform, EntrySource source,
 std::int16_t PrinterInfo::ReadProfile() {
   const Entry read = chosenEntry_ ? Entry(*chosenEntry_) : source_ ? source_() : ProfileEntry(*platform_);
   if (!read.unreadable.empty()) {
-    set_status(405, read.unreadable);
+    set_status(platform::Code(platform::Failure::DeviceEntry), read.unreadable);
     deviceString.clear();
     platform_->Report(platform::Failure::DeviceEntry, read.unreadable);
-    return 405;
+    return platform::Code(platform::Failure::DeviceEntry);
   }
   // The entry is a C string, as the tokenizer reads it: a NUL ends it.
   const std::string entry = read.text.substr(0, read.text.find('\0'));
@@ -70,9 +70,9 @@ std::int16_t PrinterInfo::ReadProfile() {
     } else {
       why = " \"" + entry + "\" lacks device, driver or port";
     }
-    set_status(405, where + why);
+    set_status(platform::Code(platform::Failure::DeviceEntry), where + why);
     platform_->Report(platform::Failure::DeviceEntry, statusDetail());
-    return 405;
+    return platform::Code(platform::Failure::DeviceEntry);
   }
   deviceName = *device;
   driverName = *driver;
@@ -88,11 +88,12 @@ std::unique_ptr<platform::InfoContext> PrinterInfo::CreateInfoContext() {
     set_status(0);
   } else if (driverName.empty()) {
     // The entry was refused as it was read, and that report said why.
-    set_status(404, "the printer's entry could not be read");
+    set_status(platform::Code(platform::Failure::PrinterUnreachable), "the printer's entry could not be read");
   } else if (driver == nullptr) {
-    set_status(404, "no printer driver is named " + platform::VisibleText(driverName));
+    set_status(platform::Code(platform::Failure::PrinterUnreachable),
+               "no printer driver is named " + platform::VisibleText(driverName));
   } else {
-    set_status(404, driver->WhyUnreachable(deviceName, portName));
+    set_status(platform::Code(platform::Failure::PrinterUnreachable), driver->WhyUnreachable(deviceName, portName));
   }
   return context;
 }

@@ -117,15 +117,15 @@ std::uint32_t LineStore::EntryOffset(std::uint16_t i) const {
 std::int16_t LineStore::AllocBlock(std::size_t bytes, platform::BlockHandle& handle, void*& address) {
   handle = platform::GlobalAlloc(bytes);
   if (handle == 0) {
-    lastError_ = 202;
+    lastError_ = platform::Code(platform::Failure::StoreAlloc);
     platform::Report(*presenter_, platform::Failure::StoreAlloc);
-    return 202;
+    return platform::Code(platform::Failure::StoreAlloc);
   }
   address = platform::GlobalLock(handle);
   if (address == nullptr) {
-    lastError_ = 203;
+    lastError_ = platform::Code(platform::Failure::StoreLock);
     platform::Report(*presenter_, platform::Failure::StoreLock);
-    return 203;
+    return platform::Code(platform::Failure::StoreLock);
   }
   return 0;
 }
@@ -136,12 +136,12 @@ std::int16_t LineStore::ResizeBlock(platform::BlockHandle handle, std::size_t by
     return 0;
   }
   lastError_ = platform::Report(*presenter_, platform::Failure::StoreMoved);
-  return 204;
+  return platform::Code(platform::Failure::StoreMoved);
 }
 
 std::int16_t LineStore::AppendLine(const char* line, std::int16_t length) {
   if (capacity_ < entryCount_) {
-    lastError_ = 206;
+    lastError_ = platform::Code(platform::Failure::StoreLinesFull);
     platform::Report(*presenter_, platform::Failure::StoreLinesFull);
     return 0;
   }
@@ -153,7 +153,7 @@ std::int16_t LineStore::AppendLine(const char* line, std::int16_t length) {
     index_[entryCount_] = static_cast<std::uint32_t>(p);
   }
   if (!(textLimit_ > p + n)) {
-    lastError_ = 207;
+    lastError_ = platform::Code(platform::Failure::StoreTextFull);
     platform::Report(*presenter_, platform::Failure::StoreTextFull);
     return 0;
   }
