@@ -63,7 +63,7 @@ TEST(SessionStart, ABrokenEntryIsShownBeforeAnythingElseHappens) {
   EXPECT_EQ(session.metrics.logPixelsY, 300);
 }
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public ::testing::Test, protected testing::SessionFixture {
  protected:
   SessionTest() {
     session.metrics.horzRes = 2400;
@@ -71,8 +71,6 @@ class SessionTest : public ::testing::Test {
     session.bodyFont().height100 = testing::kHeight100;
     session.bodyFont().width100 = testing::kWidth100;
   }
-  platform::Platform platform;
-  Session session{platform, testing::Entry(testing::kNoPrinter)};
 };
 
 TEST_F(SessionTest, ComputesTheTableOfTheCurrentDocument) {
@@ -149,8 +147,8 @@ TEST_F(SessionTest, AJobTakesWhatIsInForceWhenItStarts) {
 TEST(SessionEnd, LetsTheDocumentGo) {
   const std::size_t blocks = platform::LiveBlockCount();
   {
-    platform::Platform platform;
-    Session session(platform, testing::Entry(testing::kNoPrinter));
+    testing::SessionFixture fixture;
+    Session& session = fixture.session;
     session.documents.Install(MakeDocument(10, 10));
     EXPECT_GT(platform::LiveBlockCount(), blocks);
   }
