@@ -42,7 +42,7 @@ std::int16_t LoadSource(LineSource& source, LineFilter& filter, DocumentSlot& sl
                         platform::MessagePresenter& presenter) {
   // No repaint while the new store loads (its failures show message boxes) may reach the old one.
   slot.Install(nullptr);
-  LineStore* store = new (std::nothrow) LineStore(source, filter, presenter);
+  LineStore* store = new (std::nothrow) LineStore(source, filter, presenter, slot.memory());
   if (store == nullptr) return platform::Report(presenter, platform::Failure::StoreAlloc);
   const std::int16_t code = store->lastError();
   // A load started from a message box of this one may have installed a document meanwhile; this load
