@@ -18,8 +18,8 @@ namespace quira::platform {
 // The services that the program reaches beneath its logic: the printers' drivers by name, the fonts, the
 // clipboard, where messages go, the dialogs of the desktop and the profile. Whoever starts a face of the
 // program (main, a benchmark, a test) makes one, points it at services that outlive it, and hands it down;
-// nothing else holds a service. A service left null is absent: no fonts measure as zero, no clipboard has
-// no text, no chooser or setup dialog is never shown.
+// nothing else holds a service. A service left null is absent: without fonts every measure is zero,
+// without a clipboard there is never text to paste, and without a chooser or a setup dialog none is shown.
 class Platform {
  public:
   Platform() = default;

@@ -51,8 +51,8 @@ class PrinterInfo final : public PrinterContextSource {
   // A device context to print on, or null.
   std::unique_ptr<platform::PrinterDC> CreateDC();
   // Runs the driver's own setup, owned by owner. Nothing changes and nothing is shown when no driver has
-  // the printer's driver name. Another printer chosen there is this run's default printer from then on: the next
-  // ReadProfile reads it in place of the entry (which is never written).
+  // the printer's driver name. Another printer chosen there is this run's default printer from then on:
+  // the next ReadProfile reads it in place of the entry (which is never written).
   void RunDriverSetup(platform::OwnerWindow& owner);
 
   std::int16_t status() const override { return status_; }
