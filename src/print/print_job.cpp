@@ -9,8 +9,7 @@
 #include "fit/fontspec.h"
 #include "fit/page_metrics.h"
 #include "platform/driver.h"
-#include "platform/message_box.h"
-#include "platform/report_error.h"
+#include "platform/platform.h"
 #include "print/printer_info.h"
 #include "print/text_renderer.h"
 
@@ -92,7 +91,8 @@ JobOutcome RunJobOn(const PrinterInfo::ContextMaker& makeContext, PrintJobHost& 
 std::string StoppedBecause(const PrinterInfo& printer) {
   const std::string& why = printer.statusDetail();
   // The printer's own failures say their reason as it is; the others are the codes that a job left.
-  if (printer.status() == 404 || printer.status() == 405) return why;
+  const platform::Failure status{printer.status()};
+  if (status == platform::Failure::PrinterUnreachable || status == platform::Failure::DeviceEntry) return why;
   return (why.empty() ? std::string("an earlier job failed") : "an earlier job failed: " + why) +
          "; Setup Printer tries the printer again";
 }
@@ -104,7 +104,7 @@ std::int16_t Settle(PrinterInfo& printer, std::int16_t result, const std::string
     return 0;
   }
   const auto code = static_cast<std::int16_t>(kEscapeFailureBase + result);
-  ReportError(code, "ERROR", detail);
+  printer.platform().Report(platform::Failure{code}, detail);
   printer.set_status(code, detail);
   return code;
 }
@@ -127,19 +127,19 @@ const char* Why(NoFit why) {
 }
 
 // A job of no lines would end with no page and no file, which a success would pass off as printed.
-std::int16_t CheckSomethingToPrint(const PrintInputs& in) {
+std::int16_t CheckSomethingToPrint(const platform::Platform& platform, const PrintInputs& in) {
   if (in.document != nullptr && in.document->LineCount() > 0) return 0;
   const std::string name = in.document != nullptr ? in.document->DocumentName() : "";
   const std::string message =
       "Nothing to print: " + (name.empty() ? std::string("the document") : name) + " has no lines";
-  platform::MessageBox(message, "ERROR");
+  platform.Show(message, platform::kErrorCaption);
   return kNothingToPrint;
 }
 
 // A document with lines and no candidate would print nothing; saying nothing would pass that off as a
 // job done. The message names what the user can change: the longest line (in characters, as the panel
 // counts it), the columns, the page.
-std::int16_t CheckLayoutFits(const PrintInputs& in) {
+std::int16_t CheckLayoutFits(const platform::Platform& platform, const PrintInputs& in) {
   if (in.document == nullptr || in.document->LineCount() == 0 || in.row.pages > 0) return 0;
   const NoFit why = in.bodyFont != nullptr ? WhyNoRowFits(in.metrics, in.settings, *in.bodyFont) : NoFit::NoMeasure;
   const int longest = in.document->maxLength();
@@ -148,7 +148,7 @@ std::int16_t CheckLayoutFits(const PrintInputs& in) {
                 "No layout fits: longest line %d character%s, %d column%s, page %d dots wide (%s)", longest,
                 longest == 1 ? "" : "s", static_cast<int>(in.settings.columns), in.settings.columns == 1 ? "" : "s",
                 static_cast<int>(in.metrics.horzRes), Why(why));
-  platform::MessageBox(message, "ERROR");
+  platform.Show(message, platform::kErrorCaption);
   return kNoLayoutFits;
 }
 
@@ -156,11 +156,14 @@ std::int16_t CheckLayoutFits(const PrintInputs& in) {
 
 std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, const PrintInputs& inputs, std::string_view jobName) {
   // A printer that cannot be reached has no page for a layout to fit: its failure is the one to show.
-  if (printer.status() != 0) return ReportError(printer.status(), "ERROR", StoppedBecause(printer));
-  if (const std::int16_t nothing = CheckSomethingToPrint(inputs); nothing != 0) return nothing;
-  if (const std::int16_t noLayout = CheckLayoutFits(inputs); noLayout != 0) return noLayout;
+  const platform::Platform& platform = printer.platform();
+  if (printer.status() != 0) return platform.Report(platform::Failure{printer.status()}, StoppedBecause(printer));
+  if (const std::int16_t nothing = CheckSomethingToPrint(platform, inputs); nothing != 0) return nothing;
+  if (const std::int16_t noLayout = CheckLayoutFits(platform, inputs); noLayout != 0) return noLayout;
   CancelToken cancel;
-  if (!host.ShowAbortDialog(jobName, printer.deviceName, cancel)) return ReportError(401, "ERROR");
+  if (!host.ShowAbortDialog(jobName, printer.deviceName, cancel)) {
+    return platform.Report(platform::Failure::AbortDialog);
+  }
 
   // The job's own copies: the faces take the print heights of this job, and nothing that the window
   // changes meanwhile reaches the job.
@@ -177,7 +180,7 @@ std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, const PrintInput
   host.RunJob([&] { outcome = RunJobOn(makeContext, host, cancel, own, name); });
   host.EnableParent();
   host.CloseAbortDialog();
-  if (!outcome.madeContext) return ReportError(402, "ERROR");
+  if (!outcome.madeContext) return platform.Report(platform::Failure::PrinterContext);
   printer.lastEscapeResult = outcome.lastEscape;
   if (outcome.output) host.DocumentEnded(*outcome.output);
   return Settle(printer, outcome.result, outcome.failureDetail);

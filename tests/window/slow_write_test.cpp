@@ -23,8 +23,8 @@
 #include "platform/dialog_template.h"
 #include "platform/driver.h"
 #include "platform/message_box.h"
+#include "platform/platform.h"
 #include "platform/qt/install.h"
-#include "platform/scope.h"
 #include "support/pdf_reader.h"
 #include "support/temp_dir.h"
 #include "window/window_support.h"
@@ -167,34 +167,36 @@ class SlowWriteTest : public QObject {
   // Selects the row of fewest pages, of at least least pages; gives its pages (0 when none has that many).
   static int SelectFewestPages(MainWindow& window, int least);
 
+  platform::Platform& platform() { return system_->platform(); }
+
   std::unique_ptr<testing::TempDir> dir_;
-  std::unique_ptr<platform::PlatformScope> scope_;
   std::unique_ptr<platform::MessageRecorder> messages_;
   std::unique_ptr<SlowPdfDriver> slow_;
+  std::unique_ptr<platform::SystemPlatform> system_;
 };
 
 void SlowWriteTest::init() {
   dir_ = std::make_unique<testing::TempDir>();
-  scope_ = std::make_unique<platform::PlatformScope>();
-  platform::InstallSystemPlatform(*scope_);
   messages_ = std::make_unique<platform::MessageRecorder>();
-  platform::Driver* pdf = platform::FindDriver("PDF");
+  system_ = std::make_unique<platform::SystemPlatform>();
+  platform().set_presenter(messages_.get());
+  platform::Driver* pdf = platform().FindDriver("PDF");
   QVERIFY(pdf != nullptr);
   slow_ = std::make_unique<SlowPdfDriver>(*pdf);
-  scope_->Driver("SLOWPDF", slow_.get());
+  platform().AddDriver("SLOWPDF", *slow_);
 }
 
 void SlowWriteTest::cleanup() {
-  messages_.reset();
-  scope_.reset();
+  system_.reset();
   slow_.reset();
+  messages_.reset();
   dir_.reset();
 }
 
 std::unique_ptr<MainWindow> SlowWriteTest::MakeWindow(const std::string& printer, const std::string& path) {
   Options options;
   options.printer = printer;
-  auto window = std::make_unique<MainWindow>(options);
+  auto window = std::make_unique<MainWindow>(platform(), options);
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
   window->LoadDocument(QString::fromStdString(path));
