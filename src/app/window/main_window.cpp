@@ -465,10 +465,10 @@ void MainWindow::CloseIfAsked() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (printing_ || inBatch_) {
-    // The job still draws from the session: it is cancelled, as its dialog's Cancel would. A batch
-    // prints nothing more, whether a job runs or a message box about one of its files is up, and the
-    // window closes once the job or the box has ended.
-    if (printing_ && cancel_ != nullptr) cancel_->Cancel();
+    // Whoever closes the window wants nothing more printed: the job is cancelled, as its dialog's Cancel
+    // would, and a batch prints nothing more, whether a job runs or a message box about one of its files
+    // is up. The window closes once the job or the box has ended, as both run from its handlers.
+    if (cancel_ != nullptr) cancel_->Cancel();
     closeAfterJob_ = true;
     event->ignore();
     return;
