@@ -1,5 +1,6 @@
 #include "platform/gdi.h"
 
+#include <mutex>
 #include <unordered_map>
 #include <variant>
 
@@ -12,7 +13,11 @@ using Object = std::variant<LogFont, Pen>;
 constexpr GdiHandle kSystemFont = 1;
 constexpr GdiHandle kBlackPen = 2;
 
+// A print job makes and deletes its fonts on its own thread while the window makes its pens: every use
+// of the table holds its lock. Entries stay where they are until deleted, so a found one may be read
+// after the lock is let go.
 struct Objects {
+  std::mutex mutex;
   std::unordered_map<GdiHandle, Object> live;
   GdiHandle next = 3;
   Objects() {
@@ -28,6 +33,7 @@ Objects& TheObjects() {
 
 GdiHandle Add(Object object) {
   Objects& objects = TheObjects();
+  const std::lock_guard lock(objects.mutex);
   GdiHandle handle = objects.next++;
   if (objects.next == 0) objects.next = 3;
   objects.live.emplace(handle, std::move(object));
@@ -52,17 +58,23 @@ GdiHandle GetStockObject(StockObject object) {
 
 bool DeleteObject(GdiHandle handle) {
   if (IsStockObject(handle)) return true;
-  return TheObjects().live.erase(handle) > 0;
+  Objects& objects = TheObjects();
+  const std::lock_guard lock(objects.mutex);
+  return objects.live.erase(handle) > 0;
 }
 
 const LogFont* FontOf(GdiHandle handle) {
-  auto& live = TheObjects().live;
+  Objects& objects = TheObjects();
+  const std::lock_guard lock(objects.mutex);
+  auto& live = objects.live;
   auto it = live.find(handle);
   return it == live.end() ? nullptr : std::get_if<LogFont>(&it->second);
 }
 
 const Pen* PenOf(GdiHandle handle) {
-  auto& live = TheObjects().live;
+  Objects& objects = TheObjects();
+  const std::lock_guard lock(objects.mutex);
+  auto& live = objects.live;
   auto it = live.find(handle);
   return it == live.end() ? nullptr : std::get_if<Pen>(&it->second);
 }
@@ -72,7 +84,9 @@ bool IsStockObject(GdiHandle handle) {
 }
 
 int LiveObjectCount() {
-  return static_cast<int>(TheObjects().live.size()) - 2;
+  Objects& objects = TheObjects();
+  const std::lock_guard lock(objects.mutex);
+  return static_cast<int>(objects.live.size()) - 2;
 }
 
 int CapsOfSurface(DeviceCap cap, int horzRes, int vertRes, int dpi) {
