@@ -76,6 +76,7 @@ class MainWindowTest : public QObject {
   void theAbortDialogStopsTheJob_data();
   void theAbortDialogStopsTheJob();
   void noSecondJobStartsAndAClosingWindowCancelsTheJobFirst();
+  void theProgramsEndDuringAJobCancelsItAndWaitsForItsThread();
   void exitClosesTheWindowAndTheHelp();
   void aMissingHelpPageSaysWhereItWasLookedFor();
   void aboutShowsTheNameAndTheVersion();
@@ -825,6 +826,24 @@ void MainWindowTest::noSecondJobStartsAndAClosingWindowCancelsTheJobFirst() {
   QCOMPARE(driver_.jobs.size(), std::size_t{1});
   QVERIFY(!driver_.jobs[0].completed);
   QVERIFY(!window_->printing());
+}
+
+void MainWindowTest::theProgramsEndDuringAJobCancelsItAndWaitsForItsThread() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
+  Click(window_->list(), 0);
+  const int pages = window_->session().table.rows[0].pages;
+  QVERIFY(pages > 3);
+  int ended = 0;
+  driver_.onPage = [&](int page) { ended = page; };
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY(ended >= 1);
+  // The application's end takes the window with it while the job runs: the job stops at its next page,
+  // and its thread, which asks the window's thread for each page's end, has let its context go by then.
+  window_.reset();
+  QCOMPARE(driver_.jobs.size(), std::size_t{1});
+  QVERIFY(!driver_.jobs[0].completed);
+  QVERIFY2(driver_.jobs[0].pages < pages, qPrintable(QString::number(driver_.jobs[0].pages)));
 }
 
 void MainWindowTest::exitClosesTheWindowAndTheHelp() {
