@@ -14,7 +14,6 @@ FontSpec::FontSpec(std::uint8_t pitchAndFamily, const char* faceName) {
   std::strncpy(logFont.lfFaceName, faceName, sizeof logFont.lfFaceName - 1);
   logFont.lfFaceName[sizeof logFont.lfFaceName - 1] = '\0';
   Measure();
-  hFont = 0;
 }
 
 std::int16_t FontSpec::Measure() {

@@ -25,11 +25,11 @@ std::int16_t TextRenderer::ExpandLine(char* out, const char* in, std::int16_t) {
 }
 
 std::int16_t TextRenderer::BeginJob(platform::DeviceContext& dc, const PrintInputs& inputs) {
-  // A job left unended gives its fonts back; its device context may be gone, so it is not touched.
+  // A job left unended is let go; its device context may be gone, so it is not touched.
   ReleaseJob();
   hdc_ = &dc;
   curAlign_ = 0;
-  curFont_ = 0;
+  curFont_.reset();
   document_ = inputs.document;
   row_ = inputs.row;
   settings_ = inputs.settings;
@@ -45,12 +45,11 @@ std::int16_t TextRenderer::BeginJob(platform::DeviceContext& dc, const PrintInpu
   return 0;
 }
 
-platform::GdiHandle TextRenderer::MakePrintFont(FontSpec* face, std::int16_t height) {
-  if (face == nullptr) return 0;
+std::optional<platform::LogFont> TextRenderer::MakePrintFont(FontSpec* face, std::int16_t height) {
+  if (face == nullptr) return std::nullopt;
   face->logFont.lfHeight = height;
   face->logFont.lfWidth = 0;
-  face->hFont = platform::CreateFontIndirect(face->logFont);
-  return face->hFont;
+  return face->logFont;
 }
 
 bool TextRenderer::HasMoreLines() const {
@@ -87,15 +86,15 @@ void TextRenderer::PrintTitle(std::int16_t page) {
   hdc_->TextOut(horzRes_, settings_.topMargin, text.data(), static_cast<int>(text.size()));
 }
 
-std::int16_t TextRenderer::SetAlignAndFont(std::uint16_t align, platform::GdiHandle font) {
+std::int16_t TextRenderer::SetAlignAndFont(std::uint16_t align, const std::optional<platform::LogFont>& font) {
   // The device context keeps both across pages, so only a change costs a call.
   if (align != curAlign_) {
     curAlign_ = align;
     hdc_->SetTextAlign(align);
   }
-  if (font != curFont_) {
+  if (font && font != curFont_) {
     curFont_ = font;
-    hdc_->SelectObject(font);
+    hdc_->SetFont(*font);
   }
   return 0;
 }
@@ -121,17 +120,14 @@ std::int16_t TextRenderer::DrawLine(const char* text, std::int16_t length) {
 
 std::int16_t TextRenderer::EndJob() {
   if (hdc_ == nullptr) return 0;
-  hdc_->SelectObject(platform::GetStockObject(platform::StockObject::SystemFont));
+  hdc_->SetFont(platform::kSystemFont);
   ReleaseJob();
   return 0;
 }
 
 void TextRenderer::ReleaseJob() {
-  // The job's own copies of the handles: the fields of the two FontSpecs are the window's to change.
-  platform::DeleteObject(bodyFont_);
-  platform::DeleteObject(titleFont_);
-  bodyFont_ = 0;
-  titleFont_ = 0;
+  bodyFont_.reset();
+  titleFont_.reset();
   document_.reset();
   hdc_ = nullptr;
   lastLine_ = 0;

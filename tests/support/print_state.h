@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/session.h"
-#include "platform/gdi.h"
 #include "support/scripted_source.h"
 
 namespace quira::testing {
@@ -22,7 +21,7 @@ inline constexpr const char* kNoPrinter = "Test,NONE,none";
 // The session that a test of the renderer or the job wants: the printer of printerEntry (tested as the
 // program tests it at its start, so its driver must be registered first), the body face measured 100 high
 // and 40 wide, the default settings, a page of 2400 x 3150 with 1100-unit columns, an empty fit table
-// with row 0 selected. Tells at the end whether every print font was deleted.
+// with row 0 selected.
 class PrintState {
  public:
   explicit PrintState(std::string printerEntry = kNoPrinter) : session_(Entry(std::move(printerEntry))) {
@@ -33,7 +32,6 @@ class PrintState {
     session_.metrics.vertRes = 3150;
     session_.metrics.columnWidth = 1100;
     session_.table.selected = 0;
-    liveObjects_ = platform::LiveObjectCount();
   }
   PrintState(const PrintState&) = delete;
   PrintState& operator=(const PrintState&) = delete;
@@ -46,8 +44,6 @@ class PrintState {
     session_.documents.Install(std::make_shared<LineStore>(source, session_.renderer()));
   }
 
-  bool fontsDeleted() const { return platform::LiveObjectCount() == liveObjects_; }
-
   Session& session() { return session_; }
   LayoutSettings& settings() { return session_.settings; }
   FitTable& table() { return session_.table; }
@@ -59,7 +55,6 @@ class PrintState {
 
  private:
   Session session_;
-  int liveObjects_ = 0;
 };
 
 }  // namespace quira::testing

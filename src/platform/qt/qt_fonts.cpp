@@ -252,8 +252,9 @@ QRawFont RawFontOf(const QFont& font, double emPixels) {
 // The family of a face name. A name that fills the whole field may have been cut to fit it: it stands for
 // the family that it begins.
 QString FamilyNamed(const char* faceName) {
-  const QString name = QString::fromUtf8(faceName);
-  if (std::strlen(faceName) < sizeof(LogFont::lfFaceName) - 1 || QFontDatabase::hasFamily(name)) return name;
+  const std::size_t length = strnlen(faceName, kFaceNameLength);
+  const QString name = QString::fromUtf8(faceName, static_cast<qsizetype>(length));
+  if (length < kFaceNameLength || QFontDatabase::hasFamily(name)) return name;
   for (const QString& family : QFontDatabase::families()) {
     if (family.startsWith(name)) return family;
   }
