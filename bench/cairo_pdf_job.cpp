@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/qt/decode_text.h"
 #include "platform/qt/painter_dc.h"
 #include "platform/qt/qt_fonts.h"
 

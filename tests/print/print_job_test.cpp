@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(Results, ResultTest,
                                            ResultCase{0, "?  (400)", 400}, ResultCase{-6, "?  (394)", 394},
                                            ResultCase{-100, "?  (300)", 300}));
 
-TEST_F(PrintJobTest, AFailedStartDocPrintsNoPageYetStillMakesAndDeletesTheFonts) {
+TEST_F(PrintJobTest, AFailedStartDocPrintsNoPageYetEndsWithTheSystemFont) {
   driver.prepare = [](JobDC& dc) { dc.startDocResult = platform::SP_ERROR; };
   EXPECT_EQ(Print(), 399);
   const std::vector<std::string> expected = {"DisableParent", "SetAbortProc", "StartDoc(notes.txt)",

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/qt/decode_text.h"
 #include "platform/qt/qt_fonts.h"
 
 namespace quira::platform {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/qt/qt_fonts.h"
+#include "platform/qt/decode_text.h"
 
 namespace quira::platform {
 namespace {
