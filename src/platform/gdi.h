@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 // Drawing objects and device contexts, as the logic draws on a window, a page or a recorder.
 namespace quira::platform {
