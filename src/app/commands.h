@@ -1,6 +1,6 @@
 #pragma once
 
-// The numbers of the main window's menu commands and controls.
+// The numbers of the main window's menu commands, which each command's action carries as its data.
 namespace quira {
 
 inline constexpr int CM_OPEN = 105;
@@ -13,8 +13,5 @@ inline constexpr int CM_BODYFONT = 130;
 inline constexpr int CM_TITLEFONT = 131;
 inline constexpr int CM_ABOUT = 148;
 inline constexpr int CM_HELPINDEX = 149;
-
-inline constexpr int ID_LISTBOX = 876;
-inline constexpr int ID_PRINT = 877;
 
 }  // namespace quira

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "fit/fit_list.h"
 #include "platform/gdi.h"
+#include "print/title_line.h"
 
 namespace quira {
 
@@ -15,33 +19,6 @@ class Session;
 struct CellSize {
   std::int16_t width = 0;
   std::int16_t height = 0;
-};
-
-enum class StatusControl { ListBox, PrintButton };
-enum class Visibility { Hidden, Shown };
-
-// What the status panel needs of the main window.
-class StatusWindow {
- public:
-  // Whether the window is minimized.
-  virtual bool IsIconic() const = 0;
-  // A context for the client area with the default font and colours, or null when none can be had. Each
-  // one taken is given back with ReleaseDC.
-  virtual platform::DeviceContext* GetDC() = 0;
-  virtual void ReleaseDC(platform::DeviceContext* dc) = 0;
-  // Whether the control's window has been made yet.
-  virtual bool HasControl(StatusControl control) const = 0;
-  virtual void ShowControl(StatusControl control, Visibility visibility) = 0;
-  // The candidate list, or null while there is none.
-  virtual ListBox* listBox() = 0;
-  // The cell that the panel is laid out in.
-  virtual CellSize cells() const = 0;
-  // How wide the panel is, in pixels: a text of the info column that would run past it is shortened with
-  // an ellipsis. 0 for a panel of no width, whose texts are kept whole.
-  virtual int panelWidth() const = 0;
-
- protected:
-  ~StatusWindow() = default;
 };
 
 // The panel's grid, in cells: 36 wide; the texts of the info column at column 22; the list box at column
@@ -59,23 +36,48 @@ inline constexpr int kButtonRow = 7;
 // The column header above the candidate list.
 inline constexpr std::string_view kListHeader = " pgs    pts    lpp     x%";
 
-// What a repaint brings up to date ahead of the drawing: the fit table of the current document, the
-// controls shown while a document is loaded and hidden while none is, and the candidate list. While the
-// window is an icon it only recomputes the table.
-void RefreshStatus(StatusWindow& window, Session& session);
+// What each text of the panel stands for: a screen reader names it, the listing leaves out the ones that
+// it has written already.
+enum class PanelItem { TitleFace, BodyFace, TabSize, ListHeader, DocumentName, MaxLength, LineCount };
 
-// Draws the panel of window on hdc, or on a context of the window's own when hdc is null: the page
-// preview, the faces, the tab size, and with a document the list's header, its name, longest line and
-// line count. A face name too wide for the panel loses its end, a document's name its middle. Draws
-// nothing while the window is an icon; changes nothing.
-void DrawStatus(StatusWindow& window, platform::DeviceContext* hdc, const Session& session);
+// One text of the panel, at its cell, whole; cut says where it loses characters when it would run past
+// the panel's right edge, and none that it is drawn whole however wide.
+struct PanelText {
+  PanelItem item;
+  int column = 0;
+  int row = 0;
+  std::string text;
+  std::optional<Cut> cut;
 
-// A whole paint, as a repaint runs it: RefreshStatus, then DrawStatus. Returns 0.
-std::int16_t PaintStatus(StatusWindow& window, platform::DeviceContext* hdc, Session& session);
+  bool operator==(const PanelText&) const = default;
+};
+
+// Everything the window shows of a session in words and numbers: the panel's texts in the order they
+// are drawn, and with a document the candidate rows. The painter, the list, the screen reader's
+// descriptions and the command line's listing all read this one view.
+struct StatusView {
+  std::vector<PanelText> texts;
+  // Without a document there is no list and no Print button.
+  bool document = false;
+  CandidateList candidates;
+};
+
+// The view of session as it stands: its fit table is not computed again, so the rows are those of the
+// last computation.
+StatusView ViewOf(const Session& session);
+
+// Draws the panel on dc: the page preview, then the view's texts in cells of the given size. A text that
+// may be cut loses characters where it would run past panelWidth less a cell of margin; a panelWidth of 0
+// keeps every text whole. Changes nothing.
+void DrawStatus(platform::DeviceContext& dc, const Session& session, const StatusView& view, CellSize cells,
+                int panelWidth);
+
+// number and label, as "8 Tab Size", kept to the 31 characters that a count of the panel has room for.
+std::string CountText(std::int16_t number, const char* label);
 
 // Draws text with its top left corner at the panel's cell (column, row).
 void DrawCell(platform::DeviceContext& dc, CellSize cells, int column, int row, std::string_view text);
-// Draws number and label, as "8 Tab Size", at the panel's cell (column, row).
+// Draws CountText(number, label) at the panel's cell (column, row).
 void DrawCount(platform::DeviceContext& dc, CellSize cells, int column, int row, std::int16_t number,
                const char* label);
 

@@ -4,20 +4,6 @@
 
 namespace quira {
 
-void TextListBox::ResetContent() {
-  rows_.clear();
-  selection_ = -1;
-}
-
-void TextListBox::AddString(std::string_view text) {
-  rows_.emplace_back(text);
-}
-
-void TextListBox::SetCurSel(int index) {
-  const bool named = index >= 0 && static_cast<std::size_t>(index) < rows_.size();
-  selection_ = named ? index : -1;
-}
-
 namespace {
 
 // Without a resolution there is no point size to show, and without a column no share of it; both show 0.
@@ -70,15 +56,17 @@ std::string ApplyPicture(std::string_view picture, std::string_view input) {
   return out;
 }
 
-std::int16_t FillFitList(ListBox& list, const FitTable& table, const PageMetrics& metrics) {
-  list.ResetContent();
+CandidateList ListCandidates(const FitTable& table, const PageMetrics& metrics) {
+  CandidateList list;
   for (int i = 0; i < kFitRows; ++i) {
     const FitRow& row = table.rows[i];
     if (row.pages <= 0) continue;
-    list.AddString(FormatListRow(ListNumbers(row, table.printedPages[i], metrics)));
+    const FitListNumbers numbers = ListNumbers(row, table.printedPages[i], metrics);
+    list.rows.push_back({numbers, FormatListRow(numbers)});
   }
-  list.SetCurSel(table.selected);
-  return 0;
+  const bool named = table.selected >= 0 && static_cast<std::size_t>(table.selected) < list.rows.size();
+  list.selected = named ? table.selected : -1;
+  return list;
 }
 
 }  // namespace quira

@@ -10,36 +10,6 @@
 
 namespace quira {
 
-// The calls that the candidate list makes on the window's list box.
-class ListBox {
- public:
-  virtual void ResetContent() = 0;
-  // Adds text as the last row.
-  virtual void AddString(std::string_view text) = 0;
-  // Selects row index; an index that names no row (-1 among them) leaves no row selected.
-  virtual void SetCurSel(int index) = 0;
-  // The selected row, or -1 when none is.
-  virtual int GetCurSel() const = 0;
-
- protected:
-  ~ListBox() = default;
-};
-
-// A list box that only holds its rows, for listing the candidates without a window.
-class TextListBox final : public ListBox {
- public:
-  void ResetContent() override;
-  void AddString(std::string_view text) override;
-  void SetCurSel(int index) override;
-  int GetCurSel() const override { return selection_; }
-
-  const std::vector<std::string>& rows() const { return rows_; }
-
- private:
-  std::vector<std::string> rows_;
-  int selection_ = -1;
-};
-
 // The four numbers that a list row shows for one candidate.
 struct FitListNumbers {
   int pages = 0;
@@ -48,6 +18,8 @@ struct FitListNumbers {
   int linesPerColumn = 0;
   // The share of the column that the longest line with its pad characters takes, in percent.
   int percent = 0;
+
+  bool operator==(const FitListNumbers&) const = default;
 };
 
 inline constexpr std::string_view kFitRowPicture = "999 99.9 9999 9999";
@@ -62,9 +34,19 @@ std::string FormatListRow(const FitListNumbers& numbers);
 // '9' is written after the input character under it, and input past the picture's end is kept as it is.
 std::string ApplyPicture(std::string_view picture, std::string_view input);
 
-// Refills list with one row per candidate with pages, in table order, each showing the pages it prints,
-// and selects table's selected row.
-// Returns 0.
-std::int16_t FillFitList(ListBox& list, const FitTable& table, const PageMetrics& metrics);
+// One row of the candidate list: its numbers, and the text that shows them.
+struct CandidateRow {
+  FitListNumbers numbers;
+  std::string text;
+};
+
+// The candidate list of a fit table: a row for each candidate with pages, in table order, each showing
+// the pages it prints, and the row of the table's selection, or -1 when that names no row.
+struct CandidateList {
+  std::vector<CandidateRow> rows;
+  int selected = -1;
+};
+
+CandidateList ListCandidates(const FitTable& table, const PageMetrics& metrics);
 
 }  // namespace quira

@@ -31,11 +31,4 @@ const DialogTemplate* FindDialogTemplate(std::string_view name) {
   return nullptr;
 }
 
-const std::vector<PopupTemplate>& MainMenuTemplate() {
-  static const std::vector<PopupTemplate> menu = {
-#include "menu.inc"
-  };
-  return menu;
-}
-
 }  // namespace quira::platform

@@ -47,19 +47,4 @@ struct DialogTemplate {
 // none.
 const DialogTemplate* FindDialogTemplate(std::string_view name);
 
-// The menu bar as data: popups of items, an item of id 0 and no text being a separator. A '&' marks the
-// mnemonic.
-struct MenuItemTemplate {
-  const char* text;
-  int command;
-};
-
-struct PopupTemplate {
-  const char* text;
-  std::vector<MenuItemTemplate> items;
-};
-
-// Menu 100, the main window's.
-const std::vector<PopupTemplate>& MainMenuTemplate();
-
 }  // namespace quira::platform

@@ -563,10 +563,7 @@ class FullDisk {
 
 TEST_F(CliPrintTest, AFullDiskGives396LeavesNoFileAndStopsTheBatch) {
   FullDisk disk(folder_);
-  if (!disk.mounted()) {
-    if (testing::InCi()) FAIL() << "cannot mount a tmpfs";
-    GTEST_SKIP() << "cannot mount a tmpfs (not root)";
-  }
+  if (!disk.mounted()) QUIRA_SKIP_OUTSIDE_CI("cannot mount a tmpfs (it needs root)");
   const std::string big = in_.Write("big.txt", NumberedLines(3000, " with a tail that makes the file larger"));
   const std::string next = in_.Write("next.txt", NumberedLines(5));
   const ProgramResult result = Print({big, next});
@@ -693,10 +690,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, SizeLimitTest,
 class CliCupsPrintTest : public CliPrintTest {
  protected:
   void SetUp() override {
-    if (!cups_.Start("quira-e2e")) {
-      if (testing::InCi()) FAIL() << cups_.error();
-      GTEST_SKIP() << cups_.error();
-    }
+    QUIRA_START_PRIVATE_CUPS(cups_, "quira-e2e");
     options_.env["CUPS_SERVER"] = cups_.socket();
   }
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -152,10 +154,7 @@ TEST_F(CliPrinterTest, WithoutAnEntryTheCupsDefaultDestinationIsThePrinter) {
   options_.env.erase("QUIRA_WININI");
   options_.unsetEnv.push_back("QUIRA_WININI");
   testing::PrivateCups cups;
-  if (!cups.Start("lab-queue")) {
-    if (testing::InCi()) FAIL() << cups.error();
-    GTEST_SKIP() << cups.error();
-  }
+  QUIRA_START_PRIVATE_CUPS(cups, "lab-queue");
   options_.env["CUPS_SERVER"] = cups.socket();
   const ProgramResult result = List();
   EXPECT_EQ(result.exitStatus, 0) << result.err;
@@ -171,10 +170,7 @@ TEST_F(CliPrinterTest, ADefaultDestinationWithACommaInItsNameIsReadAndPrintedOn)
   options_.env.erase("QUIRA_WININI");
   options_.unsetEnv.push_back("QUIRA_WININI");
   testing::PrivateCups cups;
-  if (!cups.Start("co,mma")) {
-    if (testing::InCi()) FAIL() << cups.error();
-    GTEST_SKIP() << cups.error();
-  }
+  QUIRA_START_PRIVATE_CUPS(cups, "co,mma");
   options_.env["CUPS_SERVER"] = cups.socket();
   const ProgramResult listed = List();
   EXPECT_EQ(listed.exitStatus, 0) << listed.err;
@@ -225,10 +221,7 @@ constexpr auto kSlowBound = std::chrono::seconds(20);
 class CliSlowServerTest : public CliPrinterTest {
  protected:
   void SetUp() override {
-    if (!cups_.Start("lab-queue")) {
-      if (testing::InCi()) FAIL() << cups_.error();
-      GTEST_SKIP() << cups_.error();
-    }
+    QUIRA_START_PRIVATE_CUPS(cups_, "lab-queue");
     relay_ = std::make_unique<testing::SlowRelay>(cups_.socket(), std::chrono::milliseconds(500),
                                                   testing::SlowRelay::Start::Slow);
     ASSERT_TRUE(relay_->listening());
@@ -312,10 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, CliUnreadableProfileTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliPrinterTest, WithNoHomeAtAllTheDocumentsFolderIsUnreachable) {
-  if (::geteuid() != 0) {
-    if (testing::InCi()) FAIL() << "running as a user without a home needs root";
-    GTEST_SKIP() << "running as a user without a home needs root";
-  }
+  if (::geteuid() != 0) QUIRA_SKIP_OUTSIDE_CI("running as a user without a home needs root");
   ASSERT_EQ(::getpwuid(kUnknownUser), nullptr);
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
   const bool rootHadDocuments = std::filesystem::exists("/Documents");
@@ -484,8 +474,7 @@ TEST_F(CliPrinterTest, AReadOnlyFolderIsUnreachableAndSaysSo) {
   ASSERT_EQ(::mkdir(folder.c_str(), 0555), 0);
   const bool root = ::geteuid() == 0;
   if (root && ::mount("tmpfs", folder.c_str(), "tmpfs", MS_RDONLY, "size=8k") != 0) {
-    if (testing::InCi()) FAIL() << "cannot mount a tmpfs";
-    GTEST_SKIP() << "cannot mount a tmpfs";
+    QUIRA_SKIP_OUTSIDE_CI(std::string("cannot mount a tmpfs: ") + std::strerror(errno));
   }
   const ProgramResult result =
       RunProgram(QuiraBinary(), {"--print", document_, "--printer", "Locked,PDF," + folder}, options_);

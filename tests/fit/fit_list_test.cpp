@@ -142,28 +142,16 @@ INSTANTIATE_TEST_SUITE_P(
                       NumbersCase{"ShareOutOfRange", {32767, 1, 1, 1, 1}, 1, 32767, 1, {1, 720, 1, 32767}}),
     [](const ::testing::TestParamInfo<NumbersCase>& info) { return std::string(info.param.name); });
 
-// Records the calls as the window's list box would receive them.
-class RecordingListBox final : public ListBox {
- public:
-  void ResetContent() override {
-    calls.push_back("reset");
-    rows.clear();
-  }
-  void AddString(std::string_view text) override { rows.emplace_back(text); }
-  void SetCurSel(int index) override {
-    calls.push_back("select " + std::to_string(index));
-    selection = index;
-  }
-  int GetCurSel() const override { return selection; }
+// The texts of the rows, as the list shows them.
+std::vector<std::string> Texts(const CandidateList& list) {
+  std::vector<std::string> texts;
+  for (const CandidateRow& row : list.rows) texts.push_back(row.text);
+  return texts;
+}
 
-  std::vector<std::string> calls;
-  std::vector<std::string> rows;
-  int selection = -2;
-};
-
-class FillFitListTest : public ::testing::Test {
+class ListCandidatesTest : public ::testing::Test {
  protected:
-  FillFitListTest() : font(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial") {
+  ListCandidatesTest() : font(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial") {
     font.height100 = testing::kHeight100;
     font.width100 = testing::kWidth100;
     metrics = ExampleMetrics();
@@ -179,77 +167,79 @@ class FillFitListTest : public ::testing::Test {
   LayoutSettings settings;
   FontSpec font;
   std::shared_ptr<LineStore> document;
-  RecordingListBox list;
 };
 
-TEST_F(FillFitListTest, ListsTheFirstExampleAndSelectsItsDefault) {
-  list.rows = {"stale"};
+TEST_F(ListCandidatesTest, ListsTheFirstExampleAndSelectsItsDefault) {
   Compute(250, 80);
-  EXPECT_EQ(FillFitList(list, table, metrics), 0);
-  EXPECT_EQ(list.rows, (std::vector<std::string>{"    6   16.8     43     99", "    5   14.6     50     85",
-                                                 "    4   11.5     63     67", "    3     8.6     84     49",
-                                                 "    2     5.7   125     32"}));
-  EXPECT_EQ(list.calls, (std::vector<std::string>{"reset", "select 2"}));
+  const CandidateList list = ListCandidates(table, metrics);
+  EXPECT_EQ(Texts(list), (std::vector<std::string>{"    6   16.8     43     99", "    5   14.6     50     85",
+                                                   "    4   11.5     63     67", "    3     8.6     84     49",
+                                                   "    2     5.7   125     32"}));
+  EXPECT_EQ(list.selected, 2);
 }
 
-TEST_F(FillFitListTest, ShowsThePagesThatEachRowPrints) {
+TEST_F(ListCandidatesTest, EachRowCarriesTheNumbersItShows) {
+  Compute(250, 80);
+  const CandidateList list = ListCandidates(table, metrics);
+  ASSERT_EQ(list.rows.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    const CandidateRow& row = list.rows[static_cast<std::size_t>(i)];
+    EXPECT_EQ(row.numbers, ListNumbers(table.rows[i], table.printedPages[i], metrics)) << i;
+    EXPECT_EQ(row.text, FormatListRow(row.numbers)) << i;
+  }
+  EXPECT_EQ(list.rows[3].numbers, (FitListNumbers{3, 86, 84, 49}));
+}
+
+TEST_F(ListCandidatesTest, ShowsThePagesThatEachRowPrints) {
   // Aimed at 63, 58, 53, 48 and 43 pages, the rows of 1500 short lines in two columns print on 50, 47
   // and 42 from the third on.
   settings.columns = 2;
   Compute(1500, 10);
-  FillFitList(list, table, metrics);
-  ASSERT_EQ(list.rows.size(), 5u);
+  const std::vector<std::string> rows = Texts(ListCandidates(table, metrics));
+  ASSERT_EQ(rows.size(), 5u);
   const char* pages[] = {"  63", "  58", "  50", "  47", "  42"};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(list.rows[i].substr(0, 4), pages[i]) << list.rows[i];
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(rows[i].substr(0, 4), pages[i]) << rows[i];
 }
 
-TEST_F(FillFitListTest, ShowsOnlyRowsWithPages) {
+TEST_F(ListCandidatesTest, ShowsOnlyRowsWithPages) {
   Compute(30, 80);
-  FillFitList(list, table, metrics);
-  EXPECT_EQ(list.rows, (std::vector<std::string>{"    1   16.8     43     99"}));
-  EXPECT_EQ(list.selection, 0);
+  const CandidateList list = ListCandidates(table, metrics);
+  EXPECT_EQ(Texts(list), (std::vector<std::string>{"    1   16.8     43     99"}));
+  EXPECT_EQ(list.selected, 0);
 }
 
-TEST_F(FillFitListTest, WithSeveralColumnsShowsTheLinesOfOneColumn) {
+TEST_F(ListCandidatesTest, WithSeveralColumnsShowsTheLinesOfOneColumn) {
   settings.columns = 2;
   Compute(1000, 80);
-  FillFitList(list, table, metrics);
-  ASSERT_EQ(list.rows.size(), 5u);
+  const std::vector<std::string> rows = Texts(ListCandidates(table, metrics));
+  ASSERT_EQ(rows.size(), 5u);
   // 6 pages, 8.4 points, 87 lines a column (174 a page), 99 %.
-  EXPECT_EQ(list.rows[0], "    6     8.4     87     99");
+  EXPECT_EQ(rows[0], "    6     8.4     87     99");
 }
 
-TEST_F(FillFitListTest, AnEmptyDocumentGivesAnEmptyList) {
+TEST_F(ListCandidatesTest, AnEmptyDocumentGivesAnEmptyListWithNothingSelected) {
   Compute(0, 0);
-  FillFitList(list, table, metrics);
+  const CandidateList list = ListCandidates(table, metrics);
   EXPECT_TRUE(list.rows.empty());
-  EXPECT_EQ(list.calls, (std::vector<std::string>{"reset", "select 0"}));
+  EXPECT_EQ(table.selected, 0);
+  EXPECT_EQ(list.selected, -1);
 }
 
-TEST_F(FillFitListTest, ATableWithNoCandidateGivesAnEmptyList) {
+TEST_F(ListCandidatesTest, ATableWithNoCandidateGivesAnEmptyList) {
   metrics.horzRes = 0;
   metrics.vertRes = 0;
   Compute(250, 80);
-  FillFitList(list, table, metrics);
-  EXPECT_TRUE(list.rows.empty());
+  EXPECT_TRUE(ListCandidates(table, metrics).rows.empty());
 }
 
-TEST(TextListBoxTest, KeepsItsRowsInOrderAndSelectsOnlyARow) {
-  TextListBox list;
-  list.AddString("a");
-  list.AddString("b");
-  list.SetCurSel(1);
-  EXPECT_EQ(list.GetCurSel(), 1);
-  list.SetCurSel(2);
-  EXPECT_EQ(list.GetCurSel(), -1);
-  list.SetCurSel(0);
-  list.ResetContent();
-  EXPECT_TRUE(list.rows().empty());
-  EXPECT_EQ(list.GetCurSel(), -1);
-  list.SetCurSel(0);
-  EXPECT_EQ(list.GetCurSel(), -1);
-  list.AddString("c");
-  EXPECT_EQ(list.rows(), (std::vector<std::string>{"c"}));
+// The table's selection is the list's only where it names a listed row.
+TEST_F(ListCandidatesTest, ASelectionPastTheRowsOrBeforeThemSelectsNone) {
+  Compute(30, 80);
+  ASSERT_EQ(ListCandidates(table, metrics).rows.size(), 1u);
+  for (const std::int16_t selected : {std::int16_t{1}, std::int16_t{4}, std::int16_t{-1}}) {
+    table.selected = selected;
+    EXPECT_EQ(ListCandidates(table, metrics).selected, -1) << selected;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/scope.h"
@@ -29,25 +30,60 @@ class ProfileTest : public ::testing::Test {
   std::optional<std::string> defaultDevice = "lab,CUPS,lab";
 };
 
-TEST_F(ProfileTest, AnEntryInTheFileWins) {
-  Write("[windows]\ndevice=Office Laser,PDF,/tmp\n");
-  EXPECT_EQ(Device(), "Office Laser,PDF,/tmp");
+struct EntryCase {
+  const char* name;
+  std::string text;
+  const char* device;  // what is read, kDefault for the default device's entry
+};
+
+constexpr char kDefault[] = "lab,CUPS,lab";
+
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
-TEST_F(ProfileTest, ABrokenEntryWinsToo) {
-  Write("[windows]\ndevice=\n");
-  EXPECT_EQ(Device(), "");
-  Write("[windows]\ndevice=Plain,PLAIN\n");
-  EXPECT_EQ(Device(), "Plain,PLAIN");
+class EntryTest : public ProfileTest, public ::testing::WithParamInterface<EntryCase> {};
+
+// What is in the file wins, broken or not; only where the file has no device entry does the default
+// device answer.
+TEST_P(EntryTest, IsReadFromTheFileOrElseFromTheDefaultDevice) {
+  Write(GetParam().text);
+  EXPECT_EQ(Device(), GetParam().device);
 }
 
-TEST_F(ProfileTest, WithoutTheEntryTheDefaultDeviceAnswers) {
-  Write("");
-  EXPECT_EQ(Device(), "lab,CUPS,lab");
-  Write("[other]\ndevice=x,y,z\n");
-  EXPECT_EQ(Device(), "lab,CUPS,lab");
+INSTANTIATE_TEST_SUITE_P(
+    Files, EntryTest,
+    ::testing::Values(
+        EntryCase{"AnEntry", "[windows]\ndevice=Office Laser,PDF,/tmp\n", "Office Laser,PDF,/tmp"},
+        EntryCase{"AnEmptyEntry", "[windows]\ndevice=\n", ""},
+        EntryCase{"ABrokenEntry", "[windows]\ndevice=Plain,PLAIN\n", "Plain,PLAIN"},
+        EntryCase{"AnEmptyFile", "", kDefault},
+        EntryCase{"TheKeyInAnotherSection", "[other]\ndevice=x,y,z\n", kDefault},
+        EntryCase{"AnotherKeyOfWindows", "[windows]\nload=\n", kDefault},
+        EntryCase{"NamesInAnotherCaseAndBlanksAroundTheValue",
+                  "; comment\r\n[Windows]\r\n  DEVICE =  Office Laser,PDF,/tmp  \r\n", "Office Laser,PDF,/tmp"},
+        EntryCase{"QuotesAroundAValueWithCommas", "[windows]\ndevice=\"A, B,PDF,/tmp\"\n", "A, B,PDF,/tmp"},
+        // Only the first section of a name counts, and the first key of a name in it.
+        EntryCase{"TheKeyInASecondSectionOfTheName", "[windows]\nother=1\n[windows]\ndevice=second,PDF,/tmp\n",
+                  kDefault},
+        EntryCase{"TheKeyTwice", "[windows]\ndevice=first,PDF,/a\ndevice=second,PDF,/b\n", "first,PDF,/a"},
+        // A byte order mark at the start is no part of the text.
+        EntryCase{"AByteOrderMarkAhead", "\xEF\xBB\xBF[windows]\r\ndevice=Office Laser,PDF,/tmp\r\n",
+                  "Office Laser,PDF,/tmp"},
+        EntryCase{"AByteOrderMarkAlone", "\xEF\xBB\xBF", kDefault}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileTest, TheFileIsReadAgainAtEveryCall) {
+  Write("[windows]\ndevice=first,PDF,/a\n");
+  EXPECT_EQ(Device(), "first,PDF,/a");
+  Write("[windows]\ndevice=second,PDF,/b\n");
+  EXPECT_EQ(Device(), "second,PDF,/b");
   Write("[windows]\nload=\n");
-  EXPECT_EQ(Device(), "lab,CUPS,lab");
+  EXPECT_EQ(Device(), kDefault);
+}
+
+TEST_F(ProfileTest, WithoutTheEntryOrADefaultDeviceTheCallersDefaultAnswers) {
+  Write("[windows]\nload=\n");
   defaultDevice.reset();
   EXPECT_EQ(Device(), "fallback");
 }
@@ -55,30 +91,6 @@ TEST_F(ProfileTest, WithoutTheEntryTheDefaultDeviceAnswers) {
 TEST_F(ProfileTest, OnlyTheDeviceKeyOfWindowsHasADefault) {
   EXPECT_EQ(GetProfileString("windows", "load", "none"), "none");
   EXPECT_EQ(GetProfileString("devices", "device", "none"), "none");
-}
-
-TEST_F(ProfileTest, NamesIgnoreCaseAndBlanksAroundTheValueGo) {
-  Write("; comment\r\n[Windows]\r\n  DEVICE =  Office Laser,PDF,/tmp  \r\n");
-  EXPECT_EQ(Device(), "Office Laser,PDF,/tmp");
-}
-
-TEST_F(ProfileTest, CommasStayInTheValueAndQuotesAroundItGo) {
-  Write("[windows]\ndevice=\"A, B,PDF,/tmp\"\n");
-  EXPECT_EQ(Device(), "A, B,PDF,/tmp");
-}
-
-TEST_F(ProfileTest, TheFirstSectionAndKeyOfANameCount) {
-  Write("[windows]\nother=1\n[windows]\ndevice=second,PDF,/tmp\n");
-  EXPECT_EQ(Device(), "lab,CUPS,lab");
-  Write("[windows]\ndevice=first,PDF,/a\ndevice=second,PDF,/b\n");
-  EXPECT_EQ(Device(), "first,PDF,/a");
-}
-
-TEST_F(ProfileTest, AByteOrderMarkAtTheStartIsNoPartOfTheText) {
-  Write("\xEF\xBB\xBF[windows]\r\ndevice=Office Laser,PDF,/tmp\r\n");
-  EXPECT_EQ(Device(), "Office Laser,PDF,/tmp");
-  Write("\xEF\xBB\xBF");
-  EXPECT_EQ(Device(), "lab,CUPS,lab");
 }
 
 struct LongLineCase {

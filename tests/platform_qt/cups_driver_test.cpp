@@ -111,10 +111,7 @@ int PrintPages(PrinterDC& dc, int pages) {
 class CupsDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!cups_.Start()) {
-      if (testing::InCi()) FAIL() << cups_.error();
-      GTEST_SKIP() << cups_.error();
-    }
+    QUIRA_START_PRIVATE_CUPS(cups_);
     // libcups keeps the server it found first; make it look at CUPS_SERVER again.
     cupsSetServer(nullptr);
   }
@@ -444,10 +441,7 @@ TEST_F(SilentServerTest, GivesNoDefaultAndNoPrinter) {
 
 TEST_F(SilentServerTest, APrinterSeenBeforeFailsAsItsJobStarts) {
   PrivateCups cups;
-  if (!cups.Start()) {
-    if (testing::InCi()) FAIL() << cups.error();
-    GTEST_SKIP() << cups.error();
-  }
+  QUIRA_START_PRIVATE_CUPS(cups);
   cupsSetServer(nullptr);
   ASSERT_NE(driver_.CreateIC(cups.queue(), cups.queue()), nullptr);
 
@@ -507,10 +501,7 @@ void PrintTo(const Lookup& l, std::ostream* os) {
 class SlowServerTest : public ::testing::Test {
  protected:
   void Start(const Pace& pace) {
-    if (!cups_.Start()) {
-      if (testing::InCi()) FAIL() << cups_.error();
-      GTEST_SKIP() << cups_.error();
-    }
+    QUIRA_START_PRIVATE_CUPS(cups_);
     relay_ = std::make_unique<testing::SlowRelay>(cups_.socket(), std::chrono::milliseconds(pace.milliseconds),
                                                   testing::SlowRelay::Start::Slow, pace.slows);
     ASSERT_TRUE(relay_->listening());

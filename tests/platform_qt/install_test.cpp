@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <string>
 
 #include "platform/driver.h"
 #include "platform/fonts.h"
@@ -52,36 +54,40 @@ TEST_F(InstallTest, WithoutACupsServerTheDefaultDeviceIsThePdfPrinter) {
   EXPECT_EQ(DeviceEntry(), "PDF files,PDF,DOCUMENTS:");
 }
 
-TEST_F(InstallTest, TheCupsDefaultDestinationIsTheDefaultDevice) {
+struct DestinationCase {
+  const char* name;
+  const char* queue;
+  const char* written;  // the queue as the entry and the driver name it
+};
+
+void PrintTo(const DestinationCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DefaultDestinationTest : public InstallTest, public ::testing::WithParamInterface<DestinationCase> {};
+
+// The scheduler's default destination is the default device, and the entry names a printer that the
+// CUPS driver reaches again, also where the queue's name holds a comma that the entry would split at.
+TEST_P(DefaultDestinationTest, IsTheDefaultDeviceAndItsEntryReachesIt) {
   testing::PrivateCups cups;
-  if (!cups.Start("office")) {
-    if (testing::InCi()) FAIL() << cups.error();
-    GTEST_SKIP() << cups.error();
-  }
+  QUIRA_START_PRIVATE_CUPS(cups, GetParam().queue);
   cupsSetServer(nullptr);
-  EXPECT_EQ(DeviceEntry(), "office,CUPS,office");
-  const std::unique_ptr<InfoContext> info = FindDriver("CUPS")->CreateIC("office", "office");
+  const std::string written = GetParam().written;
+  EXPECT_EQ(DeviceEntry(), written + ",CUPS," + written);
+  const std::unique_ptr<InfoContext> info = FindDriver("CUPS")->CreateIC(written, written);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
 }
+
+INSTANTIATE_TEST_SUITE_P(Queues, DefaultDestinationTest,
+                         ::testing::Values(DestinationCase{"Plain", "office", "office"},
+                                           DestinationCase{"WithAComma", "co,mma", "co\\x2Cmma"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CupsPortName, WritesTheCommasThatTheEntryWouldSplitAt) {
   EXPECT_EQ(CupsPortName("office"), "office");
   EXPECT_EQ(CupsPortName("co,mma"), "co\\x2Cmma");
   EXPECT_EQ(CupsPortName(",a,,b/inst,x"), "\\x2Ca\\x2C\\x2Cb/inst\\x2Cx");
-}
-
-TEST_F(InstallTest, ADefaultDestinationWithACommaGivesAnEntryThatNamesIt) {
-  testing::PrivateCups cups;
-  if (!cups.Start("co,mma")) {
-    if (testing::InCi()) FAIL() << cups.error();
-    GTEST_SKIP() << cups.error();
-  }
-  cupsSetServer(nullptr);
-  EXPECT_EQ(DeviceEntry(), "co\\x2Cmma,CUPS,co\\x2Cmma");
-  const std::unique_ptr<InfoContext> info = FindDriver("CUPS")->CreateIC("co\\x2Cmma", "co\\x2Cmma");
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
 }
 
 TEST(InstallScope, PutsBackWhatWasThereBefore) {

@@ -818,9 +818,7 @@ class FullDiskTest : public PdfDriverTest, public ::testing::WithParamInterface<
       mounted_ = true;
       return;
     }
-    const std::string why = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-    if (testing::InCi()) FAIL() << why;
-    GTEST_SKIP() << why;
+    QUIRA_SKIP_OUTSIDE_CI(std::string("cannot mount a tmpfs: ") + std::strerror(errno));
   }
   void TearDown() override {
     if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);

@@ -15,6 +15,31 @@ namespace quira::testing {
 // Whether the tests run in CI, where a test that cannot set up what it needs fails instead of skipping.
 bool InCi();
 
+// Ends a gtest test, or its SetUp, that lacks what this machine cannot give without root (a scheduler of
+// its own, a tmpfs, another user): skipped, but failed under CI=true, where the machine is set up for it
+// and a skip would hide that the test never ran.
+#define QUIRA_SKIP_OUTSIDE_CI(why)                      \
+  do {                                                  \
+    const std::string quira_why_ = (why);               \
+    if (::quira::testing::InCi()) FAIL() << quira_why_; \
+    GTEST_SKIP() << quira_why_;                         \
+  } while (false)
+
+// The same for a Qt Test function.
+#define QUIRA_QSKIP_OUTSIDE_CI(why)                          \
+  do {                                                       \
+    const std::string quira_why_ = (why);                    \
+    if (::quira::testing::InCi()) QFAIL(quira_why_.c_str()); \
+    QSKIP(quira_why_.c_str());                               \
+  } while (false)
+
+// Starts `cups` with Start's arguments, or ends the test as QUIRA_SKIP_OUTSIDE_CI does, giving the
+// reason the scheduler did not start.
+#define QUIRA_START_PRIVATE_CUPS(cups, ...)                                \
+  do {                                                                     \
+    if (!(cups).Start(__VA_ARGS__)) QUIRA_SKIP_OUTSIDE_CI((cups).error()); \
+  } while (false)
+
 // A CUPS scheduler of the test's own, beside any other on the machine: its configuration, spool, cache,
 // state and logs in a temporary folder, reached through a Unix socket there, with one queue that turns
 // jobs into PDF files (cups-pdf) as its default destination. While it exists CUPS_SERVER names its

@@ -277,66 +277,37 @@ void DialogsTest::layoutPageShowsTheSettingsInInchesAndPoints() {
   QCOMPARE(after.columns, before.columns);
 }
 
+// The fields in the order of the rows below, and the settings they are read into.
+const QList<int> kLayoutFields = {ID_COLUMNS,  ID_TABSIZE,   ID_RIGHTMARGIN, ID_LEADSPACES,
+                                  ID_PADCHARS, ID_MINPOINTS, ID_TOPMARGIN,   ID_TITLEPOINTS};
+
+QList<int> LayoutValues(const LayoutSettings& s) {
+  return {s.columns, s.tabSize, s.rightMargin, s.leadSpaces, s.padChars, s.minCharHeight, s.topMargin, s.titleHeight};
+}
+
+// How each entry is read is the field readers' to prove; here every field is typed at once, with values
+// that tell the fields apart, so that each reaches its own setting, clamped as its range says.
 void DialogsTest::layoutPageReadsWhatIsTypedIntoItsRange_data() {
   QTest::addColumn<int>("dpi");
-  QTest::addColumn<int>("field");
-  QTest::addColumn<QString>("typed");
-  QTest::addColumn<QString>("setting");
-  QTest::addColumn<int>("stored");
-  QTest::newRow("right margin 10 is 8 inches") << 300 << ID_RIGHTMARGIN << "10"
-                                               << "rightMargin" << 2400;
-  QTest::newRow("right margin -1 is 0") << 300 << ID_RIGHTMARGIN << "-1"
-                                        << "rightMargin" << 0;
-  QTest::newRow("an empty top margin is 0") << 300 << ID_TOPMARGIN << ""
-                                            << "topMargin" << 0;
-  QTest::newRow("top margin 1.5") << 300 << ID_TOPMARGIN << "1.5"
-                                  << "topMargin" << 450;
-  QTest::newRow("top margin 1.5 at 600 dpi") << 600 << ID_TOPMARGIN << "1.5"
-                                             << "topMargin" << 900;
-  QTest::newRow("minimum points abc are 6") << 300 << ID_MINPOINTS << "abc"
-                                            << "minCharHeight" << 25;
-  QTest::newRow("minimum points 100 are 98") << 300 << ID_MINPOINTS << "100"
-                                             << "minCharHeight" << 408;
-  QTest::newRow("title points 12 at 600 dpi") << 600 << ID_TITLEPOINTS << "12"
-                                              << "titleHeight" << 100;
-  QTest::newRow("columns 0 are 1") << 300 << ID_COLUMNS << "0"
-                                   << "columns" << 1;
-  QTest::newRow("columns 7 are 6") << 300 << ID_COLUMNS << "7"
-                                   << "columns" << 6;
-  QTest::newRow("no columns are 1") << 300 << ID_COLUMNS << ""
-                                    << "columns" << 1;
-  QTest::newRow("columns -2 are 1") << 300 << ID_COLUMNS << "-2"
-                                    << "columns" << 1;
-  QTest::newRow("tab size 0 is 1") << 300 << ID_TABSIZE << "0"
-                                   << "tabSize" << 1;
-  QTest::newRow("tab size 100 is 60") << 300 << ID_TABSIZE << "100"
-                                      << "tabSize" << 60;
-  QTest::newRow("no pad characters are 0") << 300 << ID_PADCHARS << ""
-                                           << "padChars" << 0;
-  QTest::newRow("lead spaces 0 are 1") << 300 << ID_LEADSPACES << "0"
-                                       << "leadSpaces" << 1;
-  QTest::newRow("40000 pad characters are 24") << 300 << ID_PADCHARS << "40000"
-                                               << "padChars" << 24;
+  QTest::addColumn<QStringList>("typed");
+  QTest::addColumn<QList<int>>("stored");
+  QTest::newRow("below their ranges at 600 dpi")
+      << 600 << QStringList{"0", "5", "-1", "3", "7", "abc", "1.5", "12"} << QList<int>{1, 5, 0, 3, 7, 50, 900, 100};
+  QTest::newRow("above their ranges at 300 dpi")
+      << 300 << QStringList{"7", "100", "10", "40", "40000", "100", "2", "20"}
+      << QList<int>{6, 60, 2400, 12, 24, 408, 600, 83};
 }
 
 void DialogsTest::layoutPageReadsWhatIsTypedIntoItsRange() {
   QFETCH(int, dpi);
-  QFETCH(int, field);
-  QFETCH(QString, typed);
-  QFETCH(QString, setting);
-  QFETCH(int, stored);
+  QFETCH(QStringList, typed);
+  QFETCH(QList<int>, stored);
   Make(dpi);
   LayoutPage([&](platform::TemplateDialog& dialog) {
-    Type(dialog, field, typed);
+    for (int i = 0; i < kLayoutFields.size(); ++i) Type(dialog, kLayoutFields[i], typed[i]);
     QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
   });
-  const LayoutSettings& s = window_->session().settings;
-  const std::map<QString, int> values = {
-      {"rightMargin", s.rightMargin}, {"topMargin", s.topMargin},   {"minCharHeight", s.minCharHeight},
-      {"titleHeight", s.titleHeight}, {"columns", s.columns},       {"tabSize", s.tabSize},
-      {"padChars", s.padChars},       {"leadSpaces", s.leadSpaces},
-  };
-  QCOMPARE(values.at(setting), stored);
+  QCOMPARE(LayoutValues(window_->session().settings), stored);
 }
 
 void DialogsTest::layoutPageCancelledKeepsEverythingAndThePickedRow_data() {
@@ -583,10 +554,7 @@ void DialogsTest::aFolderWithABlankAndACommaChosenInSetupPrinterIsWrittenEscaped
 }
 
 void DialogsTest::setupPrinterListsTheQueuesAndPrintsOnTheOneChosen() {
-  if (!StartOfficeAnd("lab")) {
-    if (testing::InCi()) QFAIL(qPrintable(QString::fromStdString(cups_->error())));
-    QSKIP("no private CUPS scheduler (it needs root)");
-  }
+  if (!StartOfficeAnd("lab")) QUIRA_QSKIP_OUTSIDE_CI(cups_->error());
   QStringList printers;
   QStringList papers;
   SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
@@ -625,10 +593,7 @@ void DialogsTest::setupPrinterListsTheQueuesAndPrintsOnTheOneChosen() {
 // A server that answers a byte every second and a half holds Setup Printer only for its deadlines: the
 // window is back within seconds, nothing was changed, and the printer is unreachable.
 void DialogsTest::setupPrinterThroughAServerThatAnswersSlowlyEndsWithinItsDeadlines() {
-  if (!StartOfficeAnd("lab")) {
-    if (testing::InCi()) QFAIL(qPrintable(QString::fromStdString(cups_->error())));
-    QSKIP("no private CUPS scheduler (it needs root)");
-  }
+  if (!StartOfficeAnd("lab")) QUIRA_QSKIP_OUTSIDE_CI(cups_->error());
   testing::SlowRelay relay(cups_->socket(), std::chrono::milliseconds(1500), testing::SlowRelay::Start::Slow);
   QVERIFY(relay.listening());
   env_->Set("CUPS_SERVER", relay.socket());
@@ -647,10 +612,7 @@ void DialogsTest::setupPrinterThroughAServerThatAnswersSlowlyEndsWithinItsDeadli
 
 // The entry splits at commas, so a queue's comma travels in it escaped and comes back whole at the server.
 void DialogsTest::setupPrinterPrintsOnAQueueWithACommaInItsName() {
-  if (!StartOfficeAnd("co,mma")) {
-    if (testing::InCi()) QFAIL(qPrintable(QString::fromStdString(cups_->error())));
-    QSKIP("no private CUPS scheduler (it needs root)");
-  }
+  if (!StartOfficeAnd("co,mma")) QUIRA_QSKIP_OUTSIDE_CI(cups_->error());
   QStringList printers;
   SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
     printers = Entries(*dialog.printers());

@@ -50,6 +50,7 @@ using testing::ChooseFromMenu;
 using testing::Click;
 using testing::DoubleClick;
 using testing::Lines;
+using testing::MenuItem;
 using testing::TestDriver;
 using testing::Texts;
 using testing::WhenModal;
@@ -606,6 +607,7 @@ void MainWindowTest::hasTheMenuOfTheProgram() {
     QCOMPARE(actions[i]->text(), items[i]);
     QCOMPARE(actions[i]->data().toInt(), commands[i]);
     QCOMPARE(actions[i]->shortcut().toString(), shortcuts[i]);
+    QVERIFY2(!actions[i]->statusTip().isEmpty(), qPrintable(items[i]));
   }
 }
 
@@ -676,12 +678,17 @@ void MainWindowTest::pasteOverMakesTheClipboardsTextTheDocument() {
 
 void MainWindowTest::closeEmptiesTheWindow() {
   Make();
+  QAction* close = MenuItem(*window_, 0, "&Close");
+  QVERIFY(close != nullptr);
+  QVERIFY(!close->isEnabled());
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
   QVERIFY(window_->list()->isVisible());
+  QVERIFY(close->isEnabled());
   Key(window_.get(), Qt::Key_W, Qt::ControlModifier);
   QVERIFY(window_->session().document() == nullptr);
   QVERIFY(!window_->list()->isVisible());
   QVERIFY(!window_->printButton()->isVisible());
+  QVERIFY(!close->isEnabled());
   // Closing again does nothing and says nothing.
   Key(window_.get(), Qt::Key_W, Qt::ControlModifier);
   QVERIFY(messages_->messages().empty());

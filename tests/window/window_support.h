@@ -136,6 +136,15 @@ inline void ChooseFromMenu(QMainWindow& window, Qt::Key popup, int index, Qt::Ke
   QTest::keyClick(menu, item);
 }
 
+// The item of the menu bar's popup at index whose text is text, as the menu shows it; null when there is
+// none.
+inline QAction* MenuItem(QMainWindow& window, int index, const QString& text) {
+  for (QAction* action : window.menuBar()->actions().at(index)->menu()->actions()) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
+}
+
 // A click on a row, in its middle.
 inline void Click(QListWidget* list, int row) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());

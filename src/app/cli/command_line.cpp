@@ -58,41 +58,6 @@ std::string AbsolutePath(const std::string& path) {
   return error ? path : absolute.string();
 }
 
-// The cells of the listing's panel: any size serves, as only the rows of the texts are read back.
-constexpr CellSize kListingCells{8, 16};
-
-// A surface that keeps the texts drawn on it, with the panel row each was drawn on.
-class TextPanel final : public platform::NullDC {
- public:
-  struct Cell {
-    int row;
-    std::string text;
-  };
-
-  void TextOut(int, int y, const char* text, int length) override {
-    cells.push_back({y / kListingCells.height, std::string(text, static_cast<std::size_t>(length))});
-  }
-
-  std::vector<Cell> cells;
-};
-
-// The main window as the status panel sees it, with no controls of its own: the list goes to a list
-// that only keeps its rows.
-class ListingWindow final : public StatusWindow {
- public:
-  bool IsIconic() const override { return false; }
-  platform::DeviceContext* GetDC() override { return nullptr; }
-  void ReleaseDC(platform::DeviceContext*) override {}
-  bool HasControl(StatusControl) const override { return false; }
-  void ShowControl(StatusControl, Visibility) override {}
-  ListBox* listBox() override { return &list; }
-  CellSize cells() const override { return kListingCells; }
-  // The listing keeps every text whole.
-  int panelWidth() const override { return 0; }
-
-  TextListBox list;
-};
-
 void ListVerbose(Session& session, std::ostream& out) {
   const PageMetrics& page = session.metrics;
   const FontSpec& body = session.bodyFont();
@@ -112,18 +77,24 @@ void ListDocument(const LineStore& store, std::ostream& out) {
   out << store.LineCount() << " Lines\n";
 }
 
-// The panel and the list as a paint leaves them. The document's own lines of the panel (rows 4 to 6)
-// are left out: they lead the listing already.
+// The panel and the list as the window shows them. The document's own lines of the panel are left out:
+// they lead the listing already.
 void ListPanel(Session& session, std::ostream& out) {
-  TextPanel panel;
-  ListingWindow window;
-  PaintStatus(window, &panel, session);
-  for (const TextPanel::Cell& cell : panel.cells) {
-    if (cell.row < 4) out << platform::VisibleText(cell.text) << '\n';
+  session.ComputeFitTable();
+  const StatusView view = ViewOf(session);
+  for (const PanelText& text : view.texts) {
+    switch (text.item) {
+      case PanelItem::DocumentName:
+      case PanelItem::MaxLength:
+      case PanelItem::LineCount:
+        continue;
+      default:
+        out << platform::VisibleText(text.text) << '\n';
+    }
   }
-  const std::vector<std::string>& rows = window.list.rows();
+  const std::vector<CandidateRow>& rows = view.candidates.rows;
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-    out << rows[static_cast<std::size_t>(i)] << (i == window.list.GetCurSel() ? "  *" : "") << '\n';
+    out << rows[static_cast<std::size_t>(i)].text << (i == view.candidates.selected ? "  *" : "") << '\n';
   }
 }
 

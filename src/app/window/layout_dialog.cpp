@@ -43,7 +43,7 @@ void LayoutDialog::SetupWindow() {
   CheckItem(ID_PRINTTITLE, form.printTitleChecked);
 }
 
-bool LayoutDialog::CanClose() {
+void LayoutDialog::accept() {
   LayoutForm form;
   const auto text = [this](int id) { return ItemText(id).toStdString(); };
   form.rightMargin = text(ID_RIGHTMARGIN);
@@ -58,15 +58,7 @@ bool LayoutDialog::CanClose() {
   form.printTitleChecked = IsItemChecked(ID_PRINTTITLE);
   // Entries are never refused: each is read as far as it makes sense and forced into its range.
   settings_ = ReadLayout(form, logPixelsY_);
-  return true;
-}
-
-void LayoutDialog::Command(int id) {
-  if (id == platform::IDOK) {
-    if (CanClose()) accept();
-    return;
-  }
-  TemplateDialog::Command(id);
+  TemplateDialog::accept();
 }
 
 }  // namespace quira

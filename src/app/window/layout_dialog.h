@@ -16,12 +16,11 @@ class LayoutDialog final : public platform::TemplateDialog {
  public:
   LayoutDialog(QWidget* parent, LayoutSettings& settings, std::int16_t logPixelsY);
 
- protected:
-  void Command(int id) override;
+  // OK: every field read back into the settings.
+  void accept() override;
 
  private:
   void SetupWindow();
-  bool CanClose();
 
   LayoutSettings& settings_;
   std::int16_t logPixelsY_;

@@ -63,59 +63,17 @@ CellSize MeasureCells(const QFont& font) {
   return {ClampToInt16(std::ceil(width)), ClampToInt16(std::ceil(metrics.ascent() + metrics.descent()))};
 }
 
-// The keys of the commands that have one: the keys that Linux desktops share first, shown in the menu,
-// then whatever other keys the desktop binds to that command.
-QList<QKeySequence> ShortcutsOf(int command) {
-  const auto keys = [](const char* common, QKeySequence::StandardKey standard) {
-    QList<QKeySequence> list = {QKeySequence(QString::fromLatin1(common))};
-    for (const QKeySequence& key : QKeySequence::keyBindings(standard)) {
-      if (!list.contains(key)) list.push_back(key);
-    }
-    return list;
-  };
-  switch (command) {
-    case CM_OPEN:
-      return keys("Ctrl+O", QKeySequence::Open);
-    case CM_CLOSE:
-      return keys("Ctrl+W", QKeySequence::Close);
-    case CM_EXITAPP:
-      return keys("Ctrl+Q", QKeySequence::Quit);
-    case CM_PASTEOVER:
-      return keys("Ctrl+V", QKeySequence::Paste);
-    case CM_HELPINDEX:
-      return keys("F1", QKeySequence::HelpContents);
-    default:
-      return {};
+// The keys that Linux desktops share for a command first, shown in the menu, then whatever other keys
+// the desktop binds to it.
+QList<QKeySequence> Keys(const char* common, QKeySequence::StandardKey standard) {
+  QList<QKeySequence> list = {QKeySequence(QString::fromLatin1(common))};
+  for (const QKeySequence& key : QKeySequence::keyBindings(standard)) {
+    if (!list.contains(key)) list.push_back(key);
   }
+  return list;
 }
 
 }  // namespace
-
-void QtListBox::ResetContent() {
-  list_->clear();
-}
-
-void QtListBox::AddString(std::string_view text) {
-  auto* item = new QListWidgetItem(Decode(text), list_);
-  // A row is four numbers under the header; a screen reader says what each one is.
-  const QStringList numbers = item->text().split(u' ', Qt::SkipEmptyParts);
-  if (numbers.size() == 4) {
-    item->setData(Qt::AccessibleTextRole, QObject::tr("%1 pages, %2 points, %3 lines per column, %4 percent")
-                                              .arg(numbers[0], numbers[1], numbers[2], numbers[3]));
-  }
-}
-
-void QtListBox::SetCurSel(int index) {
-  if (index < 0 || index >= list_->count()) {
-    list_->setCurrentRow(-1);
-    return;
-  }
-  list_->setCurrentRow(index);
-}
-
-int QtListBox::GetCurSel() const {
-  return list_->currentRow();
-}
 
 MainWindow::MainWindow(const Options& options) {
   // The cells first: the panel, the window and its controls are laid out in them.
@@ -125,9 +83,12 @@ MainWindow::MainWindow(const Options& options) {
   setWindowIcon(QIcon::fromTheme(QStringLiteral("quira10"), QIcon(QStringLiteral(":/quira10/quira10.png"))));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  BuildMenu();
+  createActions();
+  createMenus();
 
-  panel_ = new StatusPanel(this, [this](platform::DeviceContext& dc) { DrawStatus(*this, &dc, *session_); });
+  panel_ = new StatusPanel(this, [this](platform::DeviceContext& dc) {
+    if (!isMinimized()) DrawStatus(dc, *session_, ViewOf(*session_), cells_, panel_->width());
+  });
   setCentralWidget(panel_);
   list_ = new QListWidget(panel_);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -138,7 +99,6 @@ MainWindow::MainWindow(const Options& options) {
       tr("Pages, character height in points, lines per column, and the share of "
          "the column that the longest line takes"));
   list_->installEventFilter(this);
-  listBox_.Attach(list_);
   printButton_ = new QPushButton(tr("Print"), panel_);
   printButton_->setDefault(true);
   printButton_->setToolTip(tr("Print with the selected layout (Ctrl+P)"));
@@ -166,8 +126,7 @@ MainWindow::MainWindow(const Options& options) {
   session_ = MakeSession(options);
   setAcceptDrops(true);
   LayOut();
-  RefreshStatus(*this, *session_);
-  DescribePanel();
+  Refresh();
 }
 
 MainWindow::~MainWindow() {
@@ -175,21 +134,68 @@ MainWindow::~MainWindow() {
   help_.reset();
 }
 
-void MainWindow::BuildMenu() {
-  for (const platform::PopupTemplate& popup : platform::MainMenuTemplate()) {
-    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(popup.text));
-    for (const platform::MenuItemTemplate& item : popup.items) {
-      if (item.text == nullptr) {
-        menu->addSeparator();
-        continue;
-      }
-      QAction* action = menu->addAction(QString::fromUtf8(item.text));
-      action->setData(item.command);
-      action->setShortcuts(ShortcutsOf(item.command));
-      const int command = item.command;
-      connect(action, &QAction::triggered, this, [this, command] { Command(command); });
-    }
-  }
+void MainWindow::createActions() {
+  const auto make = [this](const QString& text, const char* name, int command, const QString& tip) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setData(command);
+    action->setStatusTip(tip);
+    return action;
+  };
+  openAct_ = make(tr("&Open..."), "open", CM_OPEN, tr("Load a text file"));
+  openAct_->setShortcuts(Keys("Ctrl+O", QKeySequence::Open));
+  connect(openAct_, &QAction::triggered, this, &MainWindow::open);
+
+  closeAct_ = make(tr("&Close"), "close", CM_CLOSE, tr("Let the document go"));
+  closeAct_->setShortcuts(Keys("Ctrl+W", QKeySequence::Close));
+  connect(closeAct_, &QAction::triggered, this, &MainWindow::closeDocument);
+
+  layoutPageAct_ =
+      make(tr("&Layout Page..."), "layoutPage", CM_LAYOUTPAGE, tr("Set the margins, columns, tabs and title"));
+  connect(layoutPageAct_, &QAction::triggered, this, &MainWindow::layoutPage);
+
+  setupPrinterAct_ =
+      make(tr("&Setup Printer..."), "setupPrinter", CM_SETUPPRINTER, tr("Set the paper, or choose another printer"));
+  connect(setupPrinterAct_, &QAction::triggered, this, &MainWindow::setupPrinter);
+
+  exitAct_ = make(tr("E&xit"), "exit", CM_EXITAPP, tr("End the program"));
+  exitAct_->setShortcuts(Keys("Ctrl+Q", QKeySequence::Quit));
+  connect(exitAct_, &QAction::triggered, this, &QWidget::close);
+
+  pasteOverAct_ = make(tr("&Paste Over"), "pasteOver", CM_PASTEOVER, tr("Make the clipboard's text the document"));
+  pasteOverAct_->setShortcuts(Keys("Ctrl+V", QKeySequence::Paste));
+  connect(pasteOverAct_, &QAction::triggered, this, &MainWindow::pasteOver);
+
+  titleFontAct_ = make(tr("&Title..."), "titleFont", CM_TITLEFONT, tr("Choose the face and style of the title line"));
+  connect(titleFontAct_, &QAction::triggered, this, &MainWindow::chooseTitleFont);
+
+  bodyFontAct_ = make(tr("&Body..."), "bodyFont", CM_BODYFONT, tr("Choose the face and style of the text"));
+  connect(bodyFontAct_, &QAction::triggered, this, &MainWindow::chooseBodyFont);
+
+  helpAct_ = make(tr("&Help..."), "help", CM_HELPINDEX, tr("Open the help page"));
+  helpAct_->setShortcuts(Keys("F1", QKeySequence::HelpContents));
+  connect(helpAct_, &QAction::triggered, this, &MainWindow::showHelp);
+
+  aboutAct_ = make(tr("&About..."), "about", CM_ABOUT, tr("Show the program's version"));
+  connect(aboutAct_, &QAction::triggered, this, &MainWindow::about);
+}
+
+void MainWindow::createMenus() {
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addAction(openAct_);
+  file->addAction(closeAct_);
+  file->addSeparator();
+  file->addAction(layoutPageAct_);
+  file->addAction(setupPrinterAct_);
+  file->addSeparator();
+  file->addAction(exitAct_);
+  menuBar()->addMenu(tr("&Edit"))->addAction(pasteOverAct_);
+  QMenu* font = menuBar()->addMenu(tr("F&ont"));
+  font->addAction(titleFontAct_);
+  font->addAction(bodyFontAct_);
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(helpAct_);
+  help->addAction(aboutAct_);
 }
 
 void MainWindow::LayOut() {
@@ -229,44 +235,67 @@ void MainWindow::LayOut() {
   adjustSize();
 }
 
-int MainWindow::panelWidth() const {
-  return panel_->width();
-}
-
-bool MainWindow::IsIconic() const {
-  return isMinimized();
-}
-
-void MainWindow::ShowControl(StatusControl control, Visibility visibility) {
-  QWidget* widget = control == StatusControl::ListBox ? static_cast<QWidget*>(list_) : printButton_;
-  widget->setVisible(visibility == Visibility::Shown);
-}
-
 void MainWindow::Repaint() {
-  {
-    // The refill puts the table's default row back itself; it is no choice of the user's.
-    const QSignalBlocker blocker(list_);
-    RefreshStatus(*this, *session_);
-  }
-  DescribePanel();
+  Refresh();
   if (!isMinimized()) panel_->repaint();
 }
 
-// The panel's texts for a screen reader, which reads nothing that is painted.
-void MainWindow::DescribePanel() {
-  const Session& s = *session_;
-  QStringList lines;
-  if (s.settings.printTitle != 0)
-    lines << tr("Title font: %1").arg(QString::fromUtf8(s.titleFont().logFont.lfFaceName));
-  lines << tr("Body font: %1").arg(QString::fromUtf8(s.bodyFont().logFont.lfFaceName));
-  lines << tr("%1 Tab Size").arg(s.settings.tabSize);
-  if (const std::shared_ptr<const LineStore> document = s.document()) {
-    lines << tr("Document: %1").arg(Decode(document->DocumentName()));
-    lines << tr("%1 Maxlen").arg(document->maxLength());
-    lines << tr("%1 Lines").arg(document->LineCount());
-  } else {
-    lines << tr("No document");
+void MainWindow::Refresh() {
+  // A print started on the icon reads the table, so it belongs to the current document even then.
+  session_->ComputeFitTable();
+  const StatusView view = ViewOf(*session_);
+  // While the window is an icon its controls wait: they are brought up to date when it is a window again.
+  if (!isMinimized()) {
+    list_->setVisible(view.document);
+    printButton_->setVisible(view.document);
+    if (view.document) ShowCandidates(view.candidates);
   }
+  closeAct_->setEnabled(view.document);
+  DescribePanel(view);
+}
+
+void MainWindow::ShowCandidates(const CandidateList& candidates) {
+  // The refill puts the table's default row back itself; it is no choice of the user's.
+  const QSignalBlocker blocker(list_);
+  list_->clear();
+  for (const CandidateRow& row : candidates.rows) {
+    auto* item = new QListWidgetItem(Decode(row.text), list_);
+    const FitListNumbers& n = row.numbers;
+    item->setData(Qt::AccessibleTextRole, tr("%1 pages, %2 points, %3 lines per column, %4 percent")
+                                              .arg(n.pages)
+                                              .arg(QString::number(n.points / 10.0, 'f', 1))
+                                              .arg(n.linesPerColumn)
+                                              .arg(n.percent));
+  }
+  list_->setCurrentRow(candidates.selected);
+}
+
+// The panel's texts for a screen reader, which reads nothing that is painted.
+void MainWindow::DescribePanel(const StatusView& view) {
+  QStringList lines;
+  for (const PanelText& text : view.texts) {
+    const QString shown = Decode(text.text);
+    switch (text.item) {
+      case PanelItem::TitleFace:
+        lines << tr("Title font: %1").arg(shown);
+        break;
+      case PanelItem::BodyFace:
+        lines << tr("Body font: %1").arg(shown);
+        break;
+      case PanelItem::DocumentName:
+        lines << tr("Document: %1").arg(shown);
+        break;
+      case PanelItem::ListHeader:
+        // The list's own description says what its columns are.
+        break;
+      case PanelItem::TabSize:
+      case PanelItem::MaxLength:
+      case PanelItem::LineCount:
+        lines << shown;
+        break;
+    }
+  }
+  if (!view.document) lines << tr("No document");
   panel_->setAccessibleName(tr("Status"));
   panel_->setAccessibleDescription(lines.join(QStringLiteral(". ")));
 }
@@ -276,44 +305,7 @@ void MainWindow::LoadDocument(const QString& path) {
   Repaint();
 }
 
-void MainWindow::Command(int command) {
-  switch (command) {
-    case CM_OPEN:
-      CMOpen();
-      break;
-    case CM_CLOSE:
-      CMClose();
-      break;
-    case CM_EXITAPP:
-      close();
-      break;
-    case CM_ABOUT:
-      CMAbout();
-      break;
-    case CM_HELPINDEX:
-      CMHelpIndex();
-      break;
-    case CM_LAYOUTPAGE:
-      CMLayoutPage();
-      break;
-    case CM_BODYFONT:
-      CMChooseFont(session_->bodyFont());
-      break;
-    case CM_TITLEFONT:
-      CMChooseFont(session_->titleFont());
-      break;
-    case CM_SETUPPRINTER:
-      CMSetupPrinter();
-      break;
-    case CM_PASTEOVER:
-      if (PasteOver(*session_, std::time(nullptr))) Repaint();
-      break;
-    default:
-      break;
-  }
-}
-
-void MainWindow::CMOpen() {
+void MainWindow::open() {
   QFileDialog dialog(this, tr("Open"), openFolder_);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // A name that does not exist is the load's to refuse, with its message, as with any other.
@@ -325,20 +317,28 @@ void MainWindow::CMOpen() {
   LoadDocument(path);
 }
 
-void MainWindow::CMLayoutPage() {
+void MainWindow::layoutPage() {
   LayoutDialog dialog(this, session_->settings, session_->metrics.logPixelsY);
   dialog.exec();
   // Whatever the dialog ended with.
   Repaint();
 }
 
-void MainWindow::CMChooseFont(FontSpec& font) {
+void MainWindow::chooseTitleFont() {
+  ChooseFont(session_->titleFont());
+}
+
+void MainWindow::chooseBodyFont() {
+  ChooseFont(session_->bodyFont());
+}
+
+void MainWindow::ChooseFont(FontSpec& font) {
   font.Choose(*this);
   // OK shows the new face and the rows of its shape; Cancel shows what was.
   Repaint();
 }
 
-void MainWindow::CMSetupPrinter() {
+void MainWindow::setupPrinter() {
   // The driver's setup, the printer read again, its page: the print server may take a moment for each.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   SetupPrinter(session_->printer(), *this, session_->metrics);
@@ -351,11 +351,15 @@ std::int16_t MainWindow::PrintDocument() {
   return 0;
 }
 
-void MainWindow::CMClose() {
+void MainWindow::closeDocument() {
   if (session_->documents.Close()) Repaint();
 }
 
-void MainWindow::CMAbout() {
+void MainWindow::pasteOver() {
+  if (PasteOver(*session_, std::time(nullptr))) Repaint();
+}
+
+void MainWindow::about() {
   platform::TemplateDialog about(*platform::FindDialogTemplate("Aboutqra"), this);
   const std::vector<QWidget*>& controls = about.controls();
   if (auto* name = qobject_cast<QLabel*>(controls.at(0))) name->setText(QStringLiteral("Quira 10"));
@@ -365,7 +369,7 @@ void MainWindow::CMAbout() {
   about.exec();
 }
 
-void MainWindow::CMHelpIndex() {
+void MainWindow::showHelp() {
   if (!help_) help_ = std::make_unique<HelpWindow>();
   const QStringList& folders = helpFolders_;
   if (help_->Open(folders)) return;

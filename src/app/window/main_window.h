@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
@@ -23,23 +24,10 @@ class AbortDialog;
 class HelpWindow;
 class StatusPanel;
 
-// The candidate list as the fit list fills it: the rows of a Qt list, its selection the current row.
-class QtListBox final : public ListBox {
- public:
-  void Attach(QListWidget* list) { list_ = list; }
-  void ResetContent() override;
-  void AddString(std::string_view text) override;
-  void SetCurSel(int index) override;
-  int GetCurSel() const override;
-
- private:
-  QListWidget* list_ = nullptr;
-};
-
 // The program's one window: a fixed-size status panel laid out in cells of the desktop's font, with the
 // candidate list and the Print button on it, and the menu bar. It makes the session when it is made, in
 // the order that reports a broken printer entry before the window shows.
-class MainWindow final : public QMainWindow, public platform::OwnerWindow, private StatusWindow, private PrintJobHost {
+class MainWindow final : public QMainWindow, public platform::OwnerWindow, private PrintJobHost {
   Q_OBJECT
 
  public:
@@ -82,10 +70,6 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   // The window has closed for good, and the program is to end with status.
   void ended(int status);
 
- public:
-  // The menu's commands, by their numbers.
-  void Command(int command);
-
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -94,16 +78,20 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
+ private slots:
+  // The menu's commands.
+  void open();
+  void closeDocument();
+  void layoutPage();
+  void setupPrinter();
+  void pasteOver();
+  void chooseTitleFont();
+  void chooseBodyFont();
+  void showHelp();
+  void about();
+
  private:
-  // StatusWindow
-  bool IsIconic() const override;
-  platform::DeviceContext* GetDC() override { return nullptr; }
-  void ReleaseDC(platform::DeviceContext*) override {}
-  bool HasControl(StatusControl) const override { return true; }
-  void ShowControl(StatusControl control, Visibility visibility) override;
-  ListBox* listBox() override { return &listBox_; }
-  CellSize cells() const override { return cells_; }
-  int panelWidth() const override;
+  bool IsIconic() const { return isMinimized(); }
 
   // PrintJobHost
   bool ShowAbortDialog(std::string_view jobName, std::string_view deviceName) override;
@@ -114,8 +102,13 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   void PageStarting(std::int16_t) override {}
   void DocumentEnded(std::string_view output) override;
 
-  void BuildMenu();
+  void createActions();
+  void createMenus();
   void LayOut();
+  // Brings the fit table up to date, and with it the list, the controls, the commands and what a screen
+  // reader is told; the panel shows it at its next paint.
+  void Refresh();
+  void ShowCandidates(const CandidateList& candidates);
   // Runs a print command unless a job runs already, and gives its result (0 when none ran); a close asked
   // for meanwhile comes after it, or after the batch it is part of.
   template <typename Print>
@@ -125,24 +118,27 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   void RunWaitingDrops();
   // Closes the window when a close came while a job or a batch ran.
   void CloseIfAsked();
-  void DescribePanel();
+  void DescribePanel(const StatusView& view);
 
-  void CMOpen();
-  void CMClose();
   // The Print button: the current document under its name.
   std::int16_t PrintDocument();
-  void CMLayoutPage();
-  void CMChooseFont(FontSpec& font);
-  void CMSetupPrinter();
-  void CMAbout();
-  void CMHelpIndex();
+  void ChooseFont(FontSpec& font);
 
   CellSize cells_;
   std::unique_ptr<Session> session_;
   StatusPanel* panel_ = nullptr;
   QListWidget* list_ = nullptr;
   QPushButton* printButton_ = nullptr;
-  QtListBox listBox_;
+  QAction* openAct_ = nullptr;
+  QAction* closeAct_ = nullptr;
+  QAction* layoutPageAct_ = nullptr;
+  QAction* setupPrinterAct_ = nullptr;
+  QAction* exitAct_ = nullptr;
+  QAction* pasteOverAct_ = nullptr;
+  QAction* titleFontAct_ = nullptr;
+  QAction* bodyFontAct_ = nullptr;
+  QAction* helpAct_ = nullptr;
+  QAction* aboutAct_ = nullptr;
   std::unique_ptr<AbortDialog> abort_;
   std::unique_ptr<HelpWindow> help_;
   QString openFolder_;
