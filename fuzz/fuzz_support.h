@@ -82,7 +82,7 @@ inline std::size_t IndexCapacity(std::size_t size) {
 }
 
 // A load of lines lines from a source of size bytes keeps them all unless the index holds fewer: the text
-// block always has room for them, however far their tabs expand.
+// takes them all, however far their tabs expand.
 inline void CheckLoadOutcome(const LineStore& store, std::size_t lines, std::size_t size) {
   const std::size_t capacity = IndexCapacity(size);
   QUIRA_CHECK(static_cast<std::size_t>(store.LineCount()) == std::min(lines, capacity),

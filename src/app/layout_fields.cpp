@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "fit/page_metrics.h"
+#include "platform/blanks.h"
 
 namespace quira {
 namespace {
@@ -13,10 +14,6 @@ namespace {
 // What the dialog's edit fields hand over of a real entry.
 constexpr std::size_t kRealFieldChars = 19;
 constexpr unsigned kMaxFieldNumber = 65535;
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -68,14 +65,8 @@ double ParseNumber(std::string_view number) {
   return negative ? -value : value;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::optional<unsigned> ReadUnsigned(std::string_view text) {
-  text = TrimBlanks(text);
+  text = platform::Trim(text, platform::kWhiteSpace);
   if (text.empty()) return std::nullopt;
   unsigned value = 0;
   for (const char c : text) {
@@ -100,7 +91,7 @@ double HalfUp(double magnitude) {
 double ReadRealText(std::string_view text, int minimum, int maximum) {
   text = text.substr(0, kRealFieldChars);
   if (text.empty()) return minimum;
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  text = platform::TrimStart(text, platform::kWhiteSpace);
   const std::size_t length = NumberLength(text);
   const double value = length == 0 ? 0.0 : ParseNumber(text.substr(0, length));
   if (value < minimum) return minimum;

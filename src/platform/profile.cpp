@@ -1,14 +1,12 @@
 #include "platform/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/blanks.h"
+#include "platform/regular_file.h"
 #include "platform/text_encoding.h"
 #include "platform/user_folders.h"
 
@@ -18,16 +16,6 @@ namespace {
 DefaultDeviceProvider& Provider() {
   static DefaultDeviceProvider provider;
   return provider;
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // One line of the file as the reader keeps it: without the blanks that lead it or follow its first
@@ -40,7 +28,7 @@ struct Line {
 // The profile's lines, read in pieces, so that a line of any length costs no more than what is kept.
 class LineReader {
  public:
-  explicit LineReader(int fd) : fd_(fd) {}
+  explicit LineReader(const RegularFile& file) : file_(file) {}
 
   // The next line; false at the end of the file, or after a read error (error() says which).
   bool Next(Line& line) {
@@ -56,11 +44,11 @@ class LineReader {
       inLine = true;
       if (c == '\n') return true;
       const char ch = static_cast<char>(c);
-      const bool skipped = (line.text.empty() || afterEquals) && IsBlank(ch);
+      const bool skipped = (line.text.empty() || afterEquals) && IsBlank(ch, kLineBlanks);
       if (skipped) continue;
       afterEquals = false;
       if (line.text.size() >= kMaxProfileLine) {
-        line.cut = line.cut || !IsBlank(ch);
+        line.cut = line.cut || !IsBlank(ch, kLineBlanks);
         SkipRestOfLine(line.cut);
         return true;
       }
@@ -96,7 +84,8 @@ class LineReader {
       const auto* start = buffer_ + pos_;
       const auto* lineEnd = static_cast<const unsigned char*>(std::memchr(start, '\n', end_ - pos_));
       const auto* stop = lineEnd != nullptr ? lineEnd : buffer_ + end_;
-      nonBlank = nonBlank || std::any_of(start, stop, [](unsigned char c) { return !IsBlank(static_cast<char>(c)); });
+      nonBlank = nonBlank ||
+                 std::any_of(start, stop, [](unsigned char c) { return !IsBlank(static_cast<char>(c), kLineBlanks); });
       pos_ = static_cast<std::size_t>(stop - buffer_);
       if (lineEnd != nullptr) {
         ++pos_;
@@ -122,20 +111,17 @@ class LineReader {
 
   bool Fill() {
     if (pos_ < end_) return true;
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
-      if (n > 0) {
-        pos_ = 0;
-        end_ = static_cast<std::size_t>(n);
-        return true;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) error_ = errno;
-      return false;
+    const ssize_t n = file_.Read(buffer_, sizeof buffer_);
+    if (n > 0) {
+      pos_ = 0;
+      end_ = static_cast<std::size_t>(n);
+      return true;
     }
+    if (n < 0) error_ = errno;
+    return false;
   }
 
-  int fd_;
+  const RegularFile& file_;
   unsigned char buffer_[8192];
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
@@ -152,37 +138,22 @@ const char* NamedProfile() {
 // The profile file, open for reading, or why it is not.
 class ProfileFile {
  public:
-  explicit ProfileFile(const std::string& path) : path_(path) {
-    const bool named = NamedProfile() != nullptr;
-    if (path.empty()) return;  // no folder to look in: no profile, as when nobody has written one
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) {
-      // A default profile that nobody has written only holds no entries; one that was named must be
-      // there.
-      if (named || (errno != ENOENT && errno != ENOTDIR)) Fail(std::strerror(errno));
-      return;
-    }
-    struct stat status {};
-    if (::fstat(fd_, &status) != 0) {
-      Fail(std::strerror(errno));
-    } else if (!S_ISREG(status.st_mode)) {
-      Fail(S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file");
-    }
+  // An empty path (no folder to look in) opens nothing: no profile, as when nobody has written one.
+  explicit ProfileFile(const std::string& path) : path_(path), file_(path_.c_str()) {
+    if (path.empty() || file_.open()) return;
+    // A default profile that nobody has written only holds no entries; one that was named must be there.
+    const int error = file_.openError();
+    if (NamedProfile() != nullptr || (error != ENOENT && error != ENOTDIR)) Fail(file_.whyNotOpen());
   }
-  ~ProfileFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ProfileFile(const ProfileFile&) = delete;
-  ProfileFile& operator=(const ProfileFile&) = delete;
 
-  bool open() const { return fd_ >= 0 && failure_.empty(); }
-  int fd() const { return fd_; }
+  bool open() const { return file_.open() && failure_.empty(); }
+  const RegularFile& file() const { return file_; }
   const std::string& failure() const { return failure_; }
   void Fail(std::string_view why) { failure_ = path_ + ": " + std::string(why); }
 
  private:
   std::string path_;
-  int fd_ = -1;
+  RegularFile file_;
   std::string failure_;
 };
 
@@ -194,30 +165,32 @@ ProfileString Lookup(std::string_view section, std::string_view key) {
     result.failure = file.failure();
     return result;
   }
-  LineReader reader(file.fd());
+  LineReader reader(file.file());
   bool inSection = false;
   Line raw;
   while (reader.Next(raw)) {
-    std::string_view line = Trim(raw.text);
+    std::string_view line = Trim(raw.text, kLineBlanks);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
       const std::size_t close = line.find(']');
       // A name cut before its end is longer than any name asked for.
       const bool whole = close != std::string_view::npos || !raw.cut;
-      const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+      const std::string_view name =
+          Trim(line.substr(1, close == std::string_view::npos ? line.npos : close - 1), kLineBlanks);
       if (inSection) return result;  // only the first section of a name counts
       inSection = whole && EqualsIgnoringCase(name, section);
       continue;
     }
     if (!inSection) continue;
     const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos || !EqualsIgnoringCase(Trim(line.substr(0, equals)), key)) continue;
+    if (equals == std::string_view::npos || !EqualsIgnoringCase(Trim(line.substr(0, equals), kLineBlanks), key))
+      continue;
     if (raw.cut) {
       file.Fail(std::string(key) + "= of [" + std::string(section) + "] is too long to read");
       result.failure = file.failure();
       return result;
     }
-    std::string_view value = Trim(line.substr(equals + 1));
+    std::string_view value = Trim(line.substr(equals + 1), kLineBlanks);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);
     }

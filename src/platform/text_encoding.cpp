@@ -69,22 +69,30 @@ bool IsValidUtf8(const char* text, std::size_t length) {
 }
 
 std::size_t CountColumns(const char* text, std::size_t length) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  const std::size_t ascii = AsciiPrefix(p, length);
+  const std::size_t ascii = AsciiPrefix(reinterpret_cast<const unsigned char*>(text), length);
   if (ascii == length) return length;
   const char* rest = text + ascii;
   const std::size_t restLength = length - ascii;
-  if (!IsValidUtf8(rest, restLength)) return length;
-  std::size_t columns = ascii;
-  for (std::size_t i = 0; i < restLength; ++i) {
-    if (!IsUtf8Continuation(static_cast<unsigned char>(rest[i]))) ++columns;
+  return ascii + CountColumns(rest, restLength, IsValidUtf8(rest, restLength));
+}
+
+std::size_t CountColumns(const char* text, std::size_t length, bool utf8) {
+  if (!utf8) return length;
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (!IsUtf8Continuation(static_cast<unsigned char>(text[i]))) ++columns;
   }
   return columns;
 }
 
 std::size_t CutAtCharacter(const char* text, std::size_t length, std::size_t room) {
   if (length <= room) return length;
-  if (!IsValidUtf8(text, length)) return room;
+  return CutAtCharacter(text, length, room, IsValidUtf8(text, length));
+}
+
+std::size_t CutAtCharacter(const char* text, std::size_t length, std::size_t room, bool utf8) {
+  if (length <= room) return length;
+  if (!utf8) return room;
   std::size_t kept = room;
   while (kept > 0 && IsUtf8Continuation(static_cast<unsigned char>(text[kept]))) --kept;
   return kept;

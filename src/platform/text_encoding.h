@@ -23,10 +23,14 @@ std::size_t UnfinishedSequenceAtEnd(const char* text, std::size_t length);
 
 // The number of columns that text takes: its characters when it is valid UTF-8, else its bytes.
 std::size_t CountColumns(const char* text, std::size_t length);
+// The same for a part of a line, read as the whole line is: as UTF-8 when utf8, else as Windows-1252.
+std::size_t CountColumns(const char* text, std::size_t length, bool utf8);
 
 // How many of the first room bytes of text can be kept without splitting a character: all of them for
 // text that is not UTF-8, where every byte is a character.
 std::size_t CutAtCharacter(const char* text, std::size_t length, std::size_t room);
+// The same for a part of a line, read as the whole line is: as UTF-8 when utf8, else as Windows-1252.
+std::size_t CutAtCharacter(const char* text, std::size_t length, std::size_t room, bool utf8);
 
 // Whether a and b are the same text when ASCII letters are compared without regard to case.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);

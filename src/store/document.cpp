@@ -40,7 +40,7 @@ std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot) 
 std::int16_t LoadSource(LineSource& source, LineFilter& filter, DocumentSlot& slot) {
   // No repaint while the new store loads (its failures show message boxes) may reach the old one.
   slot.Install(nullptr);
-  LineStore* store = new (std::nothrow) LineStore(source, filter);
+  LineStore* store = new (std::nothrow) LineStore(source, filter, slot.memory());
   if (store == nullptr) return ReportError(202, "ERROR");
   const std::int16_t code = store->lastError();
   // A load started from a message box of this one may have installed a document meanwhile; this load

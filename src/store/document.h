@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 
 #include "store/line_store.h"
 
@@ -15,13 +16,18 @@ class LineSource;
 // store under a reader.
 class DocumentSlot {
  public:
+  // The stores made for this slot take their memory from memory; tests hand in one that refuses.
+  explicit DocumentSlot(std::pmr::memory_resource* memory = std::pmr::new_delete_resource()) : memory_(memory) {}
+
   std::shared_ptr<const LineStore> current() const { return current_; }
   // Makes store the current document; whatever was current until then is let go.
   void Install(std::shared_ptr<const LineStore> store);
   // Lets the current document go. Returns whether there was one (the window then repaints).
   bool Close();
+  std::pmr::memory_resource* memory() const { return memory_; }
 
  private:
+  std::pmr::memory_resource* memory_;
   std::shared_ptr<const LineStore> current_;
 };
 

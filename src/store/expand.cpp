@@ -6,27 +6,6 @@
 #include "store/line_filter.h"
 
 namespace quira {
-namespace {
-
-// The bytes of the whole characters of text (length bytes) that fit in room bytes.
-std::size_t WholeCharactersIn(const char* text, std::size_t length, std::size_t room, bool utf8) {
-  if (length <= room) return length;
-  if (!utf8) return room;
-  std::size_t kept = room;
-  while (kept > 0 && platform::IsUtf8Continuation(static_cast<unsigned char>(text[kept]))) --kept;
-  return kept;
-}
-
-std::size_t ColumnsOf(const char* text, std::size_t length, bool utf8) {
-  if (!utf8) return length;
-  std::size_t columns = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (!platform::IsUtf8Continuation(static_cast<unsigned char>(text[i]))) ++columns;
-  }
-  return columns;
-}
-
-}  // namespace
 
 // Loading spends most of its time here for a file of long lines, so the text between two tabs is copied
 // as one run, and a line without tabs, the usual one, is not even read for its encoding: only a tab's
@@ -44,11 +23,11 @@ std::int16_t ExpandTabs(char* out, const char* in, int tabSize) {
   std::size_t i = 0;
   while (i < inLength) {
     const std::size_t runLength = (tab != nullptr ? static_cast<std::size_t>(tab - in) : inLength) - i;
-    const std::size_t kept = WholeCharactersIn(in + i, runLength, limit - n, utf8);
+    const std::size_t kept = platform::CutAtCharacter(in + i, runLength, limit - n, utf8);
     std::memcpy(out + n, in + i, kept);
     n += kept;
     if (kept < runLength || tab == nullptr) break;
-    column += ColumnsOf(in + i, runLength, utf8);
+    column += platform::CountColumns(in + i, runLength, utf8);
     i += runLength + 1;
     std::size_t blanks = static_cast<std::size_t>(tabSize) - column % static_cast<std::size_t>(tabSize);
     if (n + blanks > limit) blanks = limit - n;

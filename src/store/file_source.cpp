@@ -1,6 +1,5 @@
 #include "store/file_source.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,33 +18,20 @@ constexpr int kCtrlZ = 26;
 
 }  // namespace
 
-FileSource::FileSource(const char* path) : path_(path) {
-  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; anything but a regular file is refused
-  // right after, so the flag never matters for the reads.
-  fd_ = ::open(path, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) {
+FileSource::FileSource(const char* path) : file_(path), path_(path) {
+  if (!file_.open()) {
     state_ = kBad | kFail;
-    whyFailed_ = std::strerror(errno);
+    whyFailed_ = file_.whyNotOpen();
     return;
   }
-  struct stat st {};
-  const bool statted = ::fstat(fd_, &st) == 0;
-  if (!statted || !S_ISREG(st.st_mode)) {
-    whyFailed_ = !statted ? std::strerror(errno) : S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
-    ::close(fd_);
-    fd_ = -1;
-    state_ = kBad | kFail;
-    return;
-  }
-  length_ = st.st_size;
+  length_ = file_.size();
   if (length_ == 0) ReadAhead();
 }
 
 void FileSource::ReadAhead() {
   unsigned char piece[64 * 1024];
   while (ahead_.size() < kMaxReadAhead) {
-    const ssize_t n = ::read(fd_, piece, std::min(sizeof piece, kMaxReadAhead - ahead_.size()));
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = file_.Read(piece, std::min(sizeof piece, kMaxReadAhead - ahead_.size()));
     if (n < 0) readError_ = std::strerror(errno);
     if (n <= 0) break;
     ahead_.append(reinterpret_cast<const char*>(piece), static_cast<std::size_t>(n));
@@ -58,10 +44,6 @@ void FileSource::ReadAhead() {
   }
 }
 
-FileSource::~FileSource() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 bool FileSource::Fill() {
   if (aheadPos_ < ahead_.size()) {
     const std::size_t n = std::min(sizeof buffer_, ahead_.size() - aheadPos_);
@@ -71,18 +53,15 @@ bool FileSource::Fill() {
     end_ = n;
     return true;
   }
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
-    if (n > 0) {
-      pos_ = 0;
-      end_ = static_cast<std::size_t>(n);
-      return true;
-    }
-    // A read error ends the text as the end of the file would, and is reported once the load is done.
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) readError_ = std::strerror(errno);
-    return false;
+  const ssize_t n = file_.Read(buffer_, sizeof buffer_);
+  if (n > 0) {
+    pos_ = 0;
+    end_ = static_cast<std::size_t>(n);
+    return true;
   }
+  // A read error ends the text as the end of the file would, and is reported once the load is done.
+  if (n < 0) readError_ = std::strerror(errno);
+  return false;
 }
 
 int FileSource::Get() {
@@ -168,9 +147,9 @@ std::int16_t FileSource::ReadLine(char* buf, std::int16_t len) {
 }
 
 void FileSource::Rewind() {
-  if (fd_ < 0) return;
+  if (!file_.open()) return;
   // What was read ahead stands for the file's start; the file goes on after it.
-  ::lseek(fd_, static_cast<off_t>(ahead_.size()), SEEK_SET);
+  ::lseek(file_.fd(), static_cast<off_t>(ahead_.size()), SEEK_SET);
   aheadPos_ = 0;
   pos_ = end_ = 0;
   pushedCount_ = 0;
@@ -182,7 +161,7 @@ const std::string& FileSource::Title() {
   titleMade_ = true;
   char stamp[20] = "00-00-00 00.00  ";
   struct stat st;
-  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
+  if (file_.open() && ::fstat(file_.fd(), &st) == 0) {
     struct tm local;
     if (::localtime_r(&st.st_mtime, &local) != nullptr) std::strftime(stamp, sizeof stamp, "%y-%m-%d %H.%M  ", &local);
   }

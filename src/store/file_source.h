@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/regular_file.h"
 #include "store/line_source.h"
 
 namespace quira {
@@ -26,7 +27,6 @@ class FileSource final : public LineSource {
   // read; past that the text goes on, for the store's own limits to stop.
   static constexpr std::size_t kMaxReadAhead = 16 * 1024 * 1024;
   explicit FileSource(const char* path);
-  ~FileSource();
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 
@@ -55,7 +55,7 @@ class FileSource final : public LineSource {
   void ReadAhead();
   const std::string& Title();
 
-  int fd_ = -1;
+  platform::RegularFile file_;
   const char* path_;
   std::int64_t length_ = 0;
   int state_ = 0;

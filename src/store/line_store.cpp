@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <new>
 
 #include "platform/report_error.h"
 #include "platform/text_encoding.h"
@@ -10,15 +10,9 @@
 #include "store/line_source.h"
 
 namespace quira {
-namespace {
 
-constexpr std::size_t kPiece = 65536;
-// The index never gets less room than this.
-constexpr std::size_t kMinIndexBytes = 256;
-
-}  // namespace
-
-LineStore::LineStore(LineSource& source, LineFilter& filter) {
+LineStore::LineStore(LineSource& source, LineFilter& filter, std::pmr::memory_resource* memory)
+    : memory_(memory), pieces_(memory), offsets_(memory) {
   const std::int64_t size = source.Size();
   if (size < 0 || size > kMaxSourceBytes) {
     lastError_ = ReportError(202, "ERROR");
@@ -26,35 +20,11 @@ LineStore::LineStore(LineSource& source, LineFilter& filter) {
   }
   // A source gives at most one line more than it has bytes, and a document holds at most kMaxLines: the
   // index has room for as many, so that a file of short lines keeps every line that the limit allows.
-  const std::size_t capacity = std::min(static_cast<std::size_t>(size) + 1, kMaxLines);
-  const std::size_t indexBytes = std::max((capacity + 2) * 4, kMinIndexBytes);
-
-  // Expanded tabs can make the text many times its bytes, so the block has room for the most that the
-  // source can give: as many lines as the index holds, each taking at most kLineBufferSize bytes. Pages
-  // never written cost no memory, and a complete load trims them away. The boundary rule skips at most a
-  // line's room at each 64 KB boundary, so every piece it passes holds at least kPiece - kLineBufferSize
-  // bytes of text. The title has room of its own, so that it never crowds out the lines.
-  const std::size_t content = source.TitleSize() + capacity * kLineBufferSize;
-  const std::size_t textBytes = content + content / (kPiece - kLineBufferSize) * kLineBufferSize;
-  void* text = nullptr;
-  if (AllocBlock(textBytes, textHandle_, text) != 0) return;
-  textBase_ = static_cast<char*>(text);
-  textLimit_ = textBytes;
-
-  void* index = nullptr;
-  if (AllocBlock(indexBytes, indexHandle_, index) != 0) return;
-  index_ = static_cast<std::uint32_t*>(index);
-
-  entryCount_ = 1;
-  index_[0] = 0;
-  capacity_ = static_cast<std::uint16_t>(capacity);
-  maxLength_ = 0;
-  const char* titleEnd = source.WriteTitle(textBase_, textBytes);
-  index_[1] = static_cast<std::uint32_t>(titleEnd - textBase_);
+  if (!Start(source, std::min(static_cast<std::size_t>(size) + 1, kMaxLines))) return;
 
   // An empty source is an empty document, not one empty line.
   if (size == 0) {
-    Shrink();
+    Trim();
     return;
   }
   char in[kLineBufferSize];
@@ -62,32 +32,50 @@ LineStore::LineStore(LineSource& source, LineFilter& filter) {
   for (;;) {
     const std::int16_t n = source.ReadLine(in, kLineBufferSize);
     if (n < 0) {
-      Shrink();
+      Trim();
       return;
     }
     const std::int16_t m = filter.ExpandLine(out, in, n);
-    if (AppendLine(out, m) == 0) return;
+    if (!AppendLine(out, static_cast<std::size_t>(m))) return;
   }
 }
 
-LineStore::~LineStore() {
-  if (textHandle_ != 0) {
-    platform::GlobalUnlock(textHandle_);
-    platform::GlobalFree(textHandle_);
+bool LineStore::Start(LineSource& source, std::size_t capacity) {
+  const std::size_t titleBytes = std::max<std::size_t>(source.TitleSize(), 1);
+  // The most text the index can take: the title, its lines at their longest, and the room that the
+  // boundary rule skips, at most a line's at each boundary. Every piece that it passes holds at least
+  // kPiece - kLineBufferSize bytes of text.
+  const std::size_t content = titleBytes + capacity * kLineBufferSize;
+  const std::size_t mostText = content + content / (kPiece - kLineBufferSize) * kLineBufferSize;
+  Piece* first = nullptr;
+  try {
+    // The index and the list of pieces get their whole room now, so that only a piece of text can be
+    // refused once the lines come.
+    offsets_.reserve(capacity + 1);
+    pieces_.reserve(mostText / kPiece + 1);
+    first = &pieces_.emplace_back();
+    first->reserve(std::max(kPiece, titleBytes));
+    first->resize(titleBytes);
+  } catch (const std::bad_alloc&) {
+    lastError_ = ReportError(202, "ERROR");
+    return false;
   }
-  if (indexHandle_ != 0) {
-    platform::GlobalUnlock(indexHandle_);
-    platform::GlobalFree(indexHandle_);
-  }
+  const char* titleEnd = source.WriteTitle(first->data(), titleBytes);
+  first->resize(static_cast<std::size_t>(titleEnd - first->data()));
+  offsets_.push_back(0);
+  end_ = static_cast<std::uint32_t>(first->size());
+  capacity_ = static_cast<std::uint16_t>(capacity);
+  return true;
 }
 
 std::int16_t LineStore::LineCount() const {
-  return entryCount_ == 0 ? 0 : static_cast<std::int16_t>(entryCount_ - 1);
+  return offsets_.empty() ? 0 : static_cast<std::int16_t>(offsets_.size() - 1);
 }
 
 const char* LineStore::Line(std::uint16_t i) const {
-  if (i >= entryCount_) return nullptr;
-  return textBase_ + index_[i];
+  if (i >= offsets_.size()) return nullptr;
+  const std::uint32_t offset = offsets_[i];
+  return pieces_[offset / kPiece].data() + offset % kPiece;
 }
 
 const char* LineStore::DocumentName() const {
@@ -101,80 +89,67 @@ const char* LineStore::DocumentName() const {
   return name == nullptr ? kEmpty : name;
 }
 
-std::size_t LineStore::TextBlockSize() const {
-  return platform::GlobalSize(textHandle_);
+std::size_t LineStore::TextBytesHeld() const {
+  std::size_t bytes = 0;
+  for (const Piece& piece : pieces_) bytes += piece.capacity();
+  return bytes;
 }
 
-std::size_t LineStore::IndexBlockSize() const {
-  return platform::GlobalSize(indexHandle_);
+std::size_t LineStore::IndexBytesHeld() const {
+  return offsets_.capacity() * sizeof(std::uint32_t);
 }
 
 std::uint32_t LineStore::EntryOffset(std::uint16_t i) const {
-  return i <= entryCount_ && index_ != nullptr ? index_[i] : 0;
+  if (i < offsets_.size()) return offsets_[i];
+  return i == offsets_.size() ? end_ : 0;
 }
 
-std::int16_t LineStore::AllocBlock(std::size_t bytes, platform::BlockHandle& handle, void*& address) {
-  handle = platform::GlobalAlloc(bytes);
-  if (handle == 0) {
-    lastError_ = 202;
-    ReportError(202, "ERROR");
-    return 202;
+bool LineStore::AppendLine(const char* line, std::size_t length) {
+  if (offsets_.size() > capacity_) {
+    lastError_ = ReportError(206, "ERROR");
+    return false;
   }
-  address = platform::GlobalLock(handle);
-  if (address == nullptr) {
-    lastError_ = 203;
-    ReportError(203, "ERROR");
-    return 203;
+  std::size_t p = end_;
+  // No line, its NUL included, may cross a 64 KB boundary: it starts the next piece instead.
+  if (p % kPiece + length >= kPiece - 1) p = (p / kPiece + 1) * kPiece;
+  const std::size_t k = p / kPiece;
+  if (k >= pieces_.size()) {
+    try {
+      pieces_.resize(k + 1);
+      pieces_[k].reserve(kPiece);
+    } catch (const std::bad_alloc&) {
+      lastError_ = ReportError(207, "ERROR");
+      return false;
+    }
   }
-  return 0;
-}
-
-std::int16_t LineStore::ResizeBlock(platform::BlockHandle handle, std::size_t bytes) {
-  if (platform::GlobalReAlloc(handle, bytes) == handle) {
-    lastError_ = 0;
-    return 0;
-  }
-  lastError_ = ReportError(204, "ERROR");
-  return 204;
-}
-
-std::int16_t LineStore::AppendLine(const char* line, std::int16_t length) {
-  if (capacity_ < entryCount_) {
-    lastError_ = 206;
-    ReportError(206, "ERROR");
-    return 0;
-  }
-  const std::size_t n = static_cast<std::size_t>(length);
-  std::size_t p = index_[entryCount_];
-  // No line, its NUL included, may cross a 64 KB boundary of the block.
-  if (p % kPiece + n >= kPiece - 1) {
-    p = (p / kPiece + 1) * kPiece;
-    index_[entryCount_] = static_cast<std::uint32_t>(p);
-  }
-  if (!(textLimit_ > p + n)) {
-    lastError_ = 207;
-    ReportError(207, "ERROR");
-    return 0;
-  }
-  std::memcpy(textBase_ + p, line, n);
-  textBase_[p + n] = '\0';
-  ++entryCount_;
-  index_[entryCount_] = static_cast<std::uint32_t>(p + n + 1);
-  const std::size_t columns = platform::CountColumns(line, n);
+  // Within the room reserved: nothing below allocates, so no line already stored ever moves.
+  Piece& piece = pieces_[k];
+  // A piece begins at its boundary; only after a title longer than a piece is there a gap to fill.
+  piece.resize(p % kPiece);
+  piece.insert(piece.end(), line, line + length);
+  piece.push_back('\0');
+  offsets_.push_back(static_cast<std::uint32_t>(p));
+  end_ = static_cast<std::uint32_t>(p + length + 1);
+  const std::size_t columns = platform::CountColumns(line, length);
   if (columns > maxLength_) maxLength_ = static_cast<std::uint16_t>(columns);
-  return static_cast<std::int16_t>(entryCount_ - 1);
+  return true;
 }
 
-std::int16_t LineStore::Shrink() {
-  textLimit_ = index_[entryCount_];
-  // Neither block ever grows: a request past its present size leaves it as it is.
-  const std::size_t textBytes = std::min(textLimit_ + 16, platform::GlobalSize(textHandle_));
-  if (ResizeBlock(textHandle_, textBytes) != 0) return lastError_;
-  capacity_ = static_cast<std::uint16_t>(entryCount_ - 1);
-  const std::size_t indexBytes =
-      std::min((static_cast<std::size_t>(entryCount_) + 2) * 4, platform::GlobalSize(indexHandle_));
-  ResizeBlock(indexHandle_, indexBytes);
-  return lastError_;
+void LineStore::Trim() {
+  // Only the last piece has room left over; the others are as full as the boundary rule lets them be.
+  try {
+    Piece& last = pieces_.back();
+    last = Piece(last.begin(), last.end(), memory_);
+  } catch (const std::bad_alloc&) {
+    lastError_ = ReportError(204, "ERROR");
+    return;
+  }
+  capacity_ = static_cast<std::uint16_t>(LineCount());
+  try {
+    offsets_ = std::pmr::vector<std::uint32_t>(offsets_.begin(), offsets_.end(), memory_);
+  } catch (const std::bad_alloc&) {
+    lastError_ = ReportError(204, "ERROR");
+  }
 }
 
 }  // namespace quira

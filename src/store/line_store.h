@@ -2,27 +2,32 @@
 
 #include <cstddef>
 #include <cstdint>
-
-#include "platform/heap.h"
+#include <memory_resource>
+#include <vector>
 
 namespace quira {
 
 class LineFilter;
 class LineSource;
 
-// The loaded document: a title and every line of one text, each already passed through the filter, in
-// one block of the global heap, with a second block that indexes them so that any line is reached by its
-// number in constant time. Built in one go and never changed afterwards.
+// The loaded document: a title and every line of one text, each already passed through the filter, with
+// an index that reaches any line by its number in constant time. Built in one go and never changed
+// afterwards.
+//
+// The text lies in pieces of kPiece bytes, and no line, its NUL included, crosses from one piece into the
+// next: the text grows a piece at a time without ever copying what it holds, so a load never needs
+// more memory than its text and one piece, and an entry's offset divided by kPiece names its piece.
 class LineStore {
  public:
   // The most lines a document holds, and the most bytes a source may have to be loaded.
   static constexpr std::size_t kMaxLines = 16382;
   static constexpr std::int64_t kMaxSourceBytes = INT32_MAX;
+  static constexpr std::size_t kPiece = 65536;
 
-  // Loads the whole source. Always yields a store; lastError() tells whether loading succeeded, and every
-  // failure has been reported already.
-  LineStore(LineSource& source, LineFilter& filter);
-  ~LineStore();
+  // Loads the whole source, taking its memory from memory. Always yields a store; lastError() tells
+  // whether loading succeeded, and every failure has been reported already.
+  LineStore(LineSource& source, LineFilter& filter,
+            std::pmr::memory_resource* memory = std::pmr::new_delete_resource());
   LineStore(const LineStore&) = delete;
   LineStore& operator=(const LineStore&) = delete;
 
@@ -38,25 +43,26 @@ class LineStore {
   // 0, or the code of the last failure while loading or trimming.
   std::int16_t lastError() const { return lastError_; }
 
-  // What the blocks look like, for the tests of the loading rules.
-  std::size_t TextBlockSize() const;
-  std::size_t IndexBlockSize() const;
+  // What the store holds, for the tests of the loading rules: the bytes of memory kept for the text and
+  // for the index, the most lines the index takes, and the offset of entry i (i = LineCount() + 1 is
+  // where a next line would go).
+  std::size_t TextBytesHeld() const;
+  std::size_t IndexBytesHeld() const;
   std::uint16_t capacity() const { return capacity_; }
-  // The offset of entry i from the start of the text block.
   std::uint32_t EntryOffset(std::uint16_t i) const;
 
  private:
-  std::int16_t AllocBlock(std::size_t bytes, platform::BlockHandle& handle, void*& address);
-  std::int16_t ResizeBlock(platform::BlockHandle handle, std::size_t bytes);
-  std::int16_t AppendLine(const char* line, std::int16_t length);
-  std::int16_t Shrink();
+  using Piece = std::pmr::vector<char>;
 
-  platform::BlockHandle textHandle_ = 0;
-  char* textBase_ = nullptr;
-  std::size_t textLimit_ = 0;  // an offset from textBase_, as every position below
-  platform::BlockHandle indexHandle_ = 0;
-  std::uint32_t* index_ = nullptr;
-  std::uint16_t entryCount_ = 0;
+  [[nodiscard]] bool Start(LineSource& source, std::size_t capacity);
+  [[nodiscard]] bool AppendLine(const char* line, std::size_t length);
+  void Trim();
+
+  std::pmr::memory_resource* memory_;
+  std::pmr::vector<Piece> pieces_;
+  // Where each entry starts, counted from the start of the first piece.
+  std::pmr::vector<std::uint32_t> offsets_;
+  std::uint32_t end_ = 0;  // where the next line would start
   std::uint16_t capacity_ = 0;
   std::uint16_t maxLength_ = 0;
   std::int16_t lastError_ = 0;

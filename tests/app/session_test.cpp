@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fit/fit_documents.h"
 #include "platform/fonts.h"
-#include "platform/heap.h"
 #include "platform/message_box.h"
 #include "platform/scope.h"
 #include "support/fake_driver.h"
@@ -145,13 +145,15 @@ TEST_F(SessionTest, AJobTakesWhatIsInForceWhenItStarts) {
 }
 
 TEST(SessionEnd, LetsTheDocumentGo) {
-  const std::size_t blocks = platform::LiveBlockCount();
+  std::weak_ptr<const LineStore> document;
   {
     Session session(testing::Entry(testing::kNoPrinter));
-    session.documents.Install(MakeDocument(10, 10));
-    EXPECT_GT(platform::LiveBlockCount(), blocks);
+    std::shared_ptr<const LineStore> made = MakeDocument(10, 10);
+    document = made;
+    session.documents.Install(std::move(made));
+    EXPECT_FALSE(document.expired());
   }
-  EXPECT_EQ(platform::LiveBlockCount(), blocks);
+  EXPECT_TRUE(document.expired());
 }
 
 }  // namespace

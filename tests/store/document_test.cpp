@@ -2,28 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/session.h"
 #include "fit/layout_settings.h"
-#include "platform/heap.h"
 #include "platform/message_box.h"
 #include "platform/scope.h"
 #include "print/text_renderer.h"
+#include "support/failing_memory.h"
 #include "support/print_state.h"
 #include "support/temp_dir.h"
 
 namespace quira {
 namespace {
 
+using testing::FailingMemory;
 using testing::TempDir;
 
 class DocumentTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    session.documents.Close();
-    platform::ClearHeapFailures();
-  }
+  void TearDown() override { session.documents.Close(); }
   TempDir dir;
   Session session{testing::Entry(testing::kNoPrinter)};
   TextRenderer& renderer = session.renderer();
@@ -31,15 +31,18 @@ class DocumentTest : public ::testing::Test {
 
 TEST_F(DocumentTest, ALoadReplacesTheCurrentDocumentAndCloseLetsItGo) {
   platform::MessageRecorder messages;
-  const std::size_t blocksBefore = platform::LiveBlockCount();
-  ASSERT_EQ(LoadFile(dir.Write("one.txt", "1").c_str(), renderer, session.documents), 0);
-  ASSERT_EQ(LoadFile(dir.Write("two.txt", "2").c_str(), renderer, session.documents), 0);
-  EXPECT_STREQ(session.document()->DocumentName(), "two.txt");
-  EXPECT_EQ(platform::LiveBlockCount(), blocksBefore + 2);
-  EXPECT_TRUE(session.documents.Close());
-  EXPECT_EQ(session.document(), nullptr);
-  EXPECT_EQ(platform::LiveBlockCount(), blocksBefore);
-  EXPECT_FALSE(session.documents.Close());
+  FailingMemory memory;
+  DocumentSlot slot(&memory);
+  ASSERT_EQ(LoadFile(dir.Write("one.txt", "1").c_str(), renderer, slot), 0);
+  const std::size_t blocksOfOne = memory.blocksHeld();
+  ASSERT_GT(blocksOfOne, 0u);
+  ASSERT_EQ(LoadFile(dir.Write("two.txt", "2").c_str(), renderer, slot), 0);
+  EXPECT_STREQ(slot.current()->DocumentName(), "two.txt");
+  EXPECT_EQ(memory.blocksHeld(), blocksOfOne);
+  EXPECT_TRUE(slot.Close());
+  EXPECT_EQ(slot.current(), nullptr);
+  EXPECT_EQ(memory.blocksHeld(), 0u);
+  EXPECT_FALSE(slot.Close());
 }
 
 TEST_F(DocumentTest, AReaderKeepsItsDocumentAliveAfterItIsReplaced) {
@@ -53,9 +56,12 @@ TEST_F(DocumentTest, AReaderKeepsItsDocumentAliveAfterItIsReplaced) {
 
 TEST_F(DocumentTest, AStoreThatFailedIsStillInstalledAsTheWindowWouldShowIt) {
   platform::MessageRecorder messages;
-  platform::FailNthHeapCall(platform::HeapOp::Alloc, 1);
-  EXPECT_EQ(LoadFile(dir.Write("one.txt", "x\n").c_str(), renderer, session.documents), 202);
-  std::shared_ptr<const LineStore> store = session.document();
+  FailingMemory memory;
+  DocumentSlot slot(&memory);
+  memory.FailRequest(1);
+  EXPECT_EQ(LoadFile(dir.Write("one.txt", "x\n").c_str(), renderer, slot), 202);
+  EXPECT_EQ(messages.messages().at(0).text, "GlobalAlloc failed  (202)");
+  std::shared_ptr<const LineStore> store = slot.current();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->LineCount(), 0);
   EXPECT_STREQ(store->DocumentName(), "");
@@ -74,8 +80,14 @@ class LoadingPresenter final : public platform::MessagePresenter {
     done_ = true;
     sawCurrentDuringLoad_ = slot_.current() != nullptr;
     LoadFile(path_.c_str(), filter_, slot_);
+    const std::shared_ptr<const LineStore> inner = slot_.current();
+    innerLoaded_ = inner != nullptr && std::string_view(inner->DocumentName()) == "inner.txt";
+    inner_ = inner;
   }
   bool sawCurrentDuringLoad() const { return sawCurrentDuringLoad_; }
+  // Whether the load from the message box made its document current, and that document.
+  bool innerLoaded() const { return innerLoaded_; }
+  const std::weak_ptr<const LineStore>& inner() const { return inner_; }
 
  private:
   std::string path_;
@@ -84,22 +96,29 @@ class LoadingPresenter final : public platform::MessagePresenter {
   platform::PlatformScope scope_;
   bool done_ = false;
   bool sawCurrentDuringLoad_ = true;
+  bool innerLoaded_ = false;
+  std::weak_ptr<const LineStore> inner_;
 };
 
 TEST_F(DocumentTest, ALoadStartedFromAMessageBoxOfAnotherLeaksNothingAndTheOuterWins) {
   const std::string bytes(16383, '\n');  // 206 on the 16,383rd line
   const std::string outer = dir.Write("outer.txt", bytes);
   const std::string inner = dir.Write("inner.txt", "inner\n");
-  ASSERT_EQ(LoadFile(dir.Write("old.txt", "old").c_str(), renderer, session.documents), 0);
-  const std::size_t blocksWithOld = platform::LiveBlockCount();
+  FailingMemory memory;
+  DocumentSlot slot(&memory);
+  ASSERT_EQ(LoadFile(dir.Write("old.txt", "old").c_str(), renderer, slot), 0);
+  // Each of the documents fits one piece of text: any store holds as many blocks as the old one.
+  const std::size_t blocksWithOld = memory.blocksHeld();
   {
-    LoadingPresenter presenter(inner, renderer, session.documents);
-    EXPECT_EQ(LoadFile(outer.c_str(), renderer, session.documents), 206);
+    LoadingPresenter presenter(inner, renderer, slot);
+    EXPECT_EQ(LoadFile(outer.c_str(), renderer, slot), 206);
     // While the outer load's message was up, no document was current: the old one was gone already.
     EXPECT_FALSE(presenter.sawCurrentDuringLoad());
+    EXPECT_TRUE(presenter.innerLoaded());
+    EXPECT_TRUE(presenter.inner().expired());
   }
-  EXPECT_STREQ(session.document()->DocumentName(), "outer.txt");
-  EXPECT_EQ(platform::LiveBlockCount(), blocksWithOld);
+  EXPECT_STREQ(slot.current()->DocumentName(), "outer.txt");
+  EXPECT_EQ(memory.blocksHeld(), blocksWithOld);
 }
 
 }  // namespace

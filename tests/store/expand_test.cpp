@@ -41,6 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"OtherControlsTakeAColumn", 8, "\x01\tz", std::string("\x01       z")},
                       Case{"Utf8CountsCharacters", 8, "\xC3\xA9\xC3\xA9\tx", "\xC3\xA9\xC3\xA9      x"},
                       Case{"Windows1252CountsBytes", 8, "\xE9\xE9\tx", "\xE9\xE9      x"},
+                      // The whole line decides: a run that would be valid UTF-8 alone counts bytes too.
+                      Case{"AnInvalidLineCountsBytesInEveryRun", 4, "\xC3\xA9\t\xFF\tx", "\xC3\xA9  \xFF   x"},
                       Case{"OnlyTrailingBlanksGo", 8, "a \t", "a"}),
     [](const auto& info) { return info.param.name; });
 

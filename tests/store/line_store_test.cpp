@@ -8,22 +8,20 @@
 
 #include "app/session.h"
 #include "fit/layout_settings.h"
-#include "platform/heap.h"
 #include "platform/message_box.h"
 #include "print/text_renderer.h"
+#include "support/failing_memory.h"
 #include "support/print_state.h"
 #include "support/scripted_source.h"
 
 namespace quira {
 namespace {
 
-using platform::HeapOp;
+using testing::FailingMemory;
 using testing::ScriptedSource;
 
 class LineStoreTest : public ::testing::Test {
  protected:
-  void TearDown() override { platform::ClearHeapFailures(); }
-
   std::vector<std::string> Texts(const LineStore& store) {
     std::vector<std::string> lines;
     for (int i = 1; i <= store.LineCount(); ++i) lines.emplace_back(store.Line(static_cast<std::uint16_t>(i)));
@@ -54,8 +52,8 @@ TEST_F(LineStoreTest, ACompleteLoadIsTrimmedToItsUsedSize) {
   ScriptedSource source(500, "T", {"ab", "cde"});
   LineStore store(source, renderer);
   EXPECT_EQ(store.lastError(), 0);
-  EXPECT_EQ(store.TextBlockSize(), 9u + 16u);
-  EXPECT_EQ(store.IndexBlockSize(), (2u + 3u) * 4u);
+  EXPECT_EQ(store.TextBytesHeld(), 9u);
+  EXPECT_EQ(store.IndexBytesHeld(), 3u * 4u);
   EXPECT_EQ(store.capacity(), 2);
 }
 
@@ -96,6 +94,17 @@ TEST_F(LineStoreTest, TheTitleHasRoomOfItsOwnInATinySource) {
   EXPECT_EQ(store.Line(3), longest);
 }
 
+TEST_F(LineStoreTest, ATitleLongerThanAPieceKeepsItsLinesAfterIt) {
+  const std::string title(70000, 't');
+  ScriptedSource source(1000, title, {"a", "b"});
+  LineStore store(source, renderer);
+  EXPECT_EQ(store.lastError(), 0);
+  EXPECT_EQ(store.Line(0), title);
+  EXPECT_STREQ(store.Line(1), "a");
+  EXPECT_STREQ(store.Line(2), "b");
+  EXPECT_EQ(store.EntryOffset(1), 70001u);
+}
+
 struct BoundaryCase {
   int filler;  // length of the line ahead of the one under test
   int length;  // length of the line under test
@@ -132,10 +141,8 @@ INSTANTIATE_TEST_SUITE_P(Offsets, SixtyFourKTest,
                                            BoundaryCase{507, 0, 65534},    // an empty line on the last byte
                                            BoundaryCase{508, 0, 65536}));  // o = 65535: moves
 
-TEST_F(LineStoreTest, ANulOnTheBlocksLastByteIsStoredAndNoLineGoesPastTheBlock) {
-  // Size 1 gives room for two lines of 511 bytes plus the title's 2: 1026 bytes. Two such lines put the
-  // second's NUL on the block's last byte. A source that gives more lines than its size allows is refused
-  // by the index before any of them could run past the block.
+TEST_F(LineStoreTest, ASourceOfOneByteHoldsTwoOfTheLongestLinesAndNoMore) {
+  // A source gives at most one line more than it has bytes; one that gives more is cut at that many.
   const std::string longest(511, 'y');
   {
     ScriptedSource source(1, "T", {longest, longest});
@@ -148,7 +155,6 @@ TEST_F(LineStoreTest, ANulOnTheBlocksLastByteIsStoredAndNoLineGoesPastTheBlock) 
   EXPECT_EQ(store.lastError(), 206);
   EXPECT_EQ(store.LineCount(), 2);
   EXPECT_STREQ(store.Line(1), "kept");
-  EXPECT_EQ(store.TextBlockSize(), 1026u);  // cut short: not trimmed
   ASSERT_EQ(messages.messages().size(), 1u);
   EXPECT_EQ(messages.messages()[0].text, "Global strings full  (206)");
 }
@@ -188,20 +194,22 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CapacityTest,
                                            CapacityCase{1000000, 20000, 16382, 206}, CapacityCase{0, 1, 0, 0},
                                            CapacityCase{3, 4, 4, 0}, CapacityCase{3, 5, 4, 206}));
 
-TEST_F(LineStoreTest, AFullIndexLeavesBothBlocksUntrimmed) {
+TEST_F(LineStoreTest, AFullIndexHoldsNoMoreThanItsLinesAndThePieceTheyFill) {
+  // The title and 16382 empty lines fill 16384 bytes of the first piece; the load is cut short, so the
+  // piece keeps its room, and the index never had more than the title and the lines.
   ScriptedSource source(32768, "T", std::vector<std::string>(16383, ""));
   LineStore store(source, renderer);
   EXPECT_EQ(store.lastError(), 206);
-  // The title, 512 bytes for each of the 16382 lines, and a line's room for each of 128 boundaries.
-  EXPECT_EQ(store.TextBlockSize(), 2u + 16382u * 512u + 128u * 512u);
-  EXPECT_EQ(store.IndexBlockSize(), 65536u);
+  EXPECT_EQ(store.TextBytesHeld(), LineStore::kPiece);
+  EXPECT_EQ(store.IndexBytesHeld(), 16383u * 4u);
 }
 
-TEST_F(LineStoreTest, AFullIndexThatCompletesTrimsWithoutGrowingIt) {
+TEST_F(LineStoreTest, AFullIndexThatCompletesIsTrimmedToItsLines) {
   ScriptedSource source(32768, "T", std::vector<std::string>(16382, "z"));
   LineStore store(source, renderer);
   EXPECT_EQ(store.lastError(), 0);
-  EXPECT_EQ(store.IndexBlockSize(), 65536u);
+  EXPECT_EQ(store.TextBytesHeld(), 2u + 16382u * 2u);
+  EXPECT_EQ(store.IndexBytesHeld(), 16383u * 4u);
   EXPECT_TRUE(messages.messages().empty());
 }
 
@@ -225,39 +233,36 @@ TEST_F(LineStoreTest, ExpansionUsesTheTabSizeInForceAtLoading) {
   EXPECT_STREQ(store.Line(1), "    x   y");
 }
 
-struct HeapFailureCase {
-  HeapOp op;
-  int nth;
+struct MemoryFailureCase {
+  int nth;  // the request refused, in the order the store makes them
   std::int16_t error;
-  bool hasTitle;
-  bool textTrimmed;
+  bool whole;
+  std::size_t textBytes;
 };
 
-void PrintTo(const HeapFailureCase& c, std::ostream* os) {
-  static const char* const kOps[] = {"alloc", "lock", "realloc"};
-  *os << kOps[static_cast<int>(c.op)] << " call " << c.nth << " fails";
+void PrintTo(const MemoryFailureCase& c, std::ostream* os) {
+  *os << "request " << c.nth << " refused";
 }
 
-class HeapFailureTest : public LineStoreTest, public ::testing::WithParamInterface<HeapFailureCase> {};
+class MemoryFailureTest : public LineStoreTest, public ::testing::WithParamInterface<MemoryFailureCase> {};
 
-TEST_P(HeapFailureTest, AFailedBlockIsReportedAndTheStoreStaysSafe) {
-  const HeapFailureCase& c = GetParam();
-  const std::size_t blocksBefore = platform::LiveBlockCount();
-  platform::FailNthHeapCall(c.op, c.nth);
+TEST_P(MemoryFailureTest, ARefusedRequestIsReportedAndTheStoreStaysSafe) {
+  const MemoryFailureCase& c = GetParam();
+  FailingMemory memory;
+  memory.FailRequest(c.nth);
   {
     ScriptedSource source(500, "T /x/name.txt", {"one", "two"});
-    LineStore store(source, renderer);
+    LineStore store(source, renderer, &memory);
+    EXPECT_FALSE(memory.armed());
     EXPECT_EQ(store.lastError(), c.error);
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].caption, "ERROR");
-    if (c.hasTitle) {
-      // 204: the whole document is there.
+    if (c.whole) {
+      // 204: the whole document is there, only not trimmed.
       EXPECT_EQ(store.LineCount(), 2);
       EXPECT_STREQ(store.Line(2), "two");
       EXPECT_STREQ(store.DocumentName(), "name.txt");
-      // Untrimmed, the block has the title, 512 bytes for each of the 501 lines that 500 bytes can give,
-      // and a line's room at each of the three 64 KB boundaries that so much text could pass.
-      EXPECT_EQ(store.TextBlockSize(), c.textTrimmed ? 14u + 8u + 16u : 14u + 501u * 512u + 3u * 512u);
+      EXPECT_EQ(store.TextBytesHeld(), c.textBytes);
     } else {
       EXPECT_EQ(store.LineCount(), 0);
       EXPECT_EQ(store.Line(0), nullptr);
@@ -266,16 +271,56 @@ TEST_P(HeapFailureTest, AFailedBlockIsReportedAndTheStoreStaysSafe) {
       EXPECT_EQ(store.maxLength(), 0);
     }
   }
-  EXPECT_EQ(platform::LiveBlockCount(), blocksBefore);
+  EXPECT_EQ(memory.blocksHeld(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, HeapFailureTest,
-                         ::testing::Values(HeapFailureCase{HeapOp::Alloc, 1, 202, false, false},
-                                           HeapFailureCase{HeapOp::Alloc, 2, 202, false, false},
-                                           HeapFailureCase{HeapOp::Lock, 1, 203, false, false},
-                                           HeapFailureCase{HeapOp::Lock, 2, 203, false, false},
-                                           HeapFailureCase{HeapOp::ReAlloc, 1, 204, true, false},
-                                           HeapFailureCase{HeapOp::ReAlloc, 2, 204, true, true}));
+// The store asks for the index, the list of pieces and the first piece, and on completion for the
+// trimmed text and the trimmed index. The text is the title's 14 bytes and the lines' 8.
+INSTANTIATE_TEST_SUITE_P(Failures, MemoryFailureTest,
+                         ::testing::Values(MemoryFailureCase{1, 202, false, 0}, MemoryFailureCase{2, 202, false, 0},
+                                           MemoryFailureCase{3, 202, false, 0},
+                                           MemoryFailureCase{4, 204, true, LineStore::kPiece},
+                                           MemoryFailureCase{5, 204, true, 14u + 8u}));
+
+TEST_F(LineStoreTest, TextThatCannotGrowKeepsTheLinesBeforeIt) {
+  // Title "T" and 127 lines of 511 characters fill the first piece up to 65026; the next such line needs a
+  // second piece, the fourth request, which is refused.
+  FailingMemory memory;
+  memory.FailRequest(4);
+  {
+    std::vector<std::string> lines(129, std::string(511, 'a'));
+    lines[126] = std::string(511, 'b');
+    ScriptedSource source(100000, "T", lines);
+    LineStore store(source, renderer, &memory);
+    EXPECT_FALSE(memory.armed());
+    EXPECT_EQ(store.lastError(), 207);
+    ASSERT_EQ(store.LineCount(), 127);
+    EXPECT_EQ(store.Line(127), std::string(511, 'b'));
+    EXPECT_EQ(store.Line(128), nullptr);
+    EXPECT_EQ(store.maxLength(), 511);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, "Global strings overflow  (207)");
+  }
+  EXPECT_EQ(memory.blocksHeld(), 0u);
+}
+
+TEST_F(LineStoreTest, LinesPastTheFirstPieceAreReachedInTheirOwn) {
+  // Three pieces' worth of lines, each line telling its number: a piece found by the wrong offset shows.
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 400; ++i) lines.push_back(std::to_string(i) + std::string(500, '.'));
+  FailingMemory memory;
+  {
+    ScriptedSource source(400 * 502, "T", lines);
+    LineStore store(source, renderer, &memory);
+    ASSERT_EQ(store.lastError(), 0);
+    ASSERT_EQ(store.LineCount(), 400);
+    for (std::uint16_t i = 1; i <= 400; ++i) ASSERT_EQ(store.Line(i), lines[i - 1u]) << i;
+    EXPECT_GT(store.EntryOffset(400), 2u * LineStore::kPiece);
+    // Every piece but the last is held whole, and the last up to the end of the text.
+    EXPECT_EQ(store.TextBytesHeld(), store.EntryOffset(401));
+  }
+  EXPECT_EQ(memory.blocksHeld(), 0u);
+}
 
 class HugeSource final : public LineSource {
  public:
@@ -291,14 +336,12 @@ class HugeSource final : public LineSource {
 };
 
 TEST_F(LineStoreTest, ASourceTooLargeForThe32BitSizeGives202WithoutTryingToAllocate) {
-  platform::FailNthHeapCall(HeapOp::Alloc, 1);
+  FailingMemory memory;
   HugeSource source;
-  LineStore store(source, renderer);
+  LineStore store(source, renderer, &memory);
   EXPECT_EQ(store.lastError(), 202);
   EXPECT_EQ(store.LineCount(), 0);
-  // The armed failure is still waiting: no allocation was asked for.
-  const platform::BlockHandle probe = platform::GlobalAlloc(8);
-  EXPECT_EQ(probe, 0u);
+  EXPECT_EQ(memory.requests(), 0u);
 }
 
 struct NameCase {

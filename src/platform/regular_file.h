@@ -1,0 +1,41 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace quira::platform {
+
+// A regular file open for reading. Anything else (a folder, a FIFO, a device) is refused right after the
+// open, which never waits on it, so that no read can block on a writer that never comes.
+class RegularFile {
+ public:
+  explicit RegularFile(const char* path);
+  ~RegularFile();
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  bool open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  // The errno of an open that failed; 0 when the file opened, or when what opened was refused.
+  int openError() const { return openError_; }
+  // Why the file is not open, in the system's words or as "a folder, not a file" or "not a regular file";
+  // empty when it is open.
+  const std::string& whyNotOpen() const { return whyNotOpen_; }
+  // The size the file had when it was opened.
+  std::int64_t size() const { return size_; }
+
+  // Reads at most n bytes into buffer, again when a signal interrupts the read: the number read, 0 at the
+  // end of the file, or -1 with errno set.
+  [[nodiscard]] ssize_t Read(void* buffer, std::size_t n) const;
+
+ private:
+  int fd_ = -1;
+  int openError_ = 0;
+  std::string whyNotOpen_;
+  std::int64_t size_ = 0;
+};
+
+}  // namespace quira::platform
