@@ -16,7 +16,6 @@
 #include "platform/driver.h"
 #include "platform/message_box.h"
 #include "platform/qt/install.h"
-#include "platform/scope.h"
 
 namespace {
 
@@ -78,9 +77,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   quira::platform::MessageRecorder messages;
   NowhereDriver driver;
-  quira::platform::PlatformScope platform;
-  quira::platform::InstallSystemPlatform(platform);
-  platform.Driver("NOWHERE", &driver);
+  quira::platform::SystemPlatform system;
+  quira::platform::Platform& platform = system.platform();
+  platform.set_presenter(&messages);
+  platform.AddDriver("NOWHERE", driver);
 
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("quira10-drop-" + std::to_string(getpid()));
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
 
   quira::Options options;
   options.printer = "Nowhere,NOWHERE,nowhere";
-  quira::MainWindow window(options);
+  quira::MainWindow window(platform, options);
   window.show();
   QElapsedTimer clock;
   for (std::size_t count : {std::size_t{1000}, std::size_t{10000}}) {

@@ -21,7 +21,6 @@
 #include "platform/message_box.h"
 #include "platform/qt/install.h"
 #include "platform/qt/pdf_job.h"
-#include "platform/scope.h"
 #include "print/print_job.h"
 #include "silent_host.h"
 
@@ -100,11 +99,10 @@ int Run(int argc, char** argv) {
     if (option == "--columns") columns = value;
     if (option == "--candidate") candidate = value;
   }
-  platform::PlatformScope platform;
-  platform::InstallSystemPlatform(platform);
+  platform::SystemPlatform system;
   BenchDriver driver(writer, argv[3]);
-  platform.Driver("BENCH", &driver);
-  Session session([] { return std::string("Bench,BENCH,bench"); });
+  system.platform().AddDriver("BENCH", driver);
+  Session session(system.platform(), [] { return std::string("Bench,BENCH,bench"); });
   session.settings.columns = static_cast<std::int16_t>(columns);
   if (session.Load(argv[2]) != 0) return 1;
   session.ComputeFitTable();

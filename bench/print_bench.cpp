@@ -10,7 +10,6 @@
 #include "app/session.h"
 #include "platform/message_box.h"
 #include "platform/qt/install.h"
-#include "platform/scope.h"
 #include "print/print_job.h"
 #include "silent_host.h"
 
@@ -46,7 +45,9 @@ struct Fixture {
 void BM_PrintSixteenThousandLinesToPdf(benchmark::State& state) {
   Fixture fixture;
   platform::MessageRecorder messages;
-  Session session([&] { return "Bench,PDF," + fixture.folder + "/out"; });
+  platform::SystemPlatform system;
+  system.platform().set_presenter(&messages);
+  Session session(system.platform(), [&] { return "Bench,PDF," + fixture.folder + "/out"; });
   SilentHost host;
   // The column count that a listing of this length is printed with, so that each page carries much text.
   session.settings.columns = static_cast<std::int16_t>(state.range(0));
@@ -72,8 +73,6 @@ BENCHMARK(BM_PrintSixteenThousandLinesToPdf)->Arg(1)->Arg(2)->Unit(benchmark::kM
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  quira::platform::PlatformScope platform;
-  quira::platform::InstallSystemPlatform(platform);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -15,7 +15,6 @@
 #include "app/window/status_panel.h"
 #include "platform/message_box.h"
 #include "platform/qt/install.h"
-#include "platform/scope.h"
 
 namespace {
 
@@ -31,9 +30,10 @@ class PaintWatch final : public QObject {
   }
 };
 
-double OpenAndPaint(const quira::Options& options, const QString& file, const QElapsedTimer& since) {
+double OpenAndPaint(quira::platform::Platform& platform, const quira::Options& options, const QString& file,
+                    const QElapsedTimer& since) {
   const qint64 start = since.nsecsElapsed();
-  quira::MainWindow window(options);
+  quira::MainWindow window(platform, options);
   PaintWatch watch;
   window.panel()->installEventFilter(&watch);
   window.show();
@@ -49,16 +49,17 @@ int main(int argc, char** argv) {
   clock.start();
   QApplication app(argc, argv);
   quira::platform::MessageRecorder messages;
-  quira::platform::PlatformScope platform;
-  quira::platform::InstallSystemPlatform(platform);
+  quira::platform::SystemPlatform system;
+  quira::platform::Platform& platform = system.platform();
+  platform.set_presenter(&messages);
   const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUIRA_SAMPLE_TEXT);
   quira::Options options;
   options.printer = "Bench,PDF,/tmp";
 
   const double applicationStart = clock.nsecsElapsed() / 1e6;
-  const double first = OpenAndPaint(options, file, clock) + applicationStart;
+  const double first = OpenAndPaint(platform, options, file, clock) + applicationStart;
   std::vector<double> later;
-  for (int i = 0; i < 20; ++i) later.push_back(OpenAndPaint(options, file, clock));
+  for (int i = 0; i < 20; ++i) later.push_back(OpenAndPaint(platform, options, file, clock));
   std::sort(later.begin(), later.end());
   std::printf("platform %s, %s\n", qPrintable(QGuiApplication::platformName()), qPrintable(file));
   std::printf("start to the first painted window with the document: %.1f ms (of which the application %.1f ms)\n",

@@ -103,9 +103,7 @@ void CheckTitle(const LineStore& store, std::time_t pasted) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Made once and never destroyed: the registry it installs into is gone by the time statics go.
-  static const fuzz::Quiet& quiet = *new fuzz::Quiet;
-  (void)quiet;
+  fuzz::Quiet quiet;
   fuzz::InputReader input(data, size);
   // Any moment from 1970 to 2106, so that the year has its four digits.
   std::time_t pasted = input.Word();
@@ -121,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QUIRA_CHECK(ReadAll(source) == model, "the block's lines are the rules' lines");
     source.Rewind();
     testing::KeepLines keep;
-    const LineStore store(source, keep);
+    const LineStore store(source, keep, quiet);
     CheckTitle(store, pasted);
     fuzz::CheckStoredLines(store, model, block.size());
   }

@@ -85,9 +85,7 @@ void CheckTitle(const LineStore& store, const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Made once and never destroyed: the registries they install into are gone by the time statics go.
-  static const fuzz::Quiet& quiet = *new fuzz::Quiet;
-  (void)quiet;
+  fuzz::Quiet quiet;
   static fuzz::MemoryFile& file = *new fuzz::MemoryFile;
   file.Hold(data, size);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -98,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QUIRA_CHECK(!source.failed(), "a regular file opens");
     QUIRA_CHECK(source.Size() == static_cast<std::int64_t>(size), "the size counts every byte");
     testing::KeepLines keep;
-    const LineStore store(source, keep);
+    const LineStore store(source, keep, quiet);
     CheckTitle(store, file.path());
     fuzz::CheckStoredLines(store, model, size);
   }
@@ -108,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.tabSize = static_cast<std::int16_t>(1 + (size > 0 ? data[0] % 60 : 7));
   TextRenderer renderer(settings);
   FileSource source(file.path().c_str());
-  const LineStore expanded(source, renderer);
+  const LineStore expanded(source, renderer, quiet);
   fuzz::CheckLoadOutcome(expanded, model.size(), size);
   for (int i = 1; i <= expanded.LineCount(); ++i) {
     const std::string line = expanded.Line(static_cast<std::uint16_t>(i));

@@ -14,6 +14,7 @@
 #include "fit/fit_table.h"
 #include "fuzz_support.h"
 #include "platform/gdi.h"
+#include "platform/platform.h"
 #include "print/text_renderer.h"
 #include "support/scripted_source.h"
 
@@ -148,10 +149,14 @@ void CheckPrinting(Session& session, const FitRow& row) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Made once and never destroyed: the registries they install into are gone by the time statics go.
-  static const fuzz::Quiet& quiet = *new fuzz::Quiet;
-  (void)quiet;
-  static Session& session = *new Session([] { return std::string("Fuzz,NONE,none"); });
+  // Made once for every run; the session lives on the platform, which goes after it.
+  static fuzz::Quiet quiet;
+  static platform::Platform& quietPlatform = []() -> platform::Platform& {
+    static platform::Platform made;
+    made.set_presenter(&quiet);
+    return made;
+  }();
+  static Session& session = *new Session(quietPlatform, [] { return std::string("Fuzz,NONE,none"); });
 
   fuzz::InputReader in(data, size);
   PageMetrics metrics;
@@ -185,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t lineCount = lines.size();
   testing::ScriptedSource source(static_cast<std::int64_t>(reported), "93-05-17 14.02  /fuzz/input.txt",
                                  std::move(lines));
-  const auto store = std::make_shared<LineStore>(source, session.renderer());
+  const auto store = std::make_shared<LineStore>(source, session.renderer(), quietPlatform.presenter());
   fuzz::CheckLoadOutcome(*store, lineCount, reported);
   session.documents.Install(store);
 

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/message_box.h"
-#include "platform/scope.h"
 #include "platform/text_encoding.h"
 #include "store/line_filter.h"
 #include "store/line_store.h"
@@ -61,15 +60,11 @@ class MemoryFile {
   std::string path_;
 };
 
-// Messages counted, not shown, for as long as this lives.
+// Messages counted, not shown.
 class Quiet final : public platform::MessagePresenter {
  public:
-  Quiet() { scope_.Presenter(this); }
   void Show(std::string_view, std::string_view, std::string_view) override { ++shown; }
   int shown = 0;
-
- private:
-  platform::PlatformScope scope_;
 };
 
 // A line of the store holds at most this many bytes: a longer one comes in pieces.

@@ -10,6 +10,7 @@
 #include "fuzz_support.h"
 #include "platform/driver.h"
 #include "platform/owner_window.h"
+#include "platform/platform.h"
 #include "platform/text_encoding.h"
 #include "print/printer_info.h"
 
@@ -45,15 +46,18 @@ std::vector<std::string> Tokens(std::string entry) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Made once and never destroyed: the registries they install into are gone by the time statics go.
-  static fuzz::Quiet& quiet = *new fuzz::Quiet;
-  static AnyPrinter* const driver = new AnyPrinter;
-  static platform::PlatformScope* const scope = &(new platform::PlatformScope)->Driver("FUZZ", driver);
-  (void)scope;
+  static fuzz::Quiet quiet;
+  static AnyPrinter driver;
+  static platform::Platform& fuzzPlatform = []() -> platform::Platform& {
+    static platform::Platform made;
+    made.set_presenter(&quiet);
+    made.AddDriver("FUZZ", driver);
+    return made;
+  }();
 
   const std::string before = "Before Printer,FUZZ,LPT1:";
   std::string entry = before;
-  PrinterInfo printer([&entry] { return entry; });
+  PrinterInfo printer(fuzzPlatform, [&entry] { return entry; });
   QUIRA_CHECK(printer.status() == 0, "a printer of the driver is reached");
 
   entry.assign(reinterpret_cast<const char*>(data), size);
@@ -79,9 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool ours = platform::EqualsIgnoringCase(tokens[1], "FUZZ");
   QUIRA_CHECK(status == (ours ? 0 : 404) && printer.status() == status, "the status says whether it is reached");
 
-  // The setup appends the module's extension and cuts the name at its first point again.
+  // Without a setup dialog the setup shows nothing and leaves the name as the entry gave it.
   platform::OwnerWindow owner;
   printer.RunDriverSetup(owner);
-  QUIRA_CHECK(printer.driverName == tokens[1].substr(0, tokens[1].find('.')), "the setup leaves the bare name");
+  QUIRA_CHECK(printer.driverName == tokens[1], "the setup leaves the name as it is");
   return 0;
 }

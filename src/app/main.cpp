@@ -7,6 +7,7 @@
 #include "app/cli/command_line.h"
 #include "app/options.h"
 #include "app/window/window_app.h"
+#include "platform/qt/install.h"
 
 int main(int argc, char** argv) {
   // Past a file size limit (ulimit -f) a write then fails with EFBIG, and the job that made it fails
@@ -15,10 +16,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::optional<quira::Options> options = quira::ParseCommandLine(args, std::cerr);
   if (!options) return 2;
+  // The desktop's services, for whichever face runs; they start nothing until used.
+  quira::platform::SystemPlatform system;
   if (options->mode == quira::Mode::Window) {
     // Qt sees only the program's name: the options are the program's own.
     int qtArgc = 1;
-    return quira::RunWindow(*options, qtArgc, argv);
+    return quira::RunWindow(system.platform(), *options, qtArgc, argv);
   }
-  return quira::RunCommandLine(*options, std::cout, std::cerr);
+  return quira::RunCommandLine(system.platform(), *options, std::cout, std::cerr);
 }

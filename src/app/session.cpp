@@ -5,20 +5,18 @@
 
 #include "app/layout_form.h"
 #include "fit/line_width.h"
-#include "platform/clipboard.h"
-#include "platform/fonts.h"
 #include "platform/gdi.h"
-#include "platform/report_error.h"
 #include "store/clipboard_source.h"
 
 namespace quira {
 
-Session::Session(PrinterInfo::EntrySource printerEntry, std::string origin) {
-  printer_ = std::make_unique<PrinterInfo>(std::move(printerEntry), std::move(origin));
+Session::Session(platform::Platform& platform, PrinterInfo::EntrySource printerEntry, std::string origin)
+    : platform_(platform) {
+  printer_ = std::make_unique<PrinterInfo>(platform_, std::move(printerEntry), std::move(origin));
   RefreshPageMetrics(*printer_, metrics);
   renderer_ = std::make_unique<TextRenderer>(settings);
-  titleFont_ = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_ROMAN, kTitleFace);
-  bodyFont_ = std::make_unique<FontSpec>(platform::VARIABLE_PITCH | platform::FF_SWISS, kBodyFace);
+  titleFont_ = std::make_unique<FontSpec>(platform_, platform::VARIABLE_PITCH | platform::FF_ROMAN, kTitleFace);
+  bodyFont_ = std::make_unique<FontSpec>(platform_, platform::VARIABLE_PITCH | platform::FF_SWISS, kBodyFace);
 }
 
 Session::~Session() {
@@ -30,7 +28,7 @@ Session::~Session() {
 }
 
 std::int16_t Session::Load(const std::string& path) {
-  return LoadFile(path.c_str(), *renderer_, documents);
+  return LoadFile(path.c_str(), *renderer_, documents, platform_.presenter());
 }
 
 namespace {
@@ -125,9 +123,10 @@ void ApplyFace(FontSpec& font, const FaceChoice& choice) {
 
 }  // namespace
 
-std::unique_ptr<Session> MakeSession(const Options& options) {
-  auto session = options.printer ? std::make_unique<Session>([entry = *options.printer] { return entry; }, "--printer")
-                                 : std::make_unique<Session>();
+std::unique_ptr<Session> MakeSession(platform::Platform& platform, const Options& options) {
+  auto session = options.printer ? std::make_unique<Session>(
+                                       platform, [entry = *options.printer] { return entry; }, "--printer")
+                                 : std::make_unique<Session>(platform);
   if (!options.layout.empty()) {
     session->settings = EditLayout(session->settings, options.layout, session->metrics.logPixelsY);
   }
@@ -138,15 +137,15 @@ std::unique_ptr<Session> MakeSession(const Options& options) {
 
 bool PasteOver(Session& session, std::time_t now) {
   // Text is the one format read: the OEM text that old clipboards also had has no counterpart here.
-  platform::Clipboard* clipboard = platform::InstalledClipboard();
+  platform::Clipboard* clipboard = session.platform().clipboard;
   if (clipboard == nullptr || !clipboard->HasText()) return false;
   const std::optional<std::string> block = clipboard->TakeText();
   if (!block) {
-    ReportError(105, "ERROR");
+    session.platform().Report(platform::Failure::NoClipboardText);
     return false;
   }
   ClipboardSource source(block->c_str(), block->size() + 1, now);
-  LoadSource(source, session.renderer(), session.documents);
+  LoadSource(source, session.renderer(), session.documents, session.platform().presenter());
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
+#include "platform/platform.h"
 #include "print/print_job.h"
 #include "print/printer_info.h"
 #include "print/text_renderer.h"
@@ -26,16 +27,19 @@ inline constexpr const char* kBodyFace = "Arial";
 // What the program holds for its whole run, made once for every face of it (the window, the command line,
 // the benchmark, the tests) and in the order in which the main window makes it: the printer, whose
 // broken profile entry is reported right here, its page, the renderer, the title face, the body face.
-// The settings start from their defaults; the table is empty until the first computation.
+// The settings start from their defaults; the table is empty until the first computation. Everything it
+// reaches beneath it, it reaches through its platform, which outlives it.
 class Session {
  public:
-  // origin says where printerEntry comes from, for the report of a broken one; empty means the profile.
-  explicit Session(PrinterInfo::EntrySource printerEntry = PrinterInfo::ProfileEntry, std::string origin = {});
+  // origin says where printerEntry comes from, for the report of a broken one; empty means the profile,
+  // and so does no printerEntry.
+  explicit Session(platform::Platform& platform, PrinterInfo::EntrySource printerEntry = {}, std::string origin = {});
   // Lets go of the printer, the document, the faces and the renderer, in that order.
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  platform::Platform& platform() const { return platform_; }
   PrinterInfo& printer() { return *printer_; }
   TextRenderer& renderer() { return *renderer_; }
   FontSpec& titleFont() { return *titleFont_; }
@@ -64,6 +68,7 @@ class Session {
   DocumentSlot documents;
 
  private:
+  platform::Platform& platform_;
   std::unique_ptr<PrinterInfo> printer_;
   std::unique_ptr<TextRenderer> renderer_;
   std::unique_ptr<FontSpec> titleFont_;
@@ -87,7 +92,7 @@ class Session {
 
 // The session of options: the printer entry in place of the profile's, the layout options read as the
 // Layout dialog's OK would read them, and the faces and styles chosen for the two fonts.
-std::unique_ptr<Session> MakeSession(const Options& options);
+std::unique_ptr<Session> MakeSession(platform::Platform& platform, const Options& options);
 
 // Paste Over: the clipboard's text, pasted at the time now, becomes the current document, with whatever
 // its load reports. False when the clipboard has no text (nothing happens and nothing is shown) or gave

@@ -6,7 +6,8 @@
 
 namespace quira {
 
-FontSpec::FontSpec(std::uint8_t pitchAndFamily, const char* faceName) {
+FontSpec::FontSpec(const platform::Platform& platform, std::uint8_t pitchAndFamily, const char* faceName)
+    : platform_(&platform) {
   logFont = platform::LogFont{};
   logFont.lfWeight = platform::FW_NORMAL;
   logFont.lfQuality = platform::PROOF_QUALITY;
@@ -16,20 +17,19 @@ FontSpec::FontSpec(std::uint8_t pitchAndFamily, const char* faceName) {
   Measure();
 }
 
-std::int16_t FontSpec::Measure() {
+void FontSpec::Measure() {
   logFont.lfHeight = 100;
   logFont.lfWidth = 0;
   platform::TextMetrics metrics;
-  if (platform::FontSystem* fonts = platform::Fonts()) metrics = fonts->MeasureOnDisplay(logFont);
+  if (platform::FontSystem* fonts = platform_->fonts) metrics = fonts->MeasureOnDisplay(logFont);
   height100 = static_cast<std::int16_t>(metrics.tmHeight);
   width100 = static_cast<std::int16_t>(metrics.tmAveCharWidth);
-  return 0;
 }
 
 bool FontSpec::Choose(platform::OwnerWindow& owner) {
   logFont.lfHeight = 80;
   logFont.lfWidth = 0;
-  platform::FontChooser* chooser = platform::InstalledFontChooser();
+  platform::FontChooser* chooser = platform_->fontChooser;
   if (chooser == nullptr || !chooser->Choose(owner, logFont)) return false;
   Measure();
   return true;

@@ -18,7 +18,7 @@ constexpr double kRoundingSlack = 1e-6;
 
 std::uint16_t PrintedLongestLine(const LineStore& document, const LayoutSettings& settings, const FontSpec& body) {
   std::uint16_t longest = document.maxLength();
-  platform::FontSystem* fonts = platform::Fonts();
+  platform::FontSystem* fonts = body.fonts();
   if (fonts == nullptr || body.width100 < 1) return longest;
   platform::LogFont font = body.logFont;
   font.lfHeight = 100;

@@ -1,22 +1,6 @@
 #include "platform/clipboard.h"
 
 namespace quira::platform {
-namespace {
-
-Clipboard* installed = nullptr;
-
-}  // namespace
-
-Clipboard* SetClipboard(Clipboard* clipboard) {
-  Clipboard* previous = installed;
-  installed = clipboard;
-  return previous;
-}
-
-Clipboard* InstalledClipboard() {
-  return installed;
-}
-
 std::string ClipboardBlock(const std::string& text) {
   std::string block;
   block.reserve(text.size() + text.size() / 16 + 1);

@@ -16,10 +16,6 @@ class Clipboard {
   virtual std::optional<std::string> TakeText() = 0;
 };
 
-// The installed clipboard (not owned); nullptr restores none. Returns the one installed before.
-Clipboard* SetClipboard(Clipboard* clipboard);
-Clipboard* InstalledClipboard();
-
 // The desktop's text, whose lines end in a line feed or in a carriage return and a line feed, with
 // every line's end made the pair.
 std::string ClipboardBlock(const std::string& text);

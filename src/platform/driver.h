@@ -29,13 +29,13 @@ class PrinterDC : public DeviceContext {
 
   virtual void SetAbortProc(AbortProc proc) = 0;
   // Starts a document of the given name.
-  virtual int StartDoc(std::string_view jobName) = 0;
+  [[nodiscard]] virtual int StartDoc(std::string_view jobName) = 0;
   // Ends the page drawn since the document started or since the last page ended.
-  virtual int NewFrame() = 0;
+  [[nodiscard]] virtual int NewFrame() = 0;
   // Abandons the document.
   virtual int AbortDoc() = 0;
   // Ends the document: for a file it is then complete, for a printer accepted.
-  virtual int EndDoc() = 0;
+  [[nodiscard]] virtual int EndDoc() = 0;
   // Where the last ended document went: the file's path or the printer's job, for the user to find it;
   // empty when it went nowhere (no page was printed).
   virtual std::string OutputDescription() const = 0;
@@ -88,29 +88,23 @@ class Driver {
  public:
   virtual ~Driver() = default;
   // An information context for the printer, or null when the printer cannot be reached.
-  virtual std::unique_ptr<InfoContext> CreateIC(std::string_view device, std::string_view port) = 0;
+  [[nodiscard]] virtual std::unique_ptr<InfoContext> CreateIC(std::string_view device, std::string_view port) = 0;
   // A device context to print on, or null when none can be made.
-  virtual std::unique_ptr<PrinterDC> CreateDC(std::string_view device, std::string_view port) = 0;
+  [[nodiscard]] virtual std::unique_ptr<PrinterDC> CreateDC(std::string_view device, std::string_view port) = 0;
   // Why the printer cannot be reached now, in the words of the file system or the printing system, for
   // the report of a context that could not be made; empty when nothing says.
   virtual std::string WhyUnreachable(std::string_view /*device*/, std::string_view /*port*/) { return {}; }
   // The printer's settings as its setup shows them; none when the printer cannot be reached.
-  virtual std::optional<DeviceMode> CurrentMode(std::string_view device, std::string_view port) = 0;
-  virtual SetupChoices Choices(std::string_view device, std::string_view port) = 0;
+  [[nodiscard]] virtual std::optional<DeviceMode> CurrentMode(std::string_view device, std::string_view port) = 0;
+  [[nodiscard]] virtual SetupChoices Choices(std::string_view device, std::string_view port) = 0;
   // Keeps mode for this printer for the rest of the run (nothing is saved); later contexts follow it.
   // False when the mode is not one the printer takes; nothing changes then.
   virtual bool ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) = 0;
 };
 
-// Registers driver under name (not owned); nullptr removes the name. Returns the driver that the name
-// had before, or null.
-Driver* RegisterDriver(std::string_view name, Driver* driver);
-// The driver of that name, matched without regard to case; null when there is none.
-Driver* FindDriver(std::string_view name);
-// The driver that a module file name loads: the name without one ".DRV" at its end, matched as above.
-Driver* LoadDriverModule(std::string_view fileName);
+class Platform;
 
-// The dialog that the setup of a driver shows; the window installs one.
+// The dialog that the setup of a driver shows; the window has one.
 class DriverSetupDialog {
  public:
   virtual ~DriverSetupDialog() = default;
@@ -119,13 +113,12 @@ class DriverSetupDialog {
   virtual bool Run(OwnerWindow& owner, PrinterSetup& setup) = 0;
 };
 
-// Installs dialog (not owned); nullptr removes it. Returns the one installed before.
-DriverSetupDialog* SetDriverSetupDialog(DriverSetupDialog* dialog);
-
-// The driver's own setup: shows the installed dialog on the settings of printer, whose driver is driver,
-// and keeps what the user confirms. A printer that cannot be reached shows no settings, and another can
-// still be chosen. Returns the other printer that the user chose for the rest of the run, whose settings
-// its driver then keeps; none when the user kept the printer, cancelled, or no dialog is installed.
-std::optional<PrinterName> RunDeviceMode(Driver& driver, OwnerWindow& owner, const PrinterName& printer);
+// The driver's own setup: shows platform's setup dialog on the settings of printer, whose driver is
+// driver, and keeps what the user confirms. A printer that cannot be reached shows no settings, and
+// another can still be chosen. Returns the other printer that the user chose for the rest of the run,
+// whose settings its driver (one of platform's) then keeps; none when the user kept the printer,
+// cancelled, or platform has no setup dialog.
+std::optional<PrinterName> RunDeviceMode(const Platform& platform, Driver& driver, OwnerWindow& owner,
+                                         const PrinterName& printer);
 
 }  // namespace quira::platform

@@ -5,33 +5,6 @@
 #include "platform/text_encoding.h"
 
 namespace quira::platform {
-namespace {
-
-FontSystem* installed = nullptr;
-FontChooser* installedChooser = nullptr;
-
-}  // namespace
-
-FontSystem* SetFontSystem(FontSystem* fonts) {
-  FontSystem* previous = installed;
-  installed = fonts;
-  return previous;
-}
-
-FontSystem* Fonts() {
-  return installed;
-}
-
-FontChooser* SetFontChooser(FontChooser* chooser) {
-  FontChooser* previous = installedChooser;
-  installedChooser = chooser;
-  return previous;
-}
-
-FontChooser* InstalledFontChooser() {
-  return installedChooser;
-}
-
 FaceStyle StyleFor(bool bold, bool italic) {
   return bold ? (italic ? FaceStyle::BoldItalic : FaceStyle::Bold) : (italic ? FaceStyle::Italic : FaceStyle::Regular);
 }

@@ -54,13 +54,4 @@ class FontChooser {
   virtual bool Choose(OwnerWindow& owner, LogFont& font) = 0;
 };
 
-// The installed font chooser (not owned); nullptr restores none. Returns the one installed before.
-FontChooser* SetFontChooser(FontChooser* chooser);
-FontChooser* InstalledFontChooser();
-
-// The installed font system (not owned); nullptr restores none. Returns the one installed before.
-FontSystem* SetFontSystem(FontSystem* fonts);
-// The installed font system. Measuring without one gives zero metrics.
-FontSystem* Fonts();
-
 }  // namespace quira::platform

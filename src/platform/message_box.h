@@ -15,14 +15,6 @@ class MessagePresenter {
   virtual void Show(std::string_view text, std::string_view caption, std::string_view detail) = 0;
 };
 
-// Shows text with caption, and detail under it, through the installed presenter; the standard error
-// presenter until another is installed.
-void MessageBox(std::string_view text, std::string_view caption, std::string_view detail = {});
-
-// Installs presenter (not owned; nullptr restores the standard error presenter) and returns the one
-// that was installed before.
-MessagePresenter* SetMessagePresenter(MessagePresenter* presenter);
-
 // Writes "CAPTION: text" and a line feed to standard error, and a detail on a line of its own after it,
 // set in by two blanks.
 class StandardErrorPresenter final : public MessagePresenter {
@@ -40,21 +32,15 @@ struct ShownMessage {
   bool operator==(const ShownMessage&) const = default;
 };
 
-// Keeps every message; installs itself for its lifetime and puts the previous presenter back after.
+// Keeps every message.
 class MessageRecorder final : public MessagePresenter {
  public:
-  MessageRecorder();
-  ~MessageRecorder() override;
-  MessageRecorder(const MessageRecorder&) = delete;
-  MessageRecorder& operator=(const MessageRecorder&) = delete;
-
   void Show(std::string_view text, std::string_view caption, std::string_view detail) override;
   const std::vector<ShownMessage>& messages() const { return messages_; }
   void clear() { messages_.clear(); }
 
  private:
   std::vector<ShownMessage> messages_;
-  MessagePresenter* previous_;
 };
 
 }  // namespace quira::platform

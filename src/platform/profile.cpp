@@ -13,11 +13,6 @@
 namespace quira::platform {
 namespace {
 
-DefaultDeviceProvider& Provider() {
-  static DefaultDeviceProvider provider;
-  return provider;
-}
-
 // One line of the file as the reader keeps it: without the blanks that lead it or follow its first
 // '=', and at most kMaxProfileLine bytes of the rest.
 struct Line {
@@ -213,23 +208,12 @@ std::string ProfilePath() {
 }
 
 ProfileString ReadProfileString(std::string_view section, std::string_view key) {
-  ProfileString result = Lookup(section, key);
-  if (result.value || !result.failure.empty()) return result;
-  if (EqualsIgnoringCase(section, "windows") && EqualsIgnoringCase(key, "device") && Provider()) {
-    result.value = Provider()();
-  }
-  return result;
+  return Lookup(section, key);
 }
 
 std::string GetProfileString(std::string_view section, std::string_view key, std::string_view fallback) {
   ProfileString result = ReadProfileString(section, key);
   return result.value ? std::move(*result.value) : std::string(fallback);
-}
-
-DefaultDeviceProvider SetDefaultDeviceProvider(DefaultDeviceProvider provider) {
-  DefaultDeviceProvider previous = std::move(Provider());
-  Provider() = std::move(provider);
-  return previous;
 }
 
 }  // namespace quira::platform

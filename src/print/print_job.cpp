@@ -7,8 +7,7 @@
 #include "fit/fontspec.h"
 #include "fit/page_metrics.h"
 #include "platform/driver.h"
-#include "platform/message_box.h"
-#include "platform/report_error.h"
+#include "platform/platform.h"
 #include "print/printer_info.h"
 #include "print/text_renderer.h"
 
@@ -66,7 +65,8 @@ std::int16_t RunDocument(platform::PrinterDC& dc, PrinterInfo& printer, PrintJob
 std::string StoppedBecause(const PrinterInfo& printer) {
   const std::string& why = printer.statusDetail();
   // The printer's own failures say their reason as it is; the others are the codes that a job left.
-  if (printer.status() == 404 || printer.status() == 405) return why;
+  const platform::Failure status{printer.status()};
+  if (status == platform::Failure::PrinterUnreachable || status == platform::Failure::DeviceEntry) return why;
   return (why.empty() ? std::string("an earlier job failed") : "an earlier job failed: " + why) +
          "; Setup Printer tries the printer again";
 }
@@ -78,7 +78,7 @@ std::int16_t Settle(PrinterInfo& printer, std::int16_t result, const std::string
     return 0;
   }
   const auto code = static_cast<std::int16_t>(kEscapeFailureBase + result);
-  ReportError(code, "ERROR", detail);
+  printer.platform().Report(platform::Failure{code}, detail);
   printer.set_status(code, detail);
   return code;
 }
@@ -101,19 +101,19 @@ const char* Why(NoFit why) {
 }
 
 // A job of no lines would end with no page and no file, which a success would pass off as printed.
-std::int16_t CheckSomethingToPrint(const PrintInputs& in) {
+std::int16_t CheckSomethingToPrint(const platform::Platform& platform, const PrintInputs& in) {
   if (in.document != nullptr && in.document->LineCount() > 0) return 0;
   const std::string name = in.document != nullptr ? in.document->DocumentName() : "";
   const std::string message =
       "Nothing to print: " + (name.empty() ? std::string("the document") : name) + " has no lines";
-  platform::MessageBox(message, "ERROR");
+  platform.Show(message, platform::kErrorCaption);
   return kNothingToPrint;
 }
 
 // A document with lines and no candidate would print nothing; saying nothing would pass that off as a
 // job done. The message names what the user can change: the longest line (in characters, as the panel
 // counts it), the columns, the page.
-std::int16_t CheckLayoutFits(const PrintInputs& in) {
+std::int16_t CheckLayoutFits(const platform::Platform& platform, const PrintInputs& in) {
   if (in.document == nullptr || in.document->LineCount() == 0 || in.row.pages > 0) return 0;
   const NoFit why = in.bodyFont != nullptr ? WhyNoRowFits(in.metrics, in.settings, *in.bodyFont) : NoFit::NoMeasure;
   const int longest = in.document->maxLength();
@@ -122,7 +122,7 @@ std::int16_t CheckLayoutFits(const PrintInputs& in) {
                 "No layout fits: longest line %d character%s, %d column%s, page %d dots wide (%s)", longest,
                 longest == 1 ? "" : "s", static_cast<int>(in.settings.columns), in.settings.columns == 1 ? "" : "s",
                 static_cast<int>(in.metrics.horzRes), Why(why));
-  platform::MessageBox(message, "ERROR");
+  platform.Show(message, platform::kErrorCaption);
   return kNoLayoutFits;
 }
 
@@ -139,14 +139,15 @@ std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& re
                       std::string_view jobName) {
   abortRequested = 0;
   // A printer that cannot be reached has no page for a layout to fit: its failure is the one to show.
-  if (printer.status() != 0) return ReportError(printer.status(), "ERROR", StoppedBecause(printer));
-  if (const std::int16_t nothing = CheckSomethingToPrint(inputs); nothing != 0) return nothing;
-  if (const std::int16_t noLayout = CheckLayoutFits(inputs); noLayout != 0) return noLayout;
-  if (!host.ShowAbortDialog(jobName, printer.deviceName)) return ReportError(401, "ERROR");
+  const platform::Platform& platform = printer.platform();
+  if (printer.status() != 0) return platform.Report(platform::Failure{printer.status()}, StoppedBecause(printer));
+  if (const std::int16_t nothing = CheckSomethingToPrint(platform, inputs); nothing != 0) return nothing;
+  if (const std::int16_t noLayout = CheckLayoutFits(platform, inputs); noLayout != 0) return noLayout;
+  if (!host.ShowAbortDialog(jobName, printer.deviceName)) return platform.Report(platform::Failure::AbortDialog);
   std::unique_ptr<platform::PrinterDC> dc = printer.CreateDC();
   if (dc == nullptr) {
     host.CloseAbortDialog();
-    return ReportError(402, "ERROR");
+    return platform.Report(platform::Failure::PrinterContext);
   }
   host.DisableParent();
   const std::int16_t result = RunDocument(*dc, printer, host, renderer, inputs, jobName);

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/profile.h"
-#include "platform/report_error.h"
 #include "platform/text_encoding.h"
 
 namespace quira {
@@ -26,25 +24,25 @@ std::optional<std::string> NextToken(const std::string& text, std::size_t& curso
 
 }  // namespace
 
-PrinterInfo::Entry PrinterInfo::ProfileEntry() {
-  platform::ProfileString read = platform::ReadProfileString("windows", "device");
+PrinterInfo::Entry PrinterInfo::ProfileEntry(const platform::Platform& platform) {
+  platform::ProfileString read = platform.ReadProfile("windows", "device");
   Entry entry(read.value.value_or(""));
   entry.unreadable = std::move(read.failure);
   return entry;
 }
 
-PrinterInfo::PrinterInfo(EntrySource source, std::string origin)
-    : source_(std::move(source)), origin_(std::move(origin)) {
+PrinterInfo::PrinterInfo(const platform::Platform& platform, EntrySource source, std::string origin)
+    : platform_(&platform), source_(std::move(source)), origin_(std::move(origin)) {
   ReadProfile();
 }
 
 std::int16_t PrinterInfo::ReadProfile() {
-  const Entry read = chosenEntry_ ? Entry(*chosenEntry_) : source_ ? source_() : Entry();
+  const Entry read = chosenEntry_ ? Entry(*chosenEntry_) : source_ ? source_() : ProfileEntry(*platform_);
   if (!read.unreadable.empty()) {
-    set_status(405, read.unreadable);
+    set_status(platform::Code(platform::Failure::DeviceEntry), read.unreadable);
     deviceString.clear();
-    ReportError(405, "ERROR", read.unreadable);
-    return 405;
+    platform_->Report(platform::Failure::DeviceEntry, read.unreadable);
+    return platform::Code(platform::Failure::DeviceEntry);
   }
   // The entry is a C string, as the tokenizer reads it: a NUL ends it.
   const std::string entry = read.text.substr(0, read.text.find('\0'));
@@ -72,9 +70,9 @@ std::int16_t PrinterInfo::ReadProfile() {
     } else {
       why = " \"" + entry + "\" lacks device, driver or port";
     }
-    set_status(405, where + why);
-    ReportError(405, "ERROR", statusDetail());
-    return 405;
+    set_status(platform::Code(platform::Failure::DeviceEntry), where + why);
+    platform_->Report(platform::Failure::DeviceEntry, statusDetail());
+    return platform::Code(platform::Failure::DeviceEntry);
   }
   deviceName = *device;
   driverName = *driver;
@@ -84,17 +82,18 @@ std::int16_t PrinterInfo::ReadProfile() {
 }
 
 std::unique_ptr<platform::InfoContext> PrinterInfo::CreateInfoContext() {
-  platform::Driver* driver = platform::FindDriver(driverName);
+  platform::Driver* driver = platform_->FindDriver(driverName);
   std::unique_ptr<platform::InfoContext> context = driver != nullptr ? driver->CreateIC(deviceName, portName) : nullptr;
   if (context != nullptr) {
     set_status(0);
   } else if (driverName.empty()) {
     // The entry was refused as it was read, and that report said why.
-    set_status(404, "the printer's entry could not be read");
+    set_status(platform::Code(platform::Failure::PrinterUnreachable), "the printer's entry could not be read");
   } else if (driver == nullptr) {
-    set_status(404, "no printer driver is named " + platform::VisibleText(driverName));
+    set_status(platform::Code(platform::Failure::PrinterUnreachable),
+               "no printer driver is named " + platform::VisibleText(driverName));
   } else {
-    set_status(404, driver->WhyUnreachable(deviceName, portName));
+    set_status(platform::Code(platform::Failure::PrinterUnreachable), driver->WhyUnreachable(deviceName, portName));
   }
   return context;
 }
@@ -105,20 +104,17 @@ void PrinterInfo::set_status(std::int16_t status, std::string detail) {
 }
 
 std::unique_ptr<platform::PrinterDC> PrinterInfo::CreateDC() {
-  platform::Driver* driver = platform::FindDriver(driverName);
+  platform::Driver* driver = platform_->FindDriver(driverName);
   return driver != nullptr ? driver->CreateDC(deviceName, portName) : nullptr;
 }
 
 void PrinterInfo::RunDriverSetup(platform::OwnerWindow& owner) {
-  // The driver's module is its name with ".DRV"; a name that carries an extension already finds none.
-  const std::string module = driverName + ".DRV";
-  if (platform::Driver* driver = platform::LoadDriverModule(module)) {
-    const platform::PrinterName printer{deviceName, driverName, portName};
-    if (const std::optional<platform::PrinterName> other = platform::RunDeviceMode(*driver, owner, printer)) {
-      chosenEntry_ = other->Entry();
-    }
+  platform::Driver* driver = platform_->FindDriver(driverName);
+  if (driver == nullptr) return;
+  const platform::PrinterName printer{deviceName, driverName, portName};
+  if (const std::optional<platform::PrinterName> other = platform::RunDeviceMode(*platform_, *driver, owner, printer)) {
+    chosenEntry_ = other->Entry();
   }
-  driverName = module.substr(0, module.find('.'));
 }
 
 void SetupPrinter(PrinterInfo& printer, platform::OwnerWindow& owner, PageMetrics& metrics) {

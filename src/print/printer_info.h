@@ -9,11 +9,13 @@
 
 #include "fit/page_metrics.h"
 #include "platform/driver.h"
+#include "platform/platform.h"
 
 namespace quira {
 
 // The one printer the program prints on: the default printer that the profile's device entry names, as
-// device, driver and port, with a status that stops every print job while it is not 0.
+// device, driver and port, with a status that stops every print job while it is not 0. Its drivers, its
+// profile and where its failures are shown are those of its platform.
 class PrinterInfo final : public PrinterContextSource {
  public:
   // The longest part that each field takes: a CUPS destination has up to 127 characters, a folder path
@@ -31,13 +33,15 @@ class PrinterInfo final : public PrinterContextSource {
     // Not empty when the source could not be read: what and why, for the report.
     std::string unreadable;
   };
-  // Where the device entry comes from: the profile, or what stands in its place.
+  // Where the device entry comes from: the profile, or what stands in its place; none means the profile.
   using EntrySource = std::function<Entry()>;
-  static Entry ProfileEntry();
+  static Entry ProfileEntry(const platform::Platform& platform);
 
   // Reads the entry at once; a failure is in status() and has been reported. origin says where the
   // entry came from, for the report of a broken one; empty means the profile.
-  explicit PrinterInfo(EntrySource source = ProfileEntry, std::string origin = {});
+  explicit PrinterInfo(const platform::Platform& platform, EntrySource source = {}, std::string origin = {});
+
+  const platform::Platform& platform() const { return *platform_; }
 
   // Reads and splits the entry and tests the printer: 0, 404 or 405 (only 405 is reported). A source
   // that cannot be read gives 405, as a broken entry does, and never another printer.
@@ -46,9 +50,9 @@ class PrinterInfo final : public PrinterContextSource {
   std::unique_ptr<platform::InfoContext> CreateInfoContext() override;
   // A device context to print on, or null.
   std::unique_ptr<platform::PrinterDC> CreateDC();
-  // Runs the driver's own setup, owned by owner. Nothing changes and nothing is shown when the driver
-  // cannot be loaded. Another printer chosen there is this run's default printer from then on: the next
-  // ReadProfile reads it in place of the entry (which is never written).
+  // Runs the driver's own setup, owned by owner. Nothing changes and nothing is shown when no driver has
+  // the printer's driver name. Another printer chosen there is this run's default printer from then on:
+  // the next ReadProfile reads it in place of the entry (which is never written).
   void RunDriverSetup(platform::OwnerWindow& owner);
 
   std::int16_t status() const override { return status_; }
@@ -65,6 +69,7 @@ class PrinterInfo final : public PrinterContextSource {
   std::int16_t lastEscapeResult = 0;
 
  private:
+  const platform::Platform* platform_;
   EntrySource source_;
   std::string origin_;
   std::optional<std::string> chosenEntry_;

@@ -24,7 +24,7 @@ std::int16_t TextRenderer::ExpandLine(char* out, const char* in, std::int16_t) {
   return ExpandTabs(out, in, loadSettings_->tabSize);
 }
 
-std::int16_t TextRenderer::BeginJob(platform::DeviceContext& dc, const PrintInputs& inputs) {
+void TextRenderer::BeginJob(platform::DeviceContext& dc, const PrintInputs& inputs) {
   // A job left unended is let go; its device context may be gone, so it is not touched.
   ReleaseJob();
   hdc_ = &dc;
@@ -42,7 +42,6 @@ std::int16_t TextRenderer::BeginJob(platform::DeviceContext& dc, const PrintInpu
   pagesPrinted_ = lastLine_ == 0 ? row_.pages : PagesPrinted(row_, lastLine_, settings_.columns);
   bodyFont_ = MakePrintFont(inputs.bodyFont, row_.charHeight);
   titleFont_ = MakePrintFont(inputs.titleFont, std::min(settings_.titleHeight, settings_.topMargin));
-  return 0;
 }
 
 std::optional<platform::LogFont> TextRenderer::MakePrintFont(FontSpec* face, std::int16_t height) {
@@ -56,12 +55,11 @@ bool TextRenderer::HasMoreLines() const {
   return nextLine_ <= lastLine_;
 }
 
-std::int16_t TextRenderer::PrintPage(std::int16_t page) {
-  if (hdc_ == nullptr || document_ == nullptr) return 0;
+void TextRenderer::PrintPage(std::int16_t page) {
+  if (hdc_ == nullptr || document_ == nullptr) return;
   if (settings_.printTitle != 0) PrintTitle(page);
   SetAlignAndFont(kBodyAlign, bodyFont_);
   for (int column = 0; column < settings_.columns && HasMoreLines(); ++column) PrintColumn(column);
-  return 0;
 }
 
 void TextRenderer::PrintColumn(int column) {
@@ -86,7 +84,7 @@ void TextRenderer::PrintTitle(std::int16_t page) {
   hdc_->TextOut(horzRes_, settings_.topMargin, text.data(), static_cast<int>(text.size()));
 }
 
-std::int16_t TextRenderer::SetAlignAndFont(std::uint16_t align, const std::optional<platform::LogFont>& font) {
+void TextRenderer::SetAlignAndFont(std::uint16_t align, const std::optional<platform::LogFont>& font) {
   // The device context keeps both across pages, so only a change costs a call.
   if (align != curAlign_) {
     curAlign_ = align;
@@ -96,14 +94,13 @@ std::int16_t TextRenderer::SetAlignAndFont(std::uint16_t align, const std::optio
     curFont_ = font;
     hdc_->SetFont(*font);
   }
-  return 0;
 }
 
-std::int16_t TextRenderer::DrawLine(const char* text, std::int16_t length) {
-  if (hdc_ == nullptr || length <= 0) return 0;
+void TextRenderer::DrawLine(const char* text, std::int16_t length) {
+  if (hdc_ == nullptr || length <= 0) return;
   if (settings_.proportionalTabs == 0) {
     hdc_->TextOut(0, 0, text, length);
-    return 0;
+    return;
   }
   const double blank = hdc_->GetTextExtent(" ", 1);
   PlaceTabPieces(
@@ -115,14 +112,12 @@ std::int16_t TextRenderer::DrawLine(const char* text, std::int16_t length) {
         hdc_->TextOut(left, 0, text + piece.start, piece.end - piece.start);
         return static_cast<double>(left);
       });
-  return 0;
 }
 
-std::int16_t TextRenderer::EndJob() {
-  if (hdc_ == nullptr) return 0;
+void TextRenderer::EndJob() {
+  if (hdc_ == nullptr) return;
   hdc_->SetFont(platform::kSystemFont);
   ReleaseJob();
-  return 0;
 }
 
 void TextRenderer::ReleaseJob() {

@@ -39,16 +39,16 @@ class TextRenderer final : public LineFilter {
 
   std::int16_t ExpandLine(char* out, const char* in, std::int16_t length) override;
 
-  // Starts a job of inputs on dc, which must outlive it, and makes its two print fonts. Returns 0.
-  std::int16_t BeginJob(platform::DeviceContext& dc, const PrintInputs& inputs);
+  // Starts a job of inputs on dc, which must outlive it, and makes its two print fonts.
+  void BeginJob(platform::DeviceContext& dc, const PrintInputs& inputs);
   // Whether a page is left to print. Never true for a job whose row or settings give no room for a
   // line: such a job prints nothing rather than empty pages without end.
   bool HasMoreLines() const;
-  // Draws the title of page (counted from 1) and the lines that the page takes. Returns 0.
-  std::int16_t PrintPage(std::int16_t page);
+  // Draws the title of page (counted from 1) and the lines that the page takes.
+  void PrintPage(std::int16_t page);
   // Leaves the context with the font of a new one, so that nothing drawn after the job takes a print
-  // font, and lets the document go. Returns 0.
-  std::int16_t EndJob();
+  // font, and lets the document go.
+  void EndJob();
   // The pages that the running job prints, as its title counts them.
   std::int16_t pagesPrinted() const { return pagesPrinted_; }
 
@@ -56,13 +56,13 @@ class TextRenderer final : public LineFilter {
   // piece starts at its stop's column in cells of the row's character width, whatever the widths of
   // the characters ahead of it, unless the piece ahead reaches that far: it then starts a blank's width
   // after that piece. Columns count characters.
-  std::int16_t DrawLine(const char* text, std::int16_t length) override;
+  void DrawLine(const char* text, std::int16_t length) override;
 
  private:
   void ReleaseJob();
   void PrintTitle(std::int16_t page);
   void PrintColumn(int column);
-  std::int16_t SetAlignAndFont(std::uint16_t align, const std::optional<platform::LogFont>& font);
+  void SetAlignAndFont(std::uint16_t align, const std::optional<platform::LogFont>& font);
   static std::optional<platform::LogFont> MakePrintFont(FontSpec* face, std::int16_t height);
 
   const LayoutSettings* loadSettings_;

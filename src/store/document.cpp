@@ -20,28 +20,30 @@ bool DocumentSlot::Close() {
   return true;
 }
 
-std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot) {
+std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot, platform::MessagePresenter& presenter) {
   FileSource source(path);
-  if (source.failed()) return ReportError(122, "ERROR", std::string(path) + ": " + source.whyFailed());
+  if (source.failed())
+    return platform::Report(presenter, platform::Failure::FileOpen, std::string(path) + ": " + source.whyFailed());
   // Refused before the current document goes: a store is never made of a source this large.
   if (source.Size() > LineStore::kMaxSourceBytes) {
-    return ReportError(202, "ERROR",
-                       std::string(path) + ": " + std::to_string(source.Size()) +
-                           " bytes, too large to load (a text file of at most 2 GiB)");
+    return platform::Report(presenter, platform::Failure::StoreAlloc,
+                            std::string(path) + ": " + std::to_string(source.Size()) +
+                                " bytes, too large to load (a text file of at most 2 GiB)");
   }
-  const std::int16_t code = LoadSource(source, filter, slot);
+  const std::int16_t code = LoadSource(source, filter, slot, presenter);
   // What was read before the failure stays, as a load cut short by a limit keeps what it read.
   if (code == 0 && !source.readError().empty()) {
-    return ReportError(122, "ERROR", std::string(path) + ": " + source.readError());
+    return platform::Report(presenter, platform::Failure::FileOpen, std::string(path) + ": " + source.readError());
   }
   return code;
 }
 
-std::int16_t LoadSource(LineSource& source, LineFilter& filter, DocumentSlot& slot) {
+std::int16_t LoadSource(LineSource& source, LineFilter& filter, DocumentSlot& slot,
+                        platform::MessagePresenter& presenter) {
   // No repaint while the new store loads (its failures show message boxes) may reach the old one.
   slot.Install(nullptr);
-  LineStore* store = new (std::nothrow) LineStore(source, filter, slot.memory());
-  if (store == nullptr) return ReportError(202, "ERROR");
+  LineStore* store = new (std::nothrow) LineStore(source, filter, presenter, slot.memory());
+  if (store == nullptr) return platform::Report(presenter, platform::Failure::StoreAlloc);
   const std::int16_t code = store->lastError();
   // A load started from a message box of this one may have installed a document meanwhile; this load
   // finished last, so its store wins and the other is let go.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <memory_resource>
 
+#include "platform/message_box.h"
 #include "store/line_store.h"
 
 namespace quira {
@@ -33,11 +34,12 @@ class DocumentSlot {
 
 // Makes the text file at path the current document of slot, its lines passed through filter. Returns 0
 // when it loaded in full, 122 when it cannot be opened (the current document then stays), or the new
-// store's lastError; every failure has been reported.
-std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot);
+// store's lastError; every failure has been reported through presenter.
+std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot, platform::MessagePresenter& presenter);
 
 // Makes the text of source the current document of slot, as LoadFile does once its file is open. Returns
 // 0 when it loaded in full, 202 when no store could be made, or the new store's lastError.
-std::int16_t LoadSource(LineSource& source, LineFilter& filter, DocumentSlot& slot);
+std::int16_t LoadSource(LineSource& source, LineFilter& filter, DocumentSlot& slot,
+                        platform::MessagePresenter& presenter);
 
 }  // namespace quira

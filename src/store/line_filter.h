@@ -13,7 +13,7 @@ class LineFilter {
   virtual std::int16_t ExpandLine(char* out, const char* in, std::int16_t length) = 0;
   // Draws length bytes of one stored line, which need not be followed by a NUL, at the origin of the
   // device context that the running print job draws on.
-  virtual std::int16_t DrawLine(const char* text, std::int16_t length) = 0;
+  virtual void DrawLine(const char* text, std::int16_t length) = 0;
 
  protected:
   ~LineFilter() = default;

@@ -11,11 +11,12 @@
 
 namespace quira {
 
-LineStore::LineStore(LineSource& source, LineFilter& filter, std::pmr::memory_resource* memory)
-    : memory_(memory), pieces_(memory), offsets_(memory) {
+LineStore::LineStore(LineSource& source, LineFilter& filter, platform::MessagePresenter& presenter,
+                     std::pmr::memory_resource* memory)
+    : presenter_(&presenter), memory_(memory), pieces_(memory), offsets_(memory) {
   const std::int64_t size = source.Size();
   if (size < 0 || size > kMaxSourceBytes) {
-    lastError_ = ReportError(202, "ERROR");
+    lastError_ = platform::Report(*presenter_, platform::Failure::StoreAlloc);
     return;
   }
   // A source gives at most one line more than it has bytes, and a document holds at most kMaxLines: the
@@ -57,7 +58,7 @@ bool LineStore::Start(LineSource& source, std::size_t capacity) {
     first->reserve(std::max(kPiece, titleBytes));
     first->resize(titleBytes);
   } catch (const std::bad_alloc&) {
-    lastError_ = ReportError(202, "ERROR");
+    lastError_ = platform::Report(*presenter_, platform::Failure::StoreAlloc);
     return false;
   }
   const char* titleEnd = source.WriteTitle(first->data(), titleBytes);
@@ -106,7 +107,7 @@ std::uint32_t LineStore::EntryOffset(std::uint16_t i) const {
 
 bool LineStore::AppendLine(const char* line, std::size_t length) {
   if (offsets_.size() > capacity_) {
-    lastError_ = ReportError(206, "ERROR");
+    lastError_ = platform::Report(*presenter_, platform::Failure::StoreLinesFull);
     return false;
   }
   std::size_t p = end_;
@@ -118,7 +119,7 @@ bool LineStore::AppendLine(const char* line, std::size_t length) {
       pieces_.resize(k + 1);
       pieces_[k].reserve(kPiece);
     } catch (const std::bad_alloc&) {
-      lastError_ = ReportError(207, "ERROR");
+      lastError_ = platform::Report(*presenter_, platform::Failure::StoreTextFull);
       return false;
     }
   }
@@ -141,14 +142,14 @@ void LineStore::Trim() {
     Piece& last = pieces_.back();
     last = Piece(last.begin(), last.end(), memory_);
   } catch (const std::bad_alloc&) {
-    lastError_ = ReportError(204, "ERROR");
+    lastError_ = platform::Report(*presenter_, platform::Failure::StoreMoved);
     return;
   }
   capacity_ = static_cast<std::uint16_t>(LineCount());
   try {
     offsets_ = std::pmr::vector<std::uint32_t>(offsets_.begin(), offsets_.end(), memory_);
   } catch (const std::bad_alloc&) {
-    lastError_ = ReportError(204, "ERROR");
+    lastError_ = platform::Report(*presenter_, platform::Failure::StoreMoved);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <memory_resource>
 #include <vector>
 
+#include "platform/message_box.h"
+
 namespace quira {
 
 class LineFilter;
@@ -25,8 +27,8 @@ class LineStore {
   static constexpr std::size_t kPiece = 65536;
 
   // Loads the whole source, taking its memory from memory. Always yields a store; lastError() tells
-  // whether loading succeeded, and every failure has been reported already.
-  LineStore(LineSource& source, LineFilter& filter,
+  // whether loading succeeded, and every failure has been reported through presenter already.
+  LineStore(LineSource& source, LineFilter& filter, platform::MessagePresenter& presenter,
             std::pmr::memory_resource* memory = std::pmr::new_delete_resource());
   LineStore(const LineStore&) = delete;
   LineStore& operator=(const LineStore&) = delete;
@@ -58,6 +60,8 @@ class LineStore {
   [[nodiscard]] bool AppendLine(const char* line, std::size_t length);
   void Trim();
 
+  // Where the failures of the load go; only the load reports.
+  platform::MessagePresenter* presenter_;
   std::pmr::memory_resource* memory_;
   std::pmr::vector<Piece> pieces_;
   // Where each entry starts, counted from the start of the first piece.

@@ -9,7 +9,7 @@
 #include "fit/fit_documents.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
-#include "platform/scope.h"
+#include "platform/platform.h"
 #include "support/fake_driver.h"
 #include "support/print_state.h"
 
@@ -21,7 +21,10 @@ using testing::MakeDocument;
 // Keeps, in one log, what the start-up asks of the fonts and what it shows.
 class StartLog final : public platform::FontSystem, public platform::MessagePresenter {
  public:
-  StartLog() { scope_.Fonts(this).Presenter(this); }
+  explicit StartLog(platform::Platform& platform) {
+    platform.fonts = this;
+    platform.set_presenter(this);
+  }
   platform::TextMetrics MeasureOnDisplay(const platform::LogFont& font) override {
     events.push_back(std::string("measure ") + font.lfFaceName);
     return {100, 80, 20, 40};
@@ -31,16 +34,13 @@ class StartLog final : public platform::FontSystem, public platform::MessagePres
   }
 
   std::vector<std::string> events;
-
- private:
-  platform::PlatformScope scope_;
 };
 
 TEST(SessionStart, ReadsThePrinterAndItsPageThenMeasuresTheTitleFaceThenTheBody) {
-  testing::FakeDriver driver;
-  driver.printers["Office"] = {2480, 3508, 300};
-  StartLog log;
-  Session session(testing::Entry("Office,FAKE,office"));
+  testing::FakePlatform fakes;
+  fakes.driver.printers["Office"] = {2480, 3508, 300};
+  StartLog log(fakes.platform);
+  Session session(fakes.platform, testing::Entry("Office,FAKE,office"));
   EXPECT_EQ(log.events, (std::vector<std::string>{"measure Times New Roman", "measure Arial"}));
   EXPECT_EQ(session.printer().status(), 0);
   EXPECT_EQ(session.metrics.horzRes, 2480);
@@ -52,8 +52,9 @@ TEST(SessionStart, ReadsThePrinterAndItsPageThenMeasuresTheTitleFaceThenTheBody)
 }
 
 TEST(SessionStart, ABrokenEntryIsShownBeforeAnythingElseHappens) {
-  StartLog log;
-  Session session(testing::Entry("only a name"));
+  testing::FakePlatform fakes;
+  StartLog log(fakes.platform);
+  Session session(fakes.platform, testing::Entry("only a name"));
   EXPECT_EQ(log.events, (std::vector<std::string>{"message GetProfileString(device=)  (405)", "measure Times New Roman",
                                                   "measure Arial"}));
   // The page is then read from a printer of no names, which fails and leaves 404 for the first job.
@@ -62,7 +63,7 @@ TEST(SessionStart, ABrokenEntryIsShownBeforeAnythingElseHappens) {
   EXPECT_EQ(session.metrics.logPixelsY, 300);
 }
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public ::testing::Test, protected testing::SessionFixture {
  protected:
   SessionTest() {
     session.metrics.horzRes = 2400;
@@ -70,7 +71,6 @@ class SessionTest : public ::testing::Test {
     session.bodyFont().height100 = testing::kHeight100;
     session.bodyFont().width100 = testing::kWidth100;
   }
-  Session session{testing::Entry(testing::kNoPrinter)};
 };
 
 TEST_F(SessionTest, ComputesTheTableOfTheCurrentDocument) {
@@ -147,7 +147,8 @@ TEST_F(SessionTest, AJobTakesWhatIsInForceWhenItStarts) {
 TEST(SessionEnd, LetsTheDocumentGo) {
   std::weak_ptr<const LineStore> document;
   {
-    Session session(testing::Entry(testing::kNoPrinter));
+    testing::SessionFixture fixture;
+    Session& session = fixture.session;
     std::shared_ptr<const LineStore> made = MakeDocument(10, 10);
     document = made;
     session.documents.Install(std::move(made));

@@ -40,7 +40,7 @@ const std::string kTabSize = "TextOut(154,32,\"8 Tab Size\")";
 const Texts kDocumentLines = {"TextOut(7,48,\" pgs    pts    lpp     x%\")", "TextOut(154,64,\"readme.txt\")",
                               "TextOut(154,80,\"80 Maxlen\")", "TextOut(154,96,\"250 Lines\")"};
 
-class StatusDisplayTest : public ::testing::Test {
+class StatusDisplayTest : public ::testing::Test, protected testing::SessionFixture {
  protected:
   StatusDisplayTest() {
     session.metrics.horzRes = 2400;
@@ -60,7 +60,6 @@ class StatusDisplayTest : public ::testing::Test {
     return view;
   }
 
-  Session session{testing::Entry(testing::kNoPrinter)};
   CellSize cells{7, 16};
   int width = 36 * 7;
   RecordingDC paint;

@@ -38,7 +38,8 @@ inline std::shared_ptr<LineStore> MakeDocument(int lines, int longest,
   const std::int64_t size = lines == 0 ? 0 : static_cast<std::int64_t>(lines + 2) * (longest + 4);
   ScriptedSource source(size, title, texts);
   KeepLines filter;
-  return std::make_shared<LineStore>(source, filter);
+  platform::StandardErrorPresenter presenter;
+  return std::make_shared<LineStore>(source, filter, presenter);
 }
 
 // The body font that the reference layouts are worked out for: a cell 100 high, 40 wide on average.

@@ -151,7 +151,7 @@ std::vector<std::string> Texts(const CandidateList& list) {
 
 class ListCandidatesTest : public ::testing::Test {
  protected:
-  ListCandidatesTest() : font(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial") {
+  ListCandidatesTest() : font(platform_, platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial") {
     font.height100 = testing::kHeight100;
     font.width100 = testing::kWidth100;
     metrics = ExampleMetrics();
@@ -165,6 +165,8 @@ class ListCandidatesTest : public ::testing::Test {
   FitTable table;
   PageMetrics metrics;
   LayoutSettings settings;
+  // Ahead of the font, which it measures (with no fonts: the test sets the measures).
+  const platform::Platform platform_;
   FontSpec font;
   std::shared_ptr<LineStore> document;
 };

@@ -32,7 +32,7 @@ PageMetrics Printer(std::int16_t horzRes = 2400, std::int16_t vertRes = 3150) {
 
 class FitFixture {
  protected:
-  FitFixture() : font(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial") {
+  FitFixture() : font(platform_, platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial") {
     font.height100 = kHeight100;
     font.width100 = kWidth100;
   }
@@ -47,6 +47,8 @@ class FitFixture {
   FitTable table;
   PageMetrics metrics = Printer();
   LayoutSettings settings;
+  // Ahead of the font, which it measures (with no fonts: the test sets the measures).
+  const platform::Platform platform_;
   FontSpec font;
   std::shared_ptr<LineStore> document;
 };

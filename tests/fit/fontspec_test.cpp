@@ -15,23 +15,22 @@
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
 #include "platform/gdi.h"
+#include "platform/platform.h"
 #include "platform/qt/qt_fonts.h"
-#include "platform/scope.h"
 
 namespace quira {
 namespace {
 
 class FontSpecTest : public ::testing::Test {
  protected:
-  void SetUp() override { scope_.Fonts(&fonts_); }
+  FontSpecTest() { platform_.fonts = &fonts_; }
 
- private:
   platform::QtFontSystem fonts_;
-  platform::PlatformScope scope_;
+  platform::Platform platform_;
 };
 
 TEST_F(FontSpecTest, TheBodyFontIsArialAtACellOf100) {
-  FontSpec body(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
+  FontSpec body(platform_, platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
   EXPECT_STREQ(body.logFont.lfFaceName, "Arial");
   EXPECT_EQ(body.logFont.lfPitchAndFamily, 0x22);
   EXPECT_EQ(body.logFont.lfWeight, 400);
@@ -88,7 +87,7 @@ class FontMeasureTest : public FontSpecTest, public ::testing::WithParamInterfac
 
 TEST_P(FontMeasureTest, TheAverageWidthIsThatOfTextNotOfEveryGlyph) {
   const MeasureCase& c = GetParam();
-  FontSpec font(c.pitchAndFamily, c.face);
+  FontSpec font(platform_, c.pitchAndFamily, c.face);
   font.logFont.lfWeight = c.weight;
   font.logFont.lfItalic = c.italic;
   font.Measure();
@@ -115,7 +114,7 @@ class ArialLayoutTest : public FontSpecTest, public ::testing::WithParamInterfac
 
 TEST_P(ArialLayoutTest, ComesOutOfTheRealFont) {
   const testing::ExampleCase& c = GetParam();
-  const FontSpec arial(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
+  const FontSpec arial(platform_, platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
   PageMetrics metrics;
   metrics.horzRes = 2400;
   metrics.vertRes = 3150;
@@ -133,25 +132,25 @@ INSTANTIATE_TEST_SUITE_P(Documents, ArialLayoutTest, ::testing::ValuesIn(testing
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FontSpecTest, BoldIsWiderAndTimesIsNarrower) {
-  FontSpec regular(0x22, "Arial");
-  FontSpec bold(0x22, "Arial");
+  FontSpec regular(platform_, 0x22, "Arial");
+  FontSpec bold(platform_, 0x22, "Arial");
   bold.logFont.lfWeight = platform::FW_BOLD;
   bold.Measure();
-  FontSpec times(0x12, "Times New Roman");
+  FontSpec times(platform_, 0x12, "Times New Roman");
   EXPECT_GT(bold.width100, regular.width100);
   EXPECT_LT(times.width100, regular.width100);
   EXPECT_EQ(times.height100, 100);
 }
 
 TEST_F(FontSpecTest, TheWindowsFacesResolveToTheirMetricTwins) {
-  const QFont arial = platform::RealiseFont(FontSpec(0x22, "Arial").logFont, 300);
+  const QFont arial = platform::RealiseFont(FontSpec(platform_, 0x22, "Arial").logFont, 300);
   EXPECT_EQ(QFontInfo(arial).family(), "Liberation Sans");
-  const QFont times = platform::RealiseFont(FontSpec(0x12, "Times New Roman").logFont, 300);
+  const QFont times = platform::RealiseFont(FontSpec(platform_, 0x12, "Times New Roman").logFont, 300);
   EXPECT_EQ(QFontInfo(times).family(), "Liberation Serif");
 }
 
 TEST_F(FontSpecTest, ACellHeightIsTheCellHeightOnEveryDevice) {
-  platform::LogFont font = FontSpec(0x22, "Arial").logFont;
+  platform::LogFont font = FontSpec(platform_, 0x22, "Arial").logFont;
   for (int dpi : {96, 300, 600}) {
     for (std::int16_t height : {24, 42, 70, 333}) {
       font.lfHeight = height;
@@ -163,12 +162,13 @@ TEST_F(FontSpecTest, ACellHeightIsTheCellHeightOnEveryDevice) {
 }
 
 TEST_F(FontSpecTest, ALongFaceNameIsCutTo31Bytes) {
-  FontSpec face(0x22, "A face name that is far longer than thirty-one bytes");
+  FontSpec face(platform_, 0x22, "A face name that is far longer than thirty-one bytes");
   EXPECT_EQ(std::string(face.logFont.lfFaceName), "A face name that is far longer ");
 }
 
 TEST(FontSpecWithoutFonts, MeasuresNothing) {
-  FontSpec face(0x22, "Arial");
+  const platform::Platform platform;
+  FontSpec face(platform, 0x22, "Arial");
   EXPECT_EQ(face.height100, 0);
   EXPECT_EQ(face.width100, 0);
 }

@@ -12,7 +12,7 @@
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "platform/fonts.h"
-#include "platform/scope.h"
+#include "platform/platform.h"
 #include "platform/text_encoding.h"
 
 namespace quira {
@@ -49,7 +49,8 @@ std::shared_ptr<LineStore> DocumentOf(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) size += static_cast<std::int64_t>(line.size()) + 2;
   testing::ScriptedSource source(size, "93-05-17 14.02  /text/readme.txt", lines);
   testing::KeepLines filter;
-  return std::make_shared<LineStore>(source, filter);
+  platform::StandardErrorPresenter presenter;
+  return std::make_shared<LineStore>(source, filter, presenter);
 }
 
 struct WidthCase {
@@ -65,16 +66,14 @@ void PrintTo(const WidthCase& c, std::ostream* os) {
 
 class PrintedLongestLineTest : public ::testing::TestWithParam<WidthCase> {
  protected:
-  void SetUp() override { scope_.Fonts(&fonts_); }
+  PrintedLongestLineTest() { platform_.fonts = &fonts_; }
   TableFonts fonts_;
-
- private:
-  platform::PlatformScope scope_;
+  platform::Platform platform_;
 };
 
 TEST_P(PrintedLongestLineTest, IsTheWidestLineInAverageCharacters) {
   const WidthCase& c = GetParam();
-  FontSpec body(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
+  FontSpec body(platform_, platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
   body.logFont.lfHeight = 42;  // a job's height left behind: the measure is at the cell of 100
   LayoutSettings settings;
   settings.proportionalTabs = c.proportionalTabs ? 1 : 0;
@@ -103,9 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrintedLongestLine, WithoutAMeasureIsTheCharacterCount) {
-  platform::PlatformScope scope;
-  scope.Fonts(nullptr);
-  FontSpec body(platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
+  const platform::Platform platform;
+  FontSpec body(platform, platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
   body.width100 = 40;
   const std::shared_ptr<LineStore> document = DocumentOf({"ABCDEFGH", "\xC3\x84\xC3\x96\xC3\x9C"});
   EXPECT_EQ(PrintedLongestLine(*document, LayoutSettings{}, body), 8);

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/scope.h"
+#include "platform/platform.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -19,12 +19,12 @@ class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("QUIRA_WININI", dir.PathOf("win.ini").c_str(), 1);
-    scope.DefaultDevice([this]() -> std::optional<std::string> { return defaultDevice; });
+    platform.defaultDevice = [this]() -> std::optional<std::string> { return defaultDevice; };
   }
   void TearDown() override { ::unsetenv("QUIRA_WININI"); }
-  PlatformScope scope;
+  Platform platform;
   void Write(const std::string& text) { dir.Write("win.ini", text); }
-  std::string Device() { return GetProfileString("windows", "device", "fallback"); }
+  std::string Device() { return platform.ReadProfile("windows", "device").value.value_or("fallback"); }
 
   testing::TempDir dir;
   std::optional<std::string> defaultDevice = "lab,CUPS,lab";
@@ -89,8 +89,8 @@ TEST_F(ProfileTest, WithoutTheEntryOrADefaultDeviceTheCallersDefaultAnswers) {
 }
 
 TEST_F(ProfileTest, OnlyTheDeviceKeyOfWindowsHasADefault) {
-  EXPECT_EQ(GetProfileString("windows", "load", "none"), "none");
-  EXPECT_EQ(GetProfileString("devices", "device", "none"), "none");
+  EXPECT_EQ(platform.ReadProfile("windows", "load").value, std::nullopt);
+  EXPECT_EQ(platform.ReadProfile("devices", "device").value, std::nullopt);
 }
 
 struct LongLineCase {
@@ -109,7 +109,7 @@ class LongLineTest : public ProfileTest, public ::testing::WithParamInterface<Lo
 // as long as what was not kept is only blanks.
 TEST_P(LongLineTest, IsReadWithinItsLimit) {
   Write(GetParam().text);
-  const ProfileString read = ReadProfileString("windows", "device");
+  const ProfileString read = platform.ReadProfile("windows", "device");
   if (GetParam().device.empty()) {
     EXPECT_FALSE(read.value.has_value());
     EXPECT_EQ(read.failure, dir.PathOf("win.ini") + ": device= of [windows] is too long to read");
@@ -157,7 +157,7 @@ class UnreadableProfileTest : public ProfileTest, public ::testing::WithParamInt
 // and no default device in its place.
 TEST_P(UnreadableProfileTest, GivesTheFileAndTheReasonAndNoValue) {
   Make();
-  const ProfileString read = ReadProfileString("windows", "device");
+  const ProfileString read = platform.ReadProfile("windows", "device");
   EXPECT_FALSE(read.value.has_value());
   EXPECT_EQ(read.failure, dir.PathOf("win.ini") + ": " + GetParam().reason);
   EXPECT_EQ(Device(), "fallback");
@@ -174,15 +174,15 @@ TEST(DefaultProfile, WhenMissingHoldsNoEntriesAndWhenUnreadableFails) {
   testing::ScopedEnv env;
   env.Unset("QUIRA_WININI");
   env.Set("XDG_CONFIG_HOME", config.path());
-  PlatformScope scope;
-  scope.DefaultDevice([]() -> std::optional<std::string> { return "lab,CUPS,lab"; });
-  const ProfileString missing = ReadProfileString("windows", "device");
+  Platform platform;
+  platform.defaultDevice = []() -> std::optional<std::string> { return "lab,CUPS,lab"; };
+  const ProfileString missing = platform.ReadProfile("windows", "device");
   EXPECT_EQ(missing.value, "lab,CUPS,lab");
   EXPECT_EQ(missing.failure, "");
 
   ASSERT_EQ(::mkdir(config.PathOf("quira10").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir(config.PathOf("quira10/win.ini").c_str(), 0755), 0);
-  const ProfileString folder = ReadProfileString("windows", "device");
+  const ProfileString folder = platform.ReadProfile("windows", "device");
   EXPECT_FALSE(folder.value.has_value());
   EXPECT_EQ(folder.failure, config.PathOf("quira10/win.ini") + ": a folder, not a file");
 }

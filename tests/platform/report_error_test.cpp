@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "platform/driver.h"
 #include "platform/message_box.h"
+#include "platform/platform.h"
 #include "platform/strings.h"
 
 namespace quira {
@@ -19,7 +21,7 @@ class ReportErrorTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ReportErrorTest, ShowsTheTextTwoBlanksAndTheCodeAndReturnsTheCode) {
   platform::MessageRecorder recorder;
-  EXPECT_EQ(ReportError(GetParam().code, "ERROR"), GetParam().code);
+  EXPECT_EQ(platform::Report(recorder, platform::Failure{GetParam().code}), GetParam().code);
   ASSERT_EQ(recorder.messages().size(), 1u);
   EXPECT_EQ(recorder.messages()[0].text, GetParam().message);
   EXPECT_EQ(recorder.messages()[0].caption, "ERROR");
@@ -38,11 +40,34 @@ INSTANTIATE_TEST_SUITE_P(
                       // Codes without a text, as an escape result of 0 or below -5 gives them.
                       Case{400, "?  (400)"}, Case{394, "?  (394)"}, Case{0, "?  (0)"}, Case{-32768, "?  (-32768)"}));
 
-TEST(ReportErrorCaption, IsTheCallersOwn) {
+// A failed job reports 400 plus its escape's result: the names of those failures are those numbers.
+TEST(Failure, OfAnEscapeIs400PlusItsResult) {
+  using platform::Failure;
+  EXPECT_EQ(400 + platform::SP_ERROR, platform::Code(Failure::PrintGeneral));
+  EXPECT_EQ(400 + platform::SP_APPABORT, platform::Code(Failure::PrintAppAbort));
+  EXPECT_EQ(400 + platform::SP_USERABORT, platform::Code(Failure::PrintUserAbort));
+  EXPECT_EQ(400 + platform::SP_OUTOFDISK, platform::Code(Failure::PrintOutOfDisk));
+  EXPECT_EQ(400 + platform::SP_OUTOFMEMORY, platform::Code(Failure::PrintOutOfMemory));
+}
+
+TEST(Report, SaysTheDetailUnderTheMessage) {
   platform::MessageRecorder recorder;
-  ReportError(122, "Other");
+  platform::Report(recorder, platform::Failure::FileOpen, "/tmp/a.txt: No such file or directory");
   ASSERT_EQ(recorder.messages().size(), 1u);
-  EXPECT_EQ(recorder.messages()[0].caption, "Other");
+  EXPECT_EQ(recorder.messages()[0],
+            (platform::ShownMessage{"File open  (122)", "ERROR", "/tmp/a.txt: No such file or directory"}));
+}
+
+TEST(Platform, ReportsThroughItsPresenterAndElseToStandardError) {
+  platform::Platform services;
+  platform::MessageRecorder recorder;
+  platform::StandardErrorPresenter* standardError =
+      dynamic_cast<platform::StandardErrorPresenter*>(&services.presenter());
+  EXPECT_NE(standardError, nullptr);
+  services.set_presenter(&recorder);
+  EXPECT_EQ(services.Report(platform::Failure::DeviceEntry, "why"), 405);
+  ASSERT_EQ(recorder.messages().size(), 1u);
+  EXPECT_EQ(recorder.messages()[0], (platform::ShownMessage{"GetProfileString(device=)  (405)", "ERROR", "why"}));
 }
 
 TEST(LoadString, CutsToTheBufferAndTerminates) {
@@ -59,14 +84,17 @@ TEST(LoadString, SaysWhenAnIdHasNoText) {
   EXPECT_EQ(platform::LoadString(122, buffer, 0), 0);
 }
 
-TEST(MessageRecorder, PutsThePreviousPresenterBack) {
+TEST(PresenterFor, PutsThePreviousPresenterBack) {
+  platform::Platform services;
   platform::MessageRecorder outer;
+  services.set_presenter(&outer);
   {
     platform::MessageRecorder inner;
-    platform::MessageBox("one", "A");
+    const platform::PresenterFor scoped(services, inner);
+    services.Show("one", "A");
     EXPECT_EQ(inner.messages().size(), 1u);
   }
-  platform::MessageBox("two", "B");
+  services.Show("two", "B");
   ASSERT_EQ(outer.messages().size(), 1u);
   EXPECT_EQ(outer.messages()[0], (platform::ShownMessage{"two", "B", ""}));
 }

@@ -11,7 +11,6 @@
 #include "platform/fonts.h"
 #include "platform/profile.h"
 #include "platform/qt/cups_driver.h"
-#include "platform/scope.h"
 #include "support/private_cups.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -26,23 +25,25 @@ class InstallTest : public ::testing::Test {
     env_.Set("QUIRA_WININI", dir_.Write("win.ini", "[windows]\nload=\n"));
     env_.Unset("LPDEST");
     env_.Unset("PRINTER");
-    InstallSystemPlatform(platform_);
   }
   void TearDown() override { cupsSetServer(nullptr); }
 
-  static std::string DeviceEntry() { return GetProfileString("windows", "device", "none"); }
+  std::string DeviceEntry() { return platform().ReadProfile("windows", "device").value.value_or("none"); }
+  Driver* FindDriver(std::string_view name) { return platform().FindDriver(name); }
+  Platform& platform() { return system_.platform(); }
 
   testing::TempDir dir_;
   testing::ScopedEnv env_;
-  PlatformScope platform_;
+  SystemPlatform system_;
 };
 
-TEST_F(InstallTest, InstallsTheFontsAndBothDrivers) {
-  ASSERT_NE(Fonts(), nullptr);
+TEST_F(InstallTest, HoldsTheFontsTheClipboardAndBothDrivers) {
+  ASSERT_NE(platform().fonts, nullptr);
+  EXPECT_NE(platform().clipboard, nullptr);
   LogFont arial;
   arial.lfHeight = 100;
   std::strcpy(arial.lfFaceName, "Arial");
-  EXPECT_NEAR(Fonts()->MeasureOnDisplay(arial).tmHeight, 100, 1);
+  EXPECT_NEAR(platform().fonts->MeasureOnDisplay(arial).tmHeight, 100, 1);
   EXPECT_NE(FindDriver("PDF"), nullptr);
   EXPECT_NE(FindDriver("cups"), nullptr);
   EXPECT_NE(FindDriver("PDF"), FindDriver("CUPS"));
@@ -90,18 +91,20 @@ TEST(CupsPortName, WritesTheCommasThatTheEntryWouldSplitAt) {
   EXPECT_EQ(CupsPortName(",a,,b/inst,x"), "\\x2Ca\\x2C\\x2Cb/inst\\x2Cx");
 }
 
-TEST(InstallScope, PutsBackWhatWasThereBefore) {
-  const std::optional<std::string> before = GetProfileString("windows", "device", "none");
-  {
-    PlatformScope scope;
-    InstallSystemPlatform(scope);
-    EXPECT_NE(Fonts(), nullptr);
-    EXPECT_NE(FindDriver("PDF"), nullptr);
-  }
-  EXPECT_EQ(Fonts(), nullptr);
-  EXPECT_EQ(FindDriver("PDF"), nullptr);
-  EXPECT_EQ(FindDriver("CUPS"), nullptr);
-  EXPECT_EQ(GetProfileString("windows", "device", "none"), before);
+// Each platform owns its drivers: what one run keeps of a printer is nothing of another's.
+TEST_F(InstallTest, EachPlatformKeepsItsOwnPrinterSettings) {
+  SystemPlatform other;
+  Driver* pdf = FindDriver("PDF");
+  Driver* otherPdf = other.platform().FindDriver("PDF");
+  ASSERT_NE(pdf, nullptr);
+  ASSERT_NE(otherPdf, nullptr);
+  EXPECT_NE(pdf, otherPdf);
+  DeviceMode mode = *pdf->CurrentMode("PDF files", dir_.path());
+  ASSERT_EQ(mode.orientation, Orientation::Portrait);
+  mode.orientation = Orientation::Landscape;
+  ASSERT_TRUE(pdf->ApplyMode("PDF files", dir_.path(), mode));
+  EXPECT_EQ(pdf->CurrentMode("PDF files", dir_.path())->orientation, Orientation::Landscape);
+  EXPECT_EQ(otherPdf->CurrentMode("PDF files", dir_.path())->orientation, Orientation::Portrait);
 }
 
 TEST_F(InstallTest, AnEntryInTheProfileStillWins) {

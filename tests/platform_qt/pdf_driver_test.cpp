@@ -644,7 +644,8 @@ TEST_F(PdfDriverTest, AbortProcedureIsAskedAfterEachPageAndStopsTheJob) {
   EXPECT_EQ(dc->NewFrame(), SP_APPABORT);
   EXPECT_GE(asked, 3);
   EXPECT_TRUE(FilesIn(folder_.path()).empty());
-  dc->EndDoc();
+  // Whatever ending the abandoned document answers, nothing of it may be kept.
+  static_cast<void>(dc->EndDoc());
   EXPECT_TRUE(FilesIn(folder_.path()).empty());
   EXPECT_EQ(dc->OutputDescription(), "");
 }

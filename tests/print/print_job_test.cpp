@@ -20,7 +20,7 @@
 #include "platform/driver.h"
 #include "platform/gdi.h"
 #include "platform/message_box.h"
-#include "platform/scope.h"
+#include "platform/platform.h"
 #include "print/printer_info.h"
 #include "print/text_renderer.h"
 #include "store/document.h"
@@ -66,7 +66,7 @@ class JobDC final : public RecordingDC {
 
 class JobDriver final : public platform::Driver {
  public:
-  JobDriver() { scope_.Driver("JOB", this); }
+  JobDriver() = default;
   JobDriver(const JobDriver&) = delete;
   JobDriver& operator=(const JobDriver&) = delete;
 
@@ -103,9 +103,6 @@ class JobDriver final : public platform::Driver {
   JobDC* live = nullptr;
   std::vector<std::string> record;   // the calls of the last device context, ending in "DeleteDC"
   std::vector<std::string> outside;  // what happened while no device context lived
-
- private:
-  platform::PlatformScope scope_;
 };
 
 JobDC::~JobDC() {
@@ -155,7 +152,7 @@ class ScriptedHost final : public PrintJobHost {
 // Messages go into the driver's log as well, so that a test sees when they came.
 class LoggingPresenter final : public platform::MessagePresenter {
  public:
-  explicit LoggingPresenter(JobDriver& driver) : driver_(driver) { scope_.Presenter(this); }
+  explicit LoggingPresenter(JobDriver& driver) : driver_(driver) {}
   LoggingPresenter(const LoggingPresenter&) = delete;
   LoggingPresenter& operator=(const LoggingPresenter&) = delete;
   void Show(std::string_view text, std::string_view caption, std::string_view detail) override {
@@ -168,7 +165,6 @@ class LoggingPresenter final : public platform::MessagePresenter {
 
  private:
   JobDriver& driver_;
-  platform::PlatformScope scope_;
 };
 
 // The record with each run of drawing calls as one "draw" and the end-of-job font selection named.
@@ -225,7 +221,10 @@ class PrintJobTest : public ::testing::Test {
   // The driver goes first: the session tests its printer as it is made.
   JobDriver driver;
   LoggingPresenter messages{driver};
-  testing::PrintState state_{"Office Laser,JOB,LPT1:"};
+  testing::PrintState state_{"Office Laser,JOB,LPT1:", [this](platform::Platform& platform) {
+                               platform.AddDriver("JOB", driver);
+                               platform.set_presenter(&messages);
+                             }};
   PrinterInfo& printer = state_.session().printer();
   ScriptedHost host{driver};
 };

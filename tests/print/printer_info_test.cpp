@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/message_box.h"
-#include "platform/scope.h"
+#include "platform/platform.h"
 #include "support/fake_driver.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -18,7 +18,7 @@ namespace {
 
 using testing::FakeDriver;
 
-class PrinterInfoTest : public ::testing::Test {
+class PrinterInfoTest : public ::testing::Test, protected testing::FakePlatform {
  protected:
   PrinterInfoTest() {
     driver.printers["Office Laser"] = {};
@@ -28,8 +28,6 @@ class PrinterInfoTest : public ::testing::Test {
     return [this, text] { return entry.empty() ? text : entry; };
   }
   std::string entry;
-  FakeDriver driver{"FAKE"};
-  platform::MessageRecorder messages;
 };
 
 struct SplitCase {
@@ -47,7 +45,7 @@ class SplitTest : public PrinterInfoTest, public ::testing::WithParamInterface<S
 
 TEST_P(SplitTest, SplitsTheEntryAsTheRunTimeTokenizerDoes) {
   const SplitCase& c = GetParam();
-  PrinterInfo printer([&] { return std::string(c.entry); });
+  PrinterInfo printer(platform, [&] { return std::string(c.entry); });
   EXPECT_EQ(printer.deviceString, c.entry);
   EXPECT_EQ(printer.deviceName, c.device);
   EXPECT_EQ(printer.driverName, c.driver);
@@ -67,11 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Entries, SplitTest,
 
 // The entry is a C string: what follows a NUL in it is no part of it.
 TEST_F(PrinterInfoTest, ANulEndsTheEntry) {
-  PrinterInfo printer([] { return std::string("Office Laser,FAKE,LPT1:\0, more", 30); });
+  PrinterInfo printer(platform, [] { return std::string("Office Laser,FAKE,LPT1:\0, more", 30); });
   EXPECT_EQ(printer.status(), 0);
   EXPECT_EQ(printer.deviceString, "Office Laser,FAKE,LPT1:");
   EXPECT_EQ(printer.portName, "LPT1:");
-  PrinterInfo cut([] { return std::string("Office\0 Laser,FAKE,LPT1:", 24); });
+  PrinterInfo cut(platform, [] { return std::string("Office\0 Laser,FAKE,LPT1:", 24); });
   EXPECT_EQ(cut.status(), 405);
   EXPECT_EQ(cut.deviceName, "");
 }
@@ -80,7 +78,7 @@ class BrokenEntryTest : public PrinterInfoTest, public ::testing::WithParamInter
 
 TEST_P(BrokenEntryTest, Gives405AndKeepsTheNamesItHad) {
   entry = "Office Laser,FAKE,LPT1:";
-  PrinterInfo printer(Entry(""));
+  PrinterInfo printer(platform, Entry(""));
   ASSERT_EQ(printer.status(), 0);
   entry = GetParam();
   EXPECT_EQ(printer.ReadProfile(), 405);
@@ -107,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 class TextAfterThePortTest : public PrinterInfoTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(TextAfterThePortTest, Gives405NamingTheEntry) {
-  PrinterInfo printer(Entry(GetParam()), "--printer");
+  PrinterInfo printer(platform, Entry(GetParam()), "--printer");
   EXPECT_EQ(printer.status(), 405);
   EXPECT_EQ(printer.portName, "");
   ASSERT_EQ(messages.messages().size(), 1u);
@@ -122,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, TextAfterThePortTest,
                                            "Office Laser, FAKE, /srv/a,b", "Plain,PLAIN,LPT1:,15,45"));
 
 TEST_F(PrinterInfoTest, AnEmptyEntryGives405AtConstruction) {
-  PrinterInfo printer([] { return std::string(); });
+  PrinterInfo printer(platform, [] { return std::string(); });
   EXPECT_EQ(printer.status(), 405);
   EXPECT_EQ(printer.deviceName, "");
   ASSERT_EQ(messages.messages().size(), 1u);
@@ -131,7 +129,7 @@ TEST_F(PrinterInfoTest, AnEmptyEntryGives405AtConstruction) {
 TEST_F(PrinterInfoTest, TheLongestPartsStillFit) {
   const std::string device(127, 'd');
   driver.printers[device] = {};
-  PrinterInfo printer([&] { return device + ",FAKE,/" + std::string(4094, 'p'); });
+  PrinterInfo printer(platform, [&] { return device + ",FAKE,/" + std::string(4094, 'p'); });
   EXPECT_EQ(printer.status(), 0);
   EXPECT_EQ(printer.deviceName, device);
   EXPECT_EQ(printer.portName.size(), 4095u);
@@ -149,7 +147,7 @@ void PrintTo(const ReachCase& c, std::ostream* os) {
 class ReachTest : public PrinterInfoTest, public ::testing::WithParamInterface<ReachCase> {};
 
 TEST_P(ReachTest, TheStatusTellsWhetherAContextCanBeMade) {
-  PrinterInfo printer([&] { return std::string(GetParam().entry); });
+  PrinterInfo printer(platform, [&] { return std::string(GetParam().entry); });
   EXPECT_EQ(printer.status(), GetParam().status);
   // 404 is kept, not shown: the next print job shows it.
   EXPECT_TRUE(messages.messages().empty());
@@ -164,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, ReachTest,
 
 TEST_F(PrinterInfoTest, RefreshReadsTheFourCapabilitiesAndAFailureKeepsThem) {
   driver.printers["Office Laser"] = {2480, 3408, 300};
-  PrinterInfo printer(Entry("Office Laser,FAKE,LPT1:"));
+  PrinterInfo printer(platform, Entry("Office Laser,FAKE,LPT1:"));
   PageMetrics metrics;
   EXPECT_EQ(RefreshPageMetrics(printer, metrics), 0);
   EXPECT_EQ(metrics.horzRes, 2480);
@@ -180,7 +178,7 @@ TEST_F(PrinterInfoTest, RefreshReadsTheFourCapabilitiesAndAFailureKeepsThem) {
 }
 
 TEST_F(PrinterInfoTest, AfterA405AtStartTheMetricsStayAtTheirInitialValues) {
-  PrinterInfo printer([] { return std::string("Plain,PLAIN"); });
+  PrinterInfo printer(platform, [] { return std::string("Plain,PLAIN"); });
   PageMetrics metrics;
   EXPECT_EQ(RefreshPageMetrics(printer, metrics), 404);
   EXPECT_EQ(printer.status(), 404);
@@ -196,7 +194,10 @@ platform::OwnerWindow owner;
 // or on the other printer it is told to choose.
 class LandscapeDialog final : public platform::DriverSetupDialog {
  public:
-  LandscapeDialog() { scope_.SetupDialog(this); }
+  explicit LandscapeDialog(platform::Platform& platform) : platform_(platform) { platform_.setupDialog = this; }
+  ~LandscapeDialog() override { platform_.setupDialog = nullptr; }
+  LandscapeDialog(const LandscapeDialog&) = delete;
+  LandscapeDialog& operator=(const LandscapeDialog&) = delete;
   bool Run(platform::OwnerWindow&, platform::PrinterSetup& setup) override {
     shownFor = setup.printer.device;
     setup.mode.orientation = platform::Orientation::Landscape;
@@ -209,14 +210,14 @@ class LandscapeDialog final : public platform::DriverSetupDialog {
   bool confirm = true;
 
  private:
-  platform::PlatformScope scope_;
+  platform::Platform& platform_;
 };
 
 TEST_F(PrinterInfoTest, SetupPrinterRunsTheDriversSetupAndTheMetricsFollow) {
-  PrinterInfo printer(Entry("Office Laser,FAKE,LPT1:"));
+  PrinterInfo printer(platform, Entry("Office Laser,FAKE,LPT1:"));
   PageMetrics metrics;
   RefreshPageMetrics(printer, metrics);
-  LandscapeDialog dialog;
+  LandscapeDialog dialog(platform);
   SetupPrinter(printer, owner, metrics);
   EXPECT_EQ(dialog.shownFor, "Office Laser");
   EXPECT_EQ(metrics.horzRes, 6300);
@@ -228,10 +229,10 @@ TEST_F(PrinterInfoTest, SetupPrinterRunsTheDriversSetupAndTheMetricsFollow) {
 TEST_F(PrinterInfoTest, AnotherPrinterChosenInTheSetupIsTheDefaultForTheRestOfTheRun) {
   driver.printers["Lab"] = {4000, 3000, 300};
   entry = "Office Laser,FAKE,LPT1:";
-  PrinterInfo printer(Entry(""));
+  PrinterInfo printer(platform, Entry(""));
   PageMetrics metrics;
   RefreshPageMetrics(printer, metrics);
-  LandscapeDialog dialog;
+  LandscapeDialog dialog(platform);
   dialog.choose = platform::PrinterName{"Lab", "FAKE", "lab"};
   SetupPrinter(printer, owner, metrics);
   EXPECT_EQ(printer.deviceName, "Lab");
@@ -252,10 +253,10 @@ TEST_F(PrinterInfoTest, AnotherPrinterChosenInTheSetupIsTheDefaultForTheRestOfTh
 
 TEST_F(PrinterInfoTest, AnUnreachablePrinterStillLetsTheSetupChooseAnother) {
   driver.printers["Lab"] = {2400, 3150, 300};
-  PrinterInfo printer(Entry("Gone,FAKE,LPT9:"));
+  PrinterInfo printer(platform, Entry("Gone,FAKE,LPT9:"));
   PageMetrics metrics;
   EXPECT_EQ(printer.status(), 404);
-  LandscapeDialog dialog;
+  LandscapeDialog dialog(platform);
   dialog.choose = platform::PrinterName{"Lab", "FAKE", "lab"};
   SetupPrinter(printer, owner, metrics);
   EXPECT_EQ(dialog.shownFor, "Gone");
@@ -264,14 +265,14 @@ TEST_F(PrinterInfoTest, AnUnreachablePrinterStillLetsTheSetupChooseAnother) {
   EXPECT_EQ(metrics.vertRes, 4800);
 }
 
-TEST_F(PrinterInfoTest, SetupWithADriverThatCannotBeLoadedStillReadsTheProfileAgain) {
+TEST_F(PrinterInfoTest, SetupWithADriverOfAnUnknownNameShowsNothingAndStillReadsTheProfileAgain) {
   entry = "Office Laser,FAKE.DRV,LPT1:";
-  PrinterInfo printer(Entry(""));
-  LandscapeDialog dialog;
+  PrinterInfo printer(platform, Entry(""));
+  LandscapeDialog dialog(platform);
   printer.RunDriverSetup(owner);
   EXPECT_EQ(dialog.shownFor, "");
-  // The cut at the first point leaves the bare name until the entry is read again.
-  EXPECT_EQ(printer.driverName, "FAKE");
+  // The driver is looked up by the whole name that the entry gives, which stays as it is.
+  EXPECT_EQ(printer.driverName, "FAKE.DRV");
   entry = "Office Laser,FAKE,LPT1:";
   PageMetrics metrics;
   SetupPrinter(printer, owner, metrics);
@@ -281,7 +282,7 @@ TEST_F(PrinterInfoTest, SetupWithADriverThatCannotBeLoadedStillReadsTheProfileAg
 
 TEST_F(PrinterInfoTest, SetupWithABrokenEntryKeepsThePreviousPrinterWhenItIsStillThere) {
   entry = "Office Laser,FAKE,LPT1:";
-  PrinterInfo printer(Entry(""));
+  PrinterInfo printer(platform, Entry(""));
   entry = "Office Laser";
   PageMetrics metrics;
   SetupPrinter(printer, owner, metrics);
@@ -298,18 +299,17 @@ class ProfilePrinterTest : public PrinterInfoTest {
  protected:
   ProfilePrinterTest() {
     env.Set("QUIRA_WININI", profile());
-    scope.DefaultDevice([] { return std::optional<std::string>("PLAIN,FAKE,LPT2:"); });
+    platform.defaultDevice = [] { return std::optional<std::string>("PLAIN,FAKE,LPT2:"); };
   }
   std::string profile() const { return dir.PathOf("win.ini"); }
 
   testing::TempDir dir;
   testing::ScopedEnv env;
-  platform::PlatformScope scope;
 };
 
 TEST_F(ProfilePrinterTest, AByteOrderMarkAtTheStartOfTheProfileIsSkipped) {
   dir.Write("win.ini", "\xEF\xBB\xBF[windows]\r\ndevice=Office Laser,FAKE,LPT1:\r\n");
-  PrinterInfo printer;
+  PrinterInfo printer(platform);
   EXPECT_EQ(printer.status(), 0);
   EXPECT_EQ(printer.deviceName, "Office Laser");
   EXPECT_EQ(printer.portName, "LPT1:");
@@ -318,7 +318,7 @@ TEST_F(ProfilePrinterTest, AByteOrderMarkAtTheStartOfTheProfileIsSkipped) {
 
 TEST_F(ProfilePrinterTest, AProfileThatCannotBeReadGives405AndNoPrinter) {
   ASSERT_EQ(::mkdir(profile().c_str(), 0755), 0);
-  PrinterInfo printer;
+  PrinterInfo printer(platform);
   EXPECT_EQ(printer.status(), 405);
   EXPECT_EQ(printer.deviceName, "");
   EXPECT_EQ(printer.deviceString, "");
@@ -328,7 +328,7 @@ TEST_F(ProfilePrinterTest, AProfileThatCannotBeReadGives405AndNoPrinter) {
 }
 
 TEST_F(ProfilePrinterTest, ANamedProfileThatIsMissingGives405AndNotTheDefaultDevice) {
-  PrinterInfo printer;
+  PrinterInfo printer(platform);
   EXPECT_EQ(printer.status(), 405);
   EXPECT_EQ(printer.driverName, "");
   ASSERT_EQ(messages.messages().size(), 1u);
@@ -337,7 +337,7 @@ TEST_F(ProfilePrinterTest, ANamedProfileThatIsMissingGives405AndNotTheDefaultDev
 
 TEST_F(ProfilePrinterTest, AProfileThatBecomesUnreadableKeepsThePrinterItNamedBefore) {
   dir.Write("win.ini", "[windows]\ndevice=Office Laser,FAKE,LPT1:\n");
-  PrinterInfo printer;
+  PrinterInfo printer(platform);
   ASSERT_EQ(printer.status(), 0);
   ASSERT_EQ(::unlink(profile().c_str()), 0);
   ASSERT_EQ(::mkdir(profile().c_str(), 0755), 0);

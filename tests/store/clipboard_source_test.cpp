@@ -9,7 +9,7 @@
 #include "app/session.h"
 #include "platform/clipboard.h"
 #include "platform/message_box.h"
-#include "platform/scope.h"
+#include "platform/platform.h"
 #include "support/print_state.h"
 #include "support/source_lines.h"
 
@@ -82,14 +82,10 @@ TEST(ClipboardTitle, IsTheTimeOfThePasteWithTwoDigitDaysAndClip) {
 // A clipboard that offers what the test says, and that can lose its text between offering and giving.
 class FakeClipboard final : public platform::Clipboard {
  public:
-  FakeClipboard() { scope_.ClipboardOf(this); }
   bool HasText() override { return offered; }
   std::optional<std::string> TakeText() override { return text; }
   bool offered = false;
   std::optional<std::string> text;
-
- private:
-  platform::PlatformScope scope_;
 };
 
 class PasteOverTest : public ::testing::Test {
@@ -97,9 +93,9 @@ class PasteOverTest : public ::testing::Test {
   PasteOverTest() { state_.Load({"the old document"}, "93-05-17 14.02  /text/old.txt"); }
   std::shared_ptr<const LineStore> Document() { return state_.session().document(); }
 
-  testing::PrintState state_;
   FakeClipboard clipboard_;
-  platform::MessageRecorder messages_;
+  testing::PrintState state_{testing::kNoPrinter, [this](platform::Platform& p) { p.clipboard = &clipboard_; }};
+  platform::MessageRecorder& messages_ = state_.messages();
 };
 
 TEST_F(PasteOverTest, TextBecomesTheDocumentNamedClip) {

@@ -9,10 +9,10 @@
 #include "app/session.h"
 #include "fit/layout_settings.h"
 #include "platform/message_box.h"
-#include "platform/scope.h"
+#include "platform/platform.h"
 #include "print/text_renderer.h"
 #include "support/failing_memory.h"
-#include "support/print_state.h"
+#include "support/session_fixture.h"
 #include "support/temp_dir.h"
 
 namespace quira {
@@ -21,22 +21,20 @@ namespace {
 using testing::FailingMemory;
 using testing::TempDir;
 
-class DocumentTest : public ::testing::Test {
+class DocumentTest : public ::testing::Test, protected testing::SessionFixture {
  protected:
   void TearDown() override { session.documents.Close(); }
   TempDir dir;
-  Session session{testing::Entry(testing::kNoPrinter)};
   TextRenderer& renderer = session.renderer();
 };
 
 TEST_F(DocumentTest, ALoadReplacesTheCurrentDocumentAndCloseLetsItGo) {
-  platform::MessageRecorder messages;
   FailingMemory memory;
   DocumentSlot slot(&memory);
-  ASSERT_EQ(LoadFile(dir.Write("one.txt", "1").c_str(), renderer, slot), 0);
+  ASSERT_EQ(LoadFile(dir.Write("one.txt", "1").c_str(), renderer, slot, messages), 0);
   const std::size_t blocksOfOne = memory.blocksHeld();
   ASSERT_GT(blocksOfOne, 0u);
-  ASSERT_EQ(LoadFile(dir.Write("two.txt", "2").c_str(), renderer, slot), 0);
+  ASSERT_EQ(LoadFile(dir.Write("two.txt", "2").c_str(), renderer, slot, messages), 0);
   EXPECT_STREQ(slot.current()->DocumentName(), "two.txt");
   EXPECT_EQ(memory.blocksHeld(), blocksOfOne);
   EXPECT_TRUE(slot.Close());
@@ -46,20 +44,18 @@ TEST_F(DocumentTest, ALoadReplacesTheCurrentDocumentAndCloseLetsItGo) {
 }
 
 TEST_F(DocumentTest, AReaderKeepsItsDocumentAliveAfterItIsReplaced) {
-  platform::MessageRecorder messages;
-  ASSERT_EQ(LoadFile(dir.Write("one.txt", "first\n").c_str(), renderer, session.documents), 0);
+  ASSERT_EQ(LoadFile(dir.Write("one.txt", "first\n").c_str(), renderer, session.documents, messages), 0);
   std::shared_ptr<const LineStore> reader = session.document();
-  ASSERT_EQ(LoadFile(dir.Write("two.txt", "second\n").c_str(), renderer, session.documents), 0);
+  ASSERT_EQ(LoadFile(dir.Write("two.txt", "second\n").c_str(), renderer, session.documents, messages), 0);
   session.documents.Close();
   EXPECT_STREQ(reader->Line(1), "first");
 }
 
 TEST_F(DocumentTest, AStoreThatFailedIsStillInstalledAsTheWindowWouldShowIt) {
-  platform::MessageRecorder messages;
   FailingMemory memory;
   DocumentSlot slot(&memory);
   memory.FailRequest(1);
-  EXPECT_EQ(LoadFile(dir.Write("one.txt", "x\n").c_str(), renderer, slot), 202);
+  EXPECT_EQ(LoadFile(dir.Write("one.txt", "x\n").c_str(), renderer, slot, messages), 202);
   EXPECT_EQ(messages.messages().at(0).text, "GlobalAlloc failed  (202)");
   std::shared_ptr<const LineStore> store = slot.current();
   ASSERT_NE(store, nullptr);
@@ -71,15 +67,13 @@ TEST_F(DocumentTest, AStoreThatFailedIsStillInstalledAsTheWindowWouldShowIt) {
 // the load's message box is up.
 class LoadingPresenter final : public platform::MessagePresenter {
  public:
-  LoadingPresenter(std::string path, LineFilter& filter, DocumentSlot& slot)
-      : path_(std::move(path)), filter_(filter), slot_(slot) {
-    scope_.Presenter(this);
-  }
+  LoadingPresenter(platform::Platform& platform, std::string path, LineFilter& filter, DocumentSlot& slot)
+      : path_(std::move(path)), filter_(filter), slot_(slot), shown_(platform, *this) {}
   void Show(std::string_view, std::string_view, std::string_view) override {
     if (done_) return;
     done_ = true;
     sawCurrentDuringLoad_ = slot_.current() != nullptr;
-    LoadFile(path_.c_str(), filter_, slot_);
+    LoadFile(path_.c_str(), filter_, slot_, *this);
     const std::shared_ptr<const LineStore> inner = slot_.current();
     innerLoaded_ = inner != nullptr && std::string_view(inner->DocumentName()) == "inner.txt";
     inner_ = inner;
@@ -93,7 +87,7 @@ class LoadingPresenter final : public platform::MessagePresenter {
   std::string path_;
   LineFilter& filter_;
   DocumentSlot& slot_;
-  platform::PlatformScope scope_;
+  platform::PresenterFor shown_;
   bool done_ = false;
   bool sawCurrentDuringLoad_ = true;
   bool innerLoaded_ = false;
@@ -106,12 +100,12 @@ TEST_F(DocumentTest, ALoadStartedFromAMessageBoxOfAnotherLeaksNothingAndTheOuter
   const std::string inner = dir.Write("inner.txt", "inner\n");
   FailingMemory memory;
   DocumentSlot slot(&memory);
-  ASSERT_EQ(LoadFile(dir.Write("old.txt", "old").c_str(), renderer, slot), 0);
+  ASSERT_EQ(LoadFile(dir.Write("old.txt", "old").c_str(), renderer, slot, messages), 0);
   // Each of the documents fits one piece of text: any store holds as many blocks as the old one.
   const std::size_t blocksWithOld = memory.blocksHeld();
   {
-    LoadingPresenter presenter(inner, renderer, slot);
-    EXPECT_EQ(LoadFile(outer.c_str(), renderer, slot), 206);
+    LoadingPresenter presenter(platform, inner, renderer, slot);
+    EXPECT_EQ(LoadFile(outer.c_str(), renderer, slot, platform.presenter()), 206);
     // While the outer load's message was up, no document was current: the old one was gone already.
     EXPECT_FALSE(presenter.sawCurrentDuringLoad());
     EXPECT_TRUE(presenter.innerLoaded());

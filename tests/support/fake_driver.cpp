@@ -16,12 +16,6 @@ class FakeInfoContext final : public platform::InfoContext {
 
 }  // namespace
 
-FakeDriver::FakeDriver(std::string name) : name_(std::move(name)) {
-  scope_.Driver(name_, this);
-}
-
-FakeDriver::~FakeDriver() = default;
-
 std::unique_ptr<platform::InfoContext> FakeDriver::CreateIC(std::string_view device, std::string_view) {
   auto it = printers.find(device);
   if (it == printers.end()) return nullptr;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/driver.h"
-#include "platform/scope.h"
+#include "platform/platform.h"
 #include "support/recording_dc.h"
 
 namespace quira::testing {
@@ -20,9 +20,7 @@ class FakeDriver final : public platform::Driver {
     int dpi = 300;
   };
 
-  // Registers itself under name for its lifetime.
-  explicit FakeDriver(std::string name = "FAKE");
-  ~FakeDriver() override;
+  FakeDriver() = default;
   FakeDriver(const FakeDriver&) = delete;
   FakeDriver& operator=(const FakeDriver&) = delete;
 
@@ -39,10 +37,22 @@ class FakeDriver final : public platform::Driver {
   RecordingDC* lastDC = nullptr;
   int infoContextsMade = 0;
   bool deviceContextsFail = false;
+};
 
- private:
-  std::string name_;
-  platform::PlatformScope scope_;
+// A platform of fakes for a test: every message kept in messages, the fake driver under "FAKE"; fonts,
+// the clipboard and the dialogs are the test's to set on platform. Nothing of it outlives the test.
+struct FakePlatform {
+  FakePlatform() {
+    platform.set_presenter(&messages);
+    platform.AddDriver("FAKE", driver);
+  }
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+
+  platform::MessageRecorder messages;
+  FakeDriver driver;
+  // Last, so that it goes first.
+  platform::Platform platform;
 };
 
 }  // namespace quira::testing

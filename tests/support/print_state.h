@@ -1,30 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/session.h"
 #include "support/scripted_source.h"
+#include "support/session_fixture.h"
 
 namespace quira::testing {
 
-// A printer entry that stands in for the profile's, so that no test reads the user's profile.
-inline PrinterInfo::EntrySource Entry(std::string entry) {
-  return [entry = std::move(entry)] { return entry; };
-}
-
-// A printer that no driver serves: the session starts with its printer unreachable, and says nothing.
-inline constexpr const char* kNoPrinter = "Test,NONE,none";
-
-// The session that a test of the renderer or the job wants: the printer of printerEntry (tested as the
-// program tests it at its start, so its driver must be registered first), the body face measured 100 high
-// and 40 wide, the default settings, a page of 2400 x 3150 with 1100-unit columns, an empty fit table
-// with row 0 selected.
+// The session that a test of the renderer or the job wants, a SessionFixture's: the printer of
+// printerEntry, the body face measured 100 high and 40 wide, the default settings, a page of 2400 x 3150
+// with 1100-unit columns, an empty fit table with row 0 selected.
 class PrintState {
  public:
-  explicit PrintState(std::string printerEntry = kNoPrinter) : session_(Entry(std::move(printerEntry))) {
+  explicit PrintState(std::string printerEntry = kNoPrinter, const std::function<void(platform::Platform&)>& setUp = {})
+      : fixture_(std::move(printerEntry), setUp), session_(fixture_.session) {
     session_.bodyFont().height100 = 100;
     session_.bodyFont().width100 = 40;
     session_.metrics = PageMetrics{};
@@ -41,9 +35,11 @@ class PrintState {
     std::int64_t size = 0;
     for (const std::string& line : lines) size += static_cast<std::int64_t>(line.size()) + 2;
     ScriptedSource source(size, std::move(title), std::move(lines));
-    session_.documents.Install(std::make_shared<LineStore>(source, session_.renderer()));
+    session_.documents.Install(std::make_shared<LineStore>(source, session_.renderer(), fixture_.platform.presenter()));
   }
 
+  platform::Platform& platform() { return fixture_.platform; }
+  platform::MessageRecorder& messages() { return fixture_.messages; }
   Session& session() { return session_; }
   LayoutSettings& settings() { return session_.settings; }
   FitTable& table() { return session_.table; }
@@ -54,7 +50,8 @@ class PrintState {
   PrintInputs Inputs() { return session_.JobInputs(); }
 
  private:
-  Session session_;
+  SessionFixture fixture_;
+  Session& session_;
 };
 
 }  // namespace quira::testing

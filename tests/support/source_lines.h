@@ -22,7 +22,7 @@ class KeepLines final : public LineFilter {
     out[n] = '\0';
     return static_cast<std::int16_t>(n);
   }
-  std::int16_t DrawLine(const char*, std::int16_t) override { return 0; }
+  void DrawLine(const char*, std::int16_t) override {}
 };
 
 // The lines that source gives from where it stands, read as the store reads them, each of the length

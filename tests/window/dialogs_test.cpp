@@ -29,8 +29,8 @@
 #include "app/window/status_panel.h"
 #include "platform/driver.h"
 #include "platform/message_box.h"
+#include "platform/platform.h"
 #include "platform/qt/install.h"
-#include "platform/scope.h"
 #include "platform/widgets/font_dialog.h"
 #include "platform/widgets/printer_setup_dialog.h"
 #include "platform/widgets/template_dialog.h"
@@ -95,11 +95,13 @@ class DialogsTest : public QObject {
   void LayoutPage(const std::function<void(platform::TemplateDialog&)>& act);
 
   std::unique_ptr<testing::TempDir> dir_;
-  std::unique_ptr<platform::PlatformScope> scope_;
+  platform::Platform& platform() { return system_->platform(); }
+
   std::unique_ptr<platform::MessageRecorder> messages_;
   TestDriver driver_;
   platform::QtFontChooser fontChooser_;
-  platform::QtDriverSetupDialog setupDialog_{platform::AvailablePrinters};
+  std::unique_ptr<platform::SystemPlatform> system_;
+  std::unique_ptr<platform::QtDriverSetupDialog> setupDialog_;
   std::unique_ptr<testing::ScopedEnv> env_;
   std::unique_ptr<testing::PrivateCups> cups_;
   std::unique_ptr<MainWindow> window_;
@@ -107,15 +109,18 @@ class DialogsTest : public QObject {
 
 void DialogsTest::init() {
   dir_ = std::make_unique<testing::TempDir>();
-  scope_ = std::make_unique<platform::PlatformScope>();
-  platform::InstallSystemPlatform(*scope_);
-  scope_->Driver("TEST", &driver_).FontDialog(&fontChooser_).SetupDialog(&setupDialog_);
+  messages_ = std::make_unique<platform::MessageRecorder>();
+  system_ = std::make_unique<platform::SystemPlatform>();
+  setupDialog_ = std::make_unique<platform::QtDriverSetupDialog>(platform(), platform::AvailablePrinters);
+  platform().AddDriver("TEST", driver_);
+  platform().fontChooser = &fontChooser_;
+  platform().setupDialog = setupDialog_.get();
+  platform().set_presenter(messages_.get());
   // The paper of the PDF printer, and no CUPS server but one that a test starts.
   env_ = std::make_unique<testing::ScopedEnv>();
   env_->Set("PAPERSIZE", "letter");
   env_->Set("CUPS_SERVER", dir_->PathOf("no-scheduler.sock"));
   cupsSetServer(nullptr);
-  messages_ = std::make_unique<platform::MessageRecorder>();
   driver_.jobs.clear();
 }
 
@@ -124,8 +129,9 @@ void DialogsTest::cleanup() {
   cups_.reset();
   env_.reset();
   cupsSetServer(nullptr);
+  system_.reset();
+  setupDialog_.reset();
   messages_.reset();
-  scope_.reset();
   dir_.reset();
   driver_.dpi = 300;
 }
@@ -138,7 +144,7 @@ void DialogsTest::Make(const std::string& printer, int dpi) {
   driver_.dpi = dpi;
   Options options;
   options.printer = printer;
-  window_ = std::make_unique<MainWindow>(options);
+  window_ = std::make_unique<MainWindow>(platform(), options);
   window_->show();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
@@ -540,7 +546,7 @@ void DialogsTest::aFolderWithABlankAndACommaChosenInSetupPrinterIsWrittenEscaped
   Make("Office PDF,PDF," + out);
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
   ChooseFolderInSetupPrinter(chosen);
-  platform::Driver* pdf = platform::FindDriver("PDF");
+  platform::Driver* pdf = platform().FindDriver("PDF");
   QVERIFY(pdf != nullptr);
   const std::optional<platform::DeviceMode> mode = pdf->CurrentMode("Office PDF", out);
   QVERIFY(mode.has_value());

@@ -35,8 +35,8 @@
 #include "app/window/window_app.h"
 #include "platform/driver.h"
 #include "platform/message_box.h"
+#include "platform/platform.h"
 #include "platform/qt/install.h"
-#include "platform/scope.h"
 #include "platform/widgets/qt_message_presenter.h"
 #include "print/print_job.h"
 #include "support/recording_dc.h"
@@ -129,18 +129,20 @@ class MainWindowTest : public QObject {
   int RunUntilItEnds(const std::vector<std::string>& files);
 
   std::unique_ptr<testing::TempDir> dir_;
-  std::unique_ptr<platform::PlatformScope> scope_;
+  platform::Platform& platform() { return system_->platform(); }
+
   std::unique_ptr<platform::MessageRecorder> messages_;
   TestDriver driver_;
+  std::unique_ptr<platform::SystemPlatform> system_;
   std::unique_ptr<MainWindow> window_;
 };
 
 void MainWindowTest::init() {
   dir_ = std::make_unique<testing::TempDir>();
-  scope_ = std::make_unique<platform::PlatformScope>();
-  platform::InstallSystemPlatform(*scope_);
-  scope_->Driver("TEST", &driver_);
   messages_ = std::make_unique<platform::MessageRecorder>();
+  system_ = std::make_unique<platform::SystemPlatform>();
+  platform().AddDriver("TEST", driver_);
+  platform().set_presenter(messages_.get());
   driver_.jobs.clear();
   driver_.onPage = nullptr;
   driver_.frameResult = nullptr;
@@ -149,15 +151,15 @@ void MainWindowTest::init() {
 
 void MainWindowTest::cleanup() {
   window_.reset();
+  system_.reset();
   messages_.reset();
-  scope_.reset();
   dir_.reset();
 }
 
 void MainWindowTest::Make(const std::string& printer) {
   Options options;
   options.printer = printer;
-  window_ = std::make_unique<MainWindow>(options);
+  window_ = std::make_unique<MainWindow>(platform(), options);
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   window_->activateWindow();
@@ -351,7 +353,8 @@ void MainWindowTest::aDropDuringAJobWaitsForIt() {
   // Between the jobs of a batch the window takes drops again (a message box is up): they wait for it.
   class DropWhileShown final : public platform::MessagePresenter {
    public:
-    explicit DropWhileShown(std::function<void()> drop) : drop_(std::move(drop)) { scope_.Presenter(this); }
+    DropWhileShown(platform::Platform& platform, std::function<void()> drop)
+        : drop_(std::move(drop)), shown_(platform, *this) {}
     void Show(std::string_view text, std::string_view, std::string_view) override {
       shown.emplace_back(text);
       if (shown.size() == 1) drop_();
@@ -360,8 +363,8 @@ void MainWindowTest::aDropDuringAJobWaitsForIt() {
 
    private:
     std::function<void()> drop_;
-    platform::PlatformScope scope_;
-  } presenter([&] { taken = Drop(later) ? 1 : 0; });
+    platform::PresenterFor shown_;
+  } presenter(platform(), [&] { taken = Drop(later) ? 1 : 0; });
   driver_.onPage = nullptr;
   QVERIFY(Drop(Files({"missing.txt", "b.txt"})));
   QTRY_COMPARE(driver_.jobs.size(), std::size_t{2});
@@ -393,8 +396,7 @@ void MainWindowTest::aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram() {
   Make();
   // The desktop's message box, which runs an event loop of its own while it is up.
   platform::QtMessagePresenter presenter;
-  platform::PlatformScope scope;
-  scope.Presenter(&presenter);
+  const platform::PresenterFor boxes(platform(), presenter);
   const std::vector<std::string> paths = Paths(files);
   QString shown;
   bool upWhileTheBoxIs = false;
@@ -424,8 +426,7 @@ void MainWindowTest::aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram() {
 void MainWindowTest::aCloseWhileTheOpenWindowsMessageBoxIsUpEndsTheProgram() {
   Make();
   platform::QtMessagePresenter presenter;
-  platform::PlatformScope scope;
-  scope.Presenter(&presenter);
+  const platform::PresenterFor boxes(platform(), presenter);
   bool closed = false;
   // No batch waits for the box: the window goes at once, and its box with it.
   WhenMessageBox([&](QMessageBox*) { closed = window_->close(); });
@@ -451,8 +452,7 @@ void MainWindowTest::aSignalCancelsTheJobAndEndsTheProgram() {
   QFETCH(QString, when);
   Make();
   platform::QtMessagePresenter presenter;
-  platform::PlatformScope scope;
-  scope.Presenter(&presenter);
+  const platform::PresenterFor boxes(platform(), presenter);
   std::vector<std::string> files;
   if (when == "job") {
     // A batch of two long files: the signal comes during the first one's second page.
@@ -874,8 +874,7 @@ void MainWindowTest::aBrokenEntryIsShownBeforeTheWindow() {
    private:
     bool& shown_;
   } watch(windowShown);
-  platform::PlatformScope scope;
-  scope.Presenter(&watch);
+  const platform::PresenterFor watched(platform(), watch);
   Make("only a name");
   QCOMPARE(watch.said, std::string("GetProfileString(device=)  (405)"));
   QVERIFY(!windowShown);

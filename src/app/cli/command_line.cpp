@@ -22,7 +22,6 @@
 #include "platform/qt/face_choice.h"
 #include "platform/qt/face_list.h"
 #include "platform/qt/install.h"
-#include "platform/scope.h"
 #include "platform/text_encoding.h"
 #include "print/print_job.h"
 #include "version.h"
@@ -98,8 +97,8 @@ void ListPanel(Session& session, std::ostream& out) {
   }
 }
 
-int List(const Options& options, std::ostream& out, const CountingPresenter& presenter) {
-  const std::unique_ptr<Session> session = MakeSession(options);
+int List(platform::Platform& platform, const Options& options, std::ostream& out, const CountingPresenter& presenter) {
+  const std::unique_ptr<Session> session = MakeSession(platform, options);
   if (options.verbose) ListVerbose(*session, out);
   session->Load(AbsolutePath(options.files.front()));
   if (std::shared_ptr<const LineStore> document = session->document()) {
@@ -199,8 +198,9 @@ int ListedRows(const FitTable& table) {
 // Prints the files one after another, as files dropped on the window's icon: each with its own default
 // candidate (or the one asked for), a file that cannot be loaded skipped, the batch stopped by the first
 // job that fails or by an interrupt.
-int Print(const Options& options, std::ostream& out, std::ostream& err, const CountingPresenter& presenter) {
-  const std::unique_ptr<Session> sessionHolder = MakeSession(options);
+int Print(platform::Platform& platform, const Options& options, std::ostream& out, std::ostream& err,
+          const CountingPresenter& presenter) {
+  const std::unique_ptr<Session> sessionHolder = MakeSession(platform, options);
   Session& session = *sessionHolder;
   InterruptHandlers handlers;
   ConsoleHost host(out, err, session.renderer());
@@ -233,15 +233,13 @@ int Print(const Options& options, std::ostream& out, std::ostream& err, const Co
 }
 
 // The command line never shows a window, so it needs no display: fonts and PDF pages work offscreen.
-std::unique_ptr<QGuiApplication> StartGui(platform::PlatformScope& scope) {
+std::unique_ptr<QGuiApplication> StartGui() {
   qInstallMessageHandler(QtMessages);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "quira10";
   static char* argv[] = {name, nullptr};
-  auto app = std::make_unique<QGuiApplication>(argc, argv);
-  platform::InstallSystemPlatform(scope);
-  return app;
+  return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 }  // namespace
@@ -269,7 +267,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
   }
 }
 
-int RunCommandLine(Options options, std::ostream& out, std::ostream& err) {
+int RunCommandLine(platform::Platform& platform, Options options, std::ostream& out, std::ostream& err) {
   switch (options.mode) {
     case Mode::Help:
       out << kUsage;
@@ -278,22 +276,21 @@ int RunCommandLine(Options options, std::ostream& out, std::ostream& err) {
       out << "quira10 (Quira 10) " << QUIRA_VERSION << '\n';
       return 0;
     case Mode::Fonts: {
-      platform::PlatformScope scope;
-      const std::unique_ptr<QGuiApplication> app = StartGui(scope);
+      const std::unique_ptr<QGuiApplication> app = StartGui();
       for (const std::string& face : platform::OfferedFaces()) out << face << '\n';
       return 0;
     }
     case Mode::List:
     case Mode::Print: {
       CountingPresenter presenter(err);
-      platform::PlatformScope scope;
-      scope.Presenter(&presenter);
-      const std::unique_ptr<QGuiApplication> app = StartGui(scope);
+      const platform::PresenterFor counted(platform, presenter);
+      const std::unique_ptr<QGuiApplication> app = StartGui();
       if (const std::string problem = FontChoiceProblem(options); !problem.empty()) {
         err << "quira10: " << platform::VisibleText(problem) << '\n';
         return 2;
       }
-      return options.mode == Mode::List ? List(options, out, presenter) : Print(options, out, err, presenter);
+      return options.mode == Mode::List ? List(platform, options, out, presenter)
+                                        : Print(platform, options, out, err, presenter);
     }
     case Mode::Window:
       break;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "platform/platform.h"
 
 namespace quira {
 
@@ -17,7 +18,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
 std::string FontChoiceProblem(Options& options);
 
 // Runs one of the program's command-line modes (any mode but the window's). The listing goes to out,
-// messages to err. Returns the exit status: 0, 1 when an error was reported.
-int RunCommandLine(Options options, std::ostream& out, std::ostream& err);
+// messages to err (whatever presenter platform had is put back after). Returns the exit status: 0, 1
+// when an error was reported.
+int RunCommandLine(platform::Platform& platform, Options options, std::ostream& out, std::ostream& err);
 
 }  // namespace quira

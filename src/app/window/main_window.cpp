@@ -37,7 +37,6 @@
 #include "app/window/status_panel.h"
 #include "fit/fit_list.h"
 #include "platform/dialog_template.h"
-#include "platform/message_box.h"
 #include "platform/qt/decode_text.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/widgets/template_dialog.h"
@@ -75,7 +74,7 @@ QList<QKeySequence> Keys(const char* common, QKeySequence::StandardKey standard)
 
 }  // namespace
 
-MainWindow::MainWindow(const Options& options) {
+MainWindow::MainWindow(platform::Platform& platform, const Options& options) {
   // The cells first: the panel, the window and its controls are laid out in them.
   cells_ = MeasureCells(font());
   setWindowTitle(QStringLiteral("Quira 10"));
@@ -123,7 +122,7 @@ MainWindow::MainWindow(const Options& options) {
 
   // The printer (a broken entry is reported now, while the window is not on the screen yet), its page,
   // the renderer and the faces.
-  session_ = MakeSession(options);
+  session_ = MakeSession(platform, options);
   setAcceptDrops(true);
   LayOut();
   Refresh();
@@ -375,7 +374,7 @@ void MainWindow::showHelp() {
   if (help_->Open(folders)) return;
   const QString where = QStringLiteral("The help page %1 is in none of: %2")
                             .arg(QString::fromLatin1(kHelpFileName), folders.join(QStringLiteral(", ")));
-  platform::MessageBox("The help page cannot be found", "Help", where.toStdString());
+  session_->platform().Show("The help page cannot be found", "Help", where.toStdString());
 }
 
 template <typename Print>

@@ -31,8 +31,9 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   Q_OBJECT
 
  public:
-  // options gives the printer in place of the profile's and the layout, as the command line does.
-  explicit MainWindow(const Options& options = {});
+  // options gives the printer in place of the profile's and the layout, as the command line does. The
+  // session lives on platform, which outlives the window.
+  explicit MainWindow(platform::Platform& platform, const Options& options = {});
   ~MainWindow() override;
 
   Session& session() { return *session_; }

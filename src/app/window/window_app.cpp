@@ -13,28 +13,50 @@
 #include "app/window/interrupt_watch.h"
 #include "app/window/main_window.h"
 #include "platform/qt/install.h"
-#include "platform/scope.h"
 #include "platform/widgets/font_dialog.h"
 #include "platform/widgets/printer_setup_dialog.h"
 #include "platform/widgets/qt_message_presenter.h"
 
 namespace quira {
 
-int RunWindow(Options options, int& argc, char** argv) {
+namespace {
+
+// Points platform at the window's presenter and dialogs for as long as it lives.
+class WindowServices {
+ public:
+  explicit WindowServices(platform::Platform& platform)
+      : platform_(platform), setupDialog_(platform, platform::AvailablePrinters) {
+    platform_.set_presenter(&presenter_);
+    platform_.fontChooser = &fontChooser_;
+    platform_.setupDialog = &setupDialog_;
+  }
+  ~WindowServices() {
+    platform_.set_presenter(nullptr);
+    platform_.fontChooser = nullptr;
+    platform_.setupDialog = nullptr;
+  }
+  WindowServices(const WindowServices&) = delete;
+  WindowServices& operator=(const WindowServices&) = delete;
+
+ private:
+  platform::Platform& platform_;
+  platform::QtMessagePresenter presenter_;
+  platform::QtFontChooser fontChooser_;
+  platform::QtDriverSetupDialog setupDialog_;
+};
+
+}  // namespace
+
+int RunWindow(platform::Platform& platform, Options options, int& argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quira10"));
   QGuiApplication::setDesktopFileName(QStringLiteral("quira10"));
-  platform::QtMessagePresenter presenter;
-  platform::QtFontChooser fontChooser;
-  platform::QtDriverSetupDialog setupDialog(platform::AvailablePrinters);
-  platform::PlatformScope scope;
-  scope.Presenter(&presenter).FontDialog(&fontChooser).SetupDialog(&setupDialog);
-  platform::InstallSystemPlatform(scope);
+  const WindowServices services(platform);
   if (const std::string problem = FontChoiceProblem(options); !problem.empty()) {
     std::fprintf(stderr, "quira10: %s\n", problem.c_str());
     return 2;
   }
-  MainWindow window(options);
+  MainWindow window(platform, options);
   return RunMainWindow(window, options.files);
 }
 

@@ -4,14 +4,16 @@
 #include <vector>
 
 #include "app/options.h"
+#include "platform/platform.h"
 
 namespace quira {
 
 class MainWindow;
 
-// Runs the program as its window, with the desktop's platform and message boxes: opens the main window,
-// with options.files' one FILE loaded when given, and returns the exit status when it closes.
-int RunWindow(Options options, int& argc, char** argv);
+// Runs the program as its window on platform, with the desktop's message boxes and dialogs: opens the
+// main window, with options.files' one FILE loaded when given, and returns the exit status when it
+// closes. The presenter and the dialogs are platform's only while it runs.
+int RunWindow(platform::Platform& platform, Options options, int& argc, char** argv);
 
 // Shows window with files as the program starts it (one loaded, several printed as a drop of them) and
 // runs the application until the window has closed for good, a close during a job or a batch coming

@@ -3,15 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/driver.h"
-#include "platform/fonts.h"
-#include "platform/profile.h"
-#include "platform/qt/cups_driver.h"
-#include "platform/qt/pdf_driver.h"
-#include "platform/qt/qt_clipboard.h"
-#include "platform/qt/qt_fonts.h"
-#include "platform/scope.h"
-
 namespace quira::platform {
 namespace {
 
@@ -27,19 +18,15 @@ PrinterName PdfPrinter() {
 
 }  // namespace
 
-void InstallSystemPlatform(PlatformScope& scope) {
-  static QtFontSystem fonts;
-  static QtClipboard clipboard;
-  static PdfDriver pdf;
-  static CupsDriver cups;
-  scope.Fonts(&fonts)
-      .ClipboardOf(&clipboard)
-      .Driver("PDF", &pdf)
-      .Driver("CUPS", &cups)
-      .DefaultDevice([]() -> std::optional<std::string> {
-        if (std::optional<std::string> destination = CupsDefaultDestination()) return CupsPrinter(*destination).Entry();
-        return PdfPrinter().Entry();
-      });
+SystemPlatform::SystemPlatform() {
+  platform_.fonts = &fonts_;
+  platform_.clipboard = &clipboard_;
+  platform_.AddDriver("PDF", pdf_);
+  platform_.AddDriver("CUPS", cups_);
+  platform_.defaultDevice = []() -> std::optional<std::string> {
+    if (std::optional<std::string> destination = CupsDefaultDestination()) return CupsPrinter(*destination).Entry();
+    return PdfPrinter().Entry();
+  };
 }
 
 std::vector<PrinterName> AvailablePrinters() {

@@ -1,19 +1,38 @@
 #pragma once
 
-// The platform of a real desktop: Qt's fonts, the PDF and CUPS printers, and the CUPS default
-// destination as the default printer when the profile names none.
+// The platform of a real desktop: Qt's fonts and clipboard, the PDF and CUPS printers, and the CUPS
+// default destination as the default printer when the profile names none.
 #include <vector>
 
 #include "platform/driver.h"
+#include "platform/platform.h"
+#include "platform/qt/cups_driver.h"
+#include "platform/qt/pdf_driver.h"
+#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/qt_fonts.h"
 
 namespace quira::platform {
 
-class PlatformScope;
+// Owns the desktop's services and a platform that holds them: the font system, the clipboard, the
+// drivers "PDF" and "CUPS" and the default-device provider: "D,CUPS,D" for the CUPS default destination
+// D (its commas written as CupsPortName writes them), else "PDF files,PDF,DOCUMENTS:". The presenter and
+// the dialogs are the face's own to set. Made once a QGuiApplication runs.
+class SystemPlatform {
+ public:
+  SystemPlatform();
+  SystemPlatform(const SystemPlatform&) = delete;
+  SystemPlatform& operator=(const SystemPlatform&) = delete;
 
-// Installs into scope the font system, the clipboard, the drivers "PDF" and "CUPS" and the default-device
-// provider: "D,CUPS,D" for the CUPS default destination D (its commas written as CupsPortName writes them),
-// else "PDF files,PDF,DOCUMENTS:".
-void InstallSystemPlatform(PlatformScope& scope);
+  Platform& platform() { return platform_; }
+
+ private:
+  QtFontSystem fonts_;
+  QtClipboard clipboard_;
+  PdfDriver pdf_;
+  CupsDriver cups_;
+  // Last, so that it goes before the services that it points at.
+  Platform platform_;
+};
 
 // The printers that can be chosen to print on: the CUPS destinations, then the built-in PDF printer.
 std::vector<PrinterName> AvailablePrinters();

@@ -40,8 +40,9 @@ class Busy {
 
 }  // namespace
 
-PrinterSetupDialog::PrinterSetupDialog(QWidget* parent, PrinterSetup& setup, std::vector<PrinterName> printers)
-    : QDialog(parent), setup_(setup), names_(std::move(printers)) {
+PrinterSetupDialog::PrinterSetupDialog(QWidget* parent, const Platform& platform, PrinterSetup& setup,
+                                       std::vector<PrinterName> printers)
+    : QDialog(parent), platform_(platform), setup_(setup), names_(std::move(printers)) {
   setWindowTitle(tr("Setup Printer"));
   // The printer set up is always among those to choose from, first when the list did not have it.
   const auto same = [&](const PrinterName& name) {
@@ -101,7 +102,7 @@ void PrinterSetupDialog::ShowPrinter(int index) {
     const Busy busy;
     choices_ = {};
     mode_ = {};
-    if (Driver* driver = FindDriver(name.driver)) {
+    if (Driver* driver = platform_.FindDriver(name.driver)) {
       if (const std::optional<DeviceMode> mode = driver->CurrentMode(name.device, name.port)) {
         mode_ = *mode;
         choices_ = driver->Choices(name.device, name.port);
@@ -155,8 +156,8 @@ void PrinterSetupDialog::accept() {
   QDialog::accept();
 }
 
-QtDriverSetupDialog::QtDriverSetupDialog(std::function<std::vector<PrinterName>()> printers)
-    : printers_(std::move(printers)) {}
+QtDriverSetupDialog::QtDriverSetupDialog(const Platform& platform, std::function<std::vector<PrinterName>()> printers)
+    : platform_(platform), printers_(std::move(printers)) {}
 
 bool QtDriverSetupDialog::Run(OwnerWindow& owner, PrinterSetup& setup) {
   std::vector<PrinterName> printers;
@@ -164,7 +165,7 @@ bool QtDriverSetupDialog::Run(OwnerWindow& owner, PrinterSetup& setup) {
     const Busy busy;
     printers = printers_ ? printers_() : std::vector<PrinterName>{};
   }
-  PrinterSetupDialog dialog(dynamic_cast<QWidget*>(&owner), setup, std::move(printers));
+  PrinterSetupDialog dialog(dynamic_cast<QWidget*>(&owner), platform_, setup, std::move(printers));
   // The pointer is busy for the server's answers around the dialog, not while the user fills it.
   const bool busy = QApplication::overrideCursor() != nullptr;
   if (busy) QApplication::restoreOverrideCursor();

@@ -11,17 +11,18 @@
 #include <vector>
 
 #include "platform/driver.h"
+#include "platform/platform.h"
 
 namespace quira::platform {
 
 // The setup of a printer: the printer to print on (for the rest of the run), and its paper, orientation,
 // resolution and, for the PDF printer, the folder of its files. Changing the printer shows the settings
-// of the one chosen.
+// of the one chosen, as the driver of platform that prints on it answers.
 class PrinterSetupDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  PrinterSetupDialog(QWidget* parent, PrinterSetup& setup, std::vector<PrinterName> printers);
+  PrinterSetupDialog(QWidget* parent, const Platform& platform, PrinterSetup& setup, std::vector<PrinterName> printers);
 
   QComboBox* printers() const { return printer_; }
   QComboBox* papers() const { return paper_; }
@@ -39,6 +40,7 @@ class PrinterSetupDialog final : public QDialog {
   void ShowPrinter(int index);
   void ChooseFolder();
 
+  const Platform& platform_;
   PrinterSetup& setup_;
   std::vector<PrinterName> names_;
   SetupChoices choices_;
@@ -55,13 +57,15 @@ class PrinterSetupDialog final : public QDialog {
   QPushButton* ok_ = nullptr;
 };
 
-// The setup dialog of the desktop, for every driver; printers gives the printers that can be chosen.
+// The setup dialog of the desktop, for every driver of platform; printers gives the printers that can be
+// chosen.
 class QtDriverSetupDialog final : public DriverSetupDialog {
  public:
-  explicit QtDriverSetupDialog(std::function<std::vector<PrinterName>()> printers);
+  QtDriverSetupDialog(const Platform& platform, std::function<std::vector<PrinterName>()> printers);
   bool Run(OwnerWindow& owner, PrinterSetup& setup) override;
 
  private:
+  const Platform& platform_;
   std::function<std::vector<PrinterName>()> printers_;
 };
 
