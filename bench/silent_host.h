@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -8,16 +9,16 @@
 
 namespace quira {
 
-// A print job's host that shows nothing and has no events to process, so that only the job is timed. It
+// A print job's host that shows nothing and runs the job on its own thread, so that only the job is timed. It
 // keeps what the last job wrote (a file's path), for the benchmark to remove.
 class SilentHost final : public PrintJobHost {
  public:
-  bool ShowAbortDialog(std::string_view, std::string_view) override { return true; }
+  bool ShowAbortDialog(std::string_view, std::string_view, CancelToken&) override { return true; }
   void CloseAbortDialog() override {}
   void DisableParent() override {}
   void EnableParent() override {}
-  bool ProcessPendingEvent() override { return false; }
-  void PageStarting(std::int16_t) override {}
+  void RunJob(const std::function<void()>& work) override { work(); }
+  void PageStarting(std::int16_t, std::int16_t) override {}
   void DocumentEnded(std::string_view output) override { last = output; }
   std::string last;
 };

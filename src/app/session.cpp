@@ -103,7 +103,7 @@ PrintInputs Session::JobInputs() {
 }
 
 std::int16_t Session::Print(PrintJobHost& host, std::string_view jobName) {
-  return PrintJob(*printer_, host, *renderer_, JobInputs(), jobName);
+  return PrintJob(*printer_, host, JobInputs(), jobName);
 }
 
 namespace {

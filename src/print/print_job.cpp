@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "fit/fit_table.h"
 #include "fit/fontspec.h"
@@ -13,8 +15,6 @@
 
 namespace quira {
 
-volatile std::sig_atomic_t abortRequested = 0;
-
 namespace {
 
 constexpr std::int16_t kEscapeFailureBase = 400;
@@ -24,39 +24,65 @@ std::int16_t EscapeResult(int result) {
   return ClampToInt16(result);
 }
 
+// What a job's thread hands back to the thread that started it, which alone shows messages and stores
+// the printer's status.
+struct JobOutcome {
+  bool madeContext = false;
+  std::int16_t result = 0;
+  // The result of the last escape that was sent, for the printer's lastEscapeResult.
+  std::int16_t lastEscape = 0;
+  std::string failureDetail;
+  // Where the document went, once it was ended and accepted.
+  std::optional<std::string> output;
+};
+
 // Closes the document of a job whose escapes have all succeeded, and gives the job's result from then
 // on. ENDDOC is where a file is committed and a printer accepts the job, so its failure is the job's.
-std::int16_t EndDocument(platform::PrinterDC& dc, PrintJobHost& host, std::int16_t result) {
-  if (abortRequested != 0) {
+std::int16_t EndDocument(platform::PrinterDC& dc, const CancelToken& cancel, JobOutcome& outcome, std::int16_t result) {
+  if (cancel.cancelled()) {
     dc.AbortDoc();
     return result;
   }
   const std::int16_t ended = EscapeResult(dc.EndDoc());
   if (ended <= 0) return ended;
-  host.DocumentEnded(dc.OutputDescription());
+  outcome.output = dc.OutputDescription();
   return result;
 }
 
-// From SETABORTPROC to the closing escape. Returns the job's result; the printer's lastEscapeResult
-// follows it, yet the job goes by its own copy, which no handler run from the pump can change.
-std::int16_t RunDocument(platform::PrinterDC& dc, PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer,
-                         const PrintInputs& inputs, std::string_view jobName) {
-  dc.SetAbortProc([&host] { return ABORTPROC(host); });
+// From SETABORTPROC to the closing escape, on the job's thread.
+std::int16_t RunDocument(platform::PrinterDC& dc, PrintJobHost& host, const CancelToken& cancel,
+                         const PrintInputs& inputs, std::string_view jobName, JobOutcome& outcome) {
+  dc.SetAbortProc([&cancel] { return !cancel.cancelled(); });
   std::int16_t result = EscapeResult(dc.StartDoc(jobName));
-  printer.lastEscapeResult = result;
+  outcome.lastEscape = result;
+  // The renderer is the job's own: its fonts, its place in the document and its page state are nobody
+  // else's while the window repaints.
+  TextRenderer renderer(inputs.settings);
   renderer.BeginJob(dc, inputs);
   for (std::int16_t page = 1; result > 0 && renderer.HasMoreLines(); ++page) {
-    host.PageStarting(page);
-    ABORTPROC(host);
+    host.PageStarting(page, renderer.pagesPrinted());
     renderer.PrintPage(page);
     result = EscapeResult(dc.NewFrame());
-    printer.lastEscapeResult = result;
+    outcome.lastEscape = result;
   }
   renderer.EndJob();
   if (result <= 0) return result;
-  result = EndDocument(dc, host, result);
-  printer.lastEscapeResult = result;
+  result = EndDocument(dc, cancel, outcome, result);
+  outcome.lastEscape = result;
   return result;
+}
+
+// The whole of a job that runs off the window's thread: the device context (which may talk to a print
+// server), the pages, and the context's end.
+JobOutcome RunJobOn(const PrinterInfo::ContextMaker& makeContext, PrintJobHost& host, const CancelToken& cancel,
+                    const PrintInputs& inputs, std::string_view jobName) {
+  JobOutcome outcome;
+  std::unique_ptr<platform::PrinterDC> dc = makeContext();
+  if (dc == nullptr) return outcome;
+  outcome.madeContext = true;
+  outcome.result = RunDocument(*dc, host, cancel, inputs, jobName, outcome);
+  outcome.failureDetail = dc->FailureDetail();
+  return outcome;
 }
 
 // Why a printer that failed stops the job before it starts: why it cannot be reached, or what failed
@@ -128,35 +154,36 @@ std::int16_t CheckLayoutFits(const platform::Platform& platform, const PrintInpu
 
 }  // namespace
 
-bool ABORTPROC(PrintJobHost& host) {
-  // The flag is read ahead of every event, so that the one that cancels is the last one handled.
-  while (abortRequested == 0 && host.ProcessPendingEvent()) {
-  }
-  return abortRequested == 0;
-}
-
-std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, TextRenderer& renderer, const PrintInputs& inputs,
-                      std::string_view jobName) {
-  abortRequested = 0;
+std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, const PrintInputs& inputs, std::string_view jobName) {
   // A printer that cannot be reached has no page for a layout to fit: its failure is the one to show.
   const platform::Platform& platform = printer.platform();
   if (printer.status() != 0) return platform.Report(platform::Failure{printer.status()}, StoppedBecause(printer));
   if (const std::int16_t nothing = CheckSomethingToPrint(platform, inputs); nothing != 0) return nothing;
   if (const std::int16_t noLayout = CheckLayoutFits(platform, inputs); noLayout != 0) return noLayout;
-  if (!host.ShowAbortDialog(jobName, printer.deviceName)) return platform.Report(platform::Failure::AbortDialog);
-  std::unique_ptr<platform::PrinterDC> dc = printer.CreateDC();
-  if (dc == nullptr) {
-    host.CloseAbortDialog();
-    return platform.Report(platform::Failure::PrinterContext);
+  CancelToken cancel;
+  if (!host.ShowAbortDialog(jobName, printer.deviceName, cancel)) {
+    return platform.Report(platform::Failure::AbortDialog);
   }
+
+  // The job's own copies: the faces take the print heights of this job, and nothing that the window
+  // changes meanwhile reaches the job.
+  PrintInputs own = inputs;
+  std::optional<FontSpec> titleFont;
+  std::optional<FontSpec> bodyFont;
+  if (inputs.titleFont != nullptr) own.titleFont = &titleFont.emplace(*inputs.titleFont);
+  if (inputs.bodyFont != nullptr) own.bodyFont = &bodyFont.emplace(*inputs.bodyFont);
+  const std::string name(jobName);
+  const PrinterInfo::ContextMaker makeContext = printer.DeviceContextMaker();
+
   host.DisableParent();
-  const std::int16_t result = RunDocument(*dc, printer, host, renderer, inputs, jobName);
-  // The abort procedure lives in the device context and goes with it, last.
+  JobOutcome outcome;
+  host.RunJob([&] { outcome = RunJobOn(makeContext, host, cancel, own, name); });
   host.EnableParent();
   host.CloseAbortDialog();
-  const std::string detail = dc->FailureDetail();
-  dc.reset();
-  return Settle(printer, result, detail);
+  if (!outcome.madeContext) return platform.Report(platform::Failure::PrinterContext);
+  printer.lastEscapeResult = outcome.lastEscape;
+  if (outcome.output) host.DocumentEnded(*outcome.output);
+  return Settle(printer, outcome.result, outcome.failureDetail);
 }
 
 std::string BatchPosition(int number, int count) {

@@ -103,9 +103,11 @@ void PrinterInfo::set_status(std::int16_t status, std::string detail) {
   statusDetail_ = status == 0 ? std::string() : std::move(detail);
 }
 
-std::unique_ptr<platform::PrinterDC> PrinterInfo::CreateDC() {
+PrinterInfo::ContextMaker PrinterInfo::DeviceContextMaker() const {
   platform::Driver* driver = platform_->FindDriver(driverName);
-  return driver != nullptr ? driver->CreateDC(deviceName, portName) : nullptr;
+  return [driver, device = deviceName, port = portName]() -> std::unique_ptr<platform::PrinterDC> {
+    return driver != nullptr ? driver->CreateDC(device, port) : nullptr;
+  };
 }
 
 void PrinterInfo::RunDriverSetup(platform::OwnerWindow& owner) {

@@ -48,8 +48,11 @@ class PrinterInfo final : public PrinterContextSource {
   std::int16_t ReadProfile();
   // An information context of the printer, or null; status becomes 0 or 404 accordingly.
   std::unique_ptr<platform::InfoContext> CreateInfoContext() override;
-  // A device context to print on, or null.
-  std::unique_ptr<platform::PrinterDC> CreateDC();
+  // What makes a device context to print on (or null) for the printer as it stands now: a job calls it
+  // on a thread of its own, as a print server may take its time to answer, and it reads nothing of this
+  // object then.
+  using ContextMaker = std::function<std::unique_ptr<platform::PrinterDC>()>;
+  ContextMaker DeviceContextMaker() const;
   // Runs the driver's own setup, owned by owner. Nothing changes and nothing is shown when no driver has
   // the printer's driver name. Another printer chosen there is this run's default printer from then on:
   // the next ReadProfile reads it in place of the entry (which is never written).

@@ -28,10 +28,9 @@ struct PrintInputs {
 
 // Expands the lines of every load with the tab size in force, and puts a document on pages.
 //
-// A job prints what it started with: BeginJob takes a copy of its inputs. The job's abort procedure lets
-// the window repaint between pages, which recomputes the fit table and resets its selection, and lets
-// the user close the document; neither may change the line pitch halfway or leave the job reading a
-// freed store.
+// A job prints what it started with: BeginJob takes a copy of its inputs. The window goes on repainting
+// while a job runs, which recomputes the fit table and resets its selection, and the user may close the
+// document; neither may change the line pitch halfway or leave the job reading a freed store.
 class TextRenderer final : public LineFilter {
  public:
   // Loads expand their tabs with the tab size of settings, which must outlive the renderer.

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/session.h"
@@ -77,6 +77,7 @@ class JobDriver final : public platform::Driver {
   std::string WhyUnreachable(std::string_view, std::string_view) override { return unreachable; }
   std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view, std::string_view) override {
     ++contextsMade;
+    contextThread = std::this_thread::get_id();
     if (contextsFail) return nullptr;
     auto dc = std::make_unique<JobDC>(*this);
     if (prepare) prepare(*dc);
@@ -100,6 +101,7 @@ class JobDriver final : public platform::Driver {
   std::string unreachable;  // why the printer cannot be reached; empty while it can
   bool contextsFail = false;
   int contextsMade = 0;
+  std::thread::id contextThread;  // where the last device context was made
   JobDC* live = nullptr;
   std::vector<std::string> record;   // the calls of the last device context, ending in "DeleteDC"
   std::vector<std::string> outside;  // what happened while no device context lived
@@ -111,42 +113,48 @@ JobDC::~JobDC() {
   driver_.live = nullptr;
 }
 
-// The window as a test scripts it: events become pending when a page starts and run when the job
-// pumps; everything it is asked to do is logged.
+// The window as a test scripts it: the job runs on a thread of its own, which the host waits for; what a
+// test wants done when a page starts runs then, on the job's thread while the host waits. Everything it
+// is asked to do is logged.
 class ScriptedHost final : public PrintJobHost {
  public:
   explicit ScriptedHost(JobDriver& driver) : driver_(driver) {}
 
-  bool ShowAbortDialog(std::string_view jobName, std::string_view deviceName) override {
+  bool ShowAbortDialog(std::string_view jobName, std::string_view deviceName, CancelToken& cancel) override {
     driver_.Log("ShowAbortDialog(" + std::string(jobName) + "|" + std::string(deviceName) + ")");
+    cancel_ = &cancel;
     return dialogShows;
   }
-  void CloseAbortDialog() override { driver_.Log("CloseAbortDialog"); }
+  void CloseAbortDialog() override {
+    driver_.Log("CloseAbortDialog");
+    cancel_ = nullptr;
+  }
   void DisableParent() override { driver_.Log("DisableParent"); }
   void EnableParent() override { driver_.Log("EnableParent"); }
-  bool ProcessPendingEvent() override {
-    driver_.Log("pump");
-    if (pending.empty()) return false;
-    std::function<void()> event = std::move(pending.front());
-    pending.pop_front();
-    event();
-    ++handled;
-    return true;
+  void RunJob(const std::function<void()>& work) override {
+    std::thread job([&] {
+      jobThread = std::this_thread::get_id();
+      work();
+    });
+    job.join();
   }
-  void PageStarting(std::int16_t page) override {
-    driver_.Log("page " + std::to_string(page));
-    for (std::function<void()>& event : atPage[page]) pending.push_back(event);
+  void PageStarting(std::int16_t page, std::int16_t pages) override {
+    driver_.Log("page " + std::to_string(page) + " of " + std::to_string(pages));
+    for (std::function<void()>& event : atPage[page]) event();
   }
   void DocumentEnded(std::string_view output) override { delivered.emplace_back(output); }
 
+  // What the dialog's Cancel does.
+  void Cancel() { cancel_->Cancel(); }
+
   bool dialogShows = true;
   std::map<int, std::vector<std::function<void()>>> atPage;
-  std::deque<std::function<void()>> pending;
   std::vector<std::string> delivered;
-  int handled = 0;
+  std::thread::id jobThread;
 
  private:
   JobDriver& driver_;
+  CancelToken* cancel_ = nullptr;
 };
 
 // Messages go into the driver's log as well, so that a test sees when they came.
@@ -190,11 +198,6 @@ int Count(const std::vector<std::string>& calls, std::string_view call) {
   return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
 
-std::vector<std::string> Without(std::vector<std::string> calls, std::string_view call) {
-  std::erase(calls, call);
-  return calls;
-}
-
 std::vector<std::string> NumberedLines(int count) {
   std::vector<std::string> lines;
   for (int i = 1; i <= count; ++i) lines.push_back("line " + std::to_string(i));
@@ -206,7 +209,6 @@ class PrintJobTest : public ::testing::Test {
   PrintJobTest() {
     state_.table().rows[0] = {20, 50, 3, 3, 3};
     state_.table().rows[1] = {10, 25, 6, 6, 2};
-    abortRequested = 0;
   }
   void SetUp() override {
     ASSERT_EQ(printer.status(), 0);
@@ -264,17 +266,22 @@ TEST_F(PrintJobTest, ADocumentWithoutLinesSaysThereIsNothingToPrint) {
 
 TEST_F(PrintJobTest, AThreePageJobSendsItsEscapesInOrderAndCleansUpInOrder) {
   EXPECT_EQ(Print(), 0);
-  const std::vector<std::string> expected = {"DisableParent",    "SetAbortProc", "StartDoc(notes.txt)",  //
-                                             "page 1",           "pump",         "draw",
+  const std::vector<std::string> expected = {"SetAbortProc", "StartDoc(notes.txt)",  //
+                                             "page 1 of 3",  "draw",
                                              "NewFrame",  //
-                                             "page 2",           "pump",         "draw",
+                                             "page 2 of 3",  "draw",
                                              "NewFrame",  //
-                                             "page 3",           "pump",         "draw",
+                                             "page 3 of 3",  "draw",
                                              "NewFrame",  //
-                                             "system font",      "EndDoc",       "EnableParent",
-                                             "CloseAbortDialog", "DeleteDC"};
+                                             "system font",  "EndDoc",
+                                             "DeleteDC"};
   EXPECT_EQ(Summary(driver.record), expected);
-  EXPECT_EQ(driver.outside, (std::vector<std::string>{"ShowAbortDialog(notes.txt|Office Laser)"}));
+  // The window is given back only once the job's thread has let the device context go.
+  EXPECT_EQ(driver.outside, (std::vector<std::string>{"ShowAbortDialog(notes.txt|Office Laser)", "DisableParent",
+                                                      "EnableParent", "CloseAbortDialog"}));
+  EXPECT_NE(host.jobThread, std::thread::id());
+  EXPECT_NE(host.jobThread, std::this_thread::get_id());
+  EXPECT_EQ(driver.contextThread, host.jobThread) << "the device context is made on the job's thread";
   EXPECT_EQ(printer.status(), 0);
   EXPECT_EQ(printer.lastEscapeResult, 1);
   EXPECT_TRUE(messages.messages.empty());
@@ -325,9 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Results, ResultTest,
 TEST_F(PrintJobTest, AFailedStartDocPrintsNoPageYetEndsWithTheSystemFont) {
   driver.prepare = [](JobDC& dc) { dc.startDocResult = platform::SP_ERROR; };
   EXPECT_EQ(Print(), 399);
-  const std::vector<std::string> expected = {"DisableParent", "SetAbortProc", "StartDoc(notes.txt)",
-                                             "system font",   "EnableParent", "CloseAbortDialog",
-                                             "DeleteDC"};
+  const std::vector<std::string> expected = {"SetAbortProc", "StartDoc(notes.txt)", "system font", "DeleteDC"};
   EXPECT_EQ(Summary(driver.record), expected);
   EXPECT_EQ(printer.status(), 399);
   EXPECT_EQ(messages.messages, (std::vector<std::string>{"ERROR: General Print  (399)"}));
@@ -363,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(Results, EndDocTest,
 TEST_F(PrintJobTest, ACancelThatNewFrameActsOnEndsTheJobQuietly) {
   Load(NumberedLines(15));
   driver.prepare = [](JobDC& dc) { dc.abortCheck = AbortCheck::Consulted; };
-  host.atPage[2] = {[] { abortRequested = 1; }};
+  host.atPage[2] = {[this] { host.Cancel(); }};
   EXPECT_EQ(Print(), 0);
   EXPECT_EQ(Count(driver.record, "NewFrame"), 2);
   EXPECT_EQ(Count(driver.record, "EndDoc"), 0);
@@ -371,45 +376,47 @@ TEST_F(PrintJobTest, ACancelThatNewFrameActsOnEndsTheJobQuietly) {
   EXPECT_EQ(printer.lastEscapeResult, platform::SP_APPABORT);
   EXPECT_EQ(printer.status(), 0);
   EXPECT_TRUE(messages.messages.empty());
-  EXPECT_EQ(abortRequested, 1);
+  // The cancel was that job's own: the next one prints whole.
+  host.atPage.clear();
+  EXPECT_EQ(Print(), 0);
+  EXPECT_EQ(Count(driver.record, "NewFrame"), 5);
+  EXPECT_EQ(Count(driver.record, "EndDoc"), 1);
 }
 
 TEST_F(PrintJobTest, ACancelThatNewFrameIgnoresPrintsTheRestAndAbandonsTheDocument) {
   Load(NumberedLines(15));
-  host.atPage[2] = {[] { abortRequested = 1; }};
-  host.atPage[3] = {[] { FAIL() << "an event was handled after the cancel"; }};
+  host.atPage[2] = {[this] { host.Cancel(); }};
   EXPECT_EQ(Print(), 0);
   EXPECT_EQ(Count(driver.record, "NewFrame"), 5);
   EXPECT_EQ(Count(driver.record, "AbortDoc"), 1);
   EXPECT_EQ(Count(driver.record, "EndDoc"), 0);
-  EXPECT_EQ(host.pending.size(), 1u);
+  EXPECT_TRUE(host.delivered.empty()) << "an abandoned document went nowhere";
   EXPECT_EQ(printer.status(), 0);
   EXPECT_TRUE(messages.messages.empty());
 }
 
-TEST_F(PrintJobTest, TheAbortProcedureHandlesEventsUntilACancelAndAnswersWhetherToGoOn) {
-  struct Case {
-    int before;  // events ahead of the cancel
-    bool cancel;
-    int after;
-  };
-  for (const Case c : {Case{0, false, 0}, Case{3, false, 0}, Case{2, true, 2}, Case{0, true, 1}}) {
-    abortRequested = 0;
-    host.pending.clear();
-    host.handled = 0;
-    for (int i = 0; i < c.before; ++i) host.pending.push_back([] {});
-    if (c.cancel) host.pending.push_back([] { abortRequested = 1; });
-    for (int i = 0; i < c.after; ++i) host.pending.push_back([] {});
-    EXPECT_EQ(ABORTPROC(host), !c.cancel);
-    EXPECT_EQ(host.handled, c.before + (c.cancel ? 1 : 0));
-    EXPECT_EQ(static_cast<int>(host.pending.size()), c.after);
+TEST_F(PrintJobTest, TheAbortProcedureAnswersTheJobsCancelFromThePageItCameOn) {
+  Load(NumberedLines(15));
+  for (const int cancelAt : {1, 2, 5}) {
+    JobDC* live = nullptr;
+    driver.prepare = [&live](JobDC& dc) {
+      dc.abortCheck = AbortCheck::Consulted;
+      live = &dc;
+    };
+    std::vector<bool> answers;
+    host.atPage.clear();
+    host.atPage[cancelAt] = {[&] {
+      answers.push_back(live->abortProc());
+      host.Cancel();
+      answers.push_back(live->abortProc());
+    }};
+    EXPECT_EQ(Print(), 0);
+    EXPECT_EQ(answers, (std::vector<bool>{true, false})) << "cancelled at page " << cancelAt;
+    EXPECT_EQ(Count(driver.record, "NewFrame"), cancelAt);
+    EXPECT_EQ(Count(driver.record, "EndDoc"), 0);
+    EXPECT_EQ(printer.lastEscapeResult, platform::SP_APPABORT);
   }
-  // A cancel asked for already: nothing more is handled.
-  host.pending.assign(1, [] {});
-  host.handled = 0;
-  EXPECT_FALSE(ABORTPROC(host));
-  EXPECT_EQ(host.handled, 0);
-  abortRequested = 0;
+  EXPECT_TRUE(messages.messages.empty());
 }
 
 TEST_F(PrintJobTest, AStoredPrinterFailureIsShownAtOnceAndStopsTheJob) {
@@ -417,10 +424,8 @@ TEST_F(PrintJobTest, AStoredPrinterFailureIsShownAtOnceAndStopsTheJob) {
     messages.messages.clear();
     driver.outside.clear();
     printer.set_status(stored);
-    abortRequested = 1;
     EXPECT_EQ(Print(), stored);
     EXPECT_EQ(printer.status(), stored);
-    EXPECT_EQ(abortRequested, 0);
     ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_TRUE(messages.messages[0].ends_with("  (" + std::to_string(stored) + ")")) << messages.messages[0];
     EXPECT_EQ(driver.outside.size(), 1u) << "no dialog, only the message";
@@ -476,8 +481,9 @@ TEST_F(PrintJobTest, ADialogThatCannotBeShownGives401) {
 TEST_F(PrintJobTest, NoDeviceContextGives402AfterTheDialogIsGone) {
   driver.contextsFail = true;
   EXPECT_EQ(Print(), 402);
-  EXPECT_EQ(driver.outside, (std::vector<std::string>{"ShowAbortDialog(notes.txt|Office Laser)", "CloseAbortDialog",
-                                                      "message CreateDC(Printer)  (402)"}));
+  EXPECT_EQ(driver.outside,
+            (std::vector<std::string>{"ShowAbortDialog(notes.txt|Office Laser)", "DisableParent", "EnableParent",
+                                      "CloseAbortDialog", "message CreateDC(Printer)  (402)"}));
   EXPECT_EQ(printer.status(), 0);
 }
 
@@ -494,7 +500,7 @@ TEST_F(PrintJobTest, ARepaintOrACloseDuringAJobChangesNothingOfWhatItDraws) {
   Load(NumberedLines(10));
   state_.table().selected = 1;
   ASSERT_EQ(Print(), 0);
-  const std::vector<std::string> undisturbed = Without(driver.record, "pump");
+  const std::vector<std::string> undisturbed = driver.record;
   ASSERT_EQ(Count(undisturbed, "NewFrame"), 2);
 
   host.atPage[2] = {[this] {
@@ -509,8 +515,8 @@ TEST_F(PrintJobTest, ARepaintOrACloseDuringAJobChangesNothingOfWhatItDraws) {
                     },
                     [this] { state_.session().documents.Close(); }};
   ASSERT_EQ(Print(), 0);
-  EXPECT_EQ(host.handled, 3);
-  EXPECT_EQ(Without(driver.record, "pump"), undisturbed);
+  EXPECT_EQ(driver.record, undisturbed);
+  EXPECT_EQ(state_.table().selected, 0) << "the changes were made";
 }
 
 TEST_F(PrintJobTest, BatchJobNamesCarryTheFilesPositionAndLongNamesStayWhole) {
@@ -530,7 +536,7 @@ TEST_F(PrintJobTest, BatchJobNamesCarryTheFilesPositionAndLongNamesStayWhole) {
 
   const std::string name = BatchJobName("notes.txt", 2, 3);
   EXPECT_EQ(Print(name), 0);
-  EXPECT_EQ(driver.outside, (std::vector<std::string>{"ShowAbortDialog(notes.txt  (2 of 3)|Office Laser)"}));
+  EXPECT_EQ(driver.outside.front(), "ShowAbortDialog(notes.txt  (2 of 3)|Office Laser)");
   EXPECT_EQ(Count(driver.record, "StartDoc(notes.txt  (2 of 3))"), 1);
 }
 

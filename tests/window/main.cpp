@@ -4,6 +4,7 @@
 int RunMainWindowTests(int argc, char** argv);
 int RunDialogTests(int argc, char** argv);
 int RunProgramSignalsTests(int argc, char** argv);
+int RunSlowWriteTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
   failed += RunMainWindowTests(argc, argv);
   failed += RunDialogTests(argc, argv);
   failed += RunProgramSignalsTests(argc, argv);
+  failed += RunSlowWriteTests(argc, argv);
   return failed == 0 ? 0 : 1;
 }

@@ -124,6 +124,13 @@ class MainWindowTest : public QObject {
   // The paths of files named in the test's folder: "folder" a folder, "fifo" a FIFO, any other a text of
   // lines lines.
   std::vector<std::string> Paths(const QStringList& names, int lines = 10);
+  // The dialog of the job that runs, or null.
+  static AbortDialog* RunningJobsDialog() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* found = qobject_cast<AbortDialog*>(top); found != nullptr && found->isVisible()) return found;
+    }
+    return nullptr;
+  }
   // Runs the window as the program does, with files, until it ends; gives its exit status, or -1 when it
   // was still running after half a minute.
   int RunUntilItEnds(const std::vector<std::string>& files);
@@ -146,7 +153,6 @@ void MainWindowTest::init() {
   driver_.jobs.clear();
   driver_.onPage = nullptr;
   driver_.frameResult = nullptr;
-  abortRequested = 0;
 }
 
 void MainWindowTest::cleanup() {
@@ -315,7 +321,10 @@ void MainWindowTest::anEmptyDocumentSaysThereIsNothingToPrint() {
 void MainWindowTest::aJobCancelledInTheBatchLetsItGoOn() {
   Make();
   driver_.onPage = [&](int) {
-    if (driver_.jobs.empty()) abortRequested = 1;
+    if (!driver_.jobs.empty()) return;
+    AbortDialog* abort = RunningJobsDialog();
+    QVERIFY(abort != nullptr);
+    QTest::mouseClick(abort->Item(platform::IDCANCEL), Qt::LeftButton);
   };
   QVERIFY(Drop(Files({"a.txt", "b.txt", "c.txt"}, 200)));
   QTRY_COMPARE(driver_.jobs.size(), std::size_t{3});
@@ -775,7 +784,6 @@ void MainWindowTest::theAbortDialogStopsTheJob() {
     if (how == "Close") abort->close();
     // The command only asks the job to stop: the dialog stays until the job ends.
     QVERIFY(abort->isVisible());
-    QCOMPARE(int(abortRequested), 1);
     checked = true;
   };
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -31,9 +32,26 @@ struct Job {
   std::string bodyFont;
 };
 
+// Runs act on the window's thread: at once when called there, else from the window's event loop while
+// the job's thread waits for it. What act sets off there (a signal's note, a posted event) is handled
+// before it returns, as a page's end gives the window a moment.
+inline void OnWindowThread(const std::function<void()>& act) {
+  QCoreApplication* app = QCoreApplication::instance();
+  const auto run = [&act] {
+    act();
+    QCoreApplication::processEvents();
+  };
+  if (QThread::currentThread() == app->thread()) {
+    run();
+    return;
+  }
+  QMetaObject::invokeMethod(app, run, Qt::BlockingQueuedConnection);
+}
+
 // A printer's context that ends each page as a spooler does: it consults the abort procedure and gives
-// SP_APPABORT when that says stop. What a test wants done during a page runs first. It leaves its job in
-// jobs when the job lets it go.
+// SP_APPABORT when that says stop. What a test wants done during a page runs first, on the window's
+// thread. It leaves its job in jobs when the job lets it go, from the window's thread too, where the
+// tests read them.
 class JobDC final : public RecordingDC {
  public:
   JobDC(std::vector<Job>& jobs, std::function<void(int)> onPage, std::function<int(int, int)> frameResult)
@@ -48,12 +66,12 @@ class JobDC final : public RecordingDC {
     }
     job.pages = pagesEnded_;
     job.completed = ended_;
-    jobs_.push_back(job);
+    OnWindowThread([&] { jobs_.push_back(job); });
   }
   int NewFrame() override {
     RecordingDC::NewFrame();
     ++pagesEnded_;
-    if (onPage_) onPage_(pagesEnded_);
+    if (onPage_) OnWindowThread([this] { onPage_(pagesEnded_); });
     if (abortProc && !abortProc()) return platform::SP_APPABORT;
     return frameResult_ ? frameResult_(static_cast<int>(jobs_.size()), pagesEnded_) : 1;
   }

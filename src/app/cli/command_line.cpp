@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <ostream>
@@ -118,11 +120,15 @@ void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
 }
 
 volatile std::sig_atomic_t interrupted = 0;
+// The token of the job that runs now, null between jobs. A lock-free atomic, so that the handler may read
+// it.
+std::atomic<CancelToken*> runningJob{nullptr};
+static_assert(std::atomic<CancelToken*>::is_always_lock_free, "read from a signal handler");
 
 // An interrupt asks the running job to stop, as the abort dialog's Cancel button does.
 void Interrupt(int) {
   interrupted = 1;
-  abortRequested = 1;
+  if (CancelToken* job = runningJob.load()) job->Cancel();
 }
 
 // Ctrl-C, SIGTERM and SIGHUP (the terminal closed) cancel the job for as long as this lives, so that
@@ -151,21 +157,27 @@ class InterruptHandlers {
 // document went.
 class ConsoleHost final : public PrintJobHost {
  public:
-  ConsoleHost(std::ostream& out, std::ostream& err, const TextRenderer& renderer)
-      : out_(out), err_(err), renderer_(renderer), progress_(::isatty(2) != 0), outputOnTerminal_(::isatty(1) != 0) {}
+  ConsoleHost(std::ostream& out, std::ostream& err)
+      : out_(out), err_(err), progress_(::isatty(2) != 0), outputOnTerminal_(::isatty(1) != 0) {}
 
-  bool ShowAbortDialog(std::string_view jobName, std::string_view) override {
+  bool ShowAbortDialog(std::string_view jobName, std::string_view, CancelToken& cancel) override {
     jobName_ = platform::VisibleText(jobName);
+    runningJob.store(&cancel);
+    // An interrupt that came before the job had a token: the job stops at its first page.
+    if (interrupted != 0) cancel.Cancel();
     return true;
   }
-  void CloseAbortDialog() override { ClearProgress(); }
+  void CloseAbortDialog() override {
+    runningJob.store(nullptr);
+    ClearProgress();
+  }
   void DisableParent() override {}
   void EnableParent() override {}
-  // The terminal has no events of its own: an interrupt reaches the job through its flag.
-  bool ProcessPendingEvent() override { return false; }
-  void PageStarting(std::int16_t page) override {
+  // The terminal has no events to answer meanwhile: an interrupt reaches the job through its token.
+  void RunJob(const std::function<void()>& work) override { work(); }
+  void PageStarting(std::int16_t page, std::int16_t pages) override {
     if (!progress_) return;
-    err_ << "\r\033[K" << jobName_ << ": printing page " << page << " of " << renderer_.pagesPrinted() << std::flush;
+    err_ << "\r\033[K" << jobName_ << ": printing page " << page << " of " << pages << std::flush;
   }
   void DocumentEnded(std::string_view output) override {
     // The progress line goes first, so that it cannot erase the line that says where the output went.
@@ -182,7 +194,6 @@ class ConsoleHost final : public PrintJobHost {
 
   std::ostream& out_;
   std::ostream& err_;
-  const TextRenderer& renderer_;
   bool progress_;
   bool outputOnTerminal_;
   std::string jobName_;
@@ -203,7 +214,7 @@ int Print(platform::Platform& platform, const Options& options, std::ostream& ou
   const std::unique_ptr<Session> sessionHolder = MakeSession(platform, options);
   Session& session = *sessionHolder;
   InterruptHandlers handlers;
-  ConsoleHost host(out, err, session.renderer());
+  ConsoleHost host(out, err);
   interrupted = 0;
   int otherErrors = 0;
   const int count = static_cast<int>(options.files.size());

@@ -30,8 +30,8 @@ bool IsRepeatedEnter(const QEvent* event) {
   return key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
 }
 
-AbortDialog::AbortDialog(QWidget* parent, const QString& jobName, const QString& deviceName)
-    : TemplateDialog(*platform::FindDialogTemplate("AbortDialog"), parent) {
+AbortDialog::AbortDialog(QWidget* parent, const QString& jobName, const QString& deviceName, CancelToken& token)
+    : TemplateDialog(*platform::FindDialogTemplate("AbortDialog"), parent), cancel_(token) {
   setModal(false);
   setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -70,7 +70,7 @@ bool AbortDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AbortDialog::Command(int) {
-  abortRequested = 1;
+  cancel_.Cancel();
 }
 
 }  // namespace quira

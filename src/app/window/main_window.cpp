@@ -1,6 +1,5 @@
 #include "app/window/main_window.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -465,10 +466,10 @@ void MainWindow::CloseIfAsked() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (printing_ || inBatch_) {
-    // The job still draws from the session: it is cancelled, as its dialog's Cancel would. A batch
-    // prints nothing more, whether a job runs or a message box about one of its files is up, and the
-    // window closes once the job or the box has ended.
-    if (printing_) abortRequested = 1;
+    // Whoever closes the window wants nothing more printed: the job is cancelled, as its dialog's Cancel
+    // would, and a batch prints nothing more, whether a job runs or a message box about one of its files
+    // is up. The window closes once the job or the box has ended, as both run from its handlers.
+    if (cancel_ != nullptr) cancel_->Cancel();
     closeAfterJob_ = true;
     event->ignore();
     return;
@@ -483,7 +484,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::EndOnSignal() {
   interrupted_ = true;
-  abortRequested = 1;
+  if (cancel_ != nullptr) cancel_->Cancel();
   // A dialog or a message box runs an event loop of its own, which would keep the program waiting for an
   // answer that nobody is there to give. The job's dialog goes when its job has ended.
   for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -513,9 +514,10 @@ void MainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::WindowStateChange && !isMinimized()) Repaint();
 }
 
-bool MainWindow::ShowAbortDialog(std::string_view jobName, std::string_view deviceName) {
+bool MainWindow::ShowAbortDialog(std::string_view jobName, std::string_view deviceName, CancelToken& cancel) {
+  cancel_ = &cancel;
   // Without a parent: the window is disabled during the job, and the dialog must not be with it.
-  abort_ = std::make_unique<AbortDialog>(nullptr, Decode(jobName), Decode(deviceName));
+  abort_ = std::make_unique<AbortDialog>(nullptr, Decode(jobName), Decode(deviceName), cancel);
   abort_->winId();
   if (QWindow* dialogWindow = abort_->windowHandle()) dialogWindow->setTransientParent(windowHandle());
   abort_->move(mapToGlobal(panel_->geometry().topLeft()));
@@ -525,6 +527,7 @@ bool MainWindow::ShowAbortDialog(std::string_view jobName, std::string_view devi
 
 void MainWindow::CloseAbortDialog() {
   abort_.reset();
+  cancel_ = nullptr;
   // The keys go back to the window that the dialog stood over.
   if (isVisible()) activateWindow();
 }
@@ -537,9 +540,18 @@ void MainWindow::EnableParent() {
   setEnabled(true);
 }
 
-bool MainWindow::ProcessPendingEvent() {
-  QAbstractEventDispatcher* dispatcher = QCoreApplication::eventDispatcher();
-  return dispatcher != nullptr && dispatcher->processEvents(QEventLoop::AllEvents);
+void MainWindow::RunJob(const std::function<void()>& work) {
+  // The pages are drawn and written on a thread of their own, so that a slow disk or print server holds
+  // up the job and never the window: it goes on painting, and its dialog takes Cancel at once. The window
+  // is disabled meanwhile; what still reaches it (a close, a drop, a signal) is handled as it comes.
+  QEventLoop loop;
+  const std::unique_ptr<QThread> thread(QThread::create(work));
+  connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+  thread->start();
+  // The quit comes through the loop, as the thread's end is queued to this one; an exit of the whole
+  // application ends every loop and must not leave the job's thread running on its own.
+  while (!thread->isFinished()) loop.exec();
+  thread->wait();
 }
 
 void MainWindow::DocumentEnded(std::string_view output) {

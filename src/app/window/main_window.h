@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,12 +96,12 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   bool IsIconic() const { return isMinimized(); }
 
   // PrintJobHost
-  bool ShowAbortDialog(std::string_view jobName, std::string_view deviceName) override;
+  bool ShowAbortDialog(std::string_view jobName, std::string_view deviceName, CancelToken& cancel) override;
   void CloseAbortDialog() override;
   void DisableParent() override;
   void EnableParent() override;
-  bool ProcessPendingEvent() override;
-  void PageStarting(std::int16_t) override {}
+  void RunJob(const std::function<void()>& work) override;
+  void PageStarting(std::int16_t, std::int16_t) override {}
   void DocumentEnded(std::string_view output) override;
 
   void createActions();
@@ -141,6 +142,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   QAction* helpAct_ = nullptr;
   QAction* aboutAct_ = nullptr;
   std::unique_ptr<AbortDialog> abort_;
+  // The token of the job whose dialog is up, for a close or a signal to cancel it; null between jobs.
+  CancelToken* cancel_ = nullptr;
   std::unique_ptr<HelpWindow> help_;
   QString openFolder_;
   QStringList helpFolders_ = HelpFolders();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -208,10 +209,14 @@ struct FaceMetrics {
   double averageWidth = 0;
 };
 
+// Fonts are realised on the window's thread and on a print job's: the cache is shared under its lock, and
+// an entry, once made, stays where it is.
 const FaceMetrics& MetricsOfFace(const QFont& font) {
+  static std::mutex mutex;
   static std::map<QString, FaceMetrics> cache;
   QFont reference = font;
   reference.setPixelSize(kReferenceEm);
+  const std::lock_guard lock(mutex);
   auto [it, inserted] = cache.try_emplace(reference.key());
   if (inserted) {
     const QFontMetricsF metrics(reference);

@@ -1,0 +1,345 @@
+// A print job whose pages go out slowly, as to a slow disk or a print server that takes its time: the
+// window and its dialog keep answering meanwhile.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/options.h"
+#include "app/window/abort_dialog.h"
+#include "app/window/main_window.h"
+#include "app/window/status_panel.h"
+#include "fit/fit_table.h"
+#include "platform/dialog_template.h"
+#include "platform/driver.h"
+#include "platform/message_box.h"
+#include "platform/platform.h"
+#include "platform/qt/install.h"
+#include "support/pdf_reader.h"
+#include "support/temp_dir.h"
+#include "window/window_support.h"
+
+namespace quira {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The slices in which the wait for a page asks the abort procedure, as the drivers do while bytes go out.
+constexpr auto kSlice = 5ms;
+
+// The PDF printer's context with a slow end of page: before the PDF driver ends the page, the page's
+// bytes take pageTakes to leave, unless the job is cancelled meanwhile.
+class SlowPageDC final : public platform::PrinterDC {
+ public:
+  SlowPageDC(std::unique_ptr<platform::PrinterDC> pdf, std::chrono::milliseconds pageTakes,
+             std::atomic<bool>& inSlowPage, std::atomic<int>& slowPages)
+      : pdf_(std::move(pdf)), pageTakes_(pageTakes), inSlowPage_(inSlowPage), slowPages_(slowPages) {}
+
+  int GetDeviceCaps(platform::DeviceCap cap) override { return pdf_->GetDeviceCaps(cap); }
+  void SetViewportOrg(int x, int y) override { pdf_->SetViewportOrg(x, y); }
+  std::uint16_t SetTextAlign(std::uint16_t align) override { return pdf_->SetTextAlign(align); }
+  void SetFont(const platform::LogFont& font) override { pdf_->SetFont(font); }
+  void SetPen(const platform::Pen& pen) override { pdf_->SetPen(pen); }
+  void TextOut(int x, int y, const char* text, int length) override { pdf_->TextOut(x, y, text, length); }
+  void MoveTo(int x, int y) override { pdf_->MoveTo(x, y); }
+  void LineTo(int x, int y) override { pdf_->LineTo(x, y); }
+  void Rectangle(int left, int top, int right, int bottom) override { pdf_->Rectangle(left, top, right, bottom); }
+  platform::TextMetrics GetTextMetrics() override { return pdf_->GetTextMetrics(); }
+  int GetTextExtent(const char* text, int length) override { return pdf_->GetTextExtent(text, length); }
+
+  void SetAbortProc(AbortProc proc) override {
+    abortProc_ = proc;
+    pdf_->SetAbortProc(std::move(proc));
+  }
+  int StartDoc(std::string_view jobName) override { return pdf_->StartDoc(jobName); }
+  int NewFrame() override {
+    ++slowPages_;
+    inSlowPage_ = true;
+    const auto until = std::chrono::steady_clock::now() + pageTakes_;
+    while (std::chrono::steady_clock::now() < until && (!abortProc_ || abortProc_())) {
+      std::this_thread::sleep_for(kSlice);
+    }
+    inSlowPage_ = false;
+    return pdf_->NewFrame();
+  }
+  int AbortDoc() override { return pdf_->AbortDoc(); }
+  int EndDoc() override { return pdf_->EndDoc(); }
+  std::string OutputDescription() const override { return pdf_->OutputDescription(); }
+  std::string FailureDetail() const override { return pdf_->FailureDetail(); }
+
+ private:
+  std::unique_ptr<platform::PrinterDC> pdf_;
+  std::chrono::milliseconds pageTakes_;
+  std::atomic<bool>& inSlowPage_;
+  std::atomic<int>& slowPages_;
+  AbortProc abortProc_;
+};
+
+// The PDF printer with slow pages.
+class SlowPdfDriver final : public platform::Driver {
+ public:
+  explicit SlowPdfDriver(platform::Driver& pdf) : pdf_(pdf) {}
+  std::unique_ptr<platform::InfoContext> CreateIC(std::string_view device, std::string_view port) override {
+    return pdf_.CreateIC(device, port);
+  }
+  std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view device, std::string_view port) override {
+    std::unique_ptr<platform::PrinterDC> pdf = pdf_.CreateDC(device, port);
+    if (pdf == nullptr) return nullptr;
+    return std::make_unique<SlowPageDC>(std::move(pdf), pageTakes, inSlowPage, slowPages);
+  }
+  std::string WhyUnreachable(std::string_view device, std::string_view port) override {
+    return pdf_.WhyUnreachable(device, port);
+  }
+  std::optional<platform::DeviceMode> CurrentMode(std::string_view device, std::string_view port) override {
+    return pdf_.CurrentMode(device, port);
+  }
+  platform::SetupChoices Choices(std::string_view device, std::string_view port) override {
+    return pdf_.Choices(device, port);
+  }
+  bool ApplyMode(std::string_view device, std::string_view port, const platform::DeviceMode& mode) override {
+    return pdf_.ApplyMode(device, port, mode);
+  }
+
+  // Set while a page's bytes are held up, on the job's thread.
+  // How long each page is held up.
+  std::chrono::milliseconds pageTakes = 600ms;
+  std::atomic<bool> inSlowPage{false};
+  // The pages that have been held up so far.
+  std::atomic<int> slowPages{0};
+
+ private:
+  platform::Driver& pdf_;
+};
+
+// Counts the paint events that a widget receives while a page is held up.
+class PaintCounter final : public QObject {
+ public:
+  explicit PaintCounter(const std::atomic<bool>& inSlowPage) : inSlowPage_(inSlowPage) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && inSlowPage_) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+  int paints = 0;
+
+ private:
+  const std::atomic<bool>& inSlowPage_;
+};
+
+// The dialog of the job that runs, or null.
+AbortDialog* RunningJobsDialog() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* found = qobject_cast<AbortDialog*>(top); found != nullptr && found->isVisible()) return found;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
+}  // namespace
+
+class SlowWriteTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp();
+  void aJobLeftToEndPrintsWhatThePlainPrinterPrintsWhileTheWindowRepaints();
+
+ private:
+  // A window shown on printer (an entry), with the file at path loaded.
+  std::unique_ptr<MainWindow> MakeWindow(const std::string& printer, const std::string& path);
+  // A folder for a printer to write into.
+  std::string Folder(const std::string& name) const;
+  // Selects the row of fewest pages, of at least least pages; gives its pages (0 when none has that many).
+  static int SelectFewestPages(MainWindow& window, int least);
+
+  platform::Platform& platform() { return system_->platform(); }
+
+  std::unique_ptr<testing::TempDir> dir_;
+  std::unique_ptr<platform::MessageRecorder> messages_;
+  std::unique_ptr<SlowPdfDriver> slow_;
+  std::unique_ptr<platform::SystemPlatform> system_;
+};
+
+void SlowWriteTest::init() {
+  dir_ = std::make_unique<testing::TempDir>();
+  messages_ = std::make_unique<platform::MessageRecorder>();
+  system_ = std::make_unique<platform::SystemPlatform>();
+  platform().set_presenter(messages_.get());
+  platform::Driver* pdf = platform().FindDriver("PDF");
+  QVERIFY(pdf != nullptr);
+  slow_ = std::make_unique<SlowPdfDriver>(*pdf);
+  platform().AddDriver("SLOWPDF", *slow_);
+}
+
+void SlowWriteTest::cleanup() {
+  system_.reset();
+  slow_.reset();
+  messages_.reset();
+  dir_.reset();
+}
+
+std::unique_ptr<MainWindow> SlowWriteTest::MakeWindow(const std::string& printer, const std::string& path) {
+  Options options;
+  options.printer = printer;
+  auto window = std::make_unique<MainWindow>(platform(), options);
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+  window->LoadDocument(QString::fromStdString(path));
+  return window;
+}
+
+std::string SlowWriteTest::Folder(const std::string& name) const {
+  const std::string folder = dir_->PathOf(name);
+  std::filesystem::create_directory(folder);
+  return folder;
+}
+
+int SlowWriteTest::SelectFewestPages(MainWindow& window, int least) {
+  const FitTable& table = window.session().table;
+  int row = -1;
+  for (int i = 0; i < kFitRows; ++i) {
+    if (table.printedPages[i] >= least && (row < 0 || table.printedPages[i] < table.printedPages[row])) row = i;
+  }
+  if (row < 0) return 0;
+  testing::Click(window.list(), row);
+  return table.printedPages[row];
+}
+
+void SlowWriteTest::theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp() {
+  const std::string out = Folder("out");
+  const std::unique_ptr<MainWindow> window =
+      MakeWindow("Slow PDF,SLOWPDF," + out, dir_->Write("long.txt", testing::Lines(250)));
+  QVERIFY(window != nullptr);
+  // Enough pages for the check, few enough that a window kept from its events fails it soon.
+  const int pages = SelectFewestPages(*window, 4);
+  QVERIFY2(pages >= 4 && pages <= 12, qPrintable(QString::number(pages)));
+  SlowPdfDriver& slow = *slow_;
+
+  // The window's thread, looked at every 10 ms during the job: how long it was ever kept from its events,
+  // the dialog asked to repaint each time, and Cancel clicked once a second page is held up.
+  PaintCounter counter(slow.inSlowPage);
+  QElapsedTimer clock;
+  qint64 lastTick = -1;
+  qint64 longestGap = 0;
+  qint64 cancelledAt = -1;
+  qint64 dialogGoneAt = -1;
+  AbortDialog* watched = nullptr;
+  QTimer ticker;
+  ticker.setInterval(10);
+  connect(&ticker, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    if (lastTick >= 0 && cancelledAt < 0) longestGap = std::max(longestGap, now - lastTick);
+    lastTick = now;
+    AbortDialog* dialog = RunningJobsDialog();
+    if (dialog == nullptr) return;
+    if (dialog != watched) {
+      watched = dialog;
+      dialog->installEventFilter(&counter);
+      connect(dialog, &QObject::destroyed, [&] { dialogGoneAt = clock.elapsed(); });
+    }
+    dialog->update();
+    if (cancelledAt < 0 && slow.inSlowPage && slow.slowPages >= 2 && counter.paints >= 5) {
+      QTest::mouseClick(dialog->Item(platform::IDCANCEL), Qt::LeftButton);
+      cancelledAt = clock.elapsed();
+    }
+  });
+  clock.start();
+  ticker.start();
+  QTest::mouseClick(window->printButton(), Qt::LeftButton);
+  ticker.stop();
+
+  QVERIFY2(cancelledAt >= 0, "the job never got to a second held-up page with the dialog repainting");
+  // Each page is held up for longer than the window's thread ever waited.
+  QVERIFY2(longestGap < 100, qPrintable(QStringLiteral("the window was kept %1 ms from its events").arg(longestGap)));
+  QVERIFY(counter.paints >= 5);
+  QVERIFY(dialogGoneAt >= cancelledAt);
+  QVERIFY2(dialogGoneAt - cancelledAt < 100,
+           qPrintable(QStringLiteral("the job ended %1 ms after Cancel").arg(dialogGoneAt - cancelledAt)));
+  // Ended as a cancel ends a job: quietly, the window back, nothing left in the folder, not even the
+  // hidden file that the pages were written to.
+  QVERIFY(messages_->messages().empty());
+  QVERIFY(window->isEnabled());
+  QVERIFY(window->lastOutput().isEmpty());
+  QCOMPARE(FilesIn(out), std::vector<std::string>{});
+  QCOMPARE(window->session().printer().status(), 0);
+}
+
+void SlowWriteTest::aJobLeftToEndPrintsWhatThePlainPrinterPrintsWhileTheWindowRepaints() {
+  const std::string file = dir_->Write("notes.txt", testing::Lines(250));
+  const std::string plainOut = Folder("plain");
+  const std::string slowOut = Folder("slow");
+  int pages = 0;
+  {
+    const std::unique_ptr<MainWindow> plain = MakeWindow("Office PDF,PDF," + plainOut, file);
+    QVERIFY(plain != nullptr);
+    pages = SelectFewestPages(*plain, 2);
+    QVERIFY2(pages >= 2 && pages <= 12, qPrintable(QString::number(pages)));
+    QTest::mouseClick(plain->printButton(), Qt::LeftButton);
+    QCOMPARE(plain->lastOutput(), QString::fromStdString(plainOut + "/notes.txt.pdf"));
+  }
+
+  const std::unique_ptr<MainWindow> window = MakeWindow("Slow PDF,SLOWPDF," + slowOut, file);
+  QVERIFY(window != nullptr);
+  QCOMPARE(SelectFewestPages(*window, 2), pages);
+  slow_->pageTakes = 150ms;
+  // The panel, with its fonts and its preview of the page, paints over and over while the job's thread
+  // draws the same document with its own fonts.
+  PaintCounter counter(slow_->inSlowPage);
+  window->panel()->installEventFilter(&counter);
+  QTimer ticker;
+  ticker.setInterval(10);
+  connect(&ticker, &QTimer::timeout, [&] { window->panel()->update(); });
+  ticker.start();
+  QTest::mouseClick(window->printButton(), Qt::LeftButton);
+  ticker.stop();
+  QVERIFY2(counter.paints >= 3 * pages, qPrintable(QString::number(counter.paints)));
+  QCOMPARE(slow_->slowPages.load(), pages);
+
+  const std::string path = slowOut + "/notes.txt.pdf";
+  QCOMPARE(window->lastOutput(), QString::fromStdString(path));
+  QVERIFY(messages_->messages().empty());
+  QCOMPARE(FilesIn(slowOut), std::vector<std::string>{"notes.txt.pdf"});
+  QCOMPARE(testing::PdfPageCount(path), pages);
+  const std::string text = testing::PdfText(path);
+  QVERIFY(text.find("line 1 of the document") != std::string::npos);
+  QVERIFY(text.find("line 250 of the document") != std::string::npos);
+  // Word for word and box for box what the same job printed with nothing else going on.
+  const std::vector<testing::PdfWord> expected = testing::PdfWords(plainOut + "/notes.txt.pdf");
+  const std::vector<testing::PdfWord> printed = testing::PdfWords(path);
+  QVERIFY(!expected.empty());
+  QCOMPARE(printed.size(), expected.size());
+  for (std::size_t i = 0; i < printed.size(); ++i) {
+    const testing::PdfWord& a = printed[i];
+    const testing::PdfWord& b = expected[i];
+    QVERIFY2(a.page == b.page && a.text == b.text && a.xMin == b.xMin && a.yMin == b.yMin && a.xMax == b.xMax &&
+                 a.yMax == b.yMax,
+             qPrintable(QStringLiteral("word %1: %2 against %3")
+                            .arg(i)
+                            .arg(QString::fromStdString(a.text), QString::fromStdString(b.text))));
+  }
+}
+
+}  // namespace quira
+
+int RunSlowWriteTests(int argc, char** argv) {
+  quira::SlowWriteTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "slow_write_test.moc"
