@@ -17,9 +17,9 @@
 #include <random>
 
 #include "platform/profile.h"
+#include "platform/qt/decode_text.h"
 #include "platform/qt/paper.h"
 #include "platform/qt/pdf_job.h"
-#include "platform/qt/qt_fonts.h"
 #include "platform/text_encoding.h"
 #include "platform/user_folders.h"
 
