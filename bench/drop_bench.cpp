@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   quira::platform::MessageRecorder messages;
   NowhereDriver driver;
-  quira::platform::SystemPlatform system;
+  quira::platform::SystemPlatform system(quira::platform::Profile::FromEnvironment());
   quira::platform::Platform& platform = system.platform();
   platform.set_presenter(&messages);
   platform.AddDriver("NOWHERE", driver);

@@ -84,7 +84,8 @@ class PdfDriverTest : public ::testing::Test {
 
   ScopedEnv env_;
   TempDir folder_;
-  PdfDriver driver_;
+  const Profile noProfile_;
+  PdfDriver driver_{noProfile_};
 };
 
 struct MetricsCase {
@@ -910,12 +911,14 @@ class ProfileModeTest : public ::testing::TestWithParam<ProfileModeCase> {
  protected:
   void SetUp() override {
     env_.Set("PAPERSIZE", "letter");
-    env_.Set("QUIRA_WININI", profile_.PathOf("win.ini"));
+    // The environment names another profile, which the driver must not read.
+    env_.Set("QUIRA_WININI", profile_.Write("other.ini", "[Office PDF," + folder_.path() + "]\nresolution=150\n"));
   }
   ScopedEnv env_;
   TempDir profile_;
   TempDir folder_;
-  PdfDriver driver_;
+  const Profile named_ = Profile::Named(profile_.PathOf("win.ini"));
+  PdfDriver driver_{named_};
 };
 
 TEST_P(ProfileModeTest, ThePrintersSectionOfTheProfileSetsItsPage) {

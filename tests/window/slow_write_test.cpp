@@ -179,7 +179,7 @@ class SlowWriteTest : public QObject {
 void SlowWriteTest::init() {
   dir_ = std::make_unique<testing::TempDir>();
   messages_ = std::make_unique<platform::MessageRecorder>();
-  system_ = std::make_unique<platform::SystemPlatform>();
+  system_ = std::make_unique<platform::SystemPlatform>(platform::Profile::FromEnvironment());
   platform().set_presenter(messages_.get());
   platform::Driver* pdf = platform().FindDriver("PDF");
   QVERIFY(pdf != nullptr);
