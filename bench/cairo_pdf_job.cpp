@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/qt/decode_text.h"
 #include "platform/qt/painter_dc.h"
 #include "platform/qt/qt_fonts.h"
 
@@ -131,11 +132,7 @@ class CairoPdfJobDC::Output {
 };
 
 CairoPdfJobDC::CairoPdfJobDC(const PageFormat& format, std::unique_ptr<JobSink> sink, PdfJobDC::Title title)
-    : format_(format),
-      sink_(std::move(sink)),
-      title_(title),
-      font_(GetStockObject(StockObject::SystemFont)),
-      pen_(GetStockObject(StockObject::BlackPen)) {
+    : format_(format), sink_(std::move(sink)), title_(title) {
   sink_->SetKeepGoing([this] { return AskAbortProc(); });
   layoutDevice_ = QImage(1, 1, QImage::Format_Mono);
   layoutDevice_.setDotsPerMeterX(static_cast<int>(std::lround(format_.dpi / 0.0254)));
@@ -161,32 +158,35 @@ std::uint16_t CairoPdfJobDC::SetTextAlign(std::uint16_t align) {
   return previous;
 }
 
-GdiHandle CairoPdfJobDC::SelectObject(GdiHandle object) {
-  GdiHandle* slot = FontOf(object) != nullptr ? &font_ : PenOf(object) != nullptr ? &pen_ : nullptr;
-  if (slot == nullptr) return 0;
-  const GdiHandle previous = *slot;
-  *slot = object;
-  return previous;
+void CairoPdfJobDC::SetFont(const LogFont& font) {
+  font_ = font;
 }
 
-const CairoPdfJobDC::Font& CairoPdfJobDC::Realise(GdiHandle handle) {
-  auto [it, inserted] = fonts_.try_emplace(handle);
-  if (inserted) {
-    const LogFont* logFont = FontOf(handle);
-    if (logFont == nullptr) logFont = FontOf(GetStockObject(StockObject::SystemFont));
-    Font& font = it->second;
-    font.font = RealiseFont(*logFont, format_.dpi);
-    font.metrics = ScaleMetrics(font.font, format_.dpi);
-    font.raw = RawFontOf(font.font, EmPixels(font.font, format_.dpi));
-    font.blank = BlankGlyph(font.raw);
+void CairoPdfJobDC::SetPen(const Pen& pen) {
+  pen_ = pen;
+}
+
+const CairoPdfJobDC::Font* CairoPdfJobDC::Find(const LogFont& font) const {
+  for (const auto& [logFont, realised] : fonts_) {
+    if (logFont == font) return &realised;
   }
-  return it->second;
+  return nullptr;
+}
+
+const CairoPdfJobDC::Font& CairoPdfJobDC::Realise(const LogFont& logFont) {
+  if (const Font* found = Find(logFont)) return *found;
+  Font& font = fonts_.emplace_back(logFont, Font{}).second;
+  font.font = RealiseFont(logFont, format_.dpi);
+  font.metrics = ScaleMetrics(font.font, format_.dpi);
+  font.raw = RawFontOf(font.font, EmPixels(font.font, format_.dpi));
+  font.blank = BlankGlyph(font.raw);
+  return font;
 }
 
 bool CairoPdfJobDC::PlainGlyphs(const QString& text, QList<quint32>& glyphs, QList<QPointF>& positions,
                                 double& advance) const {
   QList<QPointF> advances;
-  if (!NeedsNoShaping(text) || !GlyphsOf(fonts_.at(font_).raw, text, glyphs, advances)) return false;
+  if (!NeedsNoShaping(text) || !GlyphsOf(Find(font_)->raw, text, glyphs, advances)) return false;
   advance = PlaceGlyphs(advances, positions).x();
   return true;
 }
@@ -194,7 +194,7 @@ bool CairoPdfJobDC::PlainGlyphs(const QString& text, QList<quint32>& glyphs, QLi
 // Text that needs shaping, or a face of its own for some of its characters, is laid out by Qt for a
 // device of the page's resolution, and its glyph runs are drawn face by face.
 void CairoPdfJobDC::DrawShaped(const QString& text, double left, double baseline) {
-  const Font& font = fonts_.at(font_);
+  const Font& font = *Find(font_);
   QTextLayout layout(text, font.font, &layoutDevice_);
   QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
   option.setWrapMode(QTextOption::NoWrap);
@@ -297,7 +297,7 @@ void CairoPdfJobDC::LineTo(int x, int y) {
   const int toY = originY_ + y;
   if (Drawing()) {
     Flush();
-    const Pen& pen = *PenOf(pen_);
+    const Pen& pen = pen_;
     cairo_set_source_rgb(cr_, pen.color.red / 255.0, pen.color.green / 255.0, pen.color.blue / 255.0);
     cairo_set_line_width(cr_, pen.width);
     cairo_move_to(cr_, penX_, penY_);
@@ -311,7 +311,7 @@ void CairoPdfJobDC::LineTo(int x, int y) {
 void CairoPdfJobDC::Rectangle(int left, int top, int right, int bottom) {
   if (!Drawing()) return;
   Flush();
-  const Pen& pen = *PenOf(pen_);
+  const Pen& pen = pen_;
   cairo_rectangle(cr_, originX_ + left, originY_ + top, right - left, bottom - top);
   cairo_set_source_rgb(cr_, 1, 1, 1);
   cairo_fill_preserve(cr_);

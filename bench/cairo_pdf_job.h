@@ -5,10 +5,11 @@
 #include <QFont>
 #include <QImage>
 #include <QRawFont>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/driver.h"
@@ -35,7 +36,8 @@ class CairoPdfJobDC final : public PrinterDC {
   int GetDeviceCaps(DeviceCap cap) override;
   void SetViewportOrg(int x, int y) override;
   std::uint16_t SetTextAlign(std::uint16_t align) override;
-  GdiHandle SelectObject(GdiHandle object) override;
+  void SetFont(const LogFont& font) override;
+  void SetPen(const Pen& pen) override;
   void TextOut(int x, int y, const char* text, int length) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
@@ -63,7 +65,9 @@ class CairoPdfJobDC final : public PrinterDC {
     QRawFont raw;
     quint32 blank = 0;
   };
-  const Font& Realise(GdiHandle handle);
+  // The realised font, once Realise has made it.
+  const Font* Find(const LogFont& font) const;
+  const Font& Realise(const LogFont& font);
   // The glyphs of text in the selected font at the font's own advances, from x = 0 on the baseline;
   // false when the text needs shaping or a face of its own for some character.
   bool PlainGlyphs(const QString& text, QList<quint32>& glyphs, QList<QPointF>& positions, double& advance) const;
@@ -97,9 +101,10 @@ class CairoPdfJobDC final : public PrinterDC {
   int penX_ = 0;
   int penY_ = 0;
   std::uint16_t align_ = TA_LEFT | TA_TOP;
-  GdiHandle font_;
-  GdiHandle pen_;
-  std::unordered_map<GdiHandle, Font> fonts_;
+  LogFont font_ = kSystemFont;
+  Pen pen_ = kBlackPen;
+  // A deque keeps the fonts in place as it grows; a job meets few.
+  std::deque<std::pair<LogFont, Font>> fonts_;
   // A surface of the page's resolution for Qt to lay text out for.
   QImage layoutDevice_;
 

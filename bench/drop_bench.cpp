@@ -27,7 +27,8 @@ class NowhereDC final : public quira::platform::PrinterDC {
   }
   void SetViewportOrg(int, int) override {}
   std::uint16_t SetTextAlign(std::uint16_t) override { return 0; }
-  quira::platform::GdiHandle SelectObject(quira::platform::GdiHandle) override { return 0; }
+  void SetFont(const quira::platform::LogFont&) override {}
+  void SetPen(const quira::platform::Pen&) override {}
   void TextOut(int, int, const char*, int) override {}
   void MoveTo(int, int) override {}
   void LineTo(int, int) override {}
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   quira::platform::MessageRecorder messages;
   NowhereDriver driver;
-  quira::platform::SystemPlatform system;
+  quira::platform::SystemPlatform system(quira::platform::Profile::FromEnvironment());
   quira::platform::Platform& platform = system.platform();
   platform.set_presenter(&messages);
   platform.AddDriver("NOWHERE", driver);

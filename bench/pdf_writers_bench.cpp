@@ -99,7 +99,7 @@ int Run(int argc, char** argv) {
     if (option == "--columns") columns = value;
     if (option == "--candidate") candidate = value;
   }
-  platform::SystemPlatform system;
+  platform::SystemPlatform system(platform::Profile::FromEnvironment());
   BenchDriver driver(writer, argv[3]);
   system.platform().AddDriver("BENCH", driver);
   Session session(system.platform(), [] { return std::string("Bench,BENCH,bench"); });

@@ -45,7 +45,7 @@ struct Fixture {
 void BM_PrintSixteenThousandLinesToPdf(benchmark::State& state) {
   Fixture fixture;
   platform::MessageRecorder messages;
-  platform::SystemPlatform system;
+  platform::SystemPlatform system(platform::Profile::FromEnvironment());
   system.platform().set_presenter(&messages);
   Session session(system.platform(), [&] { return "Bench,PDF," + fixture.folder + "/out"; });
   SilentHost host;

@@ -32,16 +32,15 @@ void BM_ReadAProfileWithA100MbDeviceValue(benchmark::State& state) {
     for (std::size_t written = 0; written < kValueBytes; written += piece.size()) out << piece;
     out << "\n";
   }
-  ::setenv("QUIRA_WININI", profile.c_str(), 1);
+  const platform::Profile named = platform::Profile::Named(profile);
   const long before = PeakRssKb();
   for (auto _ : state) {
-    platform::ProfileString read = platform::ReadProfileString("windows", "device");
+    platform::ProfileString read = named.Read("windows", "device");
     benchmark::DoNotOptimize(read);
   }
   // The growth of the process's peak memory while the profile was read, in megabytes.
   state.counters["peak_growth_mb"] = static_cast<double>(PeakRssKb() - before) / 1024;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kValueBytes));
-  ::unsetenv("QUIRA_WININI");
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ReadAProfileWithA100MbDeviceValue)->Unit(benchmark::kMillisecond);

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   clock.start();
   QApplication app(argc, argv);
   quira::platform::MessageRecorder messages;
-  quira::platform::SystemPlatform system;
+  quira::platform::SystemPlatform system(quira::platform::Profile::FromEnvironment());
   quira::platform::Platform& platform = system.platform();
   platform.set_presenter(&messages);
   const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUIRA_SAMPLE_TEXT);

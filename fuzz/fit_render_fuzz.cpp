@@ -42,6 +42,7 @@ class PagesDC final : public platform::NullDC {
     originY_ = y;
     fresh_ = true;
   }
+  void SetFont(const platform::LogFont& newFont) override { font = newFont; }
   std::uint16_t SetTextAlign(std::uint16_t align) override {
     const std::uint16_t previous = align_;
     align_ = align;
@@ -70,6 +71,7 @@ class PagesDC final : public platform::NullDC {
   int page = 0;
   int titles = 0;
   std::vector<DrawnLine> lines;
+  platform::LogFont font = platform::kSystemFont;
 
  private:
   int originX_ = 0;
@@ -107,7 +109,6 @@ void CheckPrinting(Session& session, const FitRow& row) {
   TextRenderer& renderer = session.renderer();
   PrintInputs inputs = session.JobInputs();
   inputs.row = row;
-  const int liveObjects = platform::LiveObjectCount();
   renderer.BeginJob(dc, inputs);
   while (renderer.HasMoreLines()) {
     QUIRA_CHECK(dc.page < row.pages, "a job prints no more pages than its candidate");
@@ -115,7 +116,7 @@ void CheckPrinting(Session& session, const FitRow& row) {
   }
   const int printed = renderer.pagesPrinted();
   renderer.EndJob();
-  QUIRA_CHECK(platform::LiveObjectCount() == liveObjects, "the job deletes its fonts");
+  QUIRA_CHECK(dc.font == platform::kSystemFont, "the job leaves none of its fonts selected");
 
   const int count = document->LineCount();
   const int perPage = row.linesPerColumn * settings.columns;

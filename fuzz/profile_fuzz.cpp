@@ -142,13 +142,12 @@ std::vector<std::pair<std::string, std::string>> Questions(std::string_view text
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static fuzz::MemoryFile& file = *new fuzz::MemoryFile;
-  static const bool named = ::setenv("QUIRA_WININI", file.path().c_str(), 1) == 0;
-  QUIRA_CHECK(named, "the profile is named");
+  static const platform::Profile& profile = *new platform::Profile(platform::Profile::Named(file.path()));
   const std::string text = Expand(data, size);
   file.Hold(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   const KeptLines lines = KeepLines(text);
   for (const auto& [section, key] : Questions(text)) {
-    const platform::ProfileString read = platform::ReadProfileString(section, key);
+    const platform::ProfileString read = profile.Read(section, key);
     const ModelAnswer model = Model(lines, section, key);
     if (model.tooLong) {
       QUIRA_CHECK(
@@ -158,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     QUIRA_CHECK(read.failure.empty(), "a readable profile reads");
     QUIRA_CHECK(read.value == model.value, "the value is the rules' value");
-    QUIRA_CHECK(platform::GetProfileString(section, key, "\x01") == model.value.value_or("\x01"),
-                "GetProfileString gives the value or the fallback");
+    QUIRA_CHECK(profile.Get(section, key, "\x01") == model.value.value_or("\x01"),
+                "Get gives the value or the fallback");
   }
   return 0;
 }

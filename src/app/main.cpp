@@ -16,8 +16,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::optional<quira::Options> options = quira::ParseCommandLine(args, std::cerr);
   if (!options) return 2;
-  // The desktop's services, for whichever face runs; they start nothing until used.
-  quira::platform::SystemPlatform system;
+  // The desktop's services, for whichever face runs; they start nothing until used. The environment
+  // names the profile once, here: everything below reads it through the platform.
+  quira::platform::SystemPlatform system(quira::platform::Profile::FromEnvironment());
   if (options->mode == quira::Mode::Window) {
     // Qt sees only the program's name: the options are the program's own.
     int qtArgc = 1;

@@ -19,14 +19,6 @@ Session::Session(platform::Platform& platform, PrinterInfo::EntrySource printerE
   bodyFont_ = std::make_unique<FontSpec>(platform_, platform::VARIABLE_PITCH | platform::FF_SWISS, kBodyFace);
 }
 
-Session::~Session() {
-  printer_.reset();
-  documents.Close();
-  titleFont_.reset();
-  bodyFont_.reset();
-  renderer_.reset();
-}
-
 std::int16_t Session::Load(const std::string& path) {
   return LoadFile(path.c_str(), *renderer_, documents, platform_.presenter());
 }
@@ -140,7 +132,7 @@ std::unique_ptr<Session> MakeSession(platform::Platform& platform, const Options
 }
 
 bool PasteOver(Session& session, std::time_t now) {
-  // Text is the one format read: the OEM text that old clipboards also had has no counterpart here.
+  // Only text is pasted: the document is lines of text, and any other format would have to be guessed at.
   platform::Clipboard* clipboard = session.platform().clipboard;
   if (clipboard == nullptr || !clipboard->HasText()) return false;
   const std::optional<std::string> block = clipboard->TakeText();

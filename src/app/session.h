@@ -34,8 +34,6 @@ class Session {
   // origin says where printerEntry comes from, for the report of a broken one; empty means the profile,
   // and so does no printerEntry.
   explicit Session(platform::Platform& platform, PrinterInfo::EntrySource printerEntry = {}, std::string origin = {});
-  // Lets go of the printer, the document, the faces and the renderer, in that order.
-  ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 

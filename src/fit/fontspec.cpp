@@ -15,7 +15,6 @@ FontSpec::FontSpec(const platform::Platform& platform, std::uint8_t pitchAndFami
   std::strncpy(logFont.lfFaceName, faceName, sizeof logFont.lfFaceName - 1);
   logFont.lfFaceName[sizeof logFont.lfFaceName - 1] = '\0';
   Measure();
-  hFont = 0;
 }
 
 void FontSpec::Measure() {

@@ -27,8 +27,6 @@ class FontSpec {
 
   std::int16_t height100 = 0;
   std::int16_t width100 = 0;
-  // The print font of a running job.
-  platform::GdiHandle hFont = 0;
   platform::LogFont logFont;
 
  private:

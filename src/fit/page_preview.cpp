@@ -5,9 +5,8 @@
 namespace quira {
 namespace {
 
-constexpr platform::Rgb kFrameColor{0, 0, 255};
-constexpr platform::Rgb kSeparatorColor{255, 0, 0};
-constexpr int kPenWidth = 2;
+constexpr platform::Pen kFramePen{.width = 2, .color = {0, 0, 255}};
+constexpr platform::Pen kSeparatorPen{.width = 2, .color = {255, 0, 0}};
 // The separators stop this far above the frame's bottom edge.
 constexpr int kSeparatorGap = 2;
 
@@ -23,8 +22,8 @@ struct Frame {
 };
 
 // The origin is the centring offset alone, not added to the box's corner, and in the direction that is
-// not scaled the rectangle reaches the box's far coordinate rather than its extent: that is where the
-// panel has always drawn its preview, and the rest of the panel is laid out around it.
+// not scaled the rectangle reaches the box's far coordinate rather than its extent: the rest of the panel
+// is laid out around the preview placed so.
 Frame PlaceFrame(int left, int top, int right, int bottom, std::int16_t horzRes, std::int16_t vertRes) {
   const int w = right - left;
   const int h = bottom - top;
@@ -55,7 +54,7 @@ void DrawSeparators(platform::DeviceContext& dc, const Frame& frame, int top, st
 
 void RestoreContext(platform::DeviceContext& dc) {
   dc.SetViewportOrg(0, 0);
-  dc.SelectObject(platform::GetStockObject(platform::StockObject::BlackPen));
+  dc.SetPen(platform::kBlackPen);
 }
 
 }  // namespace
@@ -68,19 +67,15 @@ void DrawPagePreview(platform::DeviceContext& dc, std::int16_t left, std::int16_
     RestoreContext(dc);
     return;
   }
-  const platform::GdiHandle framePen = platform::CreatePen(platform::PenStyle::Solid, kPenWidth, kFrameColor);
-  const platform::GdiHandle separatorPen = platform::CreatePen(platform::PenStyle::Solid, kPenWidth, kSeparatorColor);
   const Frame frame = PlaceFrame(left, top, right, bottom, metrics.horzRes, metrics.vertRes);
   dc.SetViewportOrg(frame.origin.x, frame.origin.y);
-  dc.SelectObject(framePen);
+  dc.SetPen(kFramePen);
   dc.Rectangle(0, 0, frame.farCorner.x, frame.farCorner.y);
   if (settings.columns >= 2) {
-    dc.SelectObject(separatorPen);
+    dc.SetPen(kSeparatorPen);
     DrawSeparators(dc, frame, top, settings.columns);
   }
   RestoreContext(dc);
-  platform::DeleteObject(framePen);
-  platform::DeleteObject(separatorPen);
 }
 
 }  // namespace quira

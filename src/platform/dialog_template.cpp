@@ -12,7 +12,6 @@ constexpr ControlKind kDefaultButton = ControlKind::DefaultButton;
 constexpr ControlKind kGroupBox = ControlKind::GroupBox;
 constexpr ControlKind kCheckBox = ControlKind::CheckBox;
 constexpr ControlKind kEdit = ControlKind::Edit;
-constexpr ControlKind kListBox = ControlKind::ListBox;
 constexpr ControlKind kComboBox = ControlKind::ComboBox;
 
 const std::vector<DialogTemplate>& Templates() {

@@ -1,13 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 // Drawing objects and device contexts, as the logic draws on a window, a page or a recorder.
 namespace quira::platform {
-
-// A font or a pen. 0 is no object.
-using GdiHandle = std::uint32_t;
 
 // A font description. A positive height is the character-cell height (ascent plus descent), a negative
 // one the em size, 0 the default size; a width of 0 keeps the face's proportions. Lengths are in the
@@ -28,6 +25,16 @@ struct LogFont {
   std::uint8_t lfPitchAndFamily = 0;
   char lfFaceName[32] = {};
 };
+
+// A face name takes at most this many bytes of lfFaceName: the field's last byte is never part of it.
+inline constexpr std::size_t kFaceNameLength = sizeof(LogFont::lfFaceName) - 1;
+
+// Fonts are alike when every field is and so are their face names: what follows a name's NUL in the field
+// names nothing.
+bool operator==(const LogFont& a, const LogFont& b);
+
+// The font of a new context: the system's default face at its default size.
+inline constexpr LogFont kSystemFont{};
 
 inline constexpr std::int16_t FW_NORMAL = 400;
 inline constexpr std::int16_t FW_BOLD = 700;
@@ -62,20 +69,8 @@ struct Pen {
   bool operator==(const Pen&) const = default;
 };
 
-enum class StockObject { SystemFont, BlackPen };
-
-GdiHandle CreateFontIndirect(const LogFont& font);
-GdiHandle CreatePen(PenStyle style, int width, Rgb color);
-// Stock objects are never deleted; DeleteObject on one does nothing.
-GdiHandle GetStockObject(StockObject object);
-bool DeleteObject(GdiHandle handle);
-
-// What a handle stands for: null when it is no font (or no pen), or was deleted.
-const LogFont* FontOf(GdiHandle handle);
-const Pen* PenOf(GdiHandle handle);
-bool IsStockObject(GdiHandle handle);
-// Fonts and pens that were created and not yet deleted; tests use it to prove that nothing leaked.
-int LiveObjectCount();
+// The pen of a new context: solid, one unit wide, black.
+inline constexpr Pen kBlackPen{};
 
 // Text alignment flags.
 inline constexpr std::uint16_t TA_LEFT = 0;
@@ -98,17 +93,17 @@ class InfoContext {
 };
 
 // A surface to draw on, in its own device units: origin at the top left of the drawable area, y down.
-// A new context has its viewport origin at (0, 0), alignment TA_LEFT | TA_TOP, the stock system font and
-// the stock black pen selected.
+// A new context has its viewport origin at (0, 0), alignment TA_LEFT | TA_TOP, kSystemFont and kBlackPen.
 class DeviceContext : public InfoContext {
  public:
   // Later drawing at (x, y) lands at (x + origin x, y + origin y).
   virtual void SetViewportOrg(int x, int y) = 0;
   // Returns the alignment that was set before.
   virtual std::uint16_t SetTextAlign(std::uint16_t align) = 0;
-  // Selects a font or a pen and returns the one of that kind that was selected before; 0 (and a handle
-  // that is no live object) selects nothing.
-  virtual GdiHandle SelectObject(GdiHandle object) = 0;
+  // The font that text is drawn and measured in from now on.
+  virtual void SetFont(const LogFont& font) = 0;
+  // The pen that lines and frames are drawn with from now on.
+  virtual void SetPen(const Pen& pen) = 0;
   // Draws length bytes of text (UTF-8 when valid, else Windows-1252) at (x, y) with the selected font:
   // with TA_LEFT | TA_TOP its cell's top left corner lies at (x, y); TA_RIGHT ends the text at x, TA_BOTTOM
   // puts its cell's bottom edge on y.
@@ -131,7 +126,8 @@ class NullDC : public DeviceContext {
   int GetDeviceCaps(DeviceCap) override { return 0; }
   void SetViewportOrg(int, int) override {}
   std::uint16_t SetTextAlign(std::uint16_t) override { return 0; }
-  GdiHandle SelectObject(GdiHandle) override { return 0; }
+  void SetFont(const LogFont&) override {}
+  void SetPen(const Pen&) override {}
   void TextOut(int, int, const char*, int) override {}
   void MoveTo(int, int) override {}
   void LineTo(int, int) override {}

@@ -22,7 +22,7 @@ Driver* Platform::FindDriver(std::string_view name) const {
 }
 
 ProfileString Platform::ReadProfile(std::string_view section, std::string_view key) const {
-  ProfileString result = ReadProfileString(section, key);
+  ProfileString result = profile != nullptr ? profile->Read(section, key) : ProfileString();
   if (result.value || !result.failure.empty()) return result;
   if (EqualsIgnoringCase(section, "windows") && EqualsIgnoringCase(key, "device") && defaultDevice) {
     result.value = defaultDevice();

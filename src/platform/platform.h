@@ -19,7 +19,8 @@ namespace quira::platform {
 // clipboard, where messages go, the dialogs of the desktop and the profile. Whoever starts a face of the
 // program (main, a benchmark, a test) makes one, points it at services that outlive it, and hands it down;
 // nothing else holds a service. A service left null is absent: without fonts every measure is zero,
-// without a clipboard there is never text to paste, and without a chooser or a setup dialog none is shown.
+// without a clipboard there is never text to paste, without a chooser or a setup dialog none is shown,
+// and without a profile there are no entries.
 class Platform {
  public:
   Platform() = default;
@@ -35,6 +36,7 @@ class Platform {
   FontChooser* fontChooser = nullptr;
   Clipboard* clipboard = nullptr;
   DriverSetupDialog* setupDialog = nullptr;
+  const Profile* profile = nullptr;
   // Answers the default device entry when the profile has none.
   DefaultDeviceProvider defaultDevice;
 
@@ -54,9 +56,13 @@ class Platform {
     return platform::Report(presenter(), failure, detail);
   }
 
-  // The profile's value of key in section, as ReadProfileString reads it; the device entry of [windows],
+  // The profile's value of key in section, as Profile::Read reads it; the device entry of [windows],
   // when the profile lacks it, from the default-device provider.
   [[nodiscard]] ProfileString ReadProfile(std::string_view section, std::string_view key) const;
+  // The profile's file, for messages that name it; empty when there is none.
+  [[nodiscard]] std::string_view ProfilePath() const {
+    return profile != nullptr ? std::string_view(profile->path()) : std::string_view();
+  }
 
  private:
   MessagePresenter* presenter_ = nullptr;

@@ -124,21 +124,15 @@ class LineReader {
   int error_ = 0;
 };
 
-// $QUIRA_WININI, when it names a profile.
-const char* NamedProfile() {
-  const char* named = std::getenv("QUIRA_WININI");
-  return named != nullptr && *named != '\0' ? named : nullptr;
-}
-
 // The profile file, open for reading, or why it is not.
 class ProfileFile {
  public:
   // An empty path (no folder to look in) opens nothing: no profile, as when nobody has written one.
-  explicit ProfileFile(const std::string& path) : path_(path), file_(path_.c_str()) {
-    if (path.empty() || file_.open()) return;
+  explicit ProfileFile(const Profile& profile) : path_(profile.path()), file_(path_.c_str()) {
+    if (path_.empty() || file_.open()) return;
     // A default profile that nobody has written only holds no entries; one that was named must be there.
     const int error = file_.openError();
-    if (NamedProfile() != nullptr || (error != ENOENT && error != ENOTDIR)) Fail(file_.whyNotOpen());
+    if (profile.named() || (error != ENOENT && error != ENOTDIR)) Fail(file_.whyNotOpen());
   }
 
   bool open() const { return file_.open() && failure_.empty(); }
@@ -153,9 +147,9 @@ class ProfileFile {
 };
 
 // The value of the first key of that name in the first section of that name, if any.
-ProfileString Lookup(std::string_view section, std::string_view key) {
+ProfileString Lookup(const Profile& profile, std::string_view section, std::string_view key) {
   ProfileString result;
-  ProfileFile file(ProfilePath());
+  ProfileFile file(profile);
   if (!file.open()) {
     result.failure = file.failure();
     return result;
@@ -201,18 +195,27 @@ ProfileString Lookup(std::string_view section, std::string_view key) {
 
 }  // namespace
 
-std::string ProfilePath() {
-  if (const char* named = NamedProfile()) return named;
+Profile Profile::FromEnvironment() {
+  const char* named = std::getenv("QUIRA_WININI");
+  if (named != nullptr && *named != '\0') return Named(named);
   const std::optional<std::string> config = ConfigFolder();
-  return config ? *config + "/quira10/win.ini" : std::string();
+  return config ? Default(*config + "/quira10/win.ini") : Profile();
 }
 
-ProfileString ReadProfileString(std::string_view section, std::string_view key) {
-  return Lookup(section, key);
+Profile Profile::Named(std::string path) {
+  return Profile(std::move(path), true);
 }
 
-std::string GetProfileString(std::string_view section, std::string_view key, std::string_view fallback) {
-  ProfileString result = ReadProfileString(section, key);
+Profile Profile::Default(std::string path) {
+  return Profile(std::move(path), false);
+}
+
+ProfileString Profile::Read(std::string_view section, std::string_view key) const {
+  return Lookup(*this, section, key);
+}
+
+std::string Profile::Get(std::string_view section, std::string_view key, std::string_view fallback) const {
+  ProfileString result = Read(section, key);
   return result.value ? std::move(*result.value) : std::string(fallback);
 }
 

@@ -182,8 +182,8 @@ std::string BatchPosition(int number, int count) {
 }
 
 std::string BatchJobName(std::string_view documentName, int number, int count) {
-  // The name is kept whole, not cut to the 48 bytes that served names of 8.3 characters: Linux file
-  // names run far longer, and the dialog and the queue must tell the files of a batch apart.
+  // The name is kept whole, however long: Linux file names run long, and the dialog and the queue must
+  // tell the files of a batch apart.
   std::string name(documentName);
   name += BatchPosition(number, count);
   return name;

@@ -58,7 +58,8 @@ std::int16_t PrinterInfo::ReadProfile() {
                     driver->size() <= kMaxDriverName && port && port->size() <= kMaxPortName;
   if (entry.size() <= kMaxDeviceString) deviceString = entry;
   if (!device || !driver || !port || !fits || more) {
-    const std::string where = origin_.empty() ? "device= of [windows] in " + platform::ProfilePath() : origin_;
+    const std::string where =
+        origin_.empty() ? "device= of [windows] in " + std::string(platform_->ProfilePath()) : origin_;
     std::string why;
     if (entry.empty()) {
       why = " is missing or empty";

@@ -25,11 +25,11 @@ std::int16_t TextRenderer::ExpandLine(char* out, const char* in, std::int16_t) {
 }
 
 void TextRenderer::BeginJob(platform::DeviceContext& dc, const PrintInputs& inputs) {
-  // A job left unended gives its fonts back; its device context may be gone, so it is not touched.
+  // A job left unended is let go; its device context may be gone, so it is not touched.
   ReleaseJob();
   hdc_ = &dc;
   curAlign_ = 0;
-  curFont_ = 0;
+  curFont_.reset();
   document_ = inputs.document;
   row_ = inputs.row;
   settings_ = inputs.settings;
@@ -44,12 +44,11 @@ void TextRenderer::BeginJob(platform::DeviceContext& dc, const PrintInputs& inpu
   titleFont_ = MakePrintFont(inputs.titleFont, std::min(settings_.titleHeight, settings_.topMargin));
 }
 
-platform::GdiHandle TextRenderer::MakePrintFont(FontSpec* face, std::int16_t height) {
-  if (face == nullptr) return 0;
+std::optional<platform::LogFont> TextRenderer::MakePrintFont(FontSpec* face, std::int16_t height) {
+  if (face == nullptr) return std::nullopt;
   face->logFont.lfHeight = height;
   face->logFont.lfWidth = 0;
-  face->hFont = platform::CreateFontIndirect(face->logFont);
-  return face->hFont;
+  return face->logFont;
 }
 
 bool TextRenderer::HasMoreLines() const {
@@ -85,15 +84,15 @@ void TextRenderer::PrintTitle(std::int16_t page) {
   hdc_->TextOut(horzRes_, settings_.topMargin, text.data(), static_cast<int>(text.size()));
 }
 
-void TextRenderer::SetAlignAndFont(std::uint16_t align, platform::GdiHandle font) {
+void TextRenderer::SetAlignAndFont(std::uint16_t align, const std::optional<platform::LogFont>& font) {
   // The device context keeps both across pages, so only a change costs a call.
   if (align != curAlign_) {
     curAlign_ = align;
     hdc_->SetTextAlign(align);
   }
-  if (font != curFont_) {
+  if (font && font != curFont_) {
     curFont_ = font;
-    hdc_->SelectObject(font);
+    hdc_->SetFont(*font);
   }
 }
 
@@ -117,16 +116,13 @@ void TextRenderer::DrawLine(const char* text, std::int16_t length) {
 
 void TextRenderer::EndJob() {
   if (hdc_ == nullptr) return;
-  hdc_->SelectObject(platform::GetStockObject(platform::StockObject::SystemFont));
+  hdc_->SetFont(platform::kSystemFont);
   ReleaseJob();
 }
 
 void TextRenderer::ReleaseJob() {
-  // The job's own copies of the handles: the fields of the two FontSpecs are the window's to change.
-  platform::DeleteObject(bodyFont_);
-  platform::DeleteObject(titleFont_);
-  bodyFont_ = 0;
-  titleFont_ = 0;
+  bodyFont_.reset();
+  titleFont_.reset();
   document_.reset();
   hdc_ = nullptr;
   lastLine_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "fit/fit_table.h"
 #include "fit/layout_settings.h"
@@ -14,7 +15,7 @@ namespace quira {
 class FontSpec;
 
 // What a job prints: the document, the row that lays it out, the settings and the page, and the two
-// faces whose print fonts it makes (their logFont heights and hFont are the job's to write).
+// faces whose print fonts it makes (their logFont heights are the job's to write).
 struct PrintInputs {
   std::shared_ptr<const LineStore> document;
   // The selected row; one of no pages when the table has not been computed.
@@ -44,7 +45,8 @@ class TextRenderer final : public LineFilter {
   bool HasMoreLines() const;
   // Draws the title of page (counted from 1) and the lines that the page takes.
   void PrintPage(std::int16_t page);
-  // Selects the stock font, deletes the print fonts and lets the document go.
+  // Leaves the context with the font of a new one, so that nothing drawn after the job takes a print
+  // font, and lets the document go.
   void EndJob();
   // The pages that the running job prints, as its title counts them.
   std::int16_t pagesPrinted() const { return pagesPrinted_; }
@@ -59,12 +61,13 @@ class TextRenderer final : public LineFilter {
   void ReleaseJob();
   void PrintTitle(std::int16_t page);
   void PrintColumn(int column);
-  void SetAlignAndFont(std::uint16_t align, platform::GdiHandle font);
-  static platform::GdiHandle MakePrintFont(FontSpec* face, std::int16_t height);
+  void SetAlignAndFont(std::uint16_t align, const std::optional<platform::LogFont>& font);
+  static std::optional<platform::LogFont> MakePrintFont(FontSpec* face, std::int16_t height);
 
   const LayoutSettings* loadSettings_;
   std::uint16_t curAlign_ = 0;
-  platform::GdiHandle curFont_ = 0;
+  // What the context was last given: nothing yet at a job's start.
+  std::optional<platform::LogFont> curFont_;
   std::uint16_t lastLine_ = 0;
   std::uint16_t nextLine_ = 1;
   platform::DeviceContext* hdc_ = nullptr;
@@ -75,8 +78,9 @@ class TextRenderer final : public LineFilter {
   LayoutSettings settings_;
   std::int16_t horzRes_ = 0;
   std::int16_t columnWidth_ = 0;
-  platform::GdiHandle bodyFont_ = 0;
-  platform::GdiHandle titleFont_ = 0;
+  // None for a face that the inputs lack.
+  std::optional<platform::LogFont> bodyFont_;
+  std::optional<platform::LogFont> titleFont_;
 };
 
 }  // namespace quira

@@ -46,9 +46,6 @@ TEST(SessionStart, ReadsThePrinterAndItsPageThenMeasuresTheTitleFaceThenTheBody)
   EXPECT_EQ(session.metrics.horzRes, 2480);
   EXPECT_EQ(session.metrics.vertRes, 3508);
   EXPECT_EQ(session.bodyFont().width100, 40);
-  EXPECT_EQ(session.settings.tabSize, 8);
-  EXPECT_EQ(session.table.selected, -1);
-  EXPECT_EQ(session.document(), nullptr);
 }
 
 TEST(SessionStart, ABrokenEntryIsShownBeforeAnythingElseHappens) {

@@ -37,7 +37,6 @@ TEST_F(FontSpecTest, TheBodyFontIsArialAtACellOf100) {
   EXPECT_EQ(body.logFont.lfQuality, 2);
   EXPECT_EQ(body.logFont.lfHeight, 100);
   EXPECT_EQ(body.logFont.lfWidth, 0);
-  EXPECT_EQ(body.hFont, 0u);
   // Arial's own measure at a cell of 100, which Liberation Sans shares.
   EXPECT_EQ(body.height100, 100);
   EXPECT_EQ(body.width100, 40);

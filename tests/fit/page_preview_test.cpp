@@ -15,9 +15,9 @@ namespace {
 using Calls = std::vector<std::string>;
 using testing::RecordingDC;
 
-constexpr const char* kFramePen = "SelectObject(pen 2 #0000ff)";
-constexpr const char* kSeparatorPen = "SelectObject(pen 2 #ff0000)";
-constexpr const char* kRestore[] = {"SetViewportOrg(0,0)", "SelectObject(stock pen)"};
+constexpr const char* kFramePen = "SetPen(pen 2 #0000ff)";
+constexpr const char* kSeparatorPen = "SetPen(pen 2 #ff0000)";
+constexpr const char* kRestore[] = {"SetViewportOrg(0,0)", "SetPen(black pen)"};
 
 Calls Drawing(Calls drawn) {
   drawn.insert(drawn.end(), std::begin(kRestore), std::end(kRestore));
@@ -46,14 +46,12 @@ class PagePreviewTest : public ::testing::TestWithParam<PreviewCase> {
     metrics.horzRes = c.horzRes;
     metrics.vertRes = c.vertRes;
     settings.columns = c.columns;
-    liveBefore = platform::LiveObjectCount();
     DrawPagePreview(dc, 2, 2, c.right, c.bottom, metrics, settings);
   }
 
   PageMetrics metrics;
   LayoutSettings settings;
   RecordingDC dc;
-  int liveBefore = 0;
 };
 
 TEST_P(PagePreviewTest, DrawsTheFrameAndSeparators) {
@@ -63,8 +61,7 @@ TEST_P(PagePreviewTest, DrawsTheFrameAndSeparators) {
 TEST_P(PagePreviewTest, LeavesTheContextAsItFoundIt) {
   EXPECT_EQ(dc.originX, 0);
   EXPECT_EQ(dc.originY, 0);
-  EXPECT_EQ(dc.pen, platform::GetStockObject(platform::StockObject::BlackPen));
-  EXPECT_EQ(platform::LiveObjectCount(), liveBefore);
+  EXPECT_EQ(dc.pen, platform::kBlackPen);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,6 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <optional>
@@ -18,15 +17,15 @@ namespace {
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("QUIRA_WININI", dir.PathOf("win.ini").c_str(), 1);
+    platform.profile = &profile;
     platform.defaultDevice = [this]() -> std::optional<std::string> { return defaultDevice; };
   }
-  void TearDown() override { ::unsetenv("QUIRA_WININI"); }
-  Platform platform;
   void Write(const std::string& text) { dir.Write("win.ini", text); }
   std::string Device() { return platform.ReadProfile("windows", "device").value.value_or("fallback"); }
 
   testing::TempDir dir;
+  const Profile profile = Profile::Named(dir.PathOf("win.ini"));
+  Platform platform;
   std::optional<std::string> defaultDevice = "lab,CUPS,lab";
 };
 
@@ -174,7 +173,9 @@ TEST(DefaultProfile, WhenMissingHoldsNoEntriesAndWhenUnreadableFails) {
   testing::ScopedEnv env;
   env.Unset("QUIRA_WININI");
   env.Set("XDG_CONFIG_HOME", config.path());
+  const Profile profile = Profile::FromEnvironment();
   Platform platform;
+  platform.profile = &profile;
   platform.defaultDevice = []() -> std::optional<std::string> { return "lab,CUPS,lab"; };
   const ProfileString missing = platform.ReadProfile("windows", "device");
   EXPECT_EQ(missing.value, "lab,CUPS,lab");
@@ -187,18 +188,81 @@ TEST(DefaultProfile, WhenMissingHoldsNoEntriesAndWhenUnreadableFails) {
   EXPECT_EQ(folder.failure, config.PathOf("quira10/win.ini") + ": a folder, not a file");
 }
 
-TEST(ProfilePath, FollowsTheEnvironment) {
-  ::setenv("QUIRA_WININI", "/etc/custom.ini", 1);
-  EXPECT_EQ(ProfilePath(), "/etc/custom.ini");
-  ::unsetenv("QUIRA_WININI");
-  ::setenv("XDG_CONFIG_HOME", "/home/ann/.cfg", 1);
-  EXPECT_EQ(ProfilePath(), "/home/ann/.cfg/quira10/win.ini");
-  ::setenv("XDG_CONFIG_HOME", "", 1);
-  ::setenv("HOME", "/home/ann", 1);
-  EXPECT_EQ(ProfilePath(), "/home/ann/.config/quira10/win.ini");
-  ::unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(ProfilePath(), "/home/ann/.config/quira10/win.ini");
+// Whether the file was named decides what its absence means; a missing folder above it counts as missing.
+TEST(ProfileAbsence, FailsOnlyForANamedFile) {
+  testing::TempDir dir;
+  for (const std::string& path : {dir.PathOf("win.ini"), dir.PathOf("none/win.ini")}) {
+    EXPECT_EQ(Profile::Named(path).Read("windows", "device").failure, path + ": No such file or directory") << path;
+    const ProfileString unnamed = Profile::Default(path).Read("windows", "device");
+    EXPECT_EQ(unnamed.failure, "") << path;
+    EXPECT_EQ(unnamed.value, std::nullopt) << path;
+  }
 }
+
+// A platform without a profile, as one without any file to look in, holds no entries of its own.
+TEST(NoProfile, HoldsNoEntriesAndLetsTheDefaultDeviceAnswer) {
+  Platform platform;
+  platform.defaultDevice = []() -> std::optional<std::string> { return "lab,CUPS,lab"; };
+  EXPECT_EQ(platform.ProfilePath(), "");
+  EXPECT_EQ(platform.ReadProfile("windows", "device").value, "lab,CUPS,lab");
+  EXPECT_EQ(platform.ReadProfile("windows", "load").value, std::nullopt);
+  EXPECT_EQ(Profile().Get("windows", "device", "fallback"), "fallback");
+  EXPECT_EQ(Profile().Read("windows", "device").failure, "");
+}
+
+TEST(ProfileGet, GivesTheValueOrTheFallback) {
+  testing::TempDir dir;
+  const Profile profile = Profile::Named(dir.Write("win.ini", "[windows]\ndevice=a,PDF,/tmp\nload=\n"));
+  EXPECT_EQ(profile.Get("windows", "device", "fallback"), "a,PDF,/tmp");
+  EXPECT_EQ(profile.Get("windows", "load", "fallback"), "");
+  EXPECT_EQ(profile.Get("windows", "run", "fallback"), "fallback");
+  EXPECT_EQ(Profile::Named(dir.PathOf("gone.ini")).Get("windows", "device", "fallback"), "fallback");
+}
+
+struct EnvironmentCase {
+  const char* name;
+  std::optional<std::string> wininini;  // none for unset
+  std::optional<std::string> configHome;
+  std::string path;
+  bool named;
+};
+
+void PrintTo(const EnvironmentCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class EnvironmentTest : public ::testing::TestWithParam<EnvironmentCase> {};
+
+// The environment is read once, when the profile is made: a later change of it names no other file.
+TEST_P(EnvironmentTest, NamesTheProfile) {
+  const EnvironmentCase& c = GetParam();
+  testing::ScopedEnv env;
+  env.Set("HOME", "/home/ann");
+  if (c.wininini) {
+    env.Set("QUIRA_WININI", *c.wininini);
+  } else {
+    env.Unset("QUIRA_WININI");
+  }
+  if (c.configHome) {
+    env.Set("XDG_CONFIG_HOME", *c.configHome);
+  } else {
+    env.Unset("XDG_CONFIG_HOME");
+  }
+  const Profile profile = Profile::FromEnvironment();
+  EXPECT_EQ(profile.path(), c.path);
+  EXPECT_EQ(profile.named(), c.named);
+  env.Set("QUIRA_WININI", "/elsewhere.ini");
+  EXPECT_EQ(profile.path(), c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, EnvironmentTest,
+    ::testing::Values(EnvironmentCase{"Named", "/etc/custom.ini", "/home/ann/.cfg", "/etc/custom.ini", true},
+                      EnvironmentCase{"ConfigHome", std::nullopt, "/home/ann/.cfg", "/home/ann/.cfg/quira10/win.ini",
+                                      false},
+                      EnvironmentCase{"EmptyNameAndConfigHome", "", "", "/home/ann/.config/quira10/win.ini", false},
+                      EnvironmentCase{"Home", std::nullopt, std::nullopt, "/home/ann/.config/quira10/win.ini", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quira::platform

@@ -22,7 +22,7 @@ class InstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // A profile without a device entry, and no destination chosen by the environment.
-    env_.Set("QUIRA_WININI", dir_.Write("win.ini", "[windows]\nload=\n"));
+    dir_.Write("win.ini", "[windows]\nload=\n");
     env_.Unset("LPDEST");
     env_.Unset("PRINTER");
   }
@@ -34,7 +34,7 @@ class InstallTest : public ::testing::Test {
 
   testing::TempDir dir_;
   testing::ScopedEnv env_;
-  SystemPlatform system_;
+  SystemPlatform system_{Profile::Named(dir_.PathOf("win.ini"))};
 };
 
 TEST_F(InstallTest, HoldsTheFontsTheClipboardAndBothDrivers) {
@@ -93,7 +93,7 @@ TEST(CupsPortName, WritesTheCommasThatTheEntryWouldSplitAt) {
 
 // Each platform owns its drivers: what one run keeps of a printer is nothing of another's.
 TEST_F(InstallTest, EachPlatformKeepsItsOwnPrinterSettings) {
-  SystemPlatform other;
+  SystemPlatform other{Profile()};
   Driver* pdf = FindDriver("PDF");
   Driver* otherPdf = other.platform().FindDriver("PDF");
   ASSERT_NE(pdf, nullptr);
@@ -108,8 +108,19 @@ TEST_F(InstallTest, EachPlatformKeepsItsOwnPrinterSettings) {
 }
 
 TEST_F(InstallTest, AnEntryInTheProfileStillWins) {
-  env_.Set("QUIRA_WININI", dir_.Write("win.ini", "[windows]\ndevice=Mine,PDF,/tmp\n"));
+  dir_.Write("win.ini", "[windows]\ndevice=Mine,PDF,/tmp\n");
   EXPECT_EQ(DeviceEntry(), "Mine,PDF,/tmp");
+}
+
+// The platform's profile is the one that it was made with, for the device entry and for the PDF
+// printer's own section alike, whatever the environment names.
+TEST_F(InstallTest, ThePdfPrinterReadsItsSectionFromThePlatformsProfile) {
+  dir_.Write("win.ini", "[windows]\ndevice=Mine,PDF,/tmp\n[Mine,/tmp]\norientation=landscape\n");
+  env_.Set("QUIRA_WININI", dir_.Write("other.ini", "[windows]\ndevice=Other,PDF,/tmp\n"));
+  EXPECT_EQ(platform().ProfilePath(), dir_.PathOf("win.ini"));
+  EXPECT_EQ(DeviceEntry(), "Mine,PDF,/tmp");
+  EXPECT_EQ(FindDriver("PDF")->CurrentMode("Mine", "/tmp")->orientation, Orientation::Landscape);
+  EXPECT_EQ(FindDriver("PDF")->CurrentMode("Other", "/tmp")->orientation, Orientation::Portrait);
 }
 
 }  // namespace

@@ -31,13 +31,13 @@ double Points(int deviceUnits) {
   return deviceUnits * 72.0 / kDpi;
 }
 
-GdiHandle Arial(std::int16_t cellHeight) {
+LogFont Arial(std::int16_t cellHeight) {
   LogFont font;
   font.lfHeight = cellHeight;
   font.lfWeight = FW_NORMAL;
   font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
   std::strcpy(font.lfFaceName, "Arial");
-  return CreateFontIndirect(font);
+  return font;
 }
 
 // Draws on one A4 page without margins, so that device (x, y) is x * 72 / dpi points from the top left.
@@ -71,9 +71,9 @@ void Text(PainterDC& dc, int x, int y, const std::string& text) {
 }
 
 TEST(PainterDC, DrawsUtf8AndWindows1252AsTheTextTheyAre) {
-  const GdiHandle font = Arial(60);
+  const LogFont font = Arial(60);
   const std::vector<PdfWord> words = Draw([&](PainterDC& dc) {
-    dc.SelectObject(font);
+    dc.SetFont(font);
     Text(dc, 100, 100,
          "Gr\xC3\xBC\xC3\x9F"
          "e \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1");  // UTF-8
@@ -86,7 +86,6 @@ TEST(PainterDC, DrawsUtf8AndWindows1252AsTheTextTheyAre) {
   std::vector<std::string> texts;
   for (const PdfWord& word : words) texts.push_back(word.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"Grüße", "Ωμέγα", "café", "€5", "done", "✓"}));
-  DeleteObject(font);
 }
 
 struct AlignCase {
@@ -98,9 +97,9 @@ class PainterAlignTest : public ::testing::TestWithParam<AlignCase> {};
 
 TEST_P(PainterAlignTest, PlacesTheCellAsTheAlignmentSays) {
   const std::uint16_t align = GetParam().align;
-  const GdiHandle font = Arial(100);
+  const LogFont font = Arial(100);
   const std::vector<PdfWord> words = Draw([&](PainterDC& dc) {
-    dc.SelectObject(font);
+    dc.SetFont(font);
     dc.SetTextAlign(align);
     dc.SetViewportOrg(1000, 1000);
     Text(dc, 200, 0, "Hxg");
@@ -122,7 +121,6 @@ TEST_P(PainterAlignTest, PlacesTheCellAsTheAlignmentSays) {
   } else {
     EXPECT_NEAR(word.yMin, y, 1.0);
   }
-  DeleteObject(font);
 }
 
 INSTANTIATE_TEST_SUITE_P(Alignments, PainterAlignTest,
@@ -133,9 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Alignments, PainterAlignTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PainterDC, LinesDrawnOneCellApartDoNotOverlap) {
-  const GdiHandle font = Arial(42);
+  const LogFont font = Arial(42);
   const std::vector<PdfWord> words = Draw([&](PainterDC& dc) {
-    dc.SelectObject(font);
+    dc.SetFont(font);
     for (int row = 0; row < 3; ++row) {
       dc.SetViewportOrg(100, 100 + row * 42);
       Text(dc, 0, 0, "Hgjy");
@@ -145,7 +143,6 @@ TEST(PainterDC, LinesDrawnOneCellApartDoNotOverlap) {
   for (std::size_t i = 1; i < words.size(); ++i) {
     EXPECT_NEAR(words[i].yMin, words[i - 1].yMax, 0.3) << i;
   }
-  DeleteObject(font);
 }
 
 struct MeasuredCase {
@@ -159,19 +156,18 @@ class MeasuredTextTest : public ::testing::TestWithParam<MeasuredCase> {};
 // scaled to a cell of 250 device units, is the width that the device context gives the same text, whether
 // it is set glyph by glyph, shaped, taken from other faces or drawn as boxes for what no face has.
 TEST_P(MeasuredTextTest, IsTheWidthThatIsDrawn) {
-  LogFont face = *FontOf(Arial(100));
+  const LogFont face = Arial(100);
   QtFontSystem fonts;
   const std::unique_ptr<TextMeasure> measure = fonts.MeasureText(face);
   const std::string text = GetParam().text;
   const double advance100 = measure->Advance(text.data(), static_cast<int>(text.size()));
   EXPECT_GT(advance100, 0);
-  const GdiHandle handle = Arial(250);
+  const LogFont font = Arial(250);
   QImage image = WhiteImage();
   QPainter painter(&image);
   PainterDC dc(painter, kDpi, image.width(), image.height());
-  dc.SelectObject(handle);
+  dc.SetFont(font);
   EXPECT_NEAR(dc.GetTextExtent(text.data(), static_cast<int>(text.size())), advance100 * 2.5, 1.0);
-  DeleteObject(handle);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,13 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
 // A character that no face has is a box of its own advance, seen on the page, and the text after it
 // stays where the advance puts it.
 TEST(PainterDC, DrawsACharacterThatNoFaceHasAsABox) {
-  const GdiHandle handle = Arial(100);
+  const LogFont font = Arial(100);
   QImage image = WhiteImage();
   int boxEnd = 0;
   {
     QPainter painter(&image);
     PainterDC dc(painter, kDpi, image.width(), image.height());
-    dc.SelectObject(handle);
+    dc.SetFont(font);
     Text(dc, 20, 20, "\xEE\x80\x80");
     boxEnd = 20 + dc.GetTextExtent("\xEE\x80\x80", 3);
   }
@@ -224,7 +220,6 @@ TEST(PainterDC, DrawsACharacterThatNoFaceHasAsABox) {
   for (int y = 0; y < image.height(); ++y) {
     for (int x = boxEnd + 2; x < image.width(); ++x) ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
   }
-  DeleteObject(handle);
 }
 
 struct ShapedCase {
@@ -238,13 +233,13 @@ class ShapedTextTest : public ::testing::TestWithParam<ShapedCase> {};
 // exactly as the toolkit draws the whole string: the same glyphs in the same places and order. The toolkit
 // draws at whole pixels to the em, so the font is asked for by an em of whole pixels.
 TEST_P(ShapedTextTest, LooksAsTheToolkitDrawsIt) {
-  const GdiHandle handle = Arial(-100);
-  const QFont font = RealiseFont(*FontOf(handle), kDpi);
+  const LogFont face = Arial(-100);
+  const QFont font = RealiseFont(face, kDpi);
   QImage ours = WhiteImage();
   {
     QPainter painter(&ours);
     PainterDC dc(painter, kDpi, ours.width(), ours.height());
-    dc.SelectObject(handle);
+    dc.SetFont(face);
     Text(dc, 20, 20, GetParam().text);
   }
   QImage theirs = WhiteImage();
@@ -256,7 +251,6 @@ TEST_P(ShapedTextTest, LooksAsTheToolkitDrawsIt) {
   }
   EXPECT_NE(ours, WhiteImage()) << "nothing was drawn";
   EXPECT_EQ(ours, theirs);
-  DeleteObject(handle);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,9 +310,8 @@ class GatheredRunsTest : public ::testing::TestWithParam<RunCase> {};
 // takes four digits and six decimals: one more than the PDF engine writes.
 std::int16_t CellWithAnOddAscent() {
   for (std::int16_t cell = 40; cell < 80; ++cell) {
-    const GdiHandle font = Arial(cell);
-    const double ascent = ScaleMetrics(RealiseFont(*FontOf(font), kDpi), kDpi).ascent;
-    DeleteObject(font);
+    const LogFont font = Arial(cell);
+    const double ascent = ScaleMetrics(RealiseFont(font, kDpi), kDpi).ascent;
     if (static_cast<int>(ascent * 64) % 2 == 1) return cell;
   }
   return 0;
@@ -331,9 +324,9 @@ TEST_P(GatheredRunsTest, LinesOfOneFontAreOneRunWhereTheirPlacesAllowIt) {
   const RunCase& c = GetParam();
   const std::int16_t cell = CellWithAnOddAscent();
   ASSERT_NE(cell, 0);
-  const GdiHandle font = Arial(cell);
+  const LogFont font = Arial(cell);
   const auto draw = [&](PainterDC& dc, bool flushEachLine) {
-    dc.SelectObject(font);
+    dc.SetFont(font);
     for (int top : c.lineTops) {
       dc.SetViewportOrg(100, top);
       Text(dc, 0, 0, "Hello, wide world");
@@ -359,7 +352,6 @@ TEST_P(GatheredRunsTest, LinesOfOneFontAreOneRunWhereTheirPlacesAllowIt) {
   const std::vector<std::string> gathered = words(false);
   EXPECT_EQ(gathered.size(), 3 * c.lineTops.size());
   EXPECT_EQ(gathered, words(true));
-  DeleteObject(font);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, GatheredRunsTest,
@@ -381,13 +373,13 @@ class TinyTextTest : public ::testing::TestWithParam<TinyCase> {};
 // have them, are still words that a viewer finds, in their places, one cell apart.
 TEST_P(TinyTextTest, IsTextAViewerFindsWhereItWasDrawn) {
   const TinyCase& tiny = GetParam();
-  const GdiHandle font = Arial(tiny.cellHeight);
+  const LogFont font = Arial(tiny.cellHeight);
   testing::TempDir dir;
   const std::string file = dir.PathOf("page.pdf");
   DrawPdf(
       file,
       [&](PainterDC& dc) {
-        dc.SelectObject(font);
+        dc.SetFont(font);
         for (int row = 0; row < 3; ++row) {
           dc.SetViewportOrg(100, 100 + row * tiny.cellHeight);
           Text(dc, 0, 0, "tiny words here");
@@ -401,7 +393,6 @@ TEST_P(TinyTextTest, IsTextAViewerFindsWhereItWasDrawn) {
   const double unit = 72.0 / tiny.dpi;
   EXPECT_NEAR(words[0].xMin, 100 * unit, 0.05);
   EXPECT_NEAR(words[3].yMin - words[0].yMin, tiny.cellHeight * unit, 0.02);
-  DeleteObject(font);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TinyTextTest,
@@ -421,11 +412,11 @@ std::vector<std::string> TextMaps(const std::string& file) {
 }
 
 TEST(PainterDC, TextCopiedFromThePageHasBlanksAndNoTabs) {
-  const GdiHandle font = Arial(60);
+  const LogFont font = Arial(60);
   testing::TempDir dir;
   const std::string file = dir.PathOf("page.pdf");
   DrawPdf(file, [&](PainterDC& dc) {
-    dc.SelectObject(font);
+    dc.SetFont(font);
     Text(dc, 100, 100, "alpha beta  gamma");
     Text(dc, 100, 200, "\xE2\x94\x82 box \xE2\x94\x82");
   });
@@ -438,7 +429,6 @@ TEST(PainterDC, TextCopiedFromThePageHasBlanksAndNoTabs) {
   EXPECT_EQ(text.find('\t'), std::string::npos) << text;
   EXPECT_NE(text.find("alpha beta gamma\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\xE2\x94\x82 box \xE2\x94\x82\n"), std::string::npos) << text;
-  DeleteObject(font);
 }
 
 }  // namespace

@@ -59,13 +59,13 @@ int PrintPages(PrinterDC& dc, int pages, int linesPerPage = 3) {
   return result;
 }
 
-GdiHandle MakeFont(std::int16_t height) {
+LogFont MakeFont(std::int16_t height) {
   LogFont font;
   font.lfHeight = height;
   font.lfWeight = FW_NORMAL;
   font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
   std::strcpy(font.lfFaceName, "Arial");
-  return CreateFontIndirect(font);
+  return font;
 }
 
 class PdfDriverTest : public ::testing::Test {
@@ -84,7 +84,8 @@ class PdfDriverTest : public ::testing::Test {
 
   ScopedEnv env_;
   TempDir folder_;
-  PdfDriver driver_;
+  const Profile noProfile_;
+  PdfDriver driver_{noProfile_};
 };
 
 struct MetricsCase {
@@ -497,8 +498,8 @@ TEST_F(PdfDriverTest, AHiddenFileThatIsStillLockedBelongsToARunningJobAndStays) 
 
 TEST_F(PdfDriverTest, PagesHoldTheirTextWhereTheDeviceUnitsPutIt) {
   const std::unique_ptr<PrinterDC> dc = DC();
-  const GdiHandle font = MakeFont(100);  // a cell of 1/3 inch: 24 points
-  dc->SelectObject(font);
+  const LogFont font = MakeFont(100);  // a cell of 1/3 inch: 24 points
+  dc->SetFont(font);
   ASSERT_GT(dc->StartDoc("placed"), 0);
   Text(*dc, 0, 0, "Origin");
   Text(*dc, 300, 600, "Inch");
@@ -508,8 +509,6 @@ TEST_F(PdfDriverTest, PagesHoldTheirTextWhereTheDeviceUnitsPutIt) {
   Text(*dc, 0, 0, "Third");
   ASSERT_GT(dc->NewFrame(), 0);
   ASSERT_GT(dc->EndDoc(), 0);
-  dc->SelectObject(GetStockObject(StockObject::SystemFont));
-  DeleteObject(font);
 
   const std::string file = dc->OutputDescription();
   EXPECT_EQ(PdfPageCount(file), 3);
@@ -540,16 +539,14 @@ TEST_F(PdfDriverTest, APageIsClippedToThePrintableArea) {
   // Capital Ws a third of an inch high, drawn from the middle of the page, run off its right edge; a
   // line drawn above the printable area's top edge is outside it.
   const std::unique_ptr<PrinterDC> dc = DC();
-  const GdiHandle font = MakeFont(100);
-  dc->SelectObject(font);
+  const LogFont font = MakeFont(100);
+  dc->SetFont(font);
   ASSERT_GT(dc->StartDoc("clipped"), 0);
   Text(*dc, 1200, 300, std::string(30, 'W'));
   dc->SetTextAlign(TA_LEFT | TA_BOTTOM);
   Text(*dc, 300, 0, "above");
   ASSERT_GT(dc->NewFrame(), 0);
   ASSERT_GT(dc->EndDoc(), 0);
-  dc->SelectObject(GetStockObject(StockObject::SystemFont));
-  DeleteObject(font);
   const testing::PdfInk ink = testing::PdfInkOfPage(dc->OutputDescription(), 1);
   ASSERT_FALSE(ink.empty());
   // Letter is 612 x 792 points, printable a quarter inch inside its edges.
@@ -606,6 +603,35 @@ TEST_F(PdfDriverTest, OneContextPrintsDocumentsOneAfterAnother) {
     ASSERT_GT(dc->EndDoc(), 0);
     EXPECT_EQ(dc->OutputDescription(), folder_.PathOf(std::string(name) + ".pdf"));
     EXPECT_EQ(PdfPageCount(dc->OutputDescription()), 2);
+  }
+}
+
+// The font, alignment and origin set during one document hold in the next until they are set again.
+TEST_F(PdfDriverTest, WhatIsSetDuringADocumentHoldsInTheNext) {
+  const std::unique_ptr<PrinterDC> dc = DC();
+  std::vector<testing::PdfWord> words;
+  for (const char* name : {"First", "Second"}) {
+    ASSERT_GT(dc->StartDoc(name), 0);
+    if (words.empty()) {
+      dc->SetFont(MakeFont(100));  // a cell of 1/3 inch: 24 points
+      dc->SetTextAlign(TA_RIGHT | TA_BOTTOM);
+      dc->SetViewportOrg(600, 300);
+    }
+    Text(*dc, 0, 0, name);
+    ASSERT_GT(dc->NewFrame(), 0);
+    ASSERT_GT(dc->EndDoc(), 0);
+    const std::vector<testing::PdfWord> drawn = PdfWords(dc->OutputDescription());
+    ASSERT_EQ(drawn.size(), 1u) << name;
+    words.push_back(drawn[0]);
+  }
+  EXPECT_EQ(words[0].text, "First");
+  EXPECT_EQ(words[1].text, "Second");
+  for (const testing::PdfWord& word : words) {
+    // The text ends at the origin, two inches and a quarter from the sheet's left edge, and its cell
+    // stands on the origin, an inch and a quarter from the top.
+    EXPECT_NEAR(word.xMax, 162, 1.5) << word.text;
+    EXPECT_NEAR(word.yMax, 90, 2.5) << word.text;
+    EXPECT_NEAR(word.yMax - word.yMin, 24, 2.5) << word.text;
   }
 }
 
@@ -814,8 +840,7 @@ TEST_P(FullDiskTest, IsOutOfDiskWhereverItShowsAndLeavesNoFile) {
   // A face of its own, so that the size of a page does not follow the system's default face.
   LogFont face;
   std::strcpy(face.lfFaceName, "DejaVu Sans");
-  const GdiHandle font = CreateFontIndirect(face);
-  dc->SelectObject(font);
+  dc->SetFont(face);
   for (int page = 1; page <= pages && result > 0; ++page) {
     for (int line = 0; line < 60; ++line) Text(*dc, 0, line * 50, "a line that fills the disk " + std::to_string(line));
     result = dc->NewFrame();
@@ -830,7 +855,6 @@ TEST_P(FullDiskTest, IsOutOfDiskWhereverItShowsAndLeavesNoFile) {
   EXPECT_EQ(failedAt == 0, pages == 1) << "failed at page " << failedAt;
   EXPECT_TRUE(FilesIn(mountPoint_).empty());
   EXPECT_EQ(dc->OutputDescription(), "");
-  DeleteObject(font);
 }
 
 INSTANTIATE_TEST_SUITE_P(JobSizes, FullDiskTest, ::testing::Values(1, 200));
@@ -887,12 +911,14 @@ class ProfileModeTest : public ::testing::TestWithParam<ProfileModeCase> {
  protected:
   void SetUp() override {
     env_.Set("PAPERSIZE", "letter");
-    env_.Set("QUIRA_WININI", profile_.PathOf("win.ini"));
+    // The environment names another profile, which the driver must not read.
+    env_.Set("QUIRA_WININI", profile_.Write("other.ini", "[Office PDF," + folder_.path() + "]\nresolution=150\n"));
   }
   ScopedEnv env_;
   TempDir profile_;
   TempDir folder_;
-  PdfDriver driver_;
+  const Profile named_ = Profile::Named(profile_.PathOf("win.ini"));
+  PdfDriver driver_{named_};
 };
 
 TEST_P(ProfileModeTest, ThePrintersSectionOfTheProfileSetsItsPage) {

@@ -298,14 +298,28 @@ TEST_F(PrinterInfoTest, SetupWithABrokenEntryKeepsThePreviousPrinterWhenItIsStil
 class ProfilePrinterTest : public PrinterInfoTest {
  protected:
   ProfilePrinterTest() {
-    env.Set("QUIRA_WININI", profile());
+    platform.profile = &named;
     platform.defaultDevice = [] { return std::optional<std::string>("PLAIN,FAKE,LPT2:"); };
   }
   std::string profile() const { return dir.PathOf("win.ini"); }
 
   testing::TempDir dir;
-  testing::ScopedEnv env;
+  const platform::Profile named = platform::Profile::Named(profile());
 };
+
+// A broken entry of the profile is reported with the file of the platform's profile, whatever the
+// environment names by then.
+TEST_F(ProfilePrinterTest, ABrokenEntryNamesTheProfilesFile) {
+  testing::ScopedEnv env;
+  env.Set("QUIRA_WININI", dir.PathOf("other.ini"));
+  dir.Write("other.ini", "[windows]\ndevice=Office Laser,FAKE,LPT1:\n");
+  dir.Write("win.ini", "[windows]\ndevice=Office Laser\n");
+  PrinterInfo printer(platform);
+  EXPECT_EQ(printer.status(), 405);
+  ASSERT_EQ(messages.messages().size(), 1u);
+  EXPECT_EQ(messages.messages()[0].detail,
+            "device= of [windows] in " + profile() + " \"Office Laser\" lacks device, driver or port");
+}
 
 TEST_F(ProfilePrinterTest, AByteOrderMarkAtTheStartOfTheProfileIsSkipped) {
   dir.Write("win.ini", "\xEF\xBB\xBF[windows]\r\ndevice=Office Laser,FAKE,LPT1:\r\n");

@@ -65,7 +65,6 @@ class TextRendererTest : public ::testing::Test {
     settings().printTitle = 0;
     state_.table().rows[0] = {20, 50, 60, 60, 1};
   }
-  void TearDown() override { EXPECT_TRUE(state_.fontsDeleted()) << "a print font was not deleted"; }
 
   void Load(std::vector<std::string> lines, std::string title = kTitle) {
     state_.Load(std::move(lines), std::move(title));
@@ -251,22 +250,21 @@ INSTANTIATE_TEST_SUITE_P(Margins, TitleFontTest,
                          ::testing::Values(TitleFontCase{60, 100, 60}, TitleFontCase{60, 40, 40},
                                            TitleFontCase{60, 0, 0}, TitleFontCase{120, 100, 100}));
 
-TEST_F(TextRendererTest, WithoutATitleTheTitleFontIsStillMadeAndDeleted) {
+TEST_F(TextRendererTest, WithoutATitleTheTitleFaceTakesItsHeightButIsNeverSet) {
   Load({"text"});
   PageDC dc;
   renderer.BeginJob(dc, state_.Inputs());
-  const platform::GdiHandle titleFont = state_.title().hFont;
-  const platform::GdiHandle bodyFont = state_.body().hFont;
-  ASSERT_NE(platform::FontOf(titleFont), nullptr);
-  EXPECT_EQ(platform::FontOf(titleFont)->lfHeight, 60);
+  // The job sizes both faces whether or not it prints a title: the title's is the smaller of its height
+  // and the top margin.
+  EXPECT_EQ(state_.title().logFont.lfHeight, 60);
   renderer.PrintPage(1);
   renderer.EndJob();
   ASSERT_EQ(dc.drawn.size(), 1u);
   EXPECT_EQ(dc.drawn[0].font, "font Arial 50");
-  EXPECT_EQ(platform::FontOf(titleFont), nullptr);
-  EXPECT_EQ(platform::FontOf(bodyFont), nullptr);
-  // The fonts go only once neither is selected any more.
-  EXPECT_EQ(dc.calls.back(), "SelectObject(stock font)");
+  EXPECT_TRUE(
+      std::ranges::none_of(dc.calls, [](const std::string& call) { return call.starts_with("SetFont(font Times"); }));
+  // Nothing drawn after the job takes one of its fonts.
+  EXPECT_EQ(dc.calls.back(), "SetFont(system font)");
 }
 
 TEST_F(TextRendererTest, ATitleWiderThanThePageGivesUpTheMiddleOfItsPath) {
@@ -416,7 +414,7 @@ TEST_F(TextRendererTest, SetsFontAndAlignmentOnlyWhenTheyChange) {
     for (std::size_t p = 0; p < pages.size(); ++p) {
       const int selects = printTitle != 0 ? 2 : (p == 0 ? 1 : 0);
       const int aligns = printTitle != 0 ? 2 : 0;
-      EXPECT_EQ(Count(pages[p], "SelectObject"), selects) << "title " << printTitle << ", page " << p + 1;
+      EXPECT_EQ(Count(pages[p], "SetFont"), selects) << "title " << printTitle << ", page " << p + 1;
       EXPECT_EQ(Count(pages[p], "SetTextAlign"), aligns) << "title " << printTitle << ", page " << p + 1;
     }
     // One origin and one text for each line that is not empty, and the same for the title.

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/session.h"
-#include "platform/gdi.h"
 #include "support/scripted_source.h"
 #include "support/session_fixture.h"
 
@@ -15,8 +14,7 @@ namespace quira::testing {
 
 // The session that a test of the renderer or the job wants, a SessionFixture's: the printer of
 // printerEntry, the body face measured 100 high and 40 wide, the default settings, a page of 2400 x 3150
-// with 1100-unit columns, an empty fit table with row 0 selected. Tells at the end whether every print
-// font was deleted.
+// with 1100-unit columns, an empty fit table with row 0 selected.
 class PrintState {
  public:
   explicit PrintState(std::string printerEntry = kNoPrinter, const std::function<void(platform::Platform&)>& setUp = {})
@@ -28,7 +26,6 @@ class PrintState {
     session_.metrics.vertRes = 3150;
     session_.metrics.columnWidth = 1100;
     session_.table.selected = 0;
-    liveObjects_ = platform::LiveObjectCount();
   }
   PrintState(const PrintState&) = delete;
   PrintState& operator=(const PrintState&) = delete;
@@ -40,8 +37,6 @@ class PrintState {
     ScriptedSource source(size, std::move(title), std::move(lines));
     session_.documents.Install(std::make_shared<LineStore>(source, session_.renderer(), fixture_.platform.presenter()));
   }
-
-  bool fontsDeleted() const { return platform::LiveObjectCount() == liveObjects_; }
 
   platform::Platform& platform() { return fixture_.platform; }
   platform::MessageRecorder& messages() { return fixture_.messages; }
@@ -57,7 +52,6 @@ class PrintState {
  private:
   SessionFixture fixture_;
   Session& session_;
-  int liveObjects_ = 0;
 };
 
 }  // namespace quira::testing

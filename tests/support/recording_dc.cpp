@@ -1,25 +1,23 @@
 #include "support/recording_dc.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/text_encoding.h"
 
 namespace quira::testing {
 
-using platform::GdiHandle;
+std::string RecordingDC::Describe(const platform::LogFont& font) {
+  if (font == platform::kSystemFont) return "system font";
+  return "font " + std::string(font.lfFaceName, strnlen(font.lfFaceName, platform::kFaceNameLength)) + " " +
+         std::to_string(font.lfHeight);
+}
 
-std::string RecordingDC::Describe(GdiHandle object) {
-  if (object == platform::GetStockObject(platform::StockObject::SystemFont)) return "stock font";
-  if (object == platform::GetStockObject(platform::StockObject::BlackPen)) return "stock pen";
-  if (const platform::LogFont* font = platform::FontOf(object)) {
-    return "font " + std::string(font->lfFaceName) + " " + std::to_string(font->lfHeight);
-  }
-  if (const platform::Pen* pen = platform::PenOf(object)) {
-    char color[8];
-    std::snprintf(color, sizeof color, "#%02x%02x%02x", pen->color.red, pen->color.green, pen->color.blue);
-    return "pen " + std::to_string(pen->width) + " " + color;
-  }
-  return object == 0 ? "none" : "dead object";
+std::string RecordingDC::Describe(const platform::Pen& pen) {
+  if (pen == platform::kBlackPen) return "black pen";
+  char color[8];
+  std::snprintf(color, sizeof color, "#%02x%02x%02x", pen.color.red, pen.color.green, pen.color.blue);
+  return "pen " + std::to_string(pen.width) + " " + color;
 }
 
 int RecordingDC::GetDeviceCaps(platform::DeviceCap cap) {
@@ -39,19 +37,14 @@ std::uint16_t RecordingDC::SetTextAlign(std::uint16_t newAlign) {
   return previous;
 }
 
-GdiHandle RecordingDC::SelectObject(GdiHandle object) {
-  calls.push_back("SelectObject(" + Describe(object) + ")");
-  if (platform::FontOf(object) != nullptr) {
-    const GdiHandle previous = font;
-    font = object;
-    return previous;
-  }
-  if (platform::PenOf(object) != nullptr) {
-    const GdiHandle previous = pen;
-    pen = object;
-    return previous;
-  }
-  return 0;
+void RecordingDC::SetFont(const platform::LogFont& newFont) {
+  calls.push_back("SetFont(" + Describe(newFont) + ")");
+  font = newFont;
+}
+
+void RecordingDC::SetPen(const platform::Pen& newPen) {
+  calls.push_back("SetPen(" + Describe(newPen) + ")");
+  pen = newPen;
 }
 
 void RecordingDC::TextOut(int x, int y, const char* text, int length) {
@@ -73,8 +66,7 @@ void RecordingDC::Rectangle(int left, int top, int right, int bottom) {
 }
 
 platform::TextMetrics RecordingDC::GetTextMetrics() {
-  const platform::LogFont* selected = platform::FontOf(font);
-  const int height = selected != nullptr && selected->lfHeight > 0 ? selected->lfHeight : 16;
+  const int height = font.lfHeight > 0 ? font.lfHeight : 16;
   return {height, height * 4 / 5, height - height * 4 / 5, height * 2 / 5};
 }
 

@@ -9,8 +9,8 @@
 namespace quira::testing {
 
 // A device context that draws nothing and keeps every call as a line of text, with its state as a real
-// one keeps it. Objects are described rather than numbered: "font Arial 70", "pen 2 #0000ff",
-// "stock pen", "stock font".
+// one keeps it. Fonts and pens are described by what tells them apart: "font Arial 70", "system font",
+// "pen 2 #0000ff", "black pen".
 class RecordingDC : public platform::PrinterDC {
  public:
   RecordingDC(int horzRes = 2400, int vertRes = 3150, int logPixels = 300)
@@ -19,7 +19,8 @@ class RecordingDC : public platform::PrinterDC {
   int GetDeviceCaps(platform::DeviceCap cap) override;
   void SetViewportOrg(int x, int y) override;
   std::uint16_t SetTextAlign(std::uint16_t align) override;
-  platform::GdiHandle SelectObject(platform::GdiHandle object) override;
+  void SetFont(const platform::LogFont& newFont) override;
+  void SetPen(const platform::Pen& newPen) override;
   void TextOut(int x, int y, const char* text, int length) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
@@ -36,14 +37,15 @@ class RecordingDC : public platform::PrinterDC {
   int EndDoc() override;
   std::string OutputDescription() const override { return {}; }
 
-  static std::string Describe(platform::GdiHandle object);
+  static std::string Describe(const platform::LogFont& font);
+  static std::string Describe(const platform::Pen& pen);
 
   std::vector<std::string> calls;
   int originX = 0;
   int originY = 0;
   std::uint16_t align = 0;
-  platform::GdiHandle font = 0;
-  platform::GdiHandle pen = 0;
+  platform::LogFont font = platform::kSystemFont;
+  platform::Pen pen = platform::kBlackPen;
 
   int startDocResult = 1;
   std::vector<int> newFrameResults;

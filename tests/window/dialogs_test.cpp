@@ -110,7 +110,7 @@ class DialogsTest : public QObject {
 void DialogsTest::init() {
   dir_ = std::make_unique<testing::TempDir>();
   messages_ = std::make_unique<platform::MessageRecorder>();
-  system_ = std::make_unique<platform::SystemPlatform>();
+  system_ = std::make_unique<platform::SystemPlatform>(platform::Profile::FromEnvironment());
   setupDialog_ = std::make_unique<platform::QtDriverSetupDialog>(platform(), platform::AvailablePrinters);
   platform().AddDriver("TEST", driver_);
   platform().fontChooser = &fontChooser_;

@@ -148,7 +148,7 @@ class MainWindowTest : public QObject {
 void MainWindowTest::init() {
   dir_ = std::make_unique<testing::TempDir>();
   messages_ = std::make_unique<platform::MessageRecorder>();
-  system_ = std::make_unique<platform::SystemPlatform>();
+  system_ = std::make_unique<platform::SystemPlatform>(platform::Profile::FromEnvironment());
   platform().AddDriver("TEST", driver_);
   platform().set_presenter(messages_.get());
   driver_.jobs.clear();

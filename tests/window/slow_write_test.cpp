@@ -48,7 +48,8 @@ class SlowPageDC final : public platform::PrinterDC {
   int GetDeviceCaps(platform::DeviceCap cap) override { return pdf_->GetDeviceCaps(cap); }
   void SetViewportOrg(int x, int y) override { pdf_->SetViewportOrg(x, y); }
   std::uint16_t SetTextAlign(std::uint16_t align) override { return pdf_->SetTextAlign(align); }
-  platform::GdiHandle SelectObject(platform::GdiHandle object) override { return pdf_->SelectObject(object); }
+  void SetFont(const platform::LogFont& font) override { pdf_->SetFont(font); }
+  void SetPen(const platform::Pen& pen) override { pdf_->SetPen(pen); }
   void TextOut(int x, int y, const char* text, int length) override { pdf_->TextOut(x, y, text, length); }
   void MoveTo(int x, int y) override { pdf_->MoveTo(x, y); }
   void LineTo(int x, int y) override { pdf_->LineTo(x, y); }
@@ -178,7 +179,7 @@ class SlowWriteTest : public QObject {
 void SlowWriteTest::init() {
   dir_ = std::make_unique<testing::TempDir>();
   messages_ = std::make_unique<platform::MessageRecorder>();
-  system_ = std::make_unique<platform::SystemPlatform>();
+  system_ = std::make_unique<platform::SystemPlatform>(platform::Profile::FromEnvironment());
   platform().set_presenter(messages_.get());
   platform::Driver* pdf = platform().FindDriver("PDF");
   QVERIFY(pdf != nullptr);

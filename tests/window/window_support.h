@@ -63,8 +63,8 @@ class JobDC final : public RecordingDC {
     Job job;
     for (const std::string& call : calls) {
       if (call.starts_with("StartDoc(")) job.name = call.substr(9, call.size() - 10);
-      if (call.starts_with("SelectObject(font Arial") && job.bodyFont.empty()) {
-        job.bodyFont = call.substr(13, call.size() - 14);
+      if (call.starts_with("SetFont(font Arial") && job.bodyFont.empty()) {
+        job.bodyFont = call.substr(8, call.size() - 9);
       }
     }
     job.pages = pagesEnded_;

@@ -38,6 +38,7 @@
 #include "app/window/status_panel.h"
 #include "fit/fit_list.h"
 #include "platform/dialog_template.h"
+#include "platform/qt/decode_text.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/widgets/template_dialog.h"
 #include "version.h"

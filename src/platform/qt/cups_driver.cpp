@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/qt/qt_fonts.h"
+#include "platform/qt/decode_text.h"
 #include "platform/text_encoding.h"
 
 namespace quira::platform {

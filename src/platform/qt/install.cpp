@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace quira::platform {
 namespace {
@@ -18,7 +19,8 @@ PrinterName PdfPrinter() {
 
 }  // namespace
 
-SystemPlatform::SystemPlatform() {
+SystemPlatform::SystemPlatform(Profile profile) : profile_(std::move(profile)), pdf_(profile_) {
+  platform_.profile = &profile_;
   platform_.fonts = &fonts_;
   platform_.clipboard = &clipboard_;
   platform_.AddDriver("PDF", pdf_);

@@ -16,16 +16,18 @@ namespace quira::platform {
 // Owns the desktop's services and a platform that holds them: the font system, the clipboard, the
 // drivers "PDF" and "CUPS" and the default-device provider: "D,CUPS,D" for the CUPS default destination
 // D (its commas written as CupsPortName writes them), else "PDF files,PDF,DOCUMENTS:". The presenter and
-// the dialogs are the face's own to set. Made once a QGuiApplication runs.
+// the dialogs are the face's own to set. profile is the one that the program reads, the PDF printer's
+// sections among it. Made once a QGuiApplication runs.
 class SystemPlatform {
  public:
-  SystemPlatform();
+  explicit SystemPlatform(Profile profile);
   SystemPlatform(const SystemPlatform&) = delete;
   SystemPlatform& operator=(const SystemPlatform&) = delete;
 
   Platform& platform() { return platform_; }
 
  private:
+  Profile profile_;
   QtFontSystem fonts_;
   QtClipboard clipboard_;
   PdfDriver pdf_;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/qt/decode_text.h"
 #include "platform/qt/qt_fonts.h"
 
 namespace quira::platform {
@@ -67,21 +68,35 @@ bool StepWrittenWhole(const QPoint& from, const QPoint& to) {
 
 }  // namespace
 
-PainterDC::PainterDC(QPainter& painter, int dpi, int horzRes, int vertRes)
-    : painter_(&painter),
-      dpi_(dpi),
-      horzRes_(horzRes),
-      vertRes_(vertRes),
-      font_(GetStockObject(StockObject::SystemFont)),
-      pen_(GetStockObject(StockObject::BlackPen)) {
-  realised_ = &Realise(font_, *FontOf(font_));
-  painter_->setFont(realised_->font);
-  painter_->setPen(QColor(Qt::black));
-  painter_->setBrush(Qt::white);
+PainterDC::PainterDC(QPainter& painter, int dpi, int horzRes, int vertRes) : PainterDC(dpi, horzRes, vertRes) {
+  Begin(painter);
 }
 
+PainterDC::PainterDC(int dpi, int horzRes, int vertRes) : dpi_(dpi), horzRes_(horzRes), vertRes_(vertRes) {}
+
 PainterDC::~PainterDC() {
+  End();
+}
+
+void PainterDC::Begin(QPainter& painter) {
+  End();
+  painter_ = &painter;
+  // A painter starts where a new context does, wherever the last one's lines ended.
+  penX_ = 0;
+  penY_ = 0;
+  realised_ = &Realise(font_);
+  painter_->setFont(realised_->font);
+  painter_->setPen(colours_.text);
+  painter_->setBrush(colours_.fill);
+  painterHas_ = PainterPen::Text;
+}
+
+void PainterDC::End() {
   Flush();
+  painter_ = nullptr;
+  gatheredFont_ = nullptr;
+  realised_ = nullptr;
+  fonts_.clear();
 }
 
 int PainterDC::GetDeviceCaps(DeviceCap cap) {
@@ -99,29 +114,24 @@ std::uint16_t PainterDC::SetTextAlign(std::uint16_t align) {
   return previous;
 }
 
-GdiHandle PainterDC::SelectObject(GdiHandle object) {
-  if (const LogFont* font = FontOf(object)) {
-    const GdiHandle previous = font_;
-    if (object != font_) {
-      Flush();
-      font_ = object;
-      realised_ = &Realise(object, *font);
-      painter_->setFont(realised_->font);
-    }
-    return previous;
-  }
-  if (PenOf(object) != nullptr) {
-    const GdiHandle previous = pen_;
-    pen_ = object;
-    // Text keeps its own colour: the pen is for lines and frames, set on the painter when one is drawn.
-    if (painterHas_ == PainterPen::Line) painterHas_ = PainterPen::None;
-    return previous;
-  }
-  return 0;
+void PainterDC::SetFont(const LogFont& font) {
+  if (font == font_) return;
+  Flush();
+  font_ = font;
+  if (painter_ == nullptr) return;
+  realised_ = &Realise(font_);
+  painter_->setFont(realised_->font);
 }
 
+void PainterDC::SetPen(const Pen& pen) {
+  pen_ = pen;
+  // Text keeps its own colour: the pen is for lines and frames, set on the painter when one is drawn.
+  if (painterHas_ == PainterPen::Line) painterHas_ = PainterPen::None;
+}
+
+// Text is measured as the painter draws it; with no painter there is nothing that it is drawn on.
 int PainterDC::GetTextExtent(const char* text, int length) {
-  if (length <= 0) return 0;
+  if (length <= 0 || painter_ == nullptr) return 0;
   const QString string = DecodeText(text, length);
   QGlyphRun run;
   const double advance = GlyphRunOf(string, run) ? run.boundingRect().right()
@@ -136,8 +146,7 @@ void PainterDC::UsePen(PainterPen wanted) {
   if (wanted == PainterPen::Text) {
     painter_->setPen(colours_.text);
   } else {
-    const Pen& pen = *PenOf(pen_);
-    painter_->setPen(ToQPen(pen, LineColour(pen.color)));
+    painter_->setPen(ToQPen(pen_, LineColour(pen_.color)));
   }
   painterHas_ = wanted;
 }
@@ -149,12 +158,12 @@ QColor PainterDC::LineColour(const Rgb& color) const {
 void PainterDC::SetColours(const Colours& colours) {
   Flush();
   colours_ = colours;
-  painter_->setBrush(colours.fill);
+  if (painter_ != nullptr) painter_->setBrush(colours.fill);
   painterHas_ = PainterPen::None;
 }
 
 void PainterDC::TextOut(int x, int y, const char* text, int length) {
-  if (length <= 0) return;
+  if (length <= 0 || painter_ == nullptr) return;
   UsePen(PainterPen::Text);
   const QString string = DecodeText(text, length);
   QGlyphRun run;
@@ -187,7 +196,7 @@ void PainterDC::TextOut(int x, int y, const char* text, int length) {
 // it (the line's origin plus its position, summed as the painter sums them), and a line joins the run
 // gathered only when that changes no place that a viewer reads: when the step from the origin, which
 // its own run would write, and the step from the run's last glyph are both written whole. Otherwise the
-// line starts a run of its own, as it always did.
+// line starts a run of its own, whose places are then written exactly as that run writes them.
 void PainterDC::Gather(const QPointF& origin, const QGlyphRun& run) {
   const QList<quint32> glyphs = run.glyphIndexes();
   const QList<QPointF> positions = run.positions();
@@ -214,7 +223,7 @@ void PainterDC::Gather(const QPointF& origin, const QGlyphRun& run) {
 
 void PainterDC::Flush() {
   if (gatheredGlyphs_.isEmpty()) return;
-  if (painter_->isActive()) {
+  if (painter_ != nullptr && painter_->isActive()) {
     QGlyphRun run;
     run.setRawFont(gatheredFont_->raw);
     run.setGlyphIndexes(gatheredGlyphs_);
@@ -270,14 +279,17 @@ void PainterDC::MoveTo(int x, int y) {
 void PainterDC::LineTo(int x, int y) {
   const int toX = originX_ + x;
   const int toY = originY_ + y;
-  Flush();
-  UsePen(PainterPen::Line);
-  painter_->drawLine(QPoint(penX_, penY_), QPoint(toX, toY));
+  if (painter_ != nullptr) {
+    Flush();
+    UsePen(PainterPen::Line);
+    painter_->drawLine(QPoint(penX_, penY_), QPoint(toX, toY));
+  }
   penX_ = toX;
   penY_ = toY;
 }
 
 void PainterDC::Rectangle(int left, int top, int right, int bottom) {
+  if (painter_ == nullptr) return;
   Flush();
   UsePen(PainterPen::Line);
   painter_->drawRect(
@@ -285,22 +297,22 @@ void PainterDC::Rectangle(int left, int top, int right, int bottom) {
 }
 
 TextMetrics PainterDC::GetTextMetrics() {
-  return MeasureFont(realised_->font, dpi_);
+  return MeasureFont(realised_ != nullptr ? realised_->font : RealiseFont(font_, dpi_), dpi_);
 }
 
-const PainterDC::RealisedFont& PainterDC::Realise(GdiHandle handle, const LogFont& font) {
-  auto [it, inserted] = fonts_.try_emplace(handle);
-  if (inserted) {
-    it->second.font = RealiseFont(font, dpi_);
-    it->second.metrics = ScaleMetrics(it->second.font, dpi_);
-    it->second.emPixels = EmPixels(it->second.font, dpi_);
-    it->second.raw = RawFontOf(it->second.font, it->second.emPixels);
-    it->second.blank = BlankGlyph(it->second.raw);
-    const QFont& realised = it->second.font;
-    it->second.placedAsGiven = !realised.italic() && realised.weight() < QFont::DemiBold &&
-                               (realised.stretch() == 0 || realised.stretch() == 100);
+const PainterDC::RealisedFont& PainterDC::Realise(const LogFont& font) {
+  for (const auto& [logFont, realised] : fonts_) {
+    if (logFont == font) return realised;
   }
-  return it->second;
+  RealisedFont& realised = fonts_.emplace_back(font, RealisedFont{}).second;
+  realised.font = RealiseFont(font, dpi_);
+  realised.metrics = ScaleMetrics(realised.font, dpi_);
+  realised.emPixels = EmPixels(realised.font, dpi_);
+  realised.raw = RawFontOf(realised.font, realised.emPixels);
+  realised.blank = BlankGlyph(realised.raw);
+  realised.placedAsGiven = !realised.font.italic() && realised.font.weight() < QFont::DemiBold &&
+                           (realised.font.stretch() == 0 || realised.font.stretch() == 100);
+  return realised;
 }
 
 }  // namespace quira::platform

@@ -4,7 +4,8 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
-#include <unordered_map>
+#include <deque>
+#include <utility>
 
 #include "platform/gdi.h"
 #include "platform/qt/qt_fonts.h"
@@ -13,7 +14,8 @@ namespace quira::platform {
 
 // A device context over a QPainter whose coordinates are the device's own units (a window's pixels, a
 // PDF page's dots). Fonts are realised for the device's resolution, so that a cell height in device units
-// is what the painter draws.
+// is what the painter draws. The context's state (origin, alignment, font, pen, colours) is its own and
+// outlives the painters that it draws with in turn.
 // A run of text gathered is drawn once it holds this many glyphs: long enough that what the PDF engine
 // writes for each run no longer counts, short enough that a page of many small lines holds little.
 inline constexpr qsizetype kGatheredGlyphs = 4096;
@@ -24,7 +26,9 @@ class PainterDC : public DeviceContext {
   // is its drawable size in device units. The painter's own state (font, pen, transform) is the context's
   // from now on.
   PainterDC(QPainter& painter, int dpi, int horzRes, int vertRes);
-  // Draws what is still gathered, while the painter is active.
+  // A context with nothing to draw on until Begin: what is set on it holds for every painter it is given.
+  PainterDC(int dpi, int horzRes, int vertRes);
+  // Ends the painting.
   ~PainterDC() override;
   PainterDC(const PainterDC&) = delete;
   PainterDC& operator=(const PainterDC&) = delete;
@@ -32,7 +36,8 @@ class PainterDC : public DeviceContext {
   int GetDeviceCaps(DeviceCap cap) override;
   void SetViewportOrg(int x, int y) override;
   std::uint16_t SetTextAlign(std::uint16_t align) override;
-  GdiHandle SelectObject(GdiHandle object) override;
+  void SetFont(const LogFont& font) override;
+  void SetPen(const Pen& pen) override;
   void TextOut(int x, int y, const char* text, int length) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
@@ -46,6 +51,13 @@ class PainterDC : public DeviceContext {
     QColor fill = Qt::white;
   };
   void SetColours(const Colours& colours);
+
+  // Draws from now on with painter, which must be active on the device; the painter's own state (font,
+  // pen, brush) is the context's until End. Text, lines and frames are drawn only between Begin and End.
+  void Begin(QPainter& painter);
+  // Draws what is still gathered, while the painter is active, and lets the painter go with the fonts
+  // realised for it: the next painter may draw on another thread, which a realised face must not cross.
+  void End();
 
   // Text is gathered into runs of one font, drawn when something else is drawn, the font or the colours
   // change, or a run is long enough; a page must be flushed before it ends.
@@ -70,14 +82,14 @@ class PainterDC : public DeviceContext {
     bool placedAsGiven = false;
   };
   // A job switches between its two fonts on every page: each is realised once.
-  const RealisedFont& Realise(GdiHandle handle, const LogFont& font);
+  const RealisedFont& Realise(const LogFont& font);
   bool GlyphRunOf(const QString& text, QGlyphRun& run) const;
   // Draws shaped with its origin, on the baseline, at origin.
   void DrawShaped(const ShapedText& shaped, const QPointF& origin);
   // Adds run, drawn at origin, to the text gathered, leaving out its blanks.
   void Gather(const QPointF& origin, const QGlyphRun& run);
 
-  QPainter* painter_;
+  QPainter* painter_ = nullptr;
   int dpi_;
   int horzRes_;
   int vertRes_;
@@ -86,11 +98,13 @@ class PainterDC : public DeviceContext {
   int penX_ = 0;
   int penY_ = 0;
   std::uint16_t align_ = TA_LEFT | TA_TOP;
-  GdiHandle font_;
-  GdiHandle pen_;
+  LogFont font_ = kSystemFont;
+  Pen pen_ = kBlackPen;
   Colours colours_;
   PainterPen painterHas_ = PainterPen::Text;
-  std::unordered_map<GdiHandle, RealisedFont> fonts_;
+  // The fonts realised for the painter, which a deque keeps in place as it grows; a context meets few.
+  std::deque<std::pair<LogFont, RealisedFont>> fonts_;
+  // The realised font_, while there is a painter.
   const RealisedFont* realised_ = nullptr;
   // The text gathered and not yet drawn: glyphs of gatheredFont_, at their places on the device.
   const RealisedFont* gatheredFont_ = nullptr;

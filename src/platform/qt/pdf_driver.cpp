@@ -17,9 +17,9 @@
 #include <random>
 
 #include "platform/profile.h"
+#include "platform/qt/decode_text.h"
 #include "platform/qt/paper.h"
 #include "platform/qt/pdf_job.h"
-#include "platform/qt/qt_fonts.h"
 #include "platform/text_encoding.h"
 #include "platform/user_folders.h"
 
@@ -408,14 +408,14 @@ DeviceMode PdfDriver::ModeOf(std::string_view device, std::string_view port) con
   return mode;
 }
 
-void PdfDriver::ReadProfileMode(std::string_view device, std::string_view port, DeviceMode& mode) {
+void PdfDriver::ReadProfileMode(std::string_view device, std::string_view port, DeviceMode& mode) const {
   std::string section(device);
   section += ',';
   section += port;
-  if (const std::optional<Paper> paper = FindPaper(GetProfileString(section, "paper", ""))) mode.paper = paper->name;
-  const std::string orientation = GetProfileString(section, "orientation", "");
+  if (const std::optional<Paper> paper = FindPaper(profile_.Get(section, "paper", ""))) mode.paper = paper->name;
+  const std::string orientation = profile_.Get(section, "orientation", "");
   if (EqualsIgnoringCase(orientation, "landscape")) mode.orientation = Orientation::Landscape;
-  const std::string resolution = GetProfileString(section, "resolution", "");
+  const std::string resolution = profile_.Get(section, "resolution", "");
   for (int dpi : kResolutions) {
     if (resolution == std::to_string(dpi)) mode.resolution = dpi;
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/driver.h"
+#include "platform/profile.h"
 
 namespace quira::platform {
 
@@ -30,6 +31,9 @@ std::string PdfPortName(std::string_view folder);
 // area lies a quarter inch inside the sheet's edges. A mode's folder is written as a port is.
 class PdfDriver final : public Driver {
  public:
+  // Reads the printers' sections from profile (not owned), which outlives the driver.
+  explicit PdfDriver(const Profile& profile) : profile_(profile) {}
+
   std::unique_ptr<InfoContext> CreateIC(std::string_view device, std::string_view port) override;
   std::unique_ptr<PrinterDC> CreateDC(std::string_view device, std::string_view port) override;
   // What keeps the folder from being used: the folder's path and the system's reason, or that DOCUMENTS:
@@ -45,8 +49,9 @@ class PdfDriver final : public Driver {
   // The settings that the profile gives the printer, in a section named "device,port" as printer
   // drivers keep theirs: paper, orientation (portrait or landscape) and resolution (dots per inch).
   // Values it cannot take are passed over.
-  static void ReadProfileMode(std::string_view device, std::string_view port, DeviceMode& mode);
+  void ReadProfileMode(std::string_view device, std::string_view port, DeviceMode& mode) const;
 
+  const Profile& profile_;
   std::map<std::string, DeviceMode, std::less<>> modes_;
 };
 

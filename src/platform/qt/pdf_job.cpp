@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/qt/qt_fonts.h"
+#include "platform/qt/decode_text.h"
 
 namespace quira::platform {
 namespace {
@@ -130,11 +130,7 @@ class SinkDevice final : public QIODevice {
 };
 
 PdfJobDC::PdfJobDC(const PageFormat& format, std::unique_ptr<JobSink> sink, Title title)
-    : format_(format),
-      sink_(std::move(sink)),
-      title_(title),
-      font_(GetStockObject(StockObject::SystemFont)),
-      pen_(GetStockObject(StockObject::BlackPen)) {
+    : format_(format), sink_(std::move(sink)), title_(title), page_(format_.dpi, format_.HorzRes(), format_.VertRes()) {
   sink_->SetKeepGoing([this] { return AskAbortProc(); });
 }
 
@@ -147,25 +143,19 @@ int PdfJobDC::GetDeviceCaps(DeviceCap cap) {
 }
 
 void PdfJobDC::SetViewportOrg(int x, int y) {
-  originX_ = x;
-  originY_ = y;
-  if (page_) page_->SetViewportOrg(x, y);
+  page_.SetViewportOrg(x, y);
 }
 
 std::uint16_t PdfJobDC::SetTextAlign(std::uint16_t align) {
-  const std::uint16_t previous = align_;
-  align_ = align;
-  if (page_) page_->SetTextAlign(align);
-  return previous;
+  return page_.SetTextAlign(align);
 }
 
-GdiHandle PdfJobDC::SelectObject(GdiHandle object) {
-  GdiHandle* slot = FontOf(object) != nullptr ? &font_ : PenOf(object) != nullptr ? &pen_ : nullptr;
-  if (slot == nullptr) return 0;
-  const GdiHandle previous = *slot;
-  *slot = object;
-  if (page_) page_->SelectObject(object);
-  return previous;
+void PdfJobDC::SetFont(const LogFont& font) {
+  page_.SetFont(font);
+}
+
+void PdfJobDC::SetPen(const Pen& pen) {
+  page_.SetPen(pen);
 }
 
 void PdfJobDC::TextOut(int x, int y, const char* text, int length) {
@@ -174,7 +164,7 @@ void PdfJobDC::TextOut(int x, int y, const char* text, int length) {
 }
 
 void PdfJobDC::MoveTo(int x, int y) {
-  if (page_) page_->MoveTo(x, y);
+  if (state_ == DocState::Open) page_.MoveTo(x, y);
 }
 
 void PdfJobDC::LineTo(int x, int y) {
@@ -186,15 +176,12 @@ void PdfJobDC::Rectangle(int left, int top, int right, int bottom) {
 }
 
 TextMetrics PdfJobDC::GetTextMetrics() {
-  if (page_) return page_->GetTextMetrics();
-  const LogFont* font = FontOf(font_);
-  if (font == nullptr) font = FontOf(GetStockObject(StockObject::SystemFont));
-  return MeasureFont(RealiseFont(*font, format_.dpi), format_.dpi);
+  return page_.GetTextMetrics();
 }
 
 // Text is measured on the page it is drawn on; only a document's pages give a painter to measure with.
 int PdfJobDC::GetTextExtent(const char* text, int length) {
-  return page_ ? page_->GetTextExtent(text, length) : 0;
+  return page_.GetTextExtent(text, length);
 }
 
 void PdfJobDC::SetAbortProc(AbortProc proc) {
@@ -223,11 +210,7 @@ int PdfJobDC::StartDoc(std::string_view jobName) {
     sink_->Discard();
     return SP_ERROR;
   }
-  page_ = std::make_unique<PainterDC>(painter_, format_.dpi, format_.HorzRes(), format_.VertRes());
-  page_->SetViewportOrg(originX_, originY_);
-  page_->SetTextAlign(align_);
-  page_->SelectObject(font_);
-  page_->SelectObject(pen_);
+  page_.Begin(painter_);
   state_ = DocState::Open;
   return 1;
 }
@@ -242,14 +225,14 @@ PainterDC* PdfJobDC::Page() {
     painter_.setClipRect(QRect(0, 0, format_.HorzRes(), format_.VertRes()));
   }
   pageOpen_ = true;
-  return page_.get();
+  return &page_;
 }
 
 int PdfJobDC::NewFrame() {
   if (state_ == DocState::Failed) return failure_;
   if (state_ != DocState::Open) return SP_ERROR;
   Page();
-  page_->Flush();
+  page_.Flush();
   pageOpen_ = false;
   ++pagesEnded_;
   if (device_->failure() != 0) return Fail(device_->failure());
@@ -291,7 +274,7 @@ int PdfJobDC::EndDoc() {
 int PdfJobDC::EndPainting(Remainder remainder) {
   if (!device_) return 0;
   if (remainder == Remainder::Drop) device_->Drop();
-  page_.reset();
+  page_.End();
   if (painter_.isActive()) painter_.end();
   writer_.reset();
   const int failure = device_->Flush();

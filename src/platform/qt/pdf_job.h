@@ -79,8 +79,8 @@ void KeepMemoryBetweenPages();
 class SinkDevice;
 
 // A printer device context whose pages become a PDF sent to a sink. Pages are drawn through a PainterDC
-// on a QPdfWriter whose origin is the top left of the printable area; the selected objects, alignment
-// and origin are the context's own and carry over from page to page and from document to document.
+// on a QPdfWriter whose origin is the top left of the printable area; the PainterDC holds the font, pen,
+// alignment and origin, which carry over from page to page and from document to document.
 class PdfJobDC final : public PrinterDC {
  public:
   // Whether the PDF carries the job name as its title: a file kept for the user does, a stream that a
@@ -95,7 +95,8 @@ class PdfJobDC final : public PrinterDC {
   int GetDeviceCaps(DeviceCap cap) override;
   void SetViewportOrg(int x, int y) override;
   std::uint16_t SetTextAlign(std::uint16_t align) override;
-  GdiHandle SelectObject(GdiHandle object) override;
+  void SetFont(const LogFont& font) override;
+  void SetPen(const Pen& pen) override;
   void TextOut(int x, int y, const char* text, int length) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
@@ -130,19 +131,14 @@ class PdfJobDC final : public PrinterDC {
   std::unique_ptr<SinkDevice> device_;
   std::unique_ptr<QPdfWriter> writer_;
   QPainter painter_;
-  std::unique_ptr<PainterDC> page_;
+  // Draws with painter_ while a document is open.
+  PainterDC page_;
   DocState state_ = DocState::None;
   int failure_ = 0;
   int pagesEnded_ = 0;
   bool pageOpen_ = false;
   std::string output_;
   AbortProc abortProc_;
-
-  int originX_ = 0;
-  int originY_ = 0;
-  std::uint16_t align_ = TA_LEFT | TA_TOP;
-  GdiHandle font_;
-  GdiHandle pen_;
 };
 
 }  // namespace quira::platform

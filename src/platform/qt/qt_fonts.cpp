@@ -1,7 +1,6 @@
 #include "platform/qt/qt_fonts.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRawFont>
@@ -10,10 +9,12 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
-#include "platform/text_encoding.h"
+#include "platform/qt/decode_text.h"
 
 namespace quira::platform {
 namespace {
@@ -257,8 +258,9 @@ QRawFont RawFontOf(const QFont& font, double emPixels) {
 // The family of a face name. A name that fills the whole field may have been cut to fit it: it stands for
 // the family that it begins.
 QString FamilyNamed(const char* faceName) {
-  const QString name = QString::fromUtf8(faceName);
-  if (std::strlen(faceName) < sizeof(LogFont::lfFaceName) - 1 || QFontDatabase::hasFamily(name)) return name;
+  const std::size_t length = strnlen(faceName, kFaceNameLength);
+  const QString name = QString::fromUtf8(faceName, static_cast<qsizetype>(length));
+  if (length < kFaceNameLength || QFontDatabase::hasFamily(name)) return name;
   for (const QString& family : QFontDatabase::families()) {
     if (family.startsWith(name)) return family;
   }
@@ -309,102 +311,6 @@ TextMetrics MeasureFont(const QFont& font, int dpi) {
   result.tmHeight = static_cast<int>(std::lround(metrics.ascent + metrics.descent));
   result.tmAveCharWidth = static_cast<int>(std::lround(metrics.averageWidth));
   return result;
-}
-
-namespace {
-
-// Windows faces whose names the system maps to metric twins; offered by the names the program's
-// documents and settings use.
-constexpr const char* kWindowsFaces[] = {"Arial", "Times New Roman", "Courier New"};
-
-// The family that fontconfig gives a face name, and whether the system has it at all.
-QString FamilyOf(const QString& face) {
-  return QFontInfo(QFont(face)).family();
-}
-
-// A face of symbols may claim Latin and have no letter of it: it must have the letters of text, from its
-// own glyphs rather than through another face.
-bool IsOfferable(const QString& family) {
-  if (QFontDatabase::isPrivateFamily(family) || !QFontDatabase::isScalable(family)) return false;
-  const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
-  if (!systems.contains(QFontDatabase::Latin) || systems.contains(QFontDatabase::Symbol)) return false;
-  QFont font(family);
-  font.setStyleStrategy(QFont::NoFontMerging);
-  font.setPixelSize(100);
-  return AverageTextAdvance(font) > 0;
-}
-
-}  // namespace
-
-std::vector<std::string> OfferedFaces() {
-  QStringList faces;
-  for (const QString& family : QFontDatabase::families(QFontDatabase::Latin)) {
-    // A family that more than one foundry makes is listed once a foundry, "C059 [urw]": by its name it
-    // is the one that the system prefers.
-    if (IsOfferable(family)) faces << family.section(QStringLiteral(" ["), 0, 0);
-  }
-  for (const char* windowsFace : kWindowsFaces) {
-    const QString face = QString::fromLatin1(windowsFace);
-    const QString twin = FamilyOf(face);
-    if (!faces.contains(face, Qt::CaseInsensitive) && twin != face && faces.contains(twin)) faces << face;
-  }
-  faces.removeDuplicates();
-  std::sort(faces.begin(), faces.end(),
-            [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
-  std::vector<std::string> names;
-  names.reserve(static_cast<std::size_t>(faces.size()));
-  for (const QString& face : faces) names.push_back(face.toStdString());
-  return names;
-}
-
-std::vector<FaceStyle> StylesOf(const std::string& face) {
-  QString family = QString::fromStdString(face);
-  if (!QFontDatabase::hasFamily(family)) family = FamilyOf(family);
-  bool has[4] = {};
-  for (const QString& style : QFontDatabase::styles(family)) {
-    const bool bold = QFontDatabase::weight(family, style) >= QFont::DemiBold;
-    const bool italic = QFontDatabase::italic(family, style);
-    has[static_cast<int>(StyleFor(bold, italic))] = true;
-  }
-  std::vector<FaceStyle> styles;
-  for (FaceStyle style : {FaceStyle::Regular, FaceStyle::Bold, FaceStyle::Italic, FaceStyle::BoldItalic}) {
-    if (has[static_cast<int>(style)]) styles.push_back(style);
-  }
-  return styles;
-}
-
-std::string FaceChoiceProblem(const std::vector<std::string>& offered, const char* faceOption,
-                              std::optional<std::string>& face, const char* styleOption,
-                              const std::optional<std::string>& style, const std::string& defaultFace) {
-  std::string chosen = face.value_or(defaultFace);
-  if (face) {
-    const auto it = std::find_if(offered.begin(), offered.end(),
-                                 [&](const std::string& f) { return EqualsIgnoringCase(f, *face); });
-    if (it == offered.end()) {
-      return std::string(faceOption) + ": no face '" + *face + "' here; 'quira10 --fonts' lists the faces";
-    }
-    chosen = *it;
-    face = chosen;
-  }
-  if (style) {
-    const std::optional<FaceStyle> wanted = StyleNamed(*style);
-    const std::vector<FaceStyle> styles = StylesOf(chosen);
-    if (!wanted || std::find(styles.begin(), styles.end(), *wanted) == styles.end()) {
-      return std::string(styleOption) + ": the face '" + chosen + "' has no " + *style + " style";
-    }
-  }
-  return {};
-}
-
-QString DecodeText(const char* text, int length) {
-  if (length <= 0) return {};
-  if (IsValidUtf8(text, static_cast<std::size_t>(length))) return QString::fromUtf8(text, length);
-  QString decoded;
-  decoded.reserve(length);
-  for (int i = 0; i < length; ++i) {
-    decoded.append(QChar(static_cast<char16_t>(Windows1252ToUnicode(static_cast<unsigned char>(text[i])))));
-  }
-  return decoded;
 }
 
 TextMetrics QtFontSystem::MeasureOnDisplay(const LogFont& font) {

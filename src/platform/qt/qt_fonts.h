@@ -7,14 +7,12 @@
 #include <QRawFont>
 #include <QRectF>
 #include <QString>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <memory>
 
 #include "platform/fonts.h"
 #include "platform/gdi.h"
 
+// Fonts realised for a device, and text laid out and measured in them.
 namespace quira::platform {
 
 // The QFont that font maps to on a device of dpi dots per inch: the face by name (fontconfig picks the
@@ -78,24 +76,6 @@ bool NeedsNoShaping(const QString& text);
 // weighted by how often each occurs in a thousand characters. 0 when the face lacks one of them (a face
 // of symbols), whose average says nothing of text.
 double AverageTextAdvance(const QFont& font);
-
-// The faces that can be chosen: the system's scalable faces that can write Latin text, and beside them
-// the Windows names that the system gives metric twins of (Arial, Times New Roman, Courier New), sorted by
-// name without regard to case.
-std::vector<std::string> OfferedFaces();
-
-// The styles that a face offers, of regular, bold, italic and bold italic, in that order.
-std::vector<FaceStyle> StylesOf(const std::string& face);
-
-// What is wrong with a choice of face and style, by the option names that made it; empty when nothing is:
-// the face must be one of offered, the faces that OfferedFaces gives (without regard to case; face then
-// takes its spelling), the style one that it offers.
-std::string FaceChoiceProblem(const std::vector<std::string>& offered, const char* faceOption,
-                              std::optional<std::string>& face, const char* styleOption,
-                              const std::optional<std::string>& style, const std::string& defaultFace);
-
-// Text bytes as a QString: UTF-8 when they are valid UTF-8, else Windows-1252.
-QString DecodeText(const char* text, int length);
 
 // Measures on the display, taken as 96 dots per inch so that every machine measures alike.
 class QtFontSystem final : public FontSystem {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/qt/face_list.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/text_encoding.h"
 

@@ -3,7 +3,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 
-#include "platform/qt/qt_fonts.h"
+#include "platform/qt/decode_text.h"
 
 namespace quira::platform {
 
