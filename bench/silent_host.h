@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,7 +8,7 @@
 
 namespace quira {
 
-// A print job's host that shows nothing and runs the job on its own thread, so that only the job is timed. It
+// A print job's host that shows nothing, so that only the job is timed. It
 // keeps what the last job wrote (a file's path), for the benchmark to remove.
 class SilentHost final : public PrintJobHost {
  public:
@@ -17,7 +16,6 @@ class SilentHost final : public PrintJobHost {
   void CloseAbortDialog() override {}
   void DisableParent() override {}
   void EnableParent() override {}
-  void RunJob(const std::function<void()>& work) override { work(); }
   void PageStarting(std::int16_t, std::int16_t) override {}
   void DocumentEnded(std::string_view output) override { last = output; }
   std::string last;

@@ -94,6 +94,10 @@ PrintInputs Session::JobInputs() {
   return inputs;
 }
 
+JobStart Session::StartPrint(PrintJobHost& host, std::string_view jobName) {
+  return StartPrintJob(*printer_, host, JobInputs(), jobName);
+}
+
 std::int16_t Session::Print(PrintJobHost& host, std::string_view jobName) {
   return PrintJob(*printer_, host, JobInputs(), jobName);
 }
@@ -141,17 +145,18 @@ bool PasteOver(Session& session, std::time_t now) {
   return true;
 }
 
-void HandlePrintMsg(Session& session, PrintJobHost& host) {
+JobStart HandlePrintMsg(Session& session, PrintJobHost& host) {
   const std::shared_ptr<const LineStore> document = session.document();
-  if (document == nullptr) return;
-  // The job's name lives in the document, which this reference keeps for as long as the job runs.
-  session.Print(host, document->DocumentName());
+  if (document == nullptr) return {};
+  // The job takes a copy of the name.
+  return session.StartPrint(host, document->DocumentName());
 }
 
-void HandleListBoxMsg(Session& session, ListBoxNotification notification, std::int16_t selection, PrintJobHost& host) {
+JobStart HandleListBoxMsg(Session& session, ListBoxNotification notification, std::int16_t selection,
+                          PrintJobHost& host) {
   SelectFitRow(session.table, selection);
-  if (notification != ListBoxNotification::DoubleClick) return;
-  HandlePrintMsg(session, host);
+  if (notification != ListBoxNotification::DoubleClick) return {};
+  return HandlePrintMsg(session, host);
 }
 
 }  // namespace quira

@@ -57,7 +57,10 @@ class Session {
   std::uint16_t PrintedLongestLine();
   // What a job started now prints: the current document with the selected row.
   PrintInputs JobInputs();
-  // Prints the current document under jobName as one job (PrintJob).
+  // Starts the job of the current document under jobName (StartPrintJob), for a caller that answers its
+  // events while the pages go out.
+  JobStart StartPrint(PrintJobHost& host, std::string_view jobName);
+  // Prints the current document under jobName as one job, its steps in a row (PrintJob).
   std::int16_t Print(PrintJobHost& host, std::string_view jobName);
 
   LayoutSettings settings;
@@ -99,11 +102,13 @@ bool PasteOver(Session& session, std::time_t now);
 
 enum class ListBoxNotification { SelectionChange, DoubleClick, Focus };
 
-// The Print button: prints the current document under its name; does nothing without one.
-void HandlePrintMsg(Session& session, PrintJobHost& host);
+// The Print button: starts the job of the current document under its name; starts nothing without one.
+JobStart HandlePrintMsg(Session& session, PrintJobHost& host);
 
 // Any notification of the list of candidates: selects the row of the list's selection (-1, nothing
-// selected, keeps the row that is selected), and a double click then prints as the Print button does.
-void HandleListBoxMsg(Session& session, ListBoxNotification notification, std::int16_t selection, PrintJobHost& host);
+// selected, keeps the row that is selected), and a double click then starts a job as the Print button
+// does.
+JobStart HandleListBoxMsg(Session& session, ListBoxNotification notification, std::int16_t selection,
+                          PrintJobHost& host);
 
 }  // namespace quira

@@ -24,65 +24,18 @@ std::int16_t EscapeResult(int result) {
   return ClampToInt16(result);
 }
 
-// What a job's thread hands back to the thread that started it, which alone shows messages and stores
-// the printer's status.
-struct JobOutcome {
-  bool madeContext = false;
-  std::int16_t result = 0;
-  // The result of the last escape that was sent, for the printer's lastEscapeResult.
-  std::int16_t lastEscape = 0;
-  std::string failureDetail;
-  // Where the document went, once it was ended and accepted.
-  std::optional<std::string> output;
-};
-
 // Closes the document of a job whose escapes have all succeeded, and gives the job's result from then
 // on. ENDDOC is where a file is committed and a printer accepts the job, so its failure is the job's.
-std::int16_t EndDocument(platform::PrinterDC& dc, const CancelToken& cancel, JobOutcome& outcome, std::int16_t result) {
+std::int16_t EndDocument(platform::PrinterDC& dc, const CancelToken& cancel, std::optional<std::string>& output,
+                         std::int16_t result) {
   if (cancel.cancelled()) {
     dc.AbortDoc();
     return result;
   }
   const std::int16_t ended = EscapeResult(dc.EndDoc());
   if (ended <= 0) return ended;
-  outcome.output = dc.OutputDescription();
+  output = dc.OutputDescription();
   return result;
-}
-
-// From SETABORTPROC to the closing escape, on the job's thread.
-std::int16_t RunDocument(platform::PrinterDC& dc, PrintJobHost& host, const CancelToken& cancel,
-                         const PrintInputs& inputs, std::string_view jobName, JobOutcome& outcome) {
-  dc.SetAbortProc([&cancel] { return !cancel.cancelled(); });
-  std::int16_t result = EscapeResult(dc.StartDoc(jobName));
-  outcome.lastEscape = result;
-  // The renderer is the job's own: its fonts, its place in the document and its page state are nobody
-  // else's while the window repaints.
-  TextRenderer renderer(inputs.settings);
-  renderer.BeginJob(dc, inputs);
-  for (std::int16_t page = 1; result > 0 && renderer.HasMoreLines(); ++page) {
-    host.PageStarting(page, renderer.pagesPrinted());
-    renderer.PrintPage(page);
-    result = EscapeResult(dc.NewFrame());
-    outcome.lastEscape = result;
-  }
-  renderer.EndJob();
-  if (result <= 0) return result;
-  result = EndDocument(dc, cancel, outcome, result);
-  outcome.lastEscape = result;
-  return result;
-}
-
-// The whole of a job that runs off the window's thread: the device context (which may talk to a print
-// server), the pages, and the context's end.
-JobOutcome RunJobOn(const PrinterInfo::ContextMaker& makeContext, PrintJobHost& host, const CancelToken& cancel,
-                    const PrintInputs& inputs, std::string_view jobName) {
-  JobOutcome outcome;
-  std::unique_ptr<platform::PrinterDC> dc = makeContext();
-  if (dc == nullptr) return outcome;
-  outcome.madeContext = true;
-  outcome.result = RunDocument(*dc, host, cancel, inputs, jobName, outcome);
-  outcome.failureDetail = dc->FailureDetail();
-  return outcome;
 }
 
 // Why a printer that failed stops the job before it starts: why it cannot be reached, or what failed
@@ -154,36 +107,72 @@ std::int16_t CheckLayoutFits(const platform::Platform& platform, const PrintInpu
 
 }  // namespace
 
-std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, const PrintInputs& inputs, std::string_view jobName) {
+JobStart StartPrintJob(PrinterInfo& printer, PrintJobHost& host, const PrintInputs& inputs, std::string_view jobName) {
   // A printer that cannot be reached has no page for a layout to fit: its failure is the one to show.
   const platform::Platform& platform = printer.platform();
-  if (printer.status() != 0) return platform.Report(platform::Failure{printer.status()}, StoppedBecause(printer));
-  if (const std::int16_t nothing = CheckSomethingToPrint(platform, inputs); nothing != 0) return nothing;
-  if (const std::int16_t noLayout = CheckLayoutFits(platform, inputs); noLayout != 0) return noLayout;
-  CancelToken cancel;
-  if (!host.ShowAbortDialog(jobName, printer.deviceName, cancel)) {
-    return platform.Report(platform::Failure::AbortDialog);
+  if (printer.status() != 0) {
+    return {nullptr, platform.Report(platform::Failure{printer.status()}, StoppedBecause(printer))};
   }
-
-  // The job's own copies: the faces take the print heights of this job, and nothing that the window
-  // changes meanwhile reaches the job.
-  PrintInputs own = inputs;
-  std::optional<FontSpec> titleFont;
-  std::optional<FontSpec> bodyFont;
-  if (inputs.titleFont != nullptr) own.titleFont = &titleFont.emplace(*inputs.titleFont);
-  if (inputs.bodyFont != nullptr) own.bodyFont = &bodyFont.emplace(*inputs.bodyFont);
-  const std::string name(jobName);
-  const PrinterInfo::ContextMaker makeContext = printer.DeviceContextMaker();
-
+  if (const std::int16_t nothing = CheckSomethingToPrint(platform, inputs); nothing != 0) return {nullptr, nothing};
+  if (const std::int16_t noLayout = CheckLayoutFits(platform, inputs); noLayout != 0) return {nullptr, noLayout};
+  // The token that the dialog cancels lives in the job, which outlives the dialog.
+  auto job = std::make_unique<StartedJob>(printer, host, inputs, jobName);
+  if (!host.ShowAbortDialog(jobName, printer.deviceName, job->cancel())) {
+    return {nullptr, platform.Report(platform::Failure::AbortDialog)};
+  }
   host.DisableParent();
-  JobOutcome outcome;
-  host.RunJob([&] { outcome = RunJobOn(makeContext, host, cancel, own, name); });
-  host.EnableParent();
-  host.CloseAbortDialog();
-  if (!outcome.madeContext) return platform.Report(platform::Failure::PrinterContext);
-  printer.lastEscapeResult = outcome.lastEscape;
-  if (outcome.output) host.DocumentEnded(*outcome.output);
-  return Settle(printer, outcome.result, outcome.failureDetail);
+  return {std::move(job), 0};
+}
+
+StartedJob::StartedJob(PrinterInfo& printer, PrintJobHost& host, const PrintInputs& inputs, std::string_view jobName)
+    : printer_(printer), host_(host), inputs_(inputs), name_(jobName), makeContext_(printer.DeviceContextMaker()) {
+  if (inputs.titleFont != nullptr) inputs_.titleFont = &titleFont_.emplace(*inputs.titleFont);
+  if (inputs.bodyFont != nullptr) inputs_.bodyFont = &bodyFont_.emplace(*inputs.bodyFont);
+}
+
+void StartedJob::Run() {
+  const std::unique_ptr<platform::PrinterDC> dc = makeContext_();
+  if (dc == nullptr) return;
+  madeContext_ = true;
+  dc->SetAbortProc([this] { return !cancel_.cancelled(); });
+  std::int16_t result = EscapeResult(dc->StartDoc(name_));
+  lastEscape_ = result;
+  // The renderer is the job's own: its fonts, its place in the document and its page state are nobody
+  // else's while the window repaints.
+  TextRenderer renderer(inputs_.settings);
+  renderer.BeginJob(*dc, inputs_);
+  for (std::int16_t page = 1; result > 0 && renderer.HasMoreLines(); ++page) {
+    host_.PageStarting(page, renderer.pagesPrinted());
+    renderer.PrintPage(page);
+    result = EscapeResult(dc->NewFrame());
+    lastEscape_ = result;
+  }
+  renderer.EndJob();
+  if (result > 0) {
+    result = EndDocument(*dc, cancel_, output_, result);
+    lastEscape_ = result;
+  }
+  result_ = result;
+  failureDetail_ = dc->FailureDetail();
+}
+
+std::int16_t StartedJob::Finish() {
+  host_.EnableParent();
+  host_.CloseAbortDialog();
+  if (!madeContext_) return printer_.platform().Report(platform::Failure::PrinterContext);
+  printer_.lastEscapeResult = lastEscape_;
+  if (output_) host_.DocumentEnded(*output_);
+  return Settle(printer_, result_, failureDetail_);
+}
+
+std::int16_t RunToEnd(JobStart start) {
+  if (start.job == nullptr) return start.refused;
+  start.job->Run();
+  return start.job->Finish();
+}
+
+std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, const PrintInputs& inputs, std::string_view jobName) {
+  return RunToEnd(StartPrintJob(printer, host, inputs, jobName));
 }
 
 std::string BatchPosition(int number, int count) {

@@ -2,15 +2,16 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "fit/fontspec.h"
+#include "print/printer_info.h"
 #include "print/text_renderer.h"
 
 namespace quira {
-
-class PrinterInfo;
 
 // The cancel of one job: set by the job's dialog, a close of the window or an interrupt, read by the job
 // ahead of each page and while a page goes out. A signal handler may set it, so it is a lock-free atomic
@@ -25,9 +26,9 @@ class CancelToken {
   std::atomic<bool> cancelled_{false};
 };
 
-// What a print job needs of the place it runs from: the parent window that takes no input meanwhile, the
-// abort dialog, and a thread to draw and write the pages on while the window goes on answering. The
-// window implements it over Qt, the command line over the terminal, the tests with a script.
+// What a print job needs of the place it runs from: the parent window that takes no input meanwhile and
+// the abort dialog. The window implements it over Qt, the command line over the terminal, the tests with
+// a script. Everything but PageStarting is called on the thread that starts and finishes the job.
 class PrintJobHost {
  public:
   // Shows, modeless, the dialog with the job's name, the printer's name and a Cancel button. Any command
@@ -37,10 +38,6 @@ class PrintJobHost {
   virtual void CloseAbortDialog() = 0;
   virtual void DisableParent() = 0;
   virtual void EnableParent() = 0;
-  // Runs work, which makes the device context, draws and writes every page, and returns once it has
-  // ended. A host with events to answer runs it on another thread and answers them meanwhile; work
-  // touches nothing of the host's but PageStarting.
-  virtual void RunJob(const std::function<void()>& work) = 0;
   // Told from the thread that runs the job, ahead of each page: page counted from 1, of the pages that the
   // job prints, for a display of the job's progress.
   virtual void PageStarting(std::int16_t page, std::int16_t pages) = 0;
@@ -65,12 +62,71 @@ inline bool StopsABatch(std::int16_t result) {
   return result != 0 && result != kNoLayoutFits && result != kNothingToPrint;
 }
 
-// Prints the document of inputs on printer with its row, under jobName, as one job. The job draws from
-// copies of its inputs with a renderer of its own, so that the window may repaint, recompute its table or
-// load another document while the pages go out. Messages are shown and the printer's status is stored on
-// the calling thread, once the job has ended. Returns 0 when the job completed or the user cancelled it,
-// otherwise the code that it has shown: the printer's stored status, kNothingToPrint, kNoLayoutFits, 401,
-// 402, or 400 plus the result of the escape that failed, which is then stored.
+class StartedJob;
+
+// A job that StartPrintJob started, or the code that it showed when it started none (0 when there was
+// nothing to start).
+struct [[nodiscard]] JobStart {
+  std::unique_ptr<StartedJob> job;
+  std::int16_t refused = 0;
+};
+
+// The first of a job's three steps, on the calling thread: the checks, the job's own copies of its inputs,
+// the dialog shown and the parent disabled. The job draws from those copies with a renderer of its own,
+// so that the window may repaint, recompute its table or load another document while the pages go out.
+// When a check fails, its message has been shown and refused is its code: the printer's stored status,
+// kNothingToPrint, kNoLayoutFits or 401.
+JobStart StartPrintJob(PrinterInfo& printer, PrintJobHost& host, const PrintInputs& inputs, std::string_view jobName);
+
+// A job between its start and its finish.
+class StartedJob {
+ public:
+  StartedJob(PrinterInfo& printer, PrintJobHost& host, const PrintInputs& inputs, std::string_view jobName);
+  StartedJob(const StartedJob&) = delete;
+  StartedJob& operator=(const StartedJob&) = delete;
+
+  // The token that the job's dialog, a close or a signal cancels it by; the job reads it ahead of each
+  // page and while a page goes out.
+  CancelToken& cancel() { return cancel_; }
+
+  // The second step, on a thread of its own or the caller's: makes the device context (which may talk to
+  // a print server), draws and writes every page and lets the context go. It touches nothing of the
+  // printer's or the host's but PageStarting, so the calling thread goes on meanwhile.
+  void Run();
+
+  // The last step, on the thread that started the job, once Run has returned: the parent enabled, the
+  // dialog closed, the printer's stored status, where the document went, the message of a failure.
+  // Returns 0 when the job completed or the user cancelled it, otherwise the code that it has shown:
+  // the printer's stored status, 402, or 400 plus the result of the escape that failed.
+  [[nodiscard]] std::int16_t Finish();
+
+ private:
+  PrinterInfo& printer_;
+  PrintJobHost& host_;
+  CancelToken cancel_;
+  // The job's own copies: the faces take the print heights of this job, and nothing that the window
+  // changes meanwhile reaches the job.
+  PrintInputs inputs_;
+  std::optional<FontSpec> titleFont_;
+  std::optional<FontSpec> bodyFont_;
+  std::string name_;
+  PrinterInfo::ContextMaker makeContext_;
+
+  // What Run hands to Finish.
+  bool madeContext_ = false;
+  std::int16_t result_ = 0;
+  // The result of the last escape that was sent, for the printer's lastEscapeResult.
+  std::int16_t lastEscape_ = 0;
+  std::string failureDetail_;
+  // Where the document went, once it was ended and accepted.
+  std::optional<std::string> output_;
+};
+
+// The three steps in a row on the calling thread, for a caller with no events to answer meanwhile: gives
+// the code that the start refused the job with, else that of its finish.
+std::int16_t RunToEnd(JobStart start);
+
+// Prints the document of inputs on printer with its row, under jobName, as one job, its steps in a row.
 std::int16_t PrintJob(PrinterInfo& printer, PrintJobHost& host, const PrintInputs& inputs, std::string_view jobName);
 
 // Where file number (counted from 1) of count stands in a batch: two blanks and "(number of count)".

@@ -113,9 +113,9 @@ JobDC::~JobDC() {
   driver_.live = nullptr;
 }
 
-// The window as a test scripts it: the job runs on a thread of its own, which the host waits for; what a
-// test wants done when a page starts runs then, on the job's thread while the host waits. Everything it
-// is asked to do is logged.
+// The window as a test scripts it: a started job runs on a thread of its own, which the host waits for
+// before it finishes the job; what a test wants done when a page starts runs then, on the job's thread
+// while the host waits. Everything it is asked to do is logged.
 class ScriptedHost final : public PrintJobHost {
  public:
   explicit ScriptedHost(JobDriver& driver) : driver_(driver) {}
@@ -131,12 +131,16 @@ class ScriptedHost final : public PrintJobHost {
   }
   void DisableParent() override { driver_.Log("DisableParent"); }
   void EnableParent() override { driver_.Log("EnableParent"); }
-  void RunJob(const std::function<void()>& work) override {
+  // Runs a started job to its end as the window does, and gives its result; else the code it was refused
+  // with.
+  std::int16_t RunToEnd(JobStart start) {
+    if (start.job == nullptr) return start.refused;
     std::thread job([&] {
       jobThread = std::this_thread::get_id();
-      work();
+      start.job->Run();
     });
     job.join();
+    return start.job->Finish();
   }
   void PageStarting(std::int16_t page, std::int16_t pages) override {
     driver_.Log("page " + std::to_string(page) + " of " + std::to_string(pages));
@@ -218,7 +222,9 @@ class PrintJobTest : public ::testing::Test {
   void Load(std::vector<std::string> lines) {
     state_.Load(std::move(lines), "Mon Mar  4 09:15:00 2024  /home/ann/notes.txt");
   }
-  std::int16_t Print(std::string_view name = "notes.txt") { return state_.session().Print(host, name); }
+  std::int16_t Print(std::string_view name = "notes.txt") {
+    return host.RunToEnd(state_.session().StartPrint(host, name));
+  }
 
   // The driver goes first: the session tests its printer as it is made.
   JobDriver driver;
@@ -541,13 +547,13 @@ TEST_F(PrintJobTest, BatchJobNamesCarryTheFilesPositionAndLongNamesStayWhole) {
 }
 
 TEST_F(PrintJobTest, ThePrintButtonPrintsTheDocumentUnderItsNameAndNothingWithoutOne) {
-  HandlePrintMsg(state_.session(), host);
+  EXPECT_EQ(host.RunToEnd(HandlePrintMsg(state_.session(), host)), 0);
   EXPECT_EQ(Count(driver.record, "StartDoc(notes.txt)"), 1);
   EXPECT_EQ(driver.contextsMade, 1);
 
   state_.session().documents.Close();
   driver.outside.clear();
-  HandlePrintMsg(state_.session(), host);
+  EXPECT_EQ(host.RunToEnd(HandlePrintMsg(state_.session(), host)), 0);
   EXPECT_EQ(driver.contextsMade, 1);
   EXPECT_TRUE(driver.outside.empty());
   EXPECT_TRUE(messages.messages.empty());
@@ -555,16 +561,16 @@ TEST_F(PrintJobTest, ThePrintButtonPrintsTheDocumentUnderItsNameAndNothingWithou
 
 TEST_F(PrintJobTest, TheListSelectsOnEveryNotificationAndPrintsOnADoubleClick) {
   state_.settings().printTitle = 0;
-  HandleListBoxMsg(state_.session(), ListBoxNotification::SelectionChange, 1, host);
+  EXPECT_EQ(host.RunToEnd(HandleListBoxMsg(state_.session(), ListBoxNotification::SelectionChange, 1, host)), 0);
   EXPECT_EQ(state_.table().selected, 1);
   EXPECT_EQ(driver.contextsMade, 0);
 
   // Nothing selected in the list: the row picked before prints.
-  HandleListBoxMsg(state_.session(), ListBoxNotification::DoubleClick, -1, host);
+  EXPECT_EQ(host.RunToEnd(HandleListBoxMsg(state_.session(), ListBoxNotification::DoubleClick, -1, host)), 0);
   EXPECT_EQ(driver.contextsMade, 1);
   EXPECT_EQ(Count(driver.record, "SetFont(font Arial 25)"), 1);
 
-  HandleListBoxMsg(state_.session(), ListBoxNotification::DoubleClick, 0, host);
+  EXPECT_EQ(host.RunToEnd(HandleListBoxMsg(state_.session(), ListBoxNotification::DoubleClick, 0, host)), 0);
   EXPECT_EQ(driver.contextsMade, 2);
   EXPECT_EQ(Count(driver.record, "SetFont(font Arial 50)"), 1);
 }

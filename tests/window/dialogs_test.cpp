@@ -503,6 +503,7 @@ void DialogsTest::setupPrinterChangesThePageAndTheRowsFollow() {
   QCOMPARE(page.vertRes, std::int16_t(4661));
   QVERIFY(Texts(*window_->list()) != rows);
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
   QVERIFY(messages_->messages().empty());
   const testing::PdfPageSize sheet = testing::PdfFirstPageSize(out + "/notes.txt.pdf");
   QVERIFY(std::abs(sheet.width - 842) < 1 && std::abs(sheet.height - 595) < 1);
@@ -531,6 +532,7 @@ void DialogsTest::aFolderChosenInSetupPrinterTakesTheNextJob() {
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
   ChooseFolderInSetupPrinter(other);
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
   QVERIFY(messages_->messages().empty());
   QVERIFY(QFileInfo::exists(QString::fromStdString(other + "/notes.txt.pdf")));
   QVERIFY(!QFileInfo::exists(QString::fromStdString(out + "/notes.txt.pdf")));
@@ -552,6 +554,7 @@ void DialogsTest::aFolderWithABlankAndACommaChosenInSetupPrinterIsWrittenEscaped
   QVERIFY(mode.has_value());
   QCOMPARE(QString::fromStdString(mode->folder), QString::fromStdString(dir_->path() + "/My\\x20Files\\x2C\\x5Cx41"));
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
   QVERIFY(messages_->messages().empty());
   QCOMPARE(window_->lastOutput(), QString::fromStdString(chosen + "/notes.txt.pdf"));
   QVERIFY(QFileInfo::exists(QString::fromStdString(chosen + "/notes.txt.pdf")));
@@ -589,6 +592,7 @@ void DialogsTest::setupPrinterListsTheQueuesAndPrintsOnTheOneChosen() {
   });
   watch->start();
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
   watch->stop();
   delete watch;
   QVERIFY(messages_->messages().empty());
@@ -628,6 +632,7 @@ void DialogsTest::setupPrinterPrintsOnAQueueWithACommaInItsName() {
   QVERIFY2(printers.contains("co\\x2Cmma"), qPrintable(printers.join("|")));
   QCOMPARE(window_->session().printer().status(), std::int16_t(0));
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
   QVERIFY(messages_->messages().empty());
   QVERIFY2(window_->lastOutput().startsWith("co,mma-"), qPrintable(window_->lastOutput()));
 }

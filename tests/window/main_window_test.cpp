@@ -76,6 +76,7 @@ class MainWindowTest : public QObject {
   void theAbortDialogStopsTheJob_data();
   void theAbortDialogStopsTheJob();
   void noSecondJobStartsAndAClosingWindowCancelsTheJobFirst();
+  void theProgramsEndDuringAJobCancelsItAndWaitsForItsThread();
   void exitClosesTheWindowAndTheHelp();
   void aMissingHelpPageSaysWhereItWasLookedFor();
   void aboutShowsTheNameAndTheVersion();
@@ -355,6 +356,7 @@ void MainWindowTest::aDropDuringAJobWaitsForIt() {
     taken = Drop(later) ? 1 : 0;
   };
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
   QCOMPARE(taken, 0);
   QCOMPARE(driver_.jobs.size(), std::size_t{1});
   QCOMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("first.txt"));
@@ -552,6 +554,7 @@ void MainWindowTest::enterHeldDownDoesNotCancelTheJobItStarted() {
     }
   };
   Key(window_->list(), Qt::Key_Return);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
   QCOMPARE(driver_.jobs.size(), std::size_t{1});
   QCOMPARE(driver_.jobs[0].completed, repeated);
   QCOMPARE(driver_.jobs[0].pages, repeated ? pages : 2);
@@ -714,6 +717,7 @@ void MainWindowTest::aClickSelectsARowAndADoubleClickPrintsWithIt() {
 
   const FitRow second = window_->session().table.rows[1];
   DoubleClick(list, 1);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
   QCOMPARE(driver_.jobs.size(), std::size_t{1});
   QCOMPARE(driver_.jobs[0].name, std::string("notes.txt"));
   QCOMPARE(driver_.jobs[0].bodyFont, "font Arial " + std::to_string(second.charHeight));
@@ -730,6 +734,7 @@ void MainWindowTest::thePrintButtonAndCtrlPPrintTheSelectedRow() {
   Click(list, 3);
   QCOMPARE(window_->session().table.selected, 3);
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
   QCOMPARE(driver_.jobs.size(), std::size_t{1});
   QCOMPARE(QString::fromStdString(driver_.jobs[0].bodyFont),
            QString::fromStdString("font Arial " + std::to_string(chosen.charHeight)));
@@ -787,6 +792,7 @@ void MainWindowTest::theAbortDialogStopsTheJob() {
     checked = true;
   };
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
   QVERIFY(checked);
   QCOMPARE(driver_.jobs.size(), std::size_t{1});
   QCOMPARE(driver_.jobs[0].pages, 2);
@@ -814,10 +820,30 @@ void MainWindowTest::noSecondJobStartsAndAClosingWindowCancelsTheJobFirst() {
     QVERIFY(window_->printing());
   };
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QVERIFY(window_->printing());
+  // The window goes once the job that the close cancelled has ended.
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), testing::kJobEnds);
   QCOMPARE(driver_.jobs.size(), std::size_t{1});
   QVERIFY(!driver_.jobs[0].completed);
-  QVERIFY(!window_->isVisible());
   QVERIFY(!window_->printing());
+}
+
+void MainWindowTest::theProgramsEndDuringAJobCancelsItAndWaitsForItsThread() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
+  Click(window_->list(), 0);
+  const int pages = window_->session().table.rows[0].pages;
+  QVERIFY(pages > 3);
+  int ended = 0;
+  driver_.onPage = [&](int page) { ended = page; };
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY(ended >= 1);
+  // The application's end takes the window with it while the job runs: the job stops at its next page,
+  // and its thread, which asks the window's thread for each page's end, has let its context go by then.
+  window_.reset();
+  QCOMPARE(driver_.jobs.size(), std::size_t{1});
+  QVERIFY(!driver_.jobs[0].completed);
+  QVERIFY2(driver_.jobs[0].pages < pages, qPrintable(QString::number(driver_.jobs[0].pages)));
 }
 
 void MainWindowTest::exitClosesTheWindowAndTheHelp() {

@@ -262,6 +262,9 @@ void SlowWriteTest::theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp() {
   clock.start();
   ticker.start();
   QTest::mouseClick(window->printButton(), Qt::LeftButton);
+  // The click returns as soon as the job has started; the window's own loop runs while it goes on.
+  QVERIFY(window->printing());
+  QTRY_VERIFY_WITH_TIMEOUT(!window->printing(), testing::kJobEnds);
   ticker.stop();
 
   QVERIFY2(cancelledAt >= 0, "the job never got to a second held-up page with the dialog repainting");
@@ -291,6 +294,7 @@ void SlowWriteTest::aJobLeftToEndPrintsWhatThePlainPrinterPrintsWhileTheWindowRe
     pages = SelectFewestPages(*plain, 2);
     QVERIFY2(pages >= 2 && pages <= 12, qPrintable(QString::number(pages)));
     QTest::mouseClick(plain->printButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!plain->printing(), testing::kJobEnds);
     QCOMPARE(plain->lastOutput(), QString::fromStdString(plainOut + "/notes.txt.pdf"));
   }
 
@@ -307,6 +311,8 @@ void SlowWriteTest::aJobLeftToEndPrintsWhatThePlainPrinterPrintsWhileTheWindowRe
   connect(&ticker, &QTimer::timeout, [&] { window->panel()->update(); });
   ticker.start();
   QTest::mouseClick(window->printButton(), Qt::LeftButton);
+  QVERIFY(window->printing());
+  QTRY_VERIFY_WITH_TIMEOUT(!window->printing(), testing::kJobEnds);
   ticker.stop();
   QVERIFY2(counter.paints >= 3 * pages, qPrintable(QString::number(counter.paints)));
   QCOMPARE(slow_->slowPages.load(), pages);

@@ -23,6 +23,9 @@ namespace quira::testing {
 
 using testing::RecordingDC;
 
+// How long a test waits for a job that it started to end, every page of it drawn and written.
+inline constexpr int kJobEnds = 30000;
+
 // What a finished job left: its name, the pages it ended, whether it was completed, and the body font
 // it printed with.
 struct Job {

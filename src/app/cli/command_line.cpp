@@ -173,8 +173,6 @@ class ConsoleHost final : public PrintJobHost {
   }
   void DisableParent() override {}
   void EnableParent() override {}
-  // The terminal has no events to answer meanwhile: an interrupt reaches the job through its token.
-  void RunJob(const std::function<void()>& work) override { work(); }
   void PageStarting(std::int16_t page, std::int16_t pages) override {
     if (!progress_) return;
     err_ << "\r\033[K" << jobName_ << ": printing page " << page << " of " << pages << std::flush;

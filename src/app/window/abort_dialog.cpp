@@ -69,7 +69,11 @@ bool AbortDialog::eventFilter(QObject* watched, QEvent* event) {
   return TemplateDialog::eventFilter(watched, event);
 }
 
-void AbortDialog::Command(int) {
+void AbortDialog::accept() {
+  cancel_.Cancel();
+}
+
+void AbortDialog::reject() {
   cancel_.Cancel();
 }
 

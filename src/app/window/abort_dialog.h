@@ -14,18 +14,20 @@ class CancelToken;
 // Print button starts one job, and neither a second one nor that job's Cancel.
 bool IsRepeatedEnter(const QEvent* event);
 
-// The dialog of a running job: its name, the printer's name and a Cancel button. Every command in it
-// (Cancel, Esc, Enter) only cancels the job through its token, which outlives the dialog; it cannot be
-// closed, and goes when the job ends. The
-// repeats of an Enter held down since the job started are no command.
+// The dialog of a running job: its name, the printer's name and a Cancel button. Every way of ending it
+// (Cancel, Esc, Enter, a close) only cancels the job through its token, which outlives the dialog; it
+// stays up, and goes when the job ends. The repeats of an Enter held down since the job started cancel
+// nothing.
 class AbortDialog final : public platform::TemplateDialog {
   Q_OBJECT
 
  public:
   AbortDialog(QWidget* parent, const QString& jobName, const QString& deviceName, CancelToken& cancel);
 
+  void accept() override;
+  void reject() override;
+
  protected:
-  void Command(int id) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

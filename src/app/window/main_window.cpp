@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -109,17 +109,16 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options) {
   printKey->setAutoRepeat(false);
   connect(printKey, &QShortcut::activated, printButton_, [this] { printButton_->animateClick(); });
 
-  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-    HandleListBoxMsg(*session_, ListBoxNotification::SelectionChange, ClampToInt16(row), *this);
-  });
+  // A new selection starts no job: it only picks the row that the next one prints with.
+  connect(list_, &QListWidget::currentRowChanged, this,
+          [this](int row) { SelectFitRow(session_->table, ClampToInt16(row)); });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     const int row = list_->row(item);
-    RunPrint([this, row] {
-      HandleListBoxMsg(*session_, ListBoxNotification::DoubleClick, ClampToInt16(row), *this);
-      return std::int16_t{0};
+    PrintCommand([this, row] {
+      return HandleListBoxMsg(*session_, ListBoxNotification::DoubleClick, ClampToInt16(row), *this);
     });
   });
-  connect(printButton_, &QPushButton::clicked, this, [this] { RunPrint([this] { return PrintDocument(); }); });
+  connect(printButton_, &QPushButton::clicked, this, &MainWindow::PrintDocument);
 
   // The printer (a broken entry is reported now, while the window is not on the screen yet), its page,
   // the renderer and the faces.
@@ -130,6 +129,15 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options) {
 }
 
 MainWindow::~MainWindow() {
+  // The application may end with a job running: it stops at its next page, and its thread ends before
+  // anything that the thread reports to goes.
+  if (job_ && job_->thread) {
+    job_->job->cancel().Cancel();
+    disconnect(job_->thread.get(), nullptr, this, nullptr);
+    // What the job's thread waits for this one to do (a driver's blocking call) is done meanwhile.
+    while (!job_->thread->wait(QDeadlineTimer(10))) QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+  }
+  job_.reset();
   abort_.reset();
   help_.reset();
 }
@@ -346,9 +354,8 @@ void MainWindow::setupPrinter() {
   Repaint();
 }
 
-std::int16_t MainWindow::PrintDocument() {
-  HandlePrintMsg(*session_, *this);
-  return 0;
+void MainWindow::PrintDocument() {
+  PrintCommand([this] { return HandlePrintMsg(*session_, *this); });
 }
 
 void MainWindow::closeDocument() {
@@ -378,19 +385,50 @@ void MainWindow::showHelp() {
   session_->platform().Show("The help page cannot be found", "Help", where.toStdString());
 }
 
-template <typename Print>
-std::int16_t MainWindow::RunPrint(Print print) {
+template <typename Start>
+void MainWindow::PrintCommand(Start start) {
   // The window takes no input during a job, but a toolkit still delivers some events to it; and a window
   // that is to close starts nothing more.
-  if (printing_ || closeAfterJob_) return 0;
-  printing_ = true;
-  const std::int16_t result = print();
-  printing_ = false;
-  if (!inBatch_) {
-    CloseIfAsked();
-    RunWaitingDrops();
+  if (Busy() || closeAsked_) return;
+  if (StartJob(start)) GoOn();
+}
+
+template <typename Start>
+std::optional<std::int16_t> MainWindow::StartJob(Start start) {
+  job_.emplace();
+  JobStart started = start();
+  if (started.job == nullptr) {
+    job_.reset();
+    return started.refused;
   }
-  return result;
+  StartedJob* job = started.job.get();
+  job_->job = std::move(started.job);
+  // The pages are drawn and written on a thread of their own, so that a slow disk or print server holds
+  // up the job and never the window: it goes on painting, and its dialog takes Cancel at once. The
+  // thread's end comes to this thread as a queued call, from the window's own event loop.
+  job_->thread.reset(QThread::create([job] { job->Run(); }));
+  connect(job_->thread.get(), &QThread::finished, this, &MainWindow::jobFinished, Qt::QueuedConnection);
+  job_->thread->start();
+  return std::nullopt;
+}
+
+void MainWindow::jobFinished() {
+  if (!job_ || !job_->thread) return;
+  job_->thread->wait();
+  // The job's messages may run a loop of their own: the job counts as running until they are answered.
+  const std::int16_t result = job_->job->Finish();
+  job_.reset();
+  if (!batch_) {
+    GoOn();
+    return;
+  }
+  // A file that no layout fits or that has no lines is skipped as one that does not load; any other
+  // failure stops the batch, and so does a close.
+  if (StopsABatch(result) || closeAsked_ || !batch_->Advance()) {
+    EndBatch();
+    return;
+  }
+  PrintBatch();
 }
 
 // Only files of this machine: a link to elsewhere is no file to load.
@@ -426,7 +464,7 @@ void MainWindow::DropFiles(std::vector<std::string> paths) {
 }
 
 void MainWindow::RunWaitingDrops() {
-  while (!ended_ && !printing_ && !inBatch_ && !waitingDrops_.empty() && !closeAfterJob_) {
+  while (!ended_ && !Busy() && !closeAsked_ && !waitingDrops_.empty()) {
     std::vector<std::string> names = std::move(waitingDrops_.front());
     waitingDrops_.pop_front();
     WMDropFiles(std::move(names));
@@ -437,40 +475,56 @@ void MainWindow::WMDropFiles(std::vector<std::string> names) {
   DropList list(std::move(names));
   if (list.count() == 0) return;
   if (list.count() > 1 || IsIconic()) {
-    inBatch_ = true;
-    do {
-      if (session_->Load(list.CurrentName()) != 0) continue;
-      // The table of this document, its default row: whatever row an earlier one had picked.
-      Repaint();
-      const std::shared_ptr<const LineStore> document = session_->document();
-      const std::string jobName = document->DocumentName() + list.PositionText();
-      const std::int16_t result = RunPrint([&] { return session_->Print(*this, jobName); });
-      // A file that no layout fits or that has no lines is skipped as one that does not load; any other
-      // failure stops the batch.
-      if (StopsABatch(result)) break;
-      // So does a close of the window, made during a job or while a file's message box was up.
-    } while (!closeAfterJob_ && list.Advance());
-    inBatch_ = false;
-  } else {
-    session_->Load(list.CurrentName());
+    batch_.emplace(std::move(list));
+    PrintBatch();
+    return;
   }
+  session_->Load(list.CurrentName());
   Repaint();
   CloseIfAsked();
 }
 
+void MainWindow::PrintBatch() {
+  do {
+    // A close made during a job or while a file's message box was up prints nothing more.
+    if (closeAsked_) break;
+    if (session_->Load(batch_->CurrentName()) != 0) continue;
+    // The table of this document, its default row: whatever row an earlier one had picked.
+    Repaint();
+    const std::string jobName = session_->document()->DocumentName() + batch_->PositionText();
+    const std::optional<std::int16_t> refused = StartJob([&] { return session_->StartPrint(*this, jobName); });
+    // The batch goes on once the job has ended.
+    if (!refused) return;
+    if (StopsABatch(*refused)) break;
+  } while (batch_->Advance());
+  EndBatch();
+}
+
+void MainWindow::EndBatch() {
+  batch_.reset();
+  Repaint();
+  GoOn();
+}
+
+void MainWindow::GoOn() {
+  CloseIfAsked();
+  // From the window's loop, so that a batch that the drops start does not run inside the one that ended.
+  if (!waitingDrops_.empty()) QTimer::singleShot(0, this, [this] { RunWaitingDrops(); });
+}
+
 void MainWindow::CloseIfAsked() {
-  if (!closeAfterJob_) return;
-  closeAfterJob_ = false;
+  if (!closeAsked_) return;
+  closeAsked_ = false;
   close();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (printing_ || inBatch_) {
+  if (Busy()) {
     // Whoever closes the window wants nothing more printed: the job is cancelled, as its dialog's Cancel
     // would, and a batch prints nothing more, whether a job runs or a message box about one of its files
-    // is up. The window closes once the job or the box has ended, as both run from its handlers.
-    if (cancel_ != nullptr) cancel_->Cancel();
-    closeAfterJob_ = true;
+    // is up. The window closes once the job has ended or the box has been answered.
+    if (job_ && job_->job) job_->job->cancel().Cancel();
+    closeAsked_ = true;
     event->ignore();
     return;
   }
@@ -484,7 +538,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::EndOnSignal() {
   interrupted_ = true;
-  if (cancel_ != nullptr) cancel_->Cancel();
+  if (job_ && job_->job) job_->job->cancel().Cancel();
   // A dialog or a message box runs an event loop of its own, which would keep the program waiting for an
   // answer that nobody is there to give. The job's dialog goes when its job has ended.
   for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -501,7 +555,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == list_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      RunPrint([this] { return PrintDocument(); });
+      PrintDocument();
       return true;
     }
   }
@@ -515,7 +569,6 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 bool MainWindow::ShowAbortDialog(std::string_view jobName, std::string_view deviceName, CancelToken& cancel) {
-  cancel_ = &cancel;
   // Without a parent: the window is disabled during the job, and the dialog must not be with it.
   abort_ = std::make_unique<AbortDialog>(nullptr, Decode(jobName), Decode(deviceName), cancel);
   abort_->winId();
@@ -527,7 +580,6 @@ bool MainWindow::ShowAbortDialog(std::string_view jobName, std::string_view devi
 
 void MainWindow::CloseAbortDialog() {
   abort_.reset();
-  cancel_ = nullptr;
   // The keys go back to the window that the dialog stood over.
   if (isVisible()) activateWindow();
 }
@@ -538,20 +590,6 @@ void MainWindow::DisableParent() {
 
 void MainWindow::EnableParent() {
   setEnabled(true);
-}
-
-void MainWindow::RunJob(const std::function<void()>& work) {
-  // The pages are drawn and written on a thread of their own, so that a slow disk or print server holds
-  // up the job and never the window: it goes on painting, and its dialog takes Cancel at once. The window
-  // is disabled meanwhile; what still reaches it (a close, a drop, a signal) is handled as it comes.
-  QEventLoop loop;
-  const std::unique_ptr<QThread> thread(QThread::create(work));
-  connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-  thread->start();
-  // The quit comes through the loop, as the thread's end is queued to this one; an exit of the whole
-  // application ends every loop and must not leave the job's thread running on its own.
-  while (!thread->isFinished()) loop.exec();
-  thread->wait();
 }
 
 void MainWindow::DocumentEnded(std::string_view output) {

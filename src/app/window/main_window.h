@@ -6,12 +6,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
+#include <QThread>
 #include <deque>
-#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/drop_list.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "app/status_display.h"
@@ -43,8 +45,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   StatusPanel* panel() const { return panel_; }
   // The help window, once Help has opened it.
   HelpWindow* helpWindow() const { return help_.get(); }
-  // Whether a print job runs.
-  bool printing() const { return printing_; }
+  // Whether a print job runs: from the checks of its start to the messages of its finish.
+  bool printing() const { return job_.has_value(); }
   // Where the last finished job went: a file's path or a printer's job.
   const QString& lastOutput() const { return lastOutput_; }
   CellSize cellSize() const { return cells_; }
@@ -57,8 +59,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
 
   // Files dropped on the window at once: one on the open window is loaded; several, or any number on the
   // window as an icon, are loaded and printed one after another as jobs "NAME  (k of n)", a file that
-  // does not load skipped, the batch stopped by the first job that fails. Files dropped while a job
-  // runs wait for it.
+  // does not load skipped, the batch stopped by the first job that fails. Files dropped while a job or
+  // a batch runs wait for it.
   void DropFiles(std::vector<std::string> paths);
 
   // Brings the fit table, the list and the panel up to date and paints before it returns.
@@ -91,6 +93,9 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   void chooseBodyFont();
   void showHelp();
   void about();
+  // The job's thread has ended: the job is finished on this thread, and the window goes on with the
+  // batch, a close asked for meanwhile, or the drops that waited.
+  void jobFinished();
 
  private:
   bool IsIconic() const { return isMinimized(); }
@@ -100,7 +105,6 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   void CloseAbortDialog() override;
   void DisableParent() override;
   void EnableParent() override;
-  void RunJob(const std::function<void()>& work) override;
   void PageStarting(std::int16_t, std::int16_t) override {}
   void DocumentEnded(std::string_view output) override;
 
@@ -111,19 +115,29 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   // reader is told; the panel shows it at its next paint.
   void Refresh();
   void ShowCandidates(const CandidateList& candidates);
-  // Runs a print command unless a job runs already, and gives its result (0 when none ran); a close asked
-  // for meanwhile comes after it, or after the batch it is part of.
-  template <typename Print>
-  std::int16_t RunPrint(Print print);
+  // A print command of the user's, unless a job or a batch runs or the window is to close.
+  template <typename Start>
+  void PrintCommand(Start start);
+  // Starts the job that start gives and returns while its pages go out on a thread of their own; gives
+  // the code that the start refused it with instead (0 when there was nothing to print).
+  template <typename Start>
+  std::optional<std::int16_t> StartJob(Start start);
   void WMDropFiles(std::vector<std::string> names);
+  // Loads and prints the files of the batch from the one it has reached, until one of them runs as a
+  // job; the batch ends when none is left, when a job failed or when a close came.
+  void PrintBatch();
+  void EndBatch();
+  // Nothing runs any more: a close asked for meanwhile comes now, else the drops that waited.
+  void GoOn();
   // Runs the drops that waited, one after another, unless a job or a batch runs.
   void RunWaitingDrops();
   // Closes the window when a close came while a job or a batch ran.
   void CloseIfAsked();
+  bool Busy() const { return job_.has_value() || batch_.has_value(); }
   void DescribePanel(const StatusView& view);
 
   // The Print button: the current document under its name.
-  std::int16_t PrintDocument();
+  void PrintDocument();
   void ChooseFont(FontSpec& font);
 
   CellSize cells_;
@@ -142,15 +156,22 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   QAction* helpAct_ = nullptr;
   QAction* aboutAct_ = nullptr;
   std::unique_ptr<AbortDialog> abort_;
-  // The token of the job whose dialog is up, for a close or a signal to cancel it; null between jobs.
-  CancelToken* cancel_ = nullptr;
   std::unique_ptr<HelpWindow> help_;
   QString openFolder_;
   QStringList helpFolders_ = HelpFolders();
   QString lastOutput_;
-  bool printing_ = false;
-  bool inBatch_ = false;
-  bool closeAfterJob_ = false;
+  // The job from its start to its finish, and the thread that its pages go out on once it has started.
+  // Its start and its finish may show a message, whose loop delivers what waits: a job is running for
+  // all of that time, and nothing else starts.
+  struct RunningJob {
+    std::unique_ptr<StartedJob> job;
+    std::unique_ptr<QThread> thread;
+  };
+  std::optional<RunningJob> job_;
+  // The files of the batch that runs, at the one that it has reached.
+  std::optional<DropList> batch_;
+  // A close came while a job or a batch ran: nothing more starts, and the window goes once they end.
+  bool closeAsked_ = false;
   bool interrupted_ = false;
   bool ended_ = false;
   std::deque<std::vector<std::string>> waitingDrops_;

@@ -130,9 +130,11 @@ void TemplateDialog::Build(const DialogTemplate& dialogTemplate, const std::map<
     made.emplace_back(&control, widget);
     controls_.push_back(widget);
     if (control.id != -1) items_[control.id] = widget;
+    // The two buttons that end a dialog reach its accept() and reject(), which a dialog overrides to
+    // act on them; the others are its own to connect.
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
-      const int id = control.id;
-      connect(button, &QAbstractButton::clicked, this, [this, id] { Command(id); });
+      if (control.id == IDOK) connect(button, &QAbstractButton::clicked, this, &QDialog::accept);
+      if (control.id == IDCANCEL) connect(button, &QAbstractButton::clicked, this, &QDialog::reject);
     }
     const auto hint = widest.find(control.id);
     const bool measured = HasText(control.kind) || hint != widest.end();
@@ -205,8 +207,8 @@ bool TemplateDialog::IsItemChecked(int id) const {
   return box != nullptr && box->isChecked();
 }
 
-// Enter is the command of the push button with the focus, else of the default button, else IDOK, as a
-// dialog's keyboard handling makes it.
+// Enter presses the push button with the focus, else the default button, else accepts, as a dialog's
+// keyboard handling makes it.
 void TemplateDialog::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (!enter || event->modifiers() != Qt::NoModifier) {
@@ -224,16 +226,7 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event) {
       return;
     }
   }
-  Command(IDOK);
-}
-
-void TemplateDialog::reject() {
-  Command(IDCANCEL);
-}
-
-void TemplateDialog::Command(int id) {
-  if (id == IDOK) accept();
-  if (id == IDCANCEL) QDialog::reject();
+  accept();
 }
 
 }  // namespace quira::platform

@@ -20,8 +20,8 @@ inline constexpr int IDCANCEL = 2;
 // desktop's font, so that every text shows whole while the arrangement stays the template's. Controls that
 // the template hides get no widget.
 //
-// Every button, and Esc, Enter and the title bar's close button, reach Command with the id they stand
-// for; by default IDOK accepts and IDCANCEL rejects.
+// The IDOK button and Enter reach accept(); the IDCANCEL button, Esc and the title bar's close button reach
+// reject().
 class TemplateDialog : public QDialog {
   Q_OBJECT
 
@@ -47,10 +47,7 @@ class TemplateDialog : public QDialog {
   // The widgets of the visible controls, in the template's order, the ones of id -1 among them.
   const std::vector<QWidget*>& controls() const { return controls_; }
 
-  void reject() override;
-
  protected:
-  virtual void Command(int id);
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
