@@ -24,7 +24,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -90,6 +89,7 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options) {
     if (!isMinimized()) DrawStatus(dc, *session_, ViewOf(*session_), cells_, panel_->width());
   });
   setCentralWidget(panel_);
+  jobHost_ = std::make_unique<WindowJobHost>(*this, *panel_);
   list_ = new QListWidget(panel_);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setSortingEnabled(false);
@@ -115,7 +115,7 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options) {
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     const int row = list_->row(item);
     PrintCommand([this, row] {
-      return HandleListBoxMsg(*session_, ListBoxNotification::DoubleClick, ClampToInt16(row), *this);
+      return HandleListBoxMsg(*session_, ListBoxNotification::DoubleClick, ClampToInt16(row), *jobHost_);
     });
   });
   connect(printButton_, &QPushButton::clicked, this, &MainWindow::PrintDocument);
@@ -138,7 +138,7 @@ MainWindow::~MainWindow() {
     while (!job_->thread->wait(QDeadlineTimer(10))) QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   }
   job_.reset();
-  abort_.reset();
+  jobHost_.reset();
   help_.reset();
 }
 
@@ -355,7 +355,7 @@ void MainWindow::setupPrinter() {
 }
 
 void MainWindow::PrintDocument() {
-  PrintCommand([this] { return HandlePrintMsg(*session_, *this); });
+  PrintCommand([this] { return HandlePrintMsg(*session_, *jobHost_); });
 }
 
 void MainWindow::closeDocument() {
@@ -492,7 +492,7 @@ void MainWindow::PrintBatch() {
     // The table of this document, its default row: whatever row an earlier one had picked.
     Repaint();
     const std::string jobName = session_->document()->DocumentName() + batch_->PositionText();
-    const std::optional<std::int16_t> refused = StartJob([&] { return session_->StartPrint(*this, jobName); });
+    const std::optional<std::int16_t> refused = StartJob([&] { return session_->StartPrint(*jobHost_, jobName); });
     // The batch goes on once the job has ended.
     if (!refused) return;
     if (StopsABatch(*refused)) break;
@@ -543,7 +543,7 @@ void MainWindow::EndOnSignal() {
   // answer that nobody is there to give. The job's dialog goes when its job has ended.
   for (QWidget* top : QApplication::topLevelWidgets()) {
     auto* dialog = qobject_cast<QDialog*>(top);
-    if (dialog != nullptr && dialog != abort_.get() && dialog->isVisible()) dialog->reject();
+    if (dialog != nullptr && dialog != jobHost_->dialog() && dialog->isVisible()) dialog->reject();
   }
   close();
 }
@@ -566,34 +566,6 @@ void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   // What changed while the window was an icon shows when it is a window again.
   if (event->type() == QEvent::WindowStateChange && !isMinimized()) Repaint();
-}
-
-bool MainWindow::ShowAbortDialog(std::string_view jobName, std::string_view deviceName, CancelToken& cancel) {
-  // Without a parent: the window is disabled during the job, and the dialog must not be with it.
-  abort_ = std::make_unique<AbortDialog>(nullptr, Decode(jobName), Decode(deviceName), cancel);
-  abort_->winId();
-  if (QWindow* dialogWindow = abort_->windowHandle()) dialogWindow->setTransientParent(windowHandle());
-  abort_->move(mapToGlobal(panel_->geometry().topLeft()));
-  abort_->show();
-  return true;
-}
-
-void MainWindow::CloseAbortDialog() {
-  abort_.reset();
-  // The keys go back to the window that the dialog stood over.
-  if (isVisible()) activateWindow();
-}
-
-void MainWindow::DisableParent() {
-  setEnabled(false);
-}
-
-void MainWindow::EnableParent() {
-  setEnabled(true);
-}
-
-void MainWindow::DocumentEnded(std::string_view output) {
-  lastOutput_ = Decode(output);
 }
 
 }  // namespace quira

@@ -18,19 +18,19 @@
 #include "app/session.h"
 #include "app/status_display.h"
 #include "app/window/help_window.h"
+#include "app/window/window_job_host.h"
 #include "platform/owner_window.h"
 #include "print/print_job.h"
 
 namespace quira {
 
-class AbortDialog;
 class HelpWindow;
 class StatusPanel;
 
 // The program's one window: a fixed-size status panel laid out in cells of the desktop's font, with the
 // candidate list and the Print button on it, and the menu bar. It makes the session when it is made, in
 // the order that reports a broken printer entry before the window shows.
-class MainWindow final : public QMainWindow, public platform::OwnerWindow, private PrintJobHost {
+class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   Q_OBJECT
 
  public:
@@ -48,7 +48,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   // Whether a print job runs: from the checks of its start to the messages of its finish.
   bool printing() const { return job_.has_value(); }
   // Where the last finished job went: a file's path or a printer's job.
-  const QString& lastOutput() const { return lastOutput_; }
+  const QString& lastOutput() const { return jobHost_->lastOutput(); }
   CellSize cellSize() const { return cells_; }
   // Where Help looks for the help page; HelpFolders() unless set otherwise.
   void SetHelpFolders(QStringList folders) { helpFolders_ = std::move(folders); }
@@ -100,14 +100,6 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
  private:
   bool IsIconic() const { return isMinimized(); }
 
-  // PrintJobHost
-  bool ShowAbortDialog(std::string_view jobName, std::string_view deviceName, CancelToken& cancel) override;
-  void CloseAbortDialog() override;
-  void DisableParent() override;
-  void EnableParent() override;
-  void PageStarting(std::int16_t, std::int16_t) override {}
-  void DocumentEnded(std::string_view output) override;
-
   void createActions();
   void createMenus();
   void LayOut();
@@ -155,11 +147,10 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow, priva
   QAction* bodyFontAct_ = nullptr;
   QAction* helpAct_ = nullptr;
   QAction* aboutAct_ = nullptr;
-  std::unique_ptr<AbortDialog> abort_;
+  std::unique_ptr<WindowJobHost> jobHost_;
   std::unique_ptr<HelpWindow> help_;
   QString openFolder_;
   QStringList helpFolders_ = HelpFolders();
-  QString lastOutput_;
   // The job from its start to its finish, and the thread that its pages go out on once it has started.
   // Its start and its finish may show a message, whose loop delivers what waits: a job is running for
   // all of that time, and nothing else starts.
