@@ -13,7 +13,7 @@
 #include "app/session.h"
 #include "fit/fit_table.h"
 #include "fuzz_support.h"
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 #include "platform/platform.h"
 #include "print/text_renderer.h"
 #include "support/scripted_source.h"

@@ -5,7 +5,7 @@
 
 #include "app/layout_form.h"
 #include "fit/line_width.h"
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 #include "store/clipboard_source.h"
 
 namespace quira {

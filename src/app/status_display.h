@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fit/fit_list.h"
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 #include "print/title_line.h"
 
 namespace quira {

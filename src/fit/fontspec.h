@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 #include "platform/owner_window.h"
 #include "platform/platform.h"
 

@@ -4,7 +4,7 @@
 
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 
 namespace quira {
 

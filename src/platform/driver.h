@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 #include "platform/owner_window.h"
 
 // Printer drivers: one per driver name of the profile's device entry.

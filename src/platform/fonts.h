@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 #include "platform/owner_window.h"
 
 namespace quira::platform {

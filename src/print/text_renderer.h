@@ -6,7 +6,7 @@
 
 #include "fit/fit_table.h"
 #include "fit/layout_settings.h"
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 #include "store/line_filter.h"
 #include "store/line_store.h"
 

@@ -14,7 +14,7 @@
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 #include "store/document.h"
 #include "support/print_state.h"
 #include "support/recording_dc.h"

@@ -10,7 +10,7 @@
 #include "fit/fit_documents.h"
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 
 namespace quira {
 namespace {

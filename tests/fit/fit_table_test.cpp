@@ -11,7 +11,7 @@
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 #include "store/document.h"
 
 namespace quira {

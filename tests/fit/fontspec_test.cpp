@@ -14,7 +14,7 @@
 #include "fit/fit_table.h"
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 #include "platform/platform.h"
 #include "platform/qt/qt_fonts.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 #include "support/recording_dc.h"
 
 namespace quira {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 #include "support/pdf_reader.h"
 #include "support/private_cups.h"
 #include "support/scoped_env.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawing.h"
 #include "platform/driver.h"
-#include "platform/gdi.h"
 
 namespace quira::testing {
 

@@ -7,7 +7,7 @@
 #include <deque>
 #include <utility>
 
-#include "platform/gdi.h"
+#include "platform/drawing.h"
 #include "platform/qt/qt_fonts.h"
 
 namespace quira::platform {

@@ -9,8 +9,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/drawing.h"
 #include "platform/fonts.h"
-#include "platform/gdi.h"
 
 // Fonts realised for a device, and text laid out and measured in them.
 namespace quira::platform {

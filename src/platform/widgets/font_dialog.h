@@ -4,8 +4,8 @@
 #include <QListWidget>
 
 #include "platform/dialog_template.h"
+#include "platform/drawing.h"
 #include "platform/fonts.h"
-#include "platform/gdi.h"
 #include "platform/widgets/template_dialog.h"
 
 namespace quira::platform {
