@@ -1,437 +1,437 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
-  <context>
+<context>
     <name>QObject</name>
     <message>
-      <source>Regular</source>
-      <translation>Normal</translation>
+        <source>Regular</source>
+        <translation>Normal</translation>
     </message>
     <message>
-      <source>Bold</source>
-      <translation>Fett</translation>
+        <source>Bold</source>
+        <translation>Fett</translation>
     </message>
     <message>
-      <source>Italic</source>
-      <translation>Kursiv</translation>
+        <source>Italic</source>
+        <translation>Kursiv</translation>
     </message>
     <message>
-      <source>Bold Italic</source>
-      <translation>Fett kursiv</translation>
+        <source>Bold Italic</source>
+        <translation>Fett kursiv</translation>
     </message>
     <message>
-      <source>%1 (PDF files in %2)</source>
-      <translation>%1 (PDF-Dateien in %2)</translation>
+        <source>%1 (PDF files in %2)</source>
+        <translation>%1 (PDF-Dateien in %2)</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>quira::HelpWindow</name>
     <message>
-      <source>Quira 10 Help</source>
-      <translation>Quira 10 – Hilfe</translation>
+        <source>Quira 10 Help</source>
+        <translation>Quira 10 – Hilfe</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>quira::MainWindow</name>
     <message>
-      <source>Tab Size</source>
-      <translation>Tabulatorweite</translation>
+        <source>Tab Size</source>
+        <translation>Tabulatorweite</translation>
     </message>
     <message>
-      <source>Maxlen</source>
-      <translation>Max. Länge</translation>
+        <source>Maxlen</source>
+        <translation>Max. Länge</translation>
     </message>
     <message>
-      <source>Lines</source>
-      <translation>Zeilen</translation>
+        <source>Lines</source>
+        <translation>Zeilen</translation>
     </message>
     <message>
-      <source> pgs    pts    lpp     x%</source>
-      <translation> Seiten  Pkt  Zeilen   x%</translation>
+        <source> pgs    pts    lpp     x%</source>
+        <translation> Seiten  Pkt  Zeilen   x%</translation>
     </message>
     <message>
-      <source>Candidate layouts</source>
-      <translation>Mögliche Layouts</translation>
+        <source>Candidate layouts</source>
+        <translation>Mögliche Layouts</translation>
     </message>
     <message>
-      <source>Pages, character height in points, lines per column, and the share of the column that the longest line takes</source>
-      <translation>Seiten, Zeichenhöhe in Punkt, Zeilen je Spalte und der Anteil der Spalte, den die längste Zeile einnimmt</translation>
+        <source>Pages, character height in points, lines per column, and the share of the column that the longest line takes</source>
+        <translation>Seiten, Zeichenhöhe in Punkt, Zeilen je Spalte und der Anteil der Spalte, den die längste Zeile einnimmt</translation>
     </message>
     <message>
-      <source>Print</source>
-      <translation>Drucken</translation>
+        <source>Print</source>
+        <translation>Drucken</translation>
     </message>
     <message>
-      <source>Print with the selected layout (Ctrl+P)</source>
-      <translation>Mit dem gewählten Layout drucken (Strg+P)</translation>
+        <source>Print with the selected layout (Ctrl+P)</source>
+        <translation>Mit dem gewählten Layout drucken (Strg+P)</translation>
     </message>
     <message>
-      <source>&amp;Open...</source>
-      <translation>Ö&amp;ffnen...</translation>
+        <source>&amp;Open...</source>
+        <translation>Ö&amp;ffnen...</translation>
     </message>
     <message>
-      <source>Load a text file</source>
-      <translation>Eine Textdatei laden</translation>
+        <source>Load a text file</source>
+        <translation>Eine Textdatei laden</translation>
     </message>
     <message>
-      <source>&amp;Close</source>
-      <translation>&amp;Schließen</translation>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
     </message>
     <message>
-      <source>Let the document go</source>
-      <translation>Das Dokument schließen</translation>
+        <source>Let the document go</source>
+        <translation>Das Dokument schließen</translation>
     </message>
     <message>
-      <source>&amp;Layout Page...</source>
-      <translation>Seiten&amp;layout...</translation>
+        <source>&amp;Layout Page...</source>
+        <translation>Seiten&amp;layout...</translation>
     </message>
     <message>
-      <source>Set the margins, columns, tabs and title</source>
-      <translation>Ränder, Spalten, Tabulatoren und Titel einstellen</translation>
+        <source>Set the margins, columns, tabs and title</source>
+        <translation>Ränder, Spalten, Tabulatoren und Titel einstellen</translation>
     </message>
     <message>
-      <source>&amp;Setup Printer...</source>
-      <translation>&amp;Drucker einrichten...</translation>
+        <source>&amp;Setup Printer...</source>
+        <translation>&amp;Drucker einrichten...</translation>
     </message>
     <message>
-      <source>Set the paper, or choose another printer</source>
-      <translation>Das Papier einstellen oder einen anderen Drucker wählen</translation>
+        <source>Set the paper, or choose another printer</source>
+        <translation>Das Papier einstellen oder einen anderen Drucker wählen</translation>
     </message>
     <message>
-      <source>E&amp;xit</source>
-      <translation>&amp;Beenden</translation>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
     </message>
     <message>
-      <source>End the program</source>
-      <translation>Das Programm beenden</translation>
+        <source>End the program</source>
+        <translation>Das Programm beenden</translation>
     </message>
     <message>
-      <source>&amp;Paste Over</source>
-      <translation>&amp;Einfügen und ersetzen</translation>
+        <source>&amp;Paste Over</source>
+        <translation>&amp;Einfügen und ersetzen</translation>
     </message>
     <message>
-      <source>Make the clipboard's text the document</source>
-      <translation>Den Text der Zwischenablage zum Dokument machen</translation>
+        <source>Make the clipboard&apos;s text the document</source>
+        <translation>Den Text der Zwischenablage zum Dokument machen</translation>
     </message>
     <message>
-      <source>&amp;Title...</source>
-      <translation>&amp;Titel...</translation>
+        <source>&amp;Title...</source>
+        <translation>&amp;Titel...</translation>
     </message>
     <message>
-      <source>Choose the face and style of the title line</source>
-      <translation>Schriftart und Stil der Titelzeile wählen</translation>
+        <source>Choose the face and style of the title line</source>
+        <translation>Schriftart und Stil der Titelzeile wählen</translation>
     </message>
     <message>
-      <source>&amp;Body...</source>
-      <translation>&amp;Haupttext...</translation>
+        <source>&amp;Body...</source>
+        <translation>&amp;Haupttext...</translation>
     </message>
     <message>
-      <source>Choose the face and style of the text</source>
-      <translation>Schriftart und Stil des Textes wählen</translation>
+        <source>Choose the face and style of the text</source>
+        <translation>Schriftart und Stil des Textes wählen</translation>
     </message>
     <message>
-      <source>&amp;Help...</source>
-      <translation>&amp;Hilfe...</translation>
+        <source>&amp;Help...</source>
+        <translation>&amp;Hilfe...</translation>
     </message>
     <message>
-      <source>Open the help page</source>
-      <translation>Die Hilfeseite öffnen</translation>
+        <source>Open the help page</source>
+        <translation>Die Hilfeseite öffnen</translation>
     </message>
     <message>
-      <source>&amp;About...</source>
-      <translation>&amp;Info...</translation>
+        <source>&amp;About...</source>
+        <translation>&amp;Info...</translation>
     </message>
     <message>
-      <source>Show the program's version</source>
-      <translation>Die Version des Programms zeigen</translation>
+        <source>Show the program&apos;s version</source>
+        <translation>Die Version des Programms zeigen</translation>
     </message>
     <message>
-      <source>&amp;File</source>
-      <translation>&amp;Datei</translation>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
     </message>
     <message>
-      <source>&amp;Edit</source>
-      <translation>&amp;Bearbeiten</translation>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
     </message>
     <message>
-      <source>F&amp;ont</source>
-      <translation>&amp;Schrift</translation>
+        <source>F&amp;ont</source>
+        <translation>&amp;Schrift</translation>
     </message>
     <message>
-      <source>&amp;Help</source>
-      <translation>&amp;Hilfe</translation>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
-      <source>%1 pages, %2 points, %3 lines per column, %4 percent</source>
-      <translation>%1 Seiten, %2 Punkt, %3 Zeilen je Spalte, %4 Prozent</translation>
+        <source>%1 pages, %2 points, %3 lines per column, %4 percent</source>
+        <translation>%1 Seiten, %2 Punkt, %3 Zeilen je Spalte, %4 Prozent</translation>
     </message>
     <message>
-      <source>Title font: %1</source>
-      <translation>Titelschrift: %1</translation>
+        <source>Title font: %1</source>
+        <translation>Titelschrift: %1</translation>
     </message>
     <message>
-      <source>Body font: %1</source>
-      <translation>Textschrift: %1</translation>
+        <source>Body font: %1</source>
+        <translation>Textschrift: %1</translation>
     </message>
     <message>
-      <source>Document: %1</source>
-      <translation>Dokument: %1</translation>
+        <source>Document: %1</source>
+        <translation>Dokument: %1</translation>
     </message>
     <message>
-      <source>No document</source>
-      <translation>Kein Dokument</translation>
+        <source>No document</source>
+        <translation>Kein Dokument</translation>
     </message>
     <message>
-      <source>Status</source>
-      <translation>Status</translation>
+        <source>Status</source>
+        <translation>Status</translation>
     </message>
     <message>
-      <source>Open</source>
-      <translation>Öffnen</translation>
+        <source>Open</source>
+        <translation>Öffnen</translation>
     </message>
     <message>
-      <source>Text files (*.txt *.text *.log)</source>
-      <translation>Textdateien (*.txt *.text *.log)</translation>
+        <source>Text files (*.txt *.text *.log)</source>
+        <translation>Textdateien (*.txt *.text *.log)</translation>
     </message>
     <message>
-      <source>All files (*)</source>
-      <translation>Alle Dateien (*)</translation>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
     </message>
     <message>
-      <source>Version %1</source>
-      <translation>Version %1</translation>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
     </message>
     <message>
-      <source>The help page %1 is in none of: %2</source>
-      <translation>Die Hilfeseite %1 liegt in keinem dieser Ordner: %2</translation>
+        <source>The help page %1 is in none of: %2</source>
+        <translation>Die Hilfeseite %1 liegt in keinem dieser Ordner: %2</translation>
     </message>
     <message>
-      <source>The help page cannot be found</source>
-      <translation>Die Hilfeseite ist nicht zu finden</translation>
+        <source>The help page cannot be found</source>
+        <translation>Die Hilfeseite ist nicht zu finden</translation>
     </message>
     <message>
-      <source>Help</source>
-      <translation>Hilfe</translation>
+        <source>Help</source>
+        <translation>Hilfe</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>quira::platform::FontDialog</name>
     <message>
-      <source>Sample</source>
-      <translation>Beispiel</translation>
+        <source>Sample</source>
+        <translation>Beispiel</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>quira::platform::PrinterSetupDialog</name>
     <message>
-      <source>Setup Printer</source>
-      <translation>Drucker einrichten</translation>
+        <source>Setup Printer</source>
+        <translation>Drucker einrichten</translation>
     </message>
     <message>
-      <source>Portrait</source>
-      <translation>Hochformat</translation>
+        <source>Portrait</source>
+        <translation>Hochformat</translation>
     </message>
     <message>
-      <source>Landscape</source>
-      <translation>Querformat</translation>
+        <source>Landscape</source>
+        <translation>Querformat</translation>
     </message>
     <message>
-      <source>Choose...</source>
-      <translation>Wählen...</translation>
+        <source>Choose...</source>
+        <translation>Wählen...</translation>
     </message>
     <message>
-      <source>This printer cannot be reached now.</source>
-      <translation>Dieser Drucker ist zurzeit nicht erreichbar.</translation>
+        <source>This printer cannot be reached now.</source>
+        <translation>Dieser Drucker ist zurzeit nicht erreichbar.</translation>
     </message>
     <message>
-      <source>&amp;Printer:</source>
-      <translation>&amp;Drucker:</translation>
+        <source>&amp;Printer:</source>
+        <translation>&amp;Drucker:</translation>
     </message>
     <message>
-      <source>P&amp;aper:</source>
-      <translation>&amp;Papier:</translation>
+        <source>P&amp;aper:</source>
+        <translation>&amp;Papier:</translation>
     </message>
     <message>
-      <source>&amp;Orientation:</source>
-      <translation>&amp;Ausrichtung:</translation>
+        <source>&amp;Orientation:</source>
+        <translation>&amp;Ausrichtung:</translation>
     </message>
     <message>
-      <source>&amp;Resolution:</source>
-      <translation>Au&amp;flösung:</translation>
+        <source>&amp;Resolution:</source>
+        <translation>Au&amp;flösung:</translation>
     </message>
     <message>
-      <source>&amp;Folder:</source>
-      <translation>&amp;Ordner:</translation>
+        <source>&amp;Folder:</source>
+        <translation>&amp;Ordner:</translation>
     </message>
     <message>
-      <source>%1 dpi</source>
-      <translation>%1 dpi</translation>
+        <source>%1 dpi</source>
+        <translation>%1 dpi</translation>
     </message>
     <message>
-      <source>Folder for the PDF files</source>
-      <translation>Ordner für die PDF-Dateien</translation>
+        <source>Folder for the PDF files</source>
+        <translation>Ordner für die PDF-Dateien</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>quira::platform::QtMessagePresenter</name>
     <message>
-      <source>GetClipboardData()</source>
-      <translation>GetClipboardData()</translation>
+        <source>GetClipboardData()</source>
+        <translation>GetClipboardData()</translation>
     </message>
     <message>
-      <source>File open</source>
-      <translation>Datei öffnen</translation>
+        <source>File open</source>
+        <translation>Datei öffnen</translation>
     </message>
     <message>
-      <source>GlobalAlloc failed</source>
-      <translation>GlobalAlloc fehlgeschlagen</translation>
+        <source>GlobalAlloc failed</source>
+        <translation>GlobalAlloc fehlgeschlagen</translation>
     </message>
     <message>
-      <source>GlobalLock failed</source>
-      <translation>GlobalLock fehlgeschlagen</translation>
+        <source>GlobalLock failed</source>
+        <translation>GlobalLock fehlgeschlagen</translation>
     </message>
     <message>
-      <source>GlobalReAlloc moved</source>
-      <translation>GlobalReAlloc verschoben</translation>
+        <source>GlobalReAlloc moved</source>
+        <translation>GlobalReAlloc verschoben</translation>
     </message>
     <message>
-      <source>Global strings full</source>
-      <translation>Globale Zeichenketten voll</translation>
+        <source>Global strings full</source>
+        <translation>Globale Zeichenketten voll</translation>
     </message>
     <message>
-      <source>Global strings overflow</source>
-      <translation>Überlauf der globalen Zeichenketten</translation>
+        <source>Global strings overflow</source>
+        <translation>Überlauf der globalen Zeichenketten</translation>
     </message>
     <message>
-      <source>Print out of memory</source>
-      <translation>Drucken: zu wenig Arbeitsspeicher</translation>
+        <source>Print out of memory</source>
+        <translation>Drucken: zu wenig Arbeitsspeicher</translation>
     </message>
     <message>
-      <source>Print out of disk space</source>
-      <translation>Drucken: zu wenig Speicherplatz</translation>
+        <source>Print out of disk space</source>
+        <translation>Drucken: zu wenig Speicherplatz</translation>
     </message>
     <message>
-      <source>Aborted in Print Manager</source>
-      <translation>Im Druck-Manager abgebrochen</translation>
+        <source>Aborted in Print Manager</source>
+        <translation>Im Druck-Manager abgebrochen</translation>
     </message>
     <message>
-      <source>Canceled</source>
-      <translation>Abgebrochen</translation>
+        <source>Canceled</source>
+        <translation>Abgebrochen</translation>
     </message>
     <message>
-      <source>General Print</source>
-      <translation>Allgemeiner Druckfehler</translation>
+        <source>General Print</source>
+        <translation>Allgemeiner Druckfehler</translation>
     </message>
     <message>
-      <source>MakeWindow(Dlg)</source>
-      <translation>MakeWindow(Dlg)</translation>
+        <source>MakeWindow(Dlg)</source>
+        <translation>MakeWindow(Dlg)</translation>
     </message>
     <message>
-      <source>CreateDC(Printer)</source>
-      <translation>CreateDC(Printer)</translation>
+        <source>CreateDC(Printer)</source>
+        <translation>CreateDC(Printer)</translation>
     </message>
     <message>
-      <source>CreateIC(Printer)</source>
-      <translation>CreateIC(Printer)</translation>
+        <source>CreateIC(Printer)</source>
+        <translation>CreateIC(Printer)</translation>
     </message>
     <message>
-      <source>GetProfileString(device=)</source>
-      <translation>GetProfileString(device=)</translation>
+        <source>GetProfileString(device=)</source>
+        <translation>GetProfileString(device=)</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>quira::platform::TemplateDialog</name>
     <message>
-      <source>About  QUIRA10</source>
-      <translation>Über  QUIRA10</translation>
+        <source>About  QUIRA10</source>
+        <translation>Über  QUIRA10</translation>
     </message>
     <message>
-      <source>The Quira 10 developers</source>
-      <translation>Die Entwickler von Quira 10</translation>
+        <source>The Quira 10 developers</source>
+        <translation>Die Entwickler von Quira 10</translation>
     </message>
     <message>
-      <source>Help: quira10.html</source>
-      <translation>Hilfe: quira10_de.html</translation>
+        <source>Help: quira10.html</source>
+        <translation>Hilfe: quira10_de.html</translation>
     </message>
     <message>
-      <source>quira10 --help</source>
-      <translation>quira10 --help</translation>
+        <source>quira10 --help</source>
+        <translation>quira10 --help</translation>
     </message>
     <message>
-      <source>OK</source>
-      <translation>OK</translation>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message>
-      <source>Printing</source>
-      <translation>Drucken</translation>
+        <source>Printing</source>
+        <translation>Drucken</translation>
     </message>
     <message>
-      <source>Cancel</source>
-      <translation>Abbrechen</translation>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
     <message>
-      <source>Layout  Page</source>
-      <translation>Seiten  Layout</translation>
+        <source>Layout  Page</source>
+        <translation>Seiten  Layout</translation>
     </message>
     <message>
-      <source>   Proportional Tabs</source>
-      <translation>   Proportionale Tabs</translation>
+        <source>   Proportional Tabs</source>
+        <translation>   Proportionale Tabs</translation>
     </message>
     <message>
-      <source>   Print Title</source>
-      <translation>   Titel drucken</translation>
+        <source>   Print Title</source>
+        <translation>   Titel drucken</translation>
     </message>
     <message>
-      <source>Points Title</source>
-      <translation>Punkt Titel</translation>
+        <source>Points Title</source>
+        <translation>Punkt Titel</translation>
     </message>
     <message>
-      <source>PT Lead Spaces</source>
-      <translation>PT-Leerzeichen</translation>
+        <source>PT Lead Spaces</source>
+        <translation>PT-Leerzeichen</translation>
     </message>
     <message>
-      <source>Columns on Page</source>
-      <translation>Spalten je Seite</translation>
+        <source>Columns on Page</source>
+        <translation>Spalten je Seite</translation>
     </message>
     <message>
-      <source>" Top Margin</source>
-      <translation>" Rand oben</translation>
+        <source>&quot; Top Margin</source>
+        <translation>&quot; Rand oben</translation>
     </message>
     <message>
-      <source>" Right Margin</source>
-      <translation>" Rand rechts</translation>
+        <source>&quot; Right Margin</source>
+        <translation>&quot; Rand rechts</translation>
     </message>
     <message>
-      <source>Horizontal Pad Chars</source>
-      <translation>Füllzeichen waagrecht</translation>
+        <source>Horizontal Pad Chars</source>
+        <translation>Füllzeichen waagrecht</translation>
     </message>
     <message>
-      <source>Minimum Points</source>
-      <translation>Mindestgröße Pt.</translation>
+        <source>Minimum Points</source>
+        <translation>Mindestgröße Pt.</translation>
     </message>
     <message>
-      <source>Tab Size</source>
-      <translation>Tabulatorweite</translation>
+        <source>Tab Size</source>
+        <translation>Tabulatorweite</translation>
     </message>
     <message>
-      <source>Select a Font</source>
-      <translation>Schrift wählen</translation>
+        <source>Select a Font</source>
+        <translation>Schrift wählen</translation>
     </message>
     <message>
-      <source>&amp;Font:</source>
-      <translation>&amp;Schrift:</translation>
+        <source>&amp;Font:</source>
+        <translation>&amp;Schrift:</translation>
     </message>
     <message>
-      <source>Font St&amp;yle:</source>
-      <translation>Schrifts&amp;til:</translation>
+        <source>Font St&amp;yle:</source>
+        <translation>Schrifts&amp;til:</translation>
     </message>
     <message>
-      <source>Sample</source>
-      <translation>Beispiel</translation>
+        <source>Sample</source>
+        <translation>Beispiel</translation>
     </message>
     <message>
-      <source>AaBbYyZz</source>
-      <translation>AaBbYyZz</translation>
+        <source>AaBbYyZz</source>
+        <translation>AaBbYyZz</translation>
     </message>
-  </context>
+</context>
 </TS>

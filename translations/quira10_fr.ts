@@ -1,437 +1,437 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
-  <context>
+<context>
     <name>QObject</name>
     <message>
-      <source>Regular</source>
-      <translation>Normal</translation>
+        <source>Regular</source>
+        <translation>Normal</translation>
     </message>
     <message>
-      <source>Bold</source>
-      <translation>Gras</translation>
+        <source>Bold</source>
+        <translation>Gras</translation>
     </message>
     <message>
-      <source>Italic</source>
-      <translation>Italique</translation>
+        <source>Italic</source>
+        <translation>Italique</translation>
     </message>
     <message>
-      <source>Bold Italic</source>
-      <translation>Gras italique</translation>
+        <source>Bold Italic</source>
+        <translation>Gras italique</translation>
     </message>
     <message>
-      <source>%1 (PDF files in %2)</source>
-      <translation>%1 (fichiers PDF dans %2)</translation>
+        <source>%1 (PDF files in %2)</source>
+        <translation>%1 (fichiers PDF dans %2)</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>quira::HelpWindow</name>
     <message>
-      <source>Quira 10 Help</source>
-      <translation>Aide de Quira 10</translation>
+        <source>Quira 10 Help</source>
+        <translation>Aide de Quira 10</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>quira::MainWindow</name>
     <message>
-      <source>Tab Size</source>
-      <translation>Tabulation</translation>
+        <source>Tab Size</source>
+        <translation>Tabulation</translation>
     </message>
     <message>
-      <source>Maxlen</source>
-      <translation>Long. max.</translation>
+        <source>Maxlen</source>
+        <translation>Long. max.</translation>
     </message>
     <message>
-      <source>Lines</source>
-      <translation>Lignes</translation>
+        <source>Lines</source>
+        <translation>Lignes</translation>
     </message>
     <message>
-      <source> pgs    pts    lpp     x%</source>
-      <translation> pages   pts  lignes   x%</translation>
+        <source> pgs    pts    lpp     x%</source>
+        <translation> pages   pts  lignes   x%</translation>
     </message>
     <message>
-      <source>Candidate layouts</source>
-      <translation>Mises en page possibles</translation>
+        <source>Candidate layouts</source>
+        <translation>Mises en page possibles</translation>
     </message>
     <message>
-      <source>Pages, character height in points, lines per column, and the share of the column that the longest line takes</source>
-      <translation>Pages, hauteur des caractères en points, lignes par colonne et part de la colonne occupée par la ligne la plus longue</translation>
+        <source>Pages, character height in points, lines per column, and the share of the column that the longest line takes</source>
+        <translation>Pages, hauteur des caractères en points, lignes par colonne et part de la colonne occupée par la ligne la plus longue</translation>
     </message>
     <message>
-      <source>Print</source>
-      <translation>Imprimer</translation>
+        <source>Print</source>
+        <translation>Imprimer</translation>
     </message>
     <message>
-      <source>Print with the selected layout (Ctrl+P)</source>
-      <translation>Imprimer avec la mise en page choisie (Ctrl+P)</translation>
+        <source>Print with the selected layout (Ctrl+P)</source>
+        <translation>Imprimer avec la mise en page choisie (Ctrl+P)</translation>
     </message>
     <message>
-      <source>&amp;Open...</source>
-      <translation>&amp;Ouvrir...</translation>
+        <source>&amp;Open...</source>
+        <translation>&amp;Ouvrir...</translation>
     </message>
     <message>
-      <source>Load a text file</source>
-      <translation>Charger un fichier texte</translation>
+        <source>Load a text file</source>
+        <translation>Charger un fichier texte</translation>
     </message>
     <message>
-      <source>&amp;Close</source>
-      <translation>&amp;Fermer</translation>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
     </message>
     <message>
-      <source>Let the document go</source>
-      <translation>Fermer le document</translation>
+        <source>Let the document go</source>
+        <translation>Fermer le document</translation>
     </message>
     <message>
-      <source>&amp;Layout Page...</source>
-      <translation>&amp;Mise en page...</translation>
+        <source>&amp;Layout Page...</source>
+        <translation>&amp;Mise en page...</translation>
     </message>
     <message>
-      <source>Set the margins, columns, tabs and title</source>
-      <translation>Régler les marges, les colonnes, les tabulations et le titre</translation>
+        <source>Set the margins, columns, tabs and title</source>
+        <translation>Régler les marges, les colonnes, les tabulations et le titre</translation>
     </message>
     <message>
-      <source>&amp;Setup Printer...</source>
-      <translation>Configuration de l'&amp;imprimante...</translation>
+        <source>&amp;Setup Printer...</source>
+        <translation>Configuration de l&apos;&amp;imprimante...</translation>
     </message>
     <message>
-      <source>Set the paper, or choose another printer</source>
-      <translation>Régler le papier ou choisir une autre imprimante</translation>
+        <source>Set the paper, or choose another printer</source>
+        <translation>Régler le papier ou choisir une autre imprimante</translation>
     </message>
     <message>
-      <source>E&amp;xit</source>
-      <translation>&amp;Quitter</translation>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
     </message>
     <message>
-      <source>End the program</source>
-      <translation>Quitter le programme</translation>
+        <source>End the program</source>
+        <translation>Quitter le programme</translation>
     </message>
     <message>
-      <source>&amp;Paste Over</source>
-      <translation>&amp;Remplacer par le presse-papiers</translation>
+        <source>&amp;Paste Over</source>
+        <translation>&amp;Remplacer par le presse-papiers</translation>
     </message>
     <message>
-      <source>Make the clipboard's text the document</source>
-      <translation>Faire du texte du presse-papiers le document</translation>
+        <source>Make the clipboard&apos;s text the document</source>
+        <translation>Faire du texte du presse-papiers le document</translation>
     </message>
     <message>
-      <source>&amp;Title...</source>
-      <translation>&amp;Titre...</translation>
+        <source>&amp;Title...</source>
+        <translation>&amp;Titre...</translation>
     </message>
     <message>
-      <source>Choose the face and style of the title line</source>
-      <translation>Choisir la police et le style de la ligne de titre</translation>
+        <source>Choose the face and style of the title line</source>
+        <translation>Choisir la police et le style de la ligne de titre</translation>
     </message>
     <message>
-      <source>&amp;Body...</source>
-      <translation>&amp;Corps du texte...</translation>
+        <source>&amp;Body...</source>
+        <translation>&amp;Corps du texte...</translation>
     </message>
     <message>
-      <source>Choose the face and style of the text</source>
-      <translation>Choisir la police et le style du texte</translation>
+        <source>Choose the face and style of the text</source>
+        <translation>Choisir la police et le style du texte</translation>
     </message>
     <message>
-      <source>&amp;Help...</source>
-      <translation>&amp;Aide...</translation>
+        <source>&amp;Help...</source>
+        <translation>&amp;Aide...</translation>
     </message>
     <message>
-      <source>Open the help page</source>
-      <translation>Ouvrir la page d'aide</translation>
+        <source>Open the help page</source>
+        <translation>Ouvrir la page d&apos;aide</translation>
     </message>
     <message>
-      <source>&amp;About...</source>
-      <translation>À &amp;propos...</translation>
+        <source>&amp;About...</source>
+        <translation>À &amp;propos...</translation>
     </message>
     <message>
-      <source>Show the program's version</source>
-      <translation>Afficher la version du programme</translation>
+        <source>Show the program&apos;s version</source>
+        <translation>Afficher la version du programme</translation>
     </message>
     <message>
-      <source>&amp;File</source>
-      <translation>&amp;Fichier</translation>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
     </message>
     <message>
-      <source>&amp;Edit</source>
-      <translation>É&amp;dition</translation>
+        <source>&amp;Edit</source>
+        <translation>É&amp;dition</translation>
     </message>
     <message>
-      <source>F&amp;ont</source>
-      <translation>&amp;Police</translation>
+        <source>F&amp;ont</source>
+        <translation>&amp;Police</translation>
     </message>
     <message>
-      <source>&amp;Help</source>
-      <translation>&amp;Aide</translation>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
     </message>
     <message>
-      <source>%1 pages, %2 points, %3 lines per column, %4 percent</source>
-      <translation>%1 pages, %2 points, %3 lignes par colonne, %4 pour cent</translation>
+        <source>%1 pages, %2 points, %3 lines per column, %4 percent</source>
+        <translation>%1 pages, %2 points, %3 lignes par colonne, %4 pour cent</translation>
     </message>
     <message>
-      <source>Title font: %1</source>
-      <translation>Police du titre : %1</translation>
+        <source>Title font: %1</source>
+        <translation>Police du titre : %1</translation>
     </message>
     <message>
-      <source>Body font: %1</source>
-      <translation>Police du texte : %1</translation>
+        <source>Body font: %1</source>
+        <translation>Police du texte : %1</translation>
     </message>
     <message>
-      <source>Document: %1</source>
-      <translation>Document : %1</translation>
+        <source>Document: %1</source>
+        <translation>Document : %1</translation>
     </message>
     <message>
-      <source>No document</source>
-      <translation>Aucun document</translation>
+        <source>No document</source>
+        <translation>Aucun document</translation>
     </message>
     <message>
-      <source>Status</source>
-      <translation>État</translation>
+        <source>Status</source>
+        <translation>État</translation>
     </message>
     <message>
-      <source>Open</source>
-      <translation>Ouvrir</translation>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
     </message>
     <message>
-      <source>Text files (*.txt *.text *.log)</source>
-      <translation>Fichiers texte (*.txt *.text *.log)</translation>
+        <source>Text files (*.txt *.text *.log)</source>
+        <translation>Fichiers texte (*.txt *.text *.log)</translation>
     </message>
     <message>
-      <source>All files (*)</source>
-      <translation>Tous les fichiers (*)</translation>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
     </message>
     <message>
-      <source>Version %1</source>
-      <translation>Version %1</translation>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
     </message>
     <message>
-      <source>The help page %1 is in none of: %2</source>
-      <translation>La page d'aide %1 ne se trouve dans aucun de ces dossiers : %2</translation>
+        <source>The help page %1 is in none of: %2</source>
+        <translation>La page d&apos;aide %1 ne se trouve dans aucun de ces dossiers : %2</translation>
     </message>
     <message>
-      <source>The help page cannot be found</source>
-      <translation>La page d'aide est introuvable</translation>
+        <source>The help page cannot be found</source>
+        <translation>La page d&apos;aide est introuvable</translation>
     </message>
     <message>
-      <source>Help</source>
-      <translation>Aide</translation>
+        <source>Help</source>
+        <translation>Aide</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>quira::platform::FontDialog</name>
     <message>
-      <source>Sample</source>
-      <translation>Aperçu</translation>
+        <source>Sample</source>
+        <translation>Aperçu</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>quira::platform::PrinterSetupDialog</name>
     <message>
-      <source>Setup Printer</source>
-      <translation>Configuration de l'imprimante</translation>
+        <source>Setup Printer</source>
+        <translation>Configuration de l&apos;imprimante</translation>
     </message>
     <message>
-      <source>Portrait</source>
-      <translation>Portrait</translation>
+        <source>Portrait</source>
+        <translation>Portrait</translation>
     </message>
     <message>
-      <source>Landscape</source>
-      <translation>Paysage</translation>
+        <source>Landscape</source>
+        <translation>Paysage</translation>
     </message>
     <message>
-      <source>Choose...</source>
-      <translation>Choisir...</translation>
+        <source>Choose...</source>
+        <translation>Choisir...</translation>
     </message>
     <message>
-      <source>This printer cannot be reached now.</source>
-      <translation>Cette imprimante est injoignable pour le moment.</translation>
+        <source>This printer cannot be reached now.</source>
+        <translation>Cette imprimante est injoignable pour le moment.</translation>
     </message>
     <message>
-      <source>&amp;Printer:</source>
-      <translation>&amp;Imprimante :</translation>
+        <source>&amp;Printer:</source>
+        <translation>&amp;Imprimante :</translation>
     </message>
     <message>
-      <source>P&amp;aper:</source>
-      <translation>&amp;Papier :</translation>
+        <source>P&amp;aper:</source>
+        <translation>&amp;Papier :</translation>
     </message>
     <message>
-      <source>&amp;Orientation:</source>
-      <translation>&amp;Orientation :</translation>
+        <source>&amp;Orientation:</source>
+        <translation>&amp;Orientation :</translation>
     </message>
     <message>
-      <source>&amp;Resolution:</source>
-      <translation>&amp;Résolution :</translation>
+        <source>&amp;Resolution:</source>
+        <translation>&amp;Résolution :</translation>
     </message>
     <message>
-      <source>&amp;Folder:</source>
-      <translation>&amp;Dossier :</translation>
+        <source>&amp;Folder:</source>
+        <translation>&amp;Dossier :</translation>
     </message>
     <message>
-      <source>%1 dpi</source>
-      <translation>%1 ppp</translation>
+        <source>%1 dpi</source>
+        <translation>%1 ppp</translation>
     </message>
     <message>
-      <source>Folder for the PDF files</source>
-      <translation>Dossier des fichiers PDF</translation>
+        <source>Folder for the PDF files</source>
+        <translation>Dossier des fichiers PDF</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>quira::platform::QtMessagePresenter</name>
     <message>
-      <source>GetClipboardData()</source>
-      <translation>GetClipboardData()</translation>
+        <source>GetClipboardData()</source>
+        <translation>GetClipboardData()</translation>
     </message>
     <message>
-      <source>File open</source>
-      <translation>Ouverture du fichier</translation>
+        <source>File open</source>
+        <translation>Ouverture du fichier</translation>
     </message>
     <message>
-      <source>GlobalAlloc failed</source>
-      <translation>Échec de GlobalAlloc</translation>
+        <source>GlobalAlloc failed</source>
+        <translation>Échec de GlobalAlloc</translation>
     </message>
     <message>
-      <source>GlobalLock failed</source>
-      <translation>Échec de GlobalLock</translation>
+        <source>GlobalLock failed</source>
+        <translation>Échec de GlobalLock</translation>
     </message>
     <message>
-      <source>GlobalReAlloc moved</source>
-      <translation>GlobalReAlloc a déplacé</translation>
+        <source>GlobalReAlloc moved</source>
+        <translation>GlobalReAlloc a déplacé</translation>
     </message>
     <message>
-      <source>Global strings full</source>
-      <translation>Chaînes globales pleines</translation>
+        <source>Global strings full</source>
+        <translation>Chaînes globales pleines</translation>
     </message>
     <message>
-      <source>Global strings overflow</source>
-      <translation>Débordement des chaînes globales</translation>
+        <source>Global strings overflow</source>
+        <translation>Débordement des chaînes globales</translation>
     </message>
     <message>
-      <source>Print out of memory</source>
-      <translation>Impression : mémoire insuffisante</translation>
+        <source>Print out of memory</source>
+        <translation>Impression : mémoire insuffisante</translation>
     </message>
     <message>
-      <source>Print out of disk space</source>
-      <translation>Impression : espace disque insuffisant</translation>
+        <source>Print out of disk space</source>
+        <translation>Impression : espace disque insuffisant</translation>
     </message>
     <message>
-      <source>Aborted in Print Manager</source>
-      <translation>Interrompu dans le gestionnaire d'impression</translation>
+        <source>Aborted in Print Manager</source>
+        <translation>Interrompu dans le gestionnaire d&apos;impression</translation>
     </message>
     <message>
-      <source>Canceled</source>
-      <translation>Annulé</translation>
+        <source>Canceled</source>
+        <translation>Annulé</translation>
     </message>
     <message>
-      <source>General Print</source>
-      <translation>Erreur d'impression générale</translation>
+        <source>General Print</source>
+        <translation>Erreur d&apos;impression générale</translation>
     </message>
     <message>
-      <source>MakeWindow(Dlg)</source>
-      <translation>MakeWindow(Dlg)</translation>
+        <source>MakeWindow(Dlg)</source>
+        <translation>MakeWindow(Dlg)</translation>
     </message>
     <message>
-      <source>CreateDC(Printer)</source>
-      <translation>CreateDC(Printer)</translation>
+        <source>CreateDC(Printer)</source>
+        <translation>CreateDC(Printer)</translation>
     </message>
     <message>
-      <source>CreateIC(Printer)</source>
-      <translation>CreateIC(Printer)</translation>
+        <source>CreateIC(Printer)</source>
+        <translation>CreateIC(Printer)</translation>
     </message>
     <message>
-      <source>GetProfileString(device=)</source>
-      <translation>GetProfileString(device=)</translation>
+        <source>GetProfileString(device=)</source>
+        <translation>GetProfileString(device=)</translation>
     </message>
-  </context>
-  <context>
+</context>
+<context>
     <name>quira::platform::TemplateDialog</name>
     <message>
-      <source>About  QUIRA10</source>
-      <translation>À propos de  QUIRA10</translation>
+        <source>About  QUIRA10</source>
+        <translation>À propos de  QUIRA10</translation>
     </message>
     <message>
-      <source>The Quira 10 developers</source>
-      <translation>Les développeurs de Quira 10</translation>
+        <source>The Quira 10 developers</source>
+        <translation>Les développeurs de Quira 10</translation>
     </message>
     <message>
-      <source>Help: quira10.html</source>
-      <translation>Aide : quira10_fr.html</translation>
+        <source>Help: quira10.html</source>
+        <translation>Aide : quira10_fr.html</translation>
     </message>
     <message>
-      <source>quira10 --help</source>
-      <translation>quira10 --help</translation>
+        <source>quira10 --help</source>
+        <translation>quira10 --help</translation>
     </message>
     <message>
-      <source>OK</source>
-      <translation>OK</translation>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
     <message>
-      <source>Printing</source>
-      <translation>Impression</translation>
+        <source>Printing</source>
+        <translation>Impression</translation>
     </message>
     <message>
-      <source>Cancel</source>
-      <translation>Annuler</translation>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
     <message>
-      <source>Layout  Page</source>
-      <translation>Mise en  page</translation>
+        <source>Layout  Page</source>
+        <translation>Mise en  page</translation>
     </message>
     <message>
-      <source>   Proportional Tabs</source>
-      <translation>   Tabulations proport.</translation>
+        <source>   Proportional Tabs</source>
+        <translation>   Tabulations proport.</translation>
     </message>
     <message>
-      <source>   Print Title</source>
-      <translation>   Imprimer le titre</translation>
+        <source>   Print Title</source>
+        <translation>   Imprimer le titre</translation>
     </message>
     <message>
-      <source>Points Title</source>
-      <translation>Points du titre</translation>
+        <source>Points Title</source>
+        <translation>Points du titre</translation>
     </message>
     <message>
-      <source>PT Lead Spaces</source>
-      <translation>Espaces avant TP</translation>
+        <source>PT Lead Spaces</source>
+        <translation>Espaces avant TP</translation>
     </message>
     <message>
-      <source>Columns on Page</source>
-      <translation>Colonnes par page</translation>
+        <source>Columns on Page</source>
+        <translation>Colonnes par page</translation>
     </message>
     <message>
-      <source>" Top Margin</source>
-      <translation>" Marge du haut</translation>
+        <source>&quot; Top Margin</source>
+        <translation>&quot; Marge du haut</translation>
     </message>
     <message>
-      <source>" Right Margin</source>
-      <translation>" Marge de droite</translation>
+        <source>&quot; Right Margin</source>
+        <translation>&quot; Marge de droite</translation>
     </message>
     <message>
-      <source>Horizontal Pad Chars</source>
-      <translation>Caractères de remplissage</translation>
+        <source>Horizontal Pad Chars</source>
+        <translation>Caractères de remplissage</translation>
     </message>
     <message>
-      <source>Minimum Points</source>
-      <translation>Points minimum</translation>
+        <source>Minimum Points</source>
+        <translation>Points minimum</translation>
     </message>
     <message>
-      <source>Tab Size</source>
-      <translation>Tabulation</translation>
+        <source>Tab Size</source>
+        <translation>Tabulation</translation>
     </message>
     <message>
-      <source>Select a Font</source>
-      <translation>Choisir une police</translation>
+        <source>Select a Font</source>
+        <translation>Choisir une police</translation>
     </message>
     <message>
-      <source>&amp;Font:</source>
-      <translation>&amp;Police :</translation>
+        <source>&amp;Font:</source>
+        <translation>&amp;Police :</translation>
     </message>
     <message>
-      <source>Font St&amp;yle:</source>
-      <translation>St&amp;yle :</translation>
+        <source>Font St&amp;yle:</source>
+        <translation>St&amp;yle :</translation>
     </message>
     <message>
-      <source>Sample</source>
-      <translation>Aperçu</translation>
+        <source>Sample</source>
+        <translation>Aperçu</translation>
     </message>
     <message>
-      <source>AaBbYyZz</source>
-      <translation>AaBbYyZz</translation>
+        <source>AaBbYyZz</source>
+        <translation>AaBbYyZz</translation>
     </message>
-  </context>
+</context>
 </TS>

@@ -20,7 +20,9 @@ set(expected
   share/icons/hicolor/128x128/apps/quira10.png
   share/icons/hicolor/256x256/apps/quira10.png
   share/man/man1/quira10.1
-  share/quira10/quira10.html)
+  share/quira10/quira10.html
+  share/quira10/quira10_de.html
+  share/quira10/quira10_fr.html)
 file(GLOB_RECURSE found RELATIVE "${WORK_DIR}/root" "${WORK_DIR}/root/*")
 list(SORT found)
 list(SORT expected)

@@ -133,10 +133,13 @@ class TranslationsTest : public QObject {
   void aMessageIsTranslatedAndKeepsItsCodeAndCaption();
   void theHelpPageIsTheLanguagesOwnOrElseTheEnglishOne_data();
   void theHelpPageIsTheLanguagesOwnOrElseTheEnglishOne();
+  void theShippedHelpPageNamesTheMenusAsTheWindowShowsThem_data();
+  void theShippedHelpPageNamesTheMenusAsTheWindowShowsThem();
 
  private:
-  // The interface in language from here on, Qt's own texts with it.
-  void Speak(const QString& language);
+  // The interface in language from here on, Qt's own texts with it; translated says that the program has
+  // a translation for it.
+  void Speak(const QString& language, bool translated = true);
   void Make();
 
   std::unique_ptr<testing::TempDir> dir_;
@@ -171,9 +174,10 @@ void TranslationsTest::cleanup() {
   dir_.reset();
 }
 
-void TranslationsTest::Speak(const QString& language) {
+void TranslationsTest::Speak(const QString& language, bool translated) {
   QLocale::setDefault(QLocale(language));
   translations_ = std::make_unique<Translations>();
+  if (!translated) return;
   QVERIFY2(translations_->own(), qPrintable(language));
   // Qt's own, for its dialogs' buttons; installed by scripts/setup.
   QVERIFY2(translations_->qt(), qPrintable(QtTranslationsFolder()));
@@ -448,6 +452,39 @@ void TranslationsTest::theHelpPageIsTheLanguagesOwnOrElseTheEnglishOne() {
   QVERIFY(window_->helpWindow() != nullptr);
   QVERIFY(window_->helpWindow()->path().endsWith("/" + page));
   QVERIFY2(window_->helpWindow()->toPlainText().contains(words), qPrintable(window_->helpWindow()->toPlainText()));
+  window_->helpWindow()->close();
+}
+
+void TranslationsTest::theShippedHelpPageNamesTheMenusAsTheWindowShowsThem_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("page");
+  QTest::newRow("English") << "C"
+                           << "quira10.html";
+  QTest::newRow("German") << "de"
+                          << "quira10_de.html";
+  QTest::newRow("French") << "fr"
+                          << "quira10_fr.html";
+}
+
+void TranslationsTest::theShippedHelpPageNamesTheMenusAsTheWindowShowsThem() {
+  QFETCH(QString, language);
+  QFETCH(QString, page);
+  Speak(language == QStringLiteral("C") ? QStringLiteral("en") : language, language != QStringLiteral("C"));
+  Make();
+  window_->SetHelpFolders({QStringLiteral(QT_TESTCASE_SOURCEDIR "/../res")});
+  QTest::keyClick(window_.get(), Qt::Key_F1);
+  QVERIFY(window_->helpWindow() != nullptr);
+  QVERIFY2(window_->helpWindow()->path().endsWith("/res/" + page), qPrintable(window_->helpWindow()->path()));
+  // The page sets the apostrophe as typesetters do, the menus as keyboards type it.
+  const QString help = window_->helpWindow()->toPlainText().replace(QChar(0x2019), u'\'');
+  QVERIFY(help.contains(window_->helpWindow()->windowTitle()));
+  // Every menu and item as the menus show it, without the mnemonic's '&' and the dots.
+  for (const QStringList& menu : MenuTexts(*window_)) {
+    for (QString text : menu) {
+      text.remove(u'&').remove(QStringLiteral("..."));
+      QVERIFY2(help.contains(text), qPrintable(text));
+    }
+  }
   window_->helpWindow()->close();
 }
 
