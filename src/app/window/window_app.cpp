@@ -75,9 +75,12 @@ int RunMainWindow(MainWindow& window, const std::vector<std::string>& files) {
   InterruptWatch interrupts;
   QObject::connect(&interrupts, &InterruptWatch::interrupted, &window, [&window] { window.EndOnSignal(); });
   window.show();
-  // One file opens as one file dropped on the open window does; several print as several dropped do.
+  // One file opens as one file dropped on the open window does. Several print as several dropped do, once
+  // the user has said so: a file manager's Open With hands the program every file selected, where a slip
+  // of the mouse would otherwise print them all. A No leaves the window as it opened, with no document,
+  // for no one file of them is the one to show; and a window that ended meanwhile prints nothing.
   if (files.size() == 1) window.LoadDocument(QFile::decodeName(files.front().c_str()));
-  if (files.size() > 1) {
+  if (files.size() > 1 && window.AskToPrintFiles(files.size()) && !endStatus) {
     std::vector<std::string> paths;
     for (const std::string& file : files) {
       paths.push_back(QFile::encodeName(QFileInfo(QFile::decodeName(file.c_str())).absoluteFilePath()).toStdString());
