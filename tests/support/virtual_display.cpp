@@ -87,8 +87,12 @@ bool VirtualDisplay::TypeIntoTheLast(const std::string& title, int count, const 
     if (static_cast<int>(ids.size()) < count) return false;
     last = 0;
     for (const std::string& id : ids) last = std::max(last, std::stoul(id));
-    const ProgramResult focus = RunProgram(kTyper, {"getwindowfocus"}, On(name_));
-    return !SplitLines(focus.out).empty() && std::stoul(SplitLines(focus.out).front()) == last;
+    const std::vector<std::string> focus = SplitLines(RunProgram(kTyper, {"getwindowfocus"}, On(name_)).out);
+    if (!focus.empty() && std::stoul(focus.front()) == last) return true;
+    // Without a window manager nothing gives a window that shows the focus unless the program asks for it,
+    // as it does for a dialog: here the display gives it, as a window manager would.
+    RunProgram(kTyper, {"windowfocus", std::to_string(last)}, On(name_));
+    return false;
   });
   return focused && RunProgram(kTyper, {"key", keys}, On(name_)).exitStatus == 0;
 }

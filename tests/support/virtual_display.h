@@ -21,9 +21,9 @@ class VirtualDisplay {
   const std::string& error() const { return error_; }
   // As DISPLAY names it: ":91".
   const std::string& name() const { return name_; }
-  // Waits, half a minute at most, until count windows or more that are titled title show and the one
-  // of them that was made last has the focus, as a dialog over its window has; then types keys into it,
-  // named as xdotool names them ("Return", "ctrl+q"). False when that did not come to pass.
+  // Waits, half a minute at most, until count windows or more that are titled title show, gives the one
+  // of them that was made last the focus, as a window manager would, and types keys into it, named as
+  // xdotool names them ("Return", "ctrl+q"). False when that did not come to pass.
   bool TypeIntoTheLast(const std::string& title, int count, const std::string& keys) const;
 
  private:
