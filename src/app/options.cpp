@@ -10,7 +10,7 @@ namespace quira {
 const char* const kUsage =
     "Usage: quira10 [FILE...] [OPTION...]\n"
     "       quira10 --list FILE [OPTION...]\n"
-    "       quira10 --print FILE... [OPTION...]\n"
+    "       quira10 --print [FILE...] [OPTION...]\n"
     "Prints plain text so that it fits a chosen number of pages.\n"
     "\n"
     "Without a mode the window opens, with FILE loaded when one is given; several\n"
