@@ -238,8 +238,6 @@ void AccessibilityTest::everyControlOfEachDialogIsNamed() {
   QStringList found;
   ControlsOfTheDialog(dialog, found);
   if (QTest::currentTestFailed()) return;
-  // The check boxes' texts start with blanks, which no screen reader says.
-  for (QString& control : found) control = control.simplified();
   QCOMPARE(found, controls);
 }
 

@@ -186,6 +186,12 @@ void TemplateDialog::Build(const DialogTemplate& dialogTemplate, const std::map<
     if (buddy != nullptr) label->setBuddy(buddy);
   }
   NameFieldsByLabels(*this);
+  // The blanks that set a check box's text off its box are not to be read out.
+  for (const auto& [control, widget] : made) {
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (button == nullptr || button->text() == button->text().trimmed()) continue;
+    if (button->accessibleName().isEmpty()) button->setAccessibleName(Shown(button->text()).trimmed());
+  }
   for (const auto& [control, widget] : made) {
     QRect rect = ToPixels(control->x, control->y, control->width, control->height);
     // A drop-down's height in the template is its open list's: closed it is one line high.
