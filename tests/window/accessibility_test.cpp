@@ -97,6 +97,7 @@ class AccessibilityTest : public QObject {
   void noTwoControlsOfADialogShareAMnemonic();
   void theHelpWindowsKeys_data();
   void theHelpWindowsKeys();
+  void ctrlQInTheHelpWindowDuringAJobCancelsTheJobFirst();
   void aCandidateOfOnePageSaysItInTheSingular();
 
  private:
@@ -341,6 +342,38 @@ void AccessibilityTest::theHelpWindowsKeys() {
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   QTest::keyClick(window_.get(), Qt::Key_F1);
   QTRY_VERIFY(help->isVisible());
+}
+
+void AccessibilityTest::ctrlQInTheHelpWindowDuringAJobCancelsTheJobFirst() {
+  Make();
+  dir_->Write("quira10.html", "<html><body><h1>The help</h1></body></html>");
+  window_->SetHelpFolders({QString::fromStdString(dir_->path())});
+  window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
+  testing::Click(window_->list(), 0);
+  const int pages = window_->session().table.rows[0].pages;
+  QVERIFY(pages > 3);
+  QTest::keyClick(window_.get(), Qt::Key_F1);
+  HelpWindow* help = window_->helpWindow();
+  QVERIFY(help != nullptr && help->isVisible());
+  bool pressed = false;
+  driver_.onPage = [&](int page) {
+    if (page != 1) return;
+    help->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help, Qt::Key_Q, Qt::ControlModifier);
+    // The window waits for the job that the key cancelled.
+    QVERIFY(window_->isVisible());
+    pressed = true;
+  };
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), testing::kJobEnds);
+  QVERIFY(pressed);
+  QVERIFY(!help->isVisible());
+  QCOMPARE(driver_.jobs.size(), std::size_t{1});
+  QVERIFY(!driver_.jobs[0].completed);
+  QVERIFY2(driver_.jobs[0].pages < pages, qPrintable(QString::number(driver_.jobs[0].pages)));
 }
 
 void AccessibilityTest::aCandidateOfOnePageSaysItInTheSingular() {
