@@ -11,7 +11,11 @@ if(NOT installed EQUAL 0)
 endif()
 set(expected
   bin/quira10
-  share/applications/quira10.desktop
+  share/applications/io.github.quira10.quira10.desktop
+  share/metainfo/io.github.quira10.quira10.metainfo.xml
+  share/bash-completion/completions/quira10
+  share/zsh/vendor-completions/_quira10
+  share/fish/vendor_completions.d/quira10.fish
   share/icons/hicolor/scalable/apps/quira10.svg
   share/icons/hicolor/16x16/apps/quira10.png
   share/icons/hicolor/32x32/apps/quira10.png
