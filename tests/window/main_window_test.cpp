@@ -1083,7 +1083,7 @@ void MainWindowTest::theMessageBoxHasItsCaptionTextDetailAndOneButton() {
   QCOMPARE(text, QStringLiteral("File open  (122)"));
   QCOMPARE(detail, QStringLiteral("/home/ann/gone.txt: No such file or directory"));
   QCOMPARE(buttons, 1);
-  QCOMPARE(icon, QMessageBox::NoIcon);
+  QCOMPARE(icon, QMessageBox::Warning);
   QVERIFY(windowEnabled);
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -16,6 +17,18 @@ QStringList HelpFolders() {
     if (!folders.contains(folder)) folders.push_back(folder);
   }
   return folders;
+}
+
+HelpWindow::HelpWindow(QAction* quit) {
+  auto* close = new QAction(this);
+  QList<QKeySequence> keys = {QKeySequence(Qt::Key_Escape), QKeySequence(QStringLiteral("Ctrl+W"))};
+  for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+    if (!keys.contains(key)) keys.push_back(key);
+  }
+  close->setShortcuts(keys);
+  connect(close, &QAction::triggered, this, &QWidget::close);
+  addAction(close);
+  if (quit != nullptr) addAction(quit);
 }
 
 bool HelpWindow::Open(const QStringList& folders) {

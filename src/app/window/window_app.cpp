@@ -13,6 +13,7 @@
 #include "app/cli/command_line.h"
 #include "app/window/interrupt_watch.h"
 #include "app/window/main_window.h"
+#include "app_id.h"
 #include "platform/qt/install.h"
 #include "platform/widgets/font_dialog.h"
 #include "platform/widgets/printer_setup_dialog.h"
@@ -51,7 +52,7 @@ class WindowServices {
 int RunWindow(platform::Platform& platform, Options options, int& argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quira10"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("quira10"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(QUIRA_APP_ID));
   const WindowServices services(platform);
   if (const std::string problem = FontChoiceProblem(options); !problem.empty()) {
     std::fprintf(stderr, "quira10: %s\n", problem.c_str());
