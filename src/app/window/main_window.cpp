@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QShortcut>
@@ -464,6 +465,15 @@ void MainWindow::DropFiles(std::vector<std::string> paths) {
   // the job or batch that runs now.
   waitingDrops_.push_back(std::move(paths));
   QTimer::singleShot(0, this, [this] { RunWaitingDrops(); });
+}
+
+bool MainWindow::AskToPrintFiles(std::size_t count) {
+  QMessageBox question(QMessageBox::Question, windowTitle(), tr("Print %n files?", nullptr, static_cast<int>(count)),
+                       QMessageBox::Yes | QMessageBox::No, this);
+  question.setDefaultButton(QMessageBox::Yes);
+  question.setEscapeButton(QMessageBox::No);
+  question.setAccessibleName(question.text());
+  return question.exec() == QMessageBox::Yes;
 }
 
 void MainWindow::RunWaitingDrops() {
