@@ -162,10 +162,6 @@
         <translation>&amp;Hilfe</translation>
     </message>
     <message>
-        <source>%1 pages, %2 points, %3 lines per column, %4 percent</source>
-        <translation>%1 Seiten, %2 Punkt, %3 Zeilen je Spalte, %4 Prozent</translation>
-    </message>
-    <message>
         <source>Title font: %1</source>
         <translation>Titelschrift: %1</translation>
     </message>
@@ -212,6 +208,45 @@
     <message>
         <source>Help</source>
         <translation>Hilfe</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n page</source>
+        <translation>
+            <numerusform>%n Seite</numerusform>
+            <numerusform>%n Seiten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pages</source>
+        <translation>
+            <numerusform>%n Seite</numerusform>
+            <numerusform>%n Seiten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line per column</source>
+        <translation>
+            <numerusform>%n Zeile je Spalte</numerusform>
+            <numerusform>%n Zeilen je Spalte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines per column</source>
+        <translation>
+            <numerusform>%n Zeile je Spalte</numerusform>
+            <numerusform>%n Zeilen je Spalte</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2 points, %3, %4 percent</source>
+        <translation>%1, %2 Punkt, %3, %4 Prozent</translation>
+    </message>
+    <message numerus="yes">
+        <source>Print %n files?</source>
+        <translation>
+            <numerusform>%n Datei drucken?</numerusform>
+            <numerusform>%n Dateien drucken?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -374,46 +409,6 @@
         <translation>Seiten  Layout</translation>
     </message>
     <message>
-        <source>   Proportional Tabs</source>
-        <translation>   Proportionale Tabs</translation>
-    </message>
-    <message>
-        <source>   Print Title</source>
-        <translation>   Titel drucken</translation>
-    </message>
-    <message>
-        <source>Points Title</source>
-        <translation>Punkt Titel</translation>
-    </message>
-    <message>
-        <source>PT Lead Spaces</source>
-        <translation>PT-Leerzeichen</translation>
-    </message>
-    <message>
-        <source>Columns on Page</source>
-        <translation>Spalten je Seite</translation>
-    </message>
-    <message>
-        <source>&quot; Top Margin</source>
-        <translation>&quot; Rand oben</translation>
-    </message>
-    <message>
-        <source>&quot; Right Margin</source>
-        <translation>&quot; Rand rechts</translation>
-    </message>
-    <message>
-        <source>Horizontal Pad Chars</source>
-        <translation>Füllzeichen waagrecht</translation>
-    </message>
-    <message>
-        <source>Minimum Points</source>
-        <translation>Mindestgröße Pt.</translation>
-    </message>
-    <message>
-        <source>Tab Size</source>
-        <translation>Tabulatorweite</translation>
-    </message>
-    <message>
         <source>Select a Font</source>
         <translation>Schrift wählen</translation>
     </message>
@@ -432,6 +427,46 @@
     <message>
         <source>AaBbYyZz</source>
         <translation>AaBbYyZz</translation>
+    </message>
+    <message>
+        <source>   &amp;Proportional Tabs</source>
+        <translation>   &amp;Proportionale Tabs</translation>
+    </message>
+    <message>
+        <source>   Pri&amp;nt Title</source>
+        <translation>   Titel &amp;drucken</translation>
+    </message>
+    <message>
+        <source>Point&amp;s Title</source>
+        <translation>Pu&amp;nkt Titel</translation>
+    </message>
+    <message>
+        <source>PT &amp;Lead Spaces</source>
+        <translation>PT-&amp;Leerzeichen</translation>
+    </message>
+    <message>
+        <source>&amp;Columns on Page</source>
+        <translation>&amp;Spalten je Seite</translation>
+    </message>
+    <message>
+        <source>&quot; Top M&amp;argin</source>
+        <translation>&quot; Rand &amp;oben</translation>
+    </message>
+    <message>
+        <source>&quot; &amp;Right Margin</source>
+        <translation>&quot; &amp;Rand rechts</translation>
+    </message>
+    <message>
+        <source>&amp;Horizontal Pad Chars</source>
+        <translation>&amp;Füllzeichen waagrecht</translation>
+    </message>
+    <message>
+        <source>&amp;Minimum Points</source>
+        <translation>&amp;Mindestgröße Pt.</translation>
+    </message>
+    <message>
+        <source>&amp;Tab Size</source>
+        <translation>&amp;Tabulatorweite</translation>
     </message>
 </context>
 </TS>

@@ -162,10 +162,6 @@
         <translation>&amp;Aide</translation>
     </message>
     <message>
-        <source>%1 pages, %2 points, %3 lines per column, %4 percent</source>
-        <translation>%1 pages, %2 points, %3 lignes par colonne, %4 pour cent</translation>
-    </message>
-    <message>
         <source>Title font: %1</source>
         <translation>Police du titre : %1</translation>
     </message>
@@ -212,6 +208,45 @@
     <message>
         <source>Help</source>
         <translation>Aide</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n page</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pages</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line per column</source>
+        <translation>
+            <numerusform>%n ligne par colonne</numerusform>
+            <numerusform>%n lignes par colonne</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines per column</source>
+        <translation>
+            <numerusform>%n ligne par colonne</numerusform>
+            <numerusform>%n lignes par colonne</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2 points, %3, %4 percent</source>
+        <translation>%1, %2 points, %3, %4 pour cent</translation>
+    </message>
+    <message numerus="yes">
+        <source>Print %n files?</source>
+        <translation>
+            <numerusform>Imprimer %n fichier ?</numerusform>
+            <numerusform>Imprimer %n fichiers ?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -374,46 +409,6 @@
         <translation>Mise en  page</translation>
     </message>
     <message>
-        <source>   Proportional Tabs</source>
-        <translation>   Tabulations proport.</translation>
-    </message>
-    <message>
-        <source>   Print Title</source>
-        <translation>   Imprimer le titre</translation>
-    </message>
-    <message>
-        <source>Points Title</source>
-        <translation>Points du titre</translation>
-    </message>
-    <message>
-        <source>PT Lead Spaces</source>
-        <translation>Espaces avant TP</translation>
-    </message>
-    <message>
-        <source>Columns on Page</source>
-        <translation>Colonnes par page</translation>
-    </message>
-    <message>
-        <source>&quot; Top Margin</source>
-        <translation>&quot; Marge du haut</translation>
-    </message>
-    <message>
-        <source>&quot; Right Margin</source>
-        <translation>&quot; Marge de droite</translation>
-    </message>
-    <message>
-        <source>Horizontal Pad Chars</source>
-        <translation>Caractères de remplissage</translation>
-    </message>
-    <message>
-        <source>Minimum Points</source>
-        <translation>Points minimum</translation>
-    </message>
-    <message>
-        <source>Tab Size</source>
-        <translation>Tabulation</translation>
-    </message>
-    <message>
         <source>Select a Font</source>
         <translation>Choisir une police</translation>
     </message>
@@ -432,6 +427,46 @@
     <message>
         <source>AaBbYyZz</source>
         <translation>AaBbYyZz</translation>
+    </message>
+    <message>
+        <source>   &amp;Proportional Tabs</source>
+        <translation>   Tabulations &amp;proport.</translation>
+    </message>
+    <message>
+        <source>   Pri&amp;nt Title</source>
+        <translation>   Imprimer le t&amp;itre</translation>
+    </message>
+    <message>
+        <source>Point&amp;s Title</source>
+        <translation>Points &amp;du titre</translation>
+    </message>
+    <message>
+        <source>PT &amp;Lead Spaces</source>
+        <translation>&amp;Espaces avant TP</translation>
+    </message>
+    <message>
+        <source>&amp;Columns on Page</source>
+        <translation>&amp;Colonnes par page</translation>
+    </message>
+    <message>
+        <source>&quot; Top M&amp;argin</source>
+        <translation>&quot; Marge du &amp;haut</translation>
+    </message>
+    <message>
+        <source>&quot; &amp;Right Margin</source>
+        <translation>&quot; Marge de d&amp;roite</translation>
+    </message>
+    <message>
+        <source>&amp;Horizontal Pad Chars</source>
+        <translation>Caractères de re&amp;mplissage</translation>
+    </message>
+    <message>
+        <source>&amp;Minimum Points</source>
+        <translation>Points mi&amp;nimum</translation>
+    </message>
+    <message>
+        <source>&amp;Tab Size</source>
+        <translation>&amp;Tabulation</translation>
     </message>
 </context>
 </TS>

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
   // and leaves nothing, rather than the whole program being killed half-way through a file.
   std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const std::optional<quira::Options> options = quira::ParseCommandLine(args, std::cerr);
+  const std::optional<quira::Options> options =
+      quira::ParseCommandLine(args, quira::CanShowWindow(std::getenv), std::cerr);
   if (!options) return 2;
   // The desktop's services, for whichever face runs; they start nothing until used. The environment
   // names the profile once, here: everything below reads it through the platform.

@@ -10,17 +10,19 @@ namespace quira {
 const char* const kUsage =
     "Usage: quira10 [FILE...] [OPTION...]\n"
     "       quira10 --list FILE [OPTION...]\n"
-    "       quira10 --print FILE... [OPTION...]\n"
+    "       quira10 --print [FILE...] [OPTION...]\n"
     "Prints plain text so that it fits a chosen number of pages.\n"
     "\n"
     "Without a mode the window opens, with FILE loaded when one is given; several\n"
-    "FILEs are printed one after another there, as files dropped on it.\n"
+    "FILEs are printed one after another there, as files dropped on it, once a\n"
+    "question has asked whether to print them.\n"
     "\n"
     "Modes:\n"
     "  --list FILE              show what the window shows for FILE: its title, name,\n"
     "                           longest line and line count, the fonts and tab size,\n"
     "                           and the candidate layouts, the default one marked *\n"
-    "  --print FILE...          print each FILE in turn with its default layout\n"
+    "  --print FILE...          print each FILE in turn with its default layout; with\n"
+    "                           no FILE, open the window where a display is\n"
     "  --fonts                  list the faces that can be chosen\n"
     "  --help                   show this help and exit\n"
     "  --version                show the version and exit\n"
@@ -125,7 +127,7 @@ const std::map<std::string, FlagSetter, std::less<>>& FlagOptions() {
   return options;
 }
 
-void CheckCombination(const Options& options) {
+void CheckCombination(Options& options, bool canShowWindow) {
   switch (options.mode) {
     case Mode::Window:
       if (options.candidate) throw UsageError("--candidate goes with --print");
@@ -136,7 +138,13 @@ void CheckCombination(const Options& options) {
       if (options.candidate) throw UsageError("--candidate goes with --print");
       break;
     case Mode::Print:
-      if (options.files.empty()) throw UsageError("--print takes at least one FILE");
+      if (options.files.empty()) {
+        // Only --print alone stands for the window: a row to print with has no file to go with there.
+        if (!canShowWindow || options.candidate || options.verbose) {
+          throw UsageError("--print takes at least one FILE");
+        }
+        options.mode = Mode::Window;
+      }
       if (options.verbose) throw UsageError("--verbose goes with --list");
       break;
     case Mode::Fonts:
@@ -149,7 +157,15 @@ void CheckCombination(const Options& options) {
 
 }  // namespace
 
-Options ParseOptions(const std::vector<std::string>& args) {
+bool CanShowWindow(const std::function<const char*(const char*)>& variable) {
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = variable(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+Options ParseOptions(const std::vector<std::string>& args, bool canShowWindow) {
   Options options;
   bool onlyFiles = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -179,7 +195,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
       throw UsageError(name + " needs a value");
     }
   }
-  CheckCombination(options);
+  CheckCombination(options, canShowWindow);
   return options;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,8 +40,15 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws UsageError for anything the program cannot take.
-Options ParseOptions(const std::vector<std::string>& args);
+// Throws UsageError for anything the program cannot take. canShowWindow says whether a window can show
+// where the program runs: --print alone then opens the window, as a launcher's Print action with no file
+// runs it, and without one it is a usage error, for a script or a terminal that nothing would answer.
+Options ParseOptions(const std::vector<std::string>& args, bool canShowWindow = false);
+
+// Whether the environment, as variable reads it, lets a window show: it names an X11 or Wayland display,
+// or a platform of Qt's that whoever started the program chose. Qt itself is not asked, which would
+// take a connection to the display and end the program when there is none.
+bool CanShowWindow(const std::function<const char*(const char*)>& variable);
 
 extern const char* const kUsage;
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace quira {
 namespace {
@@ -37,6 +40,51 @@ TEST(Options, WithoutAModeTheWindowOpensOnAtMostOneFile) {
   EXPECT_EQ(options.layout.columns, "2");
   EXPECT_EQ(options.printer, "A,PDF,/tmp");
 }
+
+TEST(Options, PrintWithoutAFileOpensTheWindowWhereOneCanShow) {
+  const Options options = ParseOptions({"--print", "--columns", "2"}, true);
+  EXPECT_EQ(options.mode, Mode::Window);
+  EXPECT_TRUE(options.files.empty());
+  EXPECT_EQ(options.layout.columns, "2");
+  // With a file it prints, display or not.
+  EXPECT_EQ(ParseOptions({"--print", "a"}, true).mode, Mode::Print);
+  EXPECT_EQ(ParseOptions({"--print", "a"}, false).mode, Mode::Print);
+}
+
+TEST(Options, PrintWithoutAFileAndWithWhatOnlyPrintingTakesIsRefusedEvenWhereAWindowCanShow) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--print", "--candidate", "2"}, std::vector<std::string>{"--print", "--verbose"}}) {
+    try {
+      ParseOptions(args, true);
+      ADD_FAILURE() << args.back() << " accepted";
+    } catch (const UsageError& error) {
+      EXPECT_STREQ(error.what(), "--print takes at least one FILE");
+    }
+  }
+}
+
+struct DisplayCase {
+  std::map<std::string, std::string> environment;
+  bool canShow;
+};
+
+class CanShowWindowTest : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(CanShowWindowTest, ReadsTheDisplayFromTheEnvironment) {
+  const std::map<std::string, std::string>& environment = GetParam().environment;
+  const auto variable = [&](const char* name) -> const char* {
+    const auto found = environment.find(name);
+    return found == environment.end() ? nullptr : found->second.c_str();
+  };
+  EXPECT_EQ(CanShowWindow(variable), GetParam().canShow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, CanShowWindowTest,
+                         ::testing::Values(DisplayCase{{}, false}, DisplayCase{{{"DISPLAY", ":0"}}, true},
+                                           DisplayCase{{{"WAYLAND_DISPLAY", "wayland-0"}}, true},
+                                           DisplayCase{{{"QT_QPA_PLATFORM", "offscreen"}}, true},
+                                           DisplayCase{{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
+                                           DisplayCase{{{"HOME", "/root"}, {"TERM", "xterm"}}, false}));
 
 struct UsageCase {
   std::vector<std::string> args;

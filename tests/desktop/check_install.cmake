@@ -11,7 +11,11 @@ if(NOT installed EQUAL 0)
 endif()
 set(expected
   bin/quira10
-  share/applications/quira10.desktop
+  share/applications/io.github.quira10.quira10.desktop
+  share/metainfo/io.github.quira10.quira10.metainfo.xml
+  share/bash-completion/completions/quira10
+  share/zsh/vendor-completions/_quira10
+  share/fish/vendor_completions.d/quira10.fish
   share/icons/hicolor/scalable/apps/quira10.svg
   share/icons/hicolor/16x16/apps/quira10.png
   share/icons/hicolor/32x32/apps/quira10.png
@@ -19,7 +23,10 @@ set(expected
   share/icons/hicolor/64x64/apps/quira10.png
   share/icons/hicolor/128x128/apps/quira10.png
   share/icons/hicolor/256x256/apps/quira10.png
-  share/man/man1/quira10.1
+  share/man/man1/quira10.1.gz
+  share/doc/quira10/copyright
+  share/doc/quira10/changelog.gz
+  share/lintian/overrides/quira10
   share/quira10/quira10.html
   share/quira10/quira10_de.html
   share/quira10/quira10_fr.html)
@@ -47,13 +54,50 @@ if(NOT count EQUAL 1)
 endif()
 execute_process(COMMAND dpkg-deb --field "${debs}" Package Depends Recommends OUTPUT_VARIABLE fields
                 RESULT_VARIABLE read)
-foreach(needed "Package: quira10" "libqt6widgets6" "libqt6gui6" "libcups2" "libpaper1" "qt6-qpa-plugins"
-               "fonts-liberation" "fonts-noto-core" "fontconfig" "Recommends: cups-client, fonts-noto-cjk")
+foreach(needed "Package: quira10" "libqt6widgets6" "libqt6gui6" "libcups2" "libpaper1" "fonts-liberation"
+               "fonts-noto-core" "fontconfig" "Recommends: qt6-wayland, fonts-noto-cjk, cups-client"
+               "qt6-translations-l10n")
   string(FIND "${fields}" "${needed}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the package does not declare ${needed}:\n${fields}")
   endif()
 endforeach()
+# On Debian 12 that package holds only the VNC plugin; X11's comes with libqt6gui6.
+string(FIND "${fields}" "qt6-qpa-plugins" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the package depends on qt6-qpa-plugins, which the program does not load:\n${fields}")
+endif()
+
+# What the installed pages and files say is this build's version and maintainer.
+file(READ "${BUILD_DIR}/CMakeCache.txt" cache)
+string(REGEX MATCH "CMAKE_PROJECT_VERSION:STATIC=([^\n]*)" _ "${cache}")
+set(version "${CMAKE_MATCH_1}")
+if(version STREQUAL "")
+  message(FATAL_ERROR "no project version in the build's cache")
+endif()
+execute_process(COMMAND gzip -dc "${WORK_DIR}/root/share/man/man1/quira10.1.gz" OUTPUT_VARIABLE page)
+if(NOT page MATCHES "^\\.TH QUIRA10 1 \"[0-9-]+\" \"Quira 10 ${version}\"")
+  message(FATAL_ERROR "the manual page does not state version ${version}:\n${page}")
+endif()
+execute_process(COMMAND gzip -dc "${WORK_DIR}/root/share/doc/quira10/changelog.gz" OUTPUT_VARIABLE changes)
+if(NOT changes MATCHES "^quira10 \\(${version}\\) " OR NOT changes MATCHES "\n -- [^<\n]+ <[^@>]+@[^>]+>  ")
+  message(FATAL_ERROR "the changelog does not open with version ${version} and a maintainer:\n${changes}")
+endif()
+if(changes MATCHES "@localhost|@[A-Z_]+@")
+  message(FATAL_ERROR "the changelog has an unreal address or an unfilled field:\n${changes}")
+endif()
+file(READ "${WORK_DIR}/root/share/doc/quira10/copyright" copyright)
+if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+   OR NOT copyright MATCHES "\nLicense: GPL-3\\+\n" OR NOT copyright MATCHES "GPL-3.0-or-later")
+  message(FATAL_ERROR "the copyright file is not the machine-readable one of GPL-3.0-or-later:\n${copyright}")
+endif()
+execute_process(COMMAND dpkg-deb --field "${debs}" Version Maintainer OUTPUT_VARIABLE control)
+string(REGEX MATCH "Maintainer: ([^\n]*)" _ "${control}")
+set(maintainer "${CMAKE_MATCH_1}")
+string(FIND "${changes}" " -- ${maintainer}  " at)
+if(NOT control MATCHES "Version: ${version}\n" OR maintainer MATCHES "localhost" OR at EQUAL -1)
+  message(FATAL_ERROR "the control fields and the changelog disagree:\n${control}\n${changes}")
+endif()
 execute_process(COMMAND dpkg-deb --contents "${debs}" OUTPUT_VARIABLE contents)
 foreach(path ${expected})
   string(FIND "${contents}" "./usr/${path}" at)

@@ -20,6 +20,7 @@
 #include "support/run_program.h"
 #include "support/slow_relay.h"
 #include "support/temp_dir.h"
+#include "support/virtual_display.h"
 
 // quira10 --print, on the built-in PDF printer (Letter, 300 dpi: 2400 x 3150 device units a quarter inch
 // inside the sheet, so device x lands at 18 + x * 72 / 300 points) and on a queue of a private CUPS
@@ -38,6 +39,7 @@ using testing::RunOptions;
 using testing::RunProgram;
 using testing::SplitLines;
 using testing::TempDir;
+using testing::VirtualDisplay;
 
 // Numbered lines, so that their order can be read back.
 std::string NumberedLines(int count, const std::string& tail = " of the text") {
@@ -392,13 +394,19 @@ INSTANTIATE_TEST_SUITE_P(Documents, NoFitTest,
                                                      false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Several files and no mode: the window opens and prints them as several files dropped on it, and stays.
-TEST_F(CliPrintTest, SeveralFilesWithoutAModePrintInTheWindowAsADrop) {
+// Several files and no mode: the window opens, asks once whether to print them, and on Yes (Enter, its
+// default) prints them as several files dropped on it, and stays.
+TEST_F(CliPrintTest, SeveralFilesWithoutAModePrintInTheWindowAsADropOnceAskedFor) {
+  const VirtualDisplay display;
+  if (!display.error().empty()) QUIRA_SKIP_OUTSIDE_CI(display.error());
   const std::string a = in_.Write("a.txt", NumberedLines(10));
   const std::string b = in_.Write("b.txt", NumberedLines(10));
   RunOptions window = options_;
-  window.env["QT_QPA_PLATFORM"] = "offscreen";
+  window.env["QT_QPA_PLATFORM"] = "xcb";
+  window.env["DISPLAY"] = display.name();
   RunningProgram program(QuiraBinary(), {a, b, "--printer", Printer()}, window);
+  // The question is the window made last, over the program's window, and has the focus.
+  const bool answered = display.TypeIntoTheLast("Quira 10", 2, "Return");
   const std::vector<std::string> expected = {"a.txt  (1 of 2).pdf", "b.txt  (2 of 2).pdf"};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   // Done when both files are whole PDFs.
@@ -406,13 +414,48 @@ TEST_F(CliPrintTest, SeveralFilesWithoutAModePrintInTheWindowAsADrop) {
     return Files() == expected && PdfPageCount(folder_ + "/" + expected[0]) > 0 &&
            PdfPageCount(folder_ + "/" + expected[1]) > 0;
   };
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
+  while (answered && !done() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   program.Signal(SIGTERM);
   const ProgramResult result = program.Wait();
+  ASSERT_TRUE(answered) << result.err;
   EXPECT_EQ(Files(), expected) << result.err;
   EXPECT_EQ(PdfPageCount(folder_ + "/b.txt  (2 of 2).pdf"), 1);
+}
+
+// A launcher's Print action with no file runs --print alone: where a display is, the window opens on no
+// document, prints nothing and ends as a window does (Ctrl+Q); where none is, a usage error, as for a
+// script, and nothing waits for an answer.
+TEST_F(CliPrintTest, PrintWithoutAFileOpensTheWindowOnADisplay) {
+  const VirtualDisplay display;
+  if (!display.error().empty()) QUIRA_SKIP_OUTSIDE_CI(display.error());
+  RunOptions window = options_;
+  window.env["QT_QPA_PLATFORM"] = "xcb";
+  window.env["DISPLAY"] = display.name();
+  RunningProgram program(QuiraBinary(), {"--print", "--printer", Printer()}, window);
+  const bool typed = display.TypeIntoTheLast("Quira 10", 1, "ctrl+q");
+  if (!typed) program.Signal(SIGTERM);
+  const ProgramResult result = program.Wait();
+  ASSERT_TRUE(typed) << result.err;
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err.find("Usage"), std::string::npos) << result.err;
+  EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
+TEST_F(CliPrintTest, PrintWithoutAFileOrADisplayIsAUsageError) {
+  RunOptions terminal = options_;
+  terminal.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  const ProgramResult result = RunProgram(QuiraBinary(), {"--print", "--printer", Printer()}, terminal);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "quira10: --print takes at least one FILE\nTry 'quira10 --help' for more information.\n");
+  // With a file, the same terminal prints it.
+  const ProgramResult printed = RunProgram(
+      QuiraBinary(), {"--print", in_.Write("notes.txt", NumberedLines(10)), "--printer", Printer()}, terminal);
+  EXPECT_EQ(printed.exitStatus, 0) << printed.err;
+  EXPECT_EQ(Files(), std::vector<std::string>{"notes.txt.pdf"});
 }
 
 // The row of fewest pages of a long text in six columns on a printer of 1200 dots an inch has cells of a

@@ -5,6 +5,7 @@ int RunMainWindowTests(int argc, char** argv);
 int RunDialogTests(int argc, char** argv);
 int RunProgramSignalsTests(int argc, char** argv);
 int RunSlowWriteTests(int argc, char** argv);
+int RunAccessibilityTests(int argc, char** argv);
 int RunTranslationsTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   failed += RunDialogTests(argc, argv);
   failed += RunProgramSignalsTests(argc, argv);
   failed += RunSlowWriteTests(argc, argv);
+  failed += RunAccessibilityTests(argc, argv);
   failed += RunTranslationsTests(argc, argv);
   return failed == 0 ? 0 : 1;
 }

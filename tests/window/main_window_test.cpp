@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,9 @@ class MainWindowTest : public QObject {
   void aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram_data();
   void aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram();
   void aCloseWhileTheOpenWindowsMessageBoxIsUpEndsTheProgram();
+  void severalFilesAtTheStartAreAskedForOnce_data();
+  void severalFilesAtTheStartAreAskedForOnce();
+  void oneFileAtTheStartIsLoadedWithoutAQuestion();
   void aSignalCancelsTheJobAndEndsTheProgram_data();
   void aSignalCancelsTheJobAndEndsTheProgram();
   void enterHeldDownPrintsOnce_data();
@@ -254,6 +258,36 @@ void WhenMessageBox(std::function<void(QMessageBox*)> act) {
   });
   timer->start();
 }
+
+// Answers the first message box, the question that several files at the start ask, through its button;
+// then runs then, once, on the next box that comes up.
+void WhenAskedAnswer(QMessageBox::StandardButton answer, std::function<void(QMessageBox*)> then = nullptr) {
+  WhenMessageBox([answer, then](QMessageBox* question) {
+    QAbstractButton* button = question->button(answer);
+    QVERIFY(button != nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (then) WhenMessageBox(then);
+  });
+}
+
+// Counts the message boxes that come up, each as it shows.
+class BoxCounter final : public QObject {
+ public:
+  BoxCounter() { qApp->installEventFilter(this); }
+  ~BoxCounter() override { qApp->removeEventFilter(this); }
+  BoxCounter(const BoxCounter&) = delete;
+  BoxCounter& operator=(const BoxCounter&) = delete;
+  int shown() const { return shown_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched) != nullptr) ++shown_;
+    return false;
+  }
+
+ private:
+  int shown_ = 0;
+};
 
 QStringList JobNames(const std::vector<testing::Job>& jobs) {
   QStringList names;
@@ -413,7 +447,7 @@ void MainWindowTest::aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram() {
   const std::vector<std::string> paths = Paths(files);
   QString shown;
   bool upWhileTheBoxIs = false;
-  WhenMessageBox([&](QMessageBox* box) {
+  const auto act = [&](QMessageBox* box) {
     shown = box->text();
     // The title bar's close; the window waits for the box, which is still to be answered.
     window_->close();
@@ -421,7 +455,13 @@ void MainWindowTest::aCloseDuringABatchsMessageBoxEndsTheBatchAndTheProgram() {
     // The window that is to close takes no job of its own either.
     if (window_->printButton()->isVisible()) QTest::mouseClick(window_->printButton(), Qt::LeftButton);
     QTimer::singleShot(50, box, [box] { QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton); });
-  });
+  };
+  // Files given at the start print once the question has been answered Yes; a drop asks nothing.
+  if (dropped) {
+    WhenMessageBox(act);
+  } else {
+    WhenAskedAnswer(QMessageBox::Yes, act);
+  }
   if (dropped) {
     QList<QUrl> urls;
     for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
@@ -450,6 +490,93 @@ void MainWindowTest::aCloseWhileTheOpenWindowsMessageBoxIsUpEndsTheProgram() {
   QVERIFY(window_->session().document() == nullptr);
 }
 
+void MainWindowTest::severalFilesAtTheStartAreAskedForOnce_data() {
+  QTest::addColumn<bool>("dropped");
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<int>("questions");
+  QTest::addColumn<QStringList>("printed");
+  QTest::newRow("AtTheStartYes") << false << int(QMessageBox::Yes) << 1
+                                 << QStringList{"a.txt  (1 of 2)", "b.txt  (2 of 2)"};
+  QTest::newRow("AtTheStartNo") << false << int(QMessageBox::No) << 1 << QStringList{};
+  QTest::newRow("DroppedWithoutAQuestion")
+      << true << int(QMessageBox::NoButton) << 0 << QStringList{"a.txt  (1 of 2)", "b.txt  (2 of 2)"};
+}
+
+void MainWindowTest::severalFilesAtTheStartAreAskedForOnce() {
+  QFETCH(bool, dropped);
+  QFETCH(int, answer);
+  QFETCH(int, questions);
+  QFETCH(QStringList, printed);
+  Make();
+  const std::vector<std::string> paths = Paths({"a.txt", "b.txt"});
+  const BoxCounter boxes;
+  QString asked;
+  bool startedBeforeTheAnswer = true;
+  QStringList buttonNames;
+  QWidget* over = nullptr;
+  if (!dropped) {
+    WhenMessageBox([&](QMessageBox* box) {
+      asked = box->text();
+      over = box->parentWidget();
+      startedBeforeTheAnswer = window_->printing() || !driver_.jobs.empty();
+      for (QAbstractButton* button : box->buttons()) {
+        buttonNames << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+      }
+      QTest::mouseClick(box->button(QMessageBox::StandardButton(answer)), Qt::LeftButton);
+    });
+  } else {
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+    QTimer::singleShot(0, window_.get(), [this, urls] { QVERIFY(Drop(urls)); });
+  }
+  // The window closes, as its title bar's button closes it, once the jobs that are to come have ended;
+  // after No, once a batch would have had time to start.
+  QElapsedTimer settled;
+  QTimer closer;
+  closer.setInterval(10);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (MessageBoxShown() != nullptr || window_->printing() || JobNames(driver_.jobs) != printed) {
+      settled.invalidate();
+      return;
+    }
+    if (!settled.isValid()) settled.start();
+    if (settled.elapsed() >= 300) window_->close();
+  });
+  closer.start();
+  QCOMPARE(RunUntilItEnds(dropped ? std::vector<std::string>{} : paths), 0);
+  QCOMPARE(boxes.shown(), questions);
+  QCOMPARE(JobNames(driver_.jobs), printed);
+  for (const testing::Job& job : driver_.jobs) QVERIFY(job.completed);
+  QVERIFY(messages_->messages().empty());
+  if (dropped) return;
+  QCOMPARE(asked, QStringLiteral("Print 2 files?"));
+  QVERIFY(!startedBeforeTheAnswer);
+  QCOMPARE(over, window_.get());
+  buttonNames.sort();
+  QCOMPARE(buttonNames, (QStringList{"No", "Yes"}));
+  // After No the window stays as it opened, with no document of the ones given.
+  if (answer == QMessageBox::No) QVERIFY(window_->session().document() == nullptr);
+}
+
+void MainWindowTest::oneFileAtTheStartIsLoadedWithoutAQuestion() {
+  Make();
+  const BoxCounter boxes;
+  QTimer closer;
+  closer.setInterval(10);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (window_->session().document() == nullptr) return;
+    // A moment more for a question or a job that would come after the load.
+    closer.stop();
+    QTimer::singleShot(200, window_.get(), [this] { window_->close(); });
+  });
+  closer.start();
+  QCOMPARE(RunUntilItEnds(Paths({"notes.txt"})), 0);
+  QCOMPARE(boxes.shown(), 0);
+  QVERIFY(driver_.jobs.empty());
+  QVERIFY(window_->session().document() != nullptr);
+  QCOMPARE(QString::fromUtf8(window_->session().document()->DocumentName()), QStringLiteral("notes.txt"));
+}
+
 void MainWindowTest::aSignalCancelsTheJobAndEndsTheProgram_data() {
   QTest::addColumn<int>("signal");
   QTest::addColumn<QString>("when");
@@ -458,6 +585,7 @@ void MainWindowTest::aSignalCancelsTheJobAndEndsTheProgram_data() {
   QTest::newRow("HangUpDuringAJob") << int(SIGHUP) << "job";
   QTest::newRow("TerminateWithoutAJob") << int(SIGTERM) << "idle";
   QTest::newRow("TerminateDuringAMessageBox") << int(SIGTERM) << "box";
+  QTest::newRow("TerminateDuringTheQuestion") << int(SIGTERM) << "question";
 }
 
 void MainWindowTest::aSignalCancelsTheJobAndEndsTheProgram() {
@@ -473,8 +601,12 @@ void MainWindowTest::aSignalCancelsTheJobAndEndsTheProgram() {
     driver_.onPage = [signal](int page) {
       if (page == 2) ::raise(signal);
     };
+    WhenAskedAnswer(QMessageBox::Yes);
   } else if (when == "box") {
     files = Paths({"fifo", "b.txt"});
+    WhenAskedAnswer(QMessageBox::Yes, [signal](QMessageBox*) { ::raise(signal); });
+  } else if (when == "question") {
+    files = Paths({"a.txt", "b.txt"});
     WhenMessageBox([signal](QMessageBox*) { ::raise(signal); });
   } else {
     files = Paths({"notes.txt"});
@@ -953,7 +1085,7 @@ void MainWindowTest::theMessageBoxHasItsCaptionTextDetailAndOneButton() {
   QCOMPARE(text, QStringLiteral("File open  (122)"));
   QCOMPARE(detail, QStringLiteral("/home/ann/gone.txt: No such file or directory"));
   QCOMPARE(buttons, 1);
-  QCOMPARE(icon, QMessageBox::NoIcon);
+  QCOMPARE(icon, QMessageBox::Warning);
   QVERIFY(windowEnabled);
 }
 

@@ -6,13 +6,16 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/private_cups.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/virtual_display.h"
 
 namespace quira {
 namespace {
@@ -22,6 +25,7 @@ using testing::QuiraBinary;
 using testing::RunningProgram;
 using testing::RunOptions;
 using testing::TempDir;
+using testing::VirtualDisplay;
 
 std::string NumberedLines(int count) {
   std::string text;
@@ -104,8 +108,16 @@ void ProgramSignalsTest::aSignalCancelsTheJobAndTheProgramEndsLeavingNothing() {
   TempDir out;
   const std::string folder = out.PathOf("pdf");
   std::filesystem::create_directory(folder);
+  // Several files at the start ask first whether to print them: the batch needs a display on which its
+  // question is answered as a user answers it, with Enter on the box's Yes.
+  std::optional<VirtualDisplay> display;
+  if (duringAJob) {
+    display.emplace();
+    if (!display->error().empty()) QUIRA_QSKIP_OUTSIDE_CI(display->error());
+  }
   RunOptions options;
-  options.env["QT_QPA_PLATFORM"] = "offscreen";
+  options.env["QT_QPA_PLATFORM"] = duringAJob ? "xcb" : "offscreen";
+  if (duringAJob) options.env["DISPLAY"] = display->name();
   options.env["PAPERSIZE"] = "letter";
   options.env["QUIRA_WININI"] = out.PathOf("win.ini");
   options.env["CUPS_SERVER"] = out.PathOf("no-scheduler.sock");
@@ -115,6 +127,7 @@ void ProgramSignalsTest::aSignalCancelsTheJobAndTheProgramEndsLeavingNothing() {
   args.insert(args.end(), {"--printer", "Test PDF,PDF," + folder});
   RunningProgram program(QuiraBinary(), args, options);
   if (duringAJob) {
+    QVERIFY(display->TypeIntoTheLast("Quira 10", 2, "Return"));
     // Pages have gone into the job's hidden file.
     QVERIFY(WaitUntil([&] { return HiddenBytes(folder) >= 64 * 1024; }));
   } else {

@@ -27,6 +27,7 @@
 #include "app/window/help_window.h"
 #include "app/window/main_window.h"
 #include "app/window/status_panel.h"
+#include "app/window/window_app.h"
 #include "platform/dialog_template.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
@@ -133,6 +134,8 @@ class TranslationsTest : public QObject {
   void aMessageIsTranslatedAndKeepsItsCodeAndCaption();
   void theHelpPageIsTheLanguagesOwnOrElseTheEnglishOne_data();
   void theHelpPageIsTheLanguagesOwnOrElseTheEnglishOne();
+  void theQuestionAtTheStartIsAskedInTheLanguage_data();
+  void theQuestionAtTheStartIsAskedInTheLanguage();
   void theShippedHelpPageNamesTheMenusAsTheWindowShowsThem_data();
   void theShippedHelpPageNamesTheMenusAsTheWindowShowsThem();
 
@@ -283,8 +286,8 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole_data() {
   QTest::addColumn<QString>("item");          // the item's name
   QTest::addColumn<int>("points");            // the desktop's font size; 0 is the default
   QTest::addColumn<QStringList>("expected");  // texts the dialog shows, its caption first
-  const QStringList deLayout = {"Seiten  Layout", "Tabulatorweite", "Spalten je Seite", "Abbrechen"};
-  const QStringList frLayout = {"Mise en  page", "Tabulation", "Colonnes par page", "Annuler"};
+  const QStringList deLayout = {"Seiten  Layout", "&Tabulatorweite", "&Spalten je Seite", "Abbrechen"};
+  const QStringList frLayout = {"Mise en  page", "&Tabulation", "&Colonnes par page", "Annuler"};
   const QStringList deFont = {"Schrift wählen", "&Schrift:", "Schrifts&til:", "Beispiel"};
   const QStringList frFont = {"Choisir une police", "&Police :", "St&yle :", "Aperçu"};
   const QStringList deSetup = {"Drucker einrichten", "&Drucker:", "&Ausrichtung:", "Abbrechen"};
@@ -320,6 +323,8 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole() {
   Make();
   QStringList texts;
   QStringList cut;
+  QStringList clashes;
+  std::set<QChar> keys;
   QString caption;
   WhenModal([&](QWidget* modal) {
     caption = modal->windowTitle();
@@ -328,6 +333,8 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole() {
       if (text.isEmpty() || !child->isVisible()) continue;
       texts << text;
       if (!Fits(*child, text)) cut << text;
+      // Alt and a letter reach each control of the dialog that has one, and only that one.
+      if (const std::optional<QChar> key = Mnemonic(text); key && !keys.insert(*key).second) clashes << text;
     }
     if (const QByteArray folder = qgetenv("QUIRA10_SHOTS"); !folder.isEmpty()) {
       modal->grab().save(QString::fromLocal8Bit(folder) + "/" + QTest::currentDataTag() + ".png");
@@ -349,6 +356,7 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole() {
   QCOMPARE(caption, expected.front());
   for (const QString& text : expected.mid(1)) QVERIFY2(texts.contains(text), qPrintable(texts.join(" | ")));
   QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
+  QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(" | ")));
 }
 
 void TranslationsTest::thePanelCountsInTheLanguage_data() {
@@ -453,6 +461,49 @@ void TranslationsTest::theHelpPageIsTheLanguagesOwnOrElseTheEnglishOne() {
   QVERIFY(window_->helpWindow()->path().endsWith("/" + page));
   QVERIFY2(window_->helpWindow()->toPlainText().contains(words), qPrintable(window_->helpWindow()->toPlainText()));
   window_->helpWindow()->close();
+}
+
+void TranslationsTest::theQuestionAtTheStartIsAskedInTheLanguage_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("question");
+  QTest::addColumn<QString>("no");  // Qt's own word for the button
+  QTest::newRow("German") << "de"
+                          << "2 Dateien drucken?"
+                          << "&Nein";
+  QTest::newRow("French") << "fr"
+                          << "Imprimer 2 fichiers ?"
+                          << "&Non";
+}
+
+void TranslationsTest::theQuestionAtTheStartIsAskedInTheLanguage() {
+  QFETCH(QString, language);
+  QFETCH(QString, question);
+  QFETCH(QString, no);
+  Speak(language);
+  Make();
+  const std::vector<std::string> files = {dir_->Write("a.txt", Lines(3)), dir_->Write("b.txt", Lines(4))};
+  QString asked;
+  QString answer;
+  QTimer poll;
+  poll.setInterval(10);
+  connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    poll.stop();
+    asked = box->text();
+    answer = box->button(QMessageBox::No)->text();
+    QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+    QTimer::singleShot(100, window_.get(), [this] { window_->close(); });
+  });
+  poll.start();
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+  watchdog.start(30000);
+  QCOMPARE(RunMainWindow(*window_, files), 0);
+  QCOMPARE(asked, question);
+  QCOMPARE(answer, no);
+  QVERIFY(driver_.jobs.empty());
 }
 
 void TranslationsTest::theShippedHelpPageNamesTheMenusAsTheWindowShowsThem_data() {

@@ -266,9 +266,9 @@ std::string FontChoiceProblem(Options& options) {
   return problem;
 }
 
-std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::ostream& err) {
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, bool canShowWindow, std::ostream& err) {
   try {
-    return ParseOptions(args);
+    return ParseOptions(args, canShowWindow);
   } catch (const UsageError& error) {
     // The message quotes what was typed, which may hold what a terminal acts on.
     err << "quira10: " << platform::VisibleText(error.what()) << "\nTry 'quira10 --help' for more information.\n";

@@ -11,7 +11,8 @@
 namespace quira {
 
 // The options of args (without the program name), or none after a usage error has gone to err.
-std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::ostream& err);
+// canShowWindow as ParseOptions takes it.
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, bool canShowWindow, std::ostream& err);
 
 // What is wrong with the faces and styles that options choose, where the font system can tell; empty when
 // nothing is. The faces take the system's spelling. Needs the application of Qt Gui.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -28,6 +29,18 @@ QStringList HelpFileNames(const QLocale& locale) {
   }
   names.push_back(QString::fromLatin1(kHelpFileName));
   return names;
+}
+
+HelpWindow::HelpWindow(QAction* quit) {
+  auto* close = new QAction(this);
+  QList<QKeySequence> keys = {QKeySequence(Qt::Key_Escape), QKeySequence(QStringLiteral("Ctrl+W"))};
+  for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+    if (!keys.contains(key)) keys.push_back(key);
+  }
+  close->setShortcuts(keys);
+  connect(close, &QAction::triggered, this, &QWidget::close);
+  addAction(close);
+  if (quit != nullptr) addAction(quit);
 }
 
 bool HelpWindow::Open(const QStringList& folders) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,8 @@ QStringList HelpFileNames(const QLocale& locale);
 // it ends.
 class HelpWindow final : public QTextBrowser {
  public:
+  // Esc and Ctrl+W close the help window; quit (the program's Exit, Ctrl+Q) works from it too.
+  explicit HelpWindow(QAction* quit = nullptr);
   // Shows the help page, found in one of folders. False, with nothing shown, when no folder holds it.
   bool Open(const QStringList& folders);
   const QString& path() const { return path_; }

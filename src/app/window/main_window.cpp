@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QShortcut>
@@ -312,11 +313,14 @@ void MainWindow::ShowCandidates(const CandidateList& candidates) {
   for (const CandidateRow& row : candidates.rows) {
     auto* item = new QListWidgetItem(Decode(row.text), list_);
     const FitListNumbers& n = row.numbers;
-    item->setData(Qt::AccessibleTextRole, tr("%1 pages, %2 points, %3 lines per column, %4 percent")
-                                              .arg(n.pages)
-                                              .arg(QString::number(n.points / 10.0, 'f', 1))
-                                              .arg(n.linesPerColumn)
-                                              .arg(n.percent));
+    // English says the singular for one alone; a translation gives every form of its language for
+    // either text, whichever the count picked.
+    const QString pages = n.pages == 1 ? tr("%n page", nullptr, n.pages) : tr("%n pages", nullptr, n.pages);
+    const QString lines = n.linesPerColumn == 1 ? tr("%n line per column", nullptr, n.linesPerColumn)
+                                                : tr("%n lines per column", nullptr, n.linesPerColumn);
+    item->setData(
+        Qt::AccessibleTextRole,
+        tr("%1, %2 points, %3, %4 percent").arg(pages, QString::number(n.points / 10.0, 'f', 1), lines).arg(n.percent));
   }
   list_->setCurrentRow(candidates.selected);
 }
@@ -420,7 +424,7 @@ void MainWindow::about() {
 }
 
 void MainWindow::showHelp() {
-  if (!help_) help_ = std::make_unique<HelpWindow>();
+  if (!help_) help_ = std::make_unique<HelpWindow>(exitAct_);
   const QStringList& folders = helpFolders_;
   if (help_->Open(folders)) return;
   const QString where = tr("The help page %1 is in none of: %2")
@@ -504,6 +508,15 @@ void MainWindow::DropFiles(std::vector<std::string> paths) {
   // the job or batch that runs now.
   waitingDrops_.push_back(std::move(paths));
   QTimer::singleShot(0, this, [this] { RunWaitingDrops(); });
+}
+
+bool MainWindow::AskToPrintFiles(std::size_t count) {
+  QMessageBox question(QMessageBox::Question, windowTitle(), tr("Print %n files?", nullptr, static_cast<int>(count)),
+                       QMessageBox::Yes | QMessageBox::No, this);
+  question.setDefaultButton(QMessageBox::Yes);
+  question.setEscapeButton(QMessageBox::No);
+  question.setAccessibleName(question.text());
+  return question.exec() == QMessageBox::Yes;
 }
 
 void MainWindow::RunWaitingDrops() {

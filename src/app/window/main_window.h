@@ -57,6 +57,11 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   // not printed.
   void LoadDocument(const QString& path);
 
+  // Asks once, in a question box over the window, whether to print the count files that the program was
+  // started with, as the desktop's Open With on several files starts it; true when the answer was Yes.
+  // The box takes Enter as Yes and Esc as No, and a signal's end of the program as No.
+  bool AskToPrintFiles(std::size_t count);
+
   // Files dropped on the window at once: one on the open window is loaded; several, or any number on the
   // window as an icon, are loaded and printed one after another as jobs "NAME  (k of n)", a file that
   // does not load skipped, the batch stopped by the first job that fails. Files dropped while a job or

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/window/interrupt_watch.h"
 #include "app/window/main_window.h"
 #include "app/window/translations.h"
+#include "app_id.h"
 #include "platform/qt/install.h"
 #include "platform/widgets/font_dialog.h"
 #include "platform/widgets/printer_setup_dialog.h"
@@ -51,7 +53,7 @@ class WindowServices {
 int RunWindow(platform::Platform& platform, Options options, int& argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quira10"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("quira10"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(QUIRA_APP_ID));
   // The window speaks the desktop's language; what the command line writes stays as scripts read it.
   const Translations translations{QLocale()};
   const WindowServices services(platform);
@@ -78,14 +80,32 @@ int RunMainWindow(MainWindow& window, const std::vector<std::string>& files) {
   InterruptWatch interrupts;
   QObject::connect(&interrupts, &InterruptWatch::interrupted, &window, [&window] { window.EndOnSignal(); });
   window.show();
-  // One file opens as one file dropped on the open window does; several print as several dropped do.
+  // One file opens as one file dropped on the open window does. Several print as several dropped do, once
+  // the user has said so: a file manager's Open With hands the program every file selected, where a slip
+  // of the mouse would otherwise print them all. A No leaves the window as it opened, with no document,
+  // for no one file of them is the one to show; and a window that ended meanwhile prints nothing.
   if (files.size() == 1) window.LoadDocument(QFile::decodeName(files.front().c_str()));
   if (files.size() > 1) {
     std::vector<std::string> paths;
     for (const std::string& file : files) {
       paths.push_back(QFile::encodeName(QFileInfo(QFile::decodeName(file.c_str())).absoluteFilePath()).toStdString());
     }
-    window.DropFiles(std::move(paths));
+    // Asked from the application's loop once the window shows on the screen, where the desktop has
+    // placed it: the question then comes up over the window, not where the window was before it showed.
+    // A window that the desktop keeps hidden (started as an icon) is asked for after a second all the same.
+    auto* shown = new QTimer(&window);
+    shown->setInterval(10);
+    int ticks = 0;
+    const auto ask = [&window, &endStatus, shown, ticks, paths = std::move(paths)]() mutable {
+      const bool exposed = window.windowHandle() != nullptr && window.windowHandle()->isExposed();
+      if (!endStatus && !exposed && ++ticks < 100) return;
+      shown->stop();
+      shown->deleteLater();
+      const std::size_t count = paths.size();
+      if (!endStatus && window.AskToPrintFiles(count) && !endStatus) window.DropFiles(std::move(paths));
+    };
+    QObject::connect(shown, &QTimer::timeout, &window, ask);
+    shown->start();
   }
   // The window may have ended in the loop of a message box of the start, before the application's loop,
   // which then only ends as well.

@@ -193,7 +193,10 @@ class FileSink final : public JobSink {
     if (!hidden_.empty()) {
       // Emptied first: where the name cannot be removed (the folder was made read-only meanwhile) the
       // file at least gives its room back, and the next job in the folder removes it.
-      if (fd_ >= 0) (void)::ftruncate(fd_, 0);
+      if (fd_ >= 0) {
+        // A file that cannot be emptied is still removed below; there is nothing more to do about it.
+        [[maybe_unused]] const int emptied = ::ftruncate(fd_, 0);
+      }
       ::unlinkat(folderFd_, hidden_.c_str(), 0);
       hidden_.clear();
     }

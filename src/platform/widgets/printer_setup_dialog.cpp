@@ -12,6 +12,7 @@
 
 #include "platform/qt/pdf_driver.h"
 #include "platform/text_encoding.h"
+#include "platform/widgets/accessible_names.h"
 
 namespace quira::platform {
 namespace {
@@ -43,6 +44,7 @@ class Busy {
 PrinterSetupDialog::PrinterSetupDialog(QWidget* parent, const Platform& platform, PrinterSetup& setup,
                                        std::vector<PrinterName> printers)
     : QDialog(parent), platform_(platform), setup_(setup), names_(std::move(printers)) {
+  UseNamedDropDowns();
   setWindowTitle(tr("Setup Printer"));
   // The printer set up is always among those to choose from, first when the list did not have it.
   const auto same = [&](const PrinterName& name) {
@@ -75,6 +77,8 @@ PrinterSetupDialog::PrinterSetupDialog(QWidget* parent, const Platform& platform
   folderRow->addWidget(chooseFolder_);
   auto* folderLabel = new QLabel(tr("&Folder:"), this);
   folderLabel->setBuddy(chooseFolder_);
+  // The mnemonic goes to the button, as the field cannot be typed into; the field is the folder all the same.
+  folder_->setAccessibleName(SpokenLabel(folderLabel->text()));
   form->addRow(folderLabel, folderRow);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   ok_ = buttons->button(QDialogButtonBox::Ok);
@@ -82,6 +86,7 @@ PrinterSetupDialog::PrinterSetupDialog(QWidget* parent, const Platform& platform
   layout->addLayout(form);
   layout->addWidget(unreachable_);
   layout->addWidget(buttons);
+  NameFieldsByLabels(*this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(chooseFolder_, &QPushButton::clicked, this, [this] { ChooseFolder(); });

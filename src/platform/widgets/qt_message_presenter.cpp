@@ -26,8 +26,10 @@ void QtMessagePresenter::Show(std::string_view text, std::string_view caption, s
   QMessageBox box;
   box.setWindowTitle(DecodeText(caption.data(), static_cast<int>(caption.size())));
   box.setText(Translated(DecodeText(text.data(), static_cast<int>(text.size()))));
+  // The detail shows under the message, not behind a button: it says which file or printer the message
+  // is about, and a box that hides it is answered without it.
   if (!detail.empty()) box.setInformativeText(DecodeText(detail.data(), static_cast<int>(detail.size())));
-  box.setIcon(QMessageBox::NoIcon);
+  box.setIcon(QMessageBox::Warning);
   box.setStandardButtons(QMessageBox::Ok);
   // Not exec(): that would make the box modal to the whole program, where a box without an owner leaves
   // the window usable while it is up.

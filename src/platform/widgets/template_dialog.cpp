@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/widgets/accessible_names.h"
+
 namespace quira::platform {
 namespace {
 
@@ -58,6 +60,31 @@ QString Text(const char* text) {
 // The text as it shows: the '&' of a mnemonic takes no room.
 QString Shown(QString text) {
   return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+}
+
+bool HasMnemonic(const QString& text) {
+  return QString(text).remove(QStringLiteral("&&")).contains(u'&');
+}
+
+bool IsField(ControlKind kind) {
+  return kind == ControlKind::Edit || kind == ControlKind::ListBox || kind == ControlKind::ComboBox;
+}
+
+// The field that a label on its right names: the nearest one whose row holds the label's middle and
+// that ends at most a few units before the label starts.
+const ControlTemplate* FieldLeftOf(const ControlTemplate& label,
+                                   const std::vector<std::pair<const ControlTemplate*, QWidget*>>& made) {
+  constexpr int kMostGap = 8;
+  const int middle = label.y + label.height / 2;
+  const ControlTemplate* nearest = nullptr;
+  for (const auto& [control, widget] : made) {
+    if (!IsField(control->kind)) continue;
+    const int right = control->x + control->width;
+    if (right > label.x || label.x - right > kMostGap) continue;
+    if (middle < control->y || middle >= control->y + control->height) continue;
+    if (nearest == nullptr || right > nearest->x + nearest->width) nearest = control;
+  }
+  return nearest;
 }
 
 // An edit field of the templates does not scroll: what is typed is held to what the field shows.
@@ -111,6 +138,7 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent) {
 TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent,
                                const std::map<int, QString>& widest)
     : QDialog(parent) {
+  UseNamedDropDowns();
   setWindowTitle(Text(dialogTemplate.caption));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -146,9 +174,24 @@ void TemplateDialog::Build(const DialogTemplate& dialogTemplate, const std::map<
     }
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setValidator(new FitsItsWidth(*edit));
   }
-  // A label's mnemonic gives the focus to the control after it, as in the template's order.
-  for (std::size_t i = 0; i + 1 < made.size(); ++i) {
-    if (auto* label = qobject_cast<QLabel*>(made[i].second)) label->setBuddy(made[i + 1].second);
+  // A label's mnemonic gives the focus to its field: the one that ends just left of it on its row, else
+  // the control after it in the template's order. The field is called by the label too.
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    auto* label = qobject_cast<QLabel*>(made[i].second);
+    if (label == nullptr || !HasMnemonic(label->text())) continue;
+    const ControlTemplate* field = FieldLeftOf(*made[i].first, made);
+    QWidget* buddy = i + 1 < made.size() ? made[i + 1].second : nullptr;
+    for (const auto& [control, widget] : made) {
+      if (control == field) buddy = widget;
+    }
+    if (buddy != nullptr) label->setBuddy(buddy);
+  }
+  NameFieldsByLabels(*this);
+  // The blanks that set a check box's text off its box are not to be read out.
+  for (const auto& [control, widget] : made) {
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (button == nullptr || button->text() == button->text().trimmed()) continue;
+    if (button->accessibleName().isEmpty()) button->setAccessibleName(Shown(button->text()).trimmed());
   }
   for (const auto& [control, widget] : made) {
     QRect rect = ToPixels(control->x, control->y, control->width, control->height);

@@ -1,0 +1,406 @@
+// What a screen reader and a keyboard user find in the window and its dialogs: every control named in
+// the tree that the accessibility interface gives, the mnemonics of Layout Page, and the help window's keys.
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/window/abort_dialog.h"
+#include "app/window/help_window.h"
+#include "app/window/layout_dialog.h"
+#include "app/window/main_window.h"
+#include "platform/message_box.h"
+#include "platform/platform.h"
+#include "platform/qt/install.h"
+#include "platform/widgets/font_dialog.h"
+#include "platform/widgets/printer_setup_dialog.h"
+#include "platform/widgets/qt_message_presenter.h"
+#include "platform/widgets/template_dialog.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "window/window_support.h"
+
+namespace quira {
+
+using testing::ChooseFromMenu;
+using testing::Lines;
+using testing::TestDriver;
+using testing::WhenModal;
+
+namespace {
+
+// The roles of the controls that take input, by the short names the tables use.
+const std::map<QAccessible::Role, QString>& InputRoles() {
+  static const std::map<QAccessible::Role, QString> roles = {
+      {QAccessible::EditableText, QStringLiteral("edit")},  {QAccessible::SpinBox, QStringLiteral("spin")},
+      {QAccessible::ComboBox, QStringLiteral("drop-down")}, {QAccessible::List, QStringLiteral("list")},
+      {QAccessible::CheckBox, QStringLiteral("check")},     {QAccessible::RadioButton, QStringLiteral("radio")},
+      {QAccessible::PushButton, QStringLiteral("button")},  {QAccessible::Slider, QStringLiteral("slider")},
+      {QAccessible::Table, QStringLiteral("table")},        {QAccessible::Tree, QStringLiteral("tree")},
+  };
+  return roles;
+}
+
+// The input controls under node, in the tree's order, as "role: name"; the rows of a list and the popup
+// of a drop-down belong to their control and are not walked into.
+void InputControls(QAccessibleInterface* node, QStringList& found) {
+  if (node == nullptr) return;
+  for (int i = 0; i < node->childCount(); ++i) {
+    QAccessibleInterface* child = node->child(i);
+    if (child == nullptr || child->state().invisible) continue;
+    const auto role = InputRoles().find(child->role());
+    if (role != InputRoles().end()) {
+      found << role->second + QStringLiteral(": ") + child->text(QAccessible::Name);
+      continue;
+    }
+    InputControls(child, found);
+  }
+}
+
+QStringList InputControlsOf(QWidget* window) {
+  QStringList found;
+  InputControls(QAccessible::queryAccessibleInterface(window), found);
+  return found;
+}
+
+// The visible message box, or null.
+QMessageBox* MessageBoxShown() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible()) return box;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void everyControlOfEachDialogIsNamed_data();
+  void everyControlOfEachDialogIsNamed();
+  void altAndALetterGoesToItsFieldInLayoutPage_data();
+  void altAndALetterGoesToItsFieldInLayoutPage();
+  void noTwoControlsOfADialogShareAMnemonic();
+  void theHelpWindowsKeys_data();
+  void theHelpWindowsKeys();
+  void ctrlQInTheHelpWindowDuringAJobCancelsTheJobFirst();
+  void aCandidateOfOnePageSaysItInTheSingular();
+
+ private:
+  void Make();
+  // Opens the dialog that a row names, and gives in found what its tree holds while it is up.
+  void ControlsOfTheDialog(const QString& dialog, QStringList& found);
+
+  std::unique_ptr<testing::TempDir> dir_;
+  platform::Platform& platform() { return system_->platform(); }
+
+  std::unique_ptr<platform::MessageRecorder> messages_;
+  TestDriver driver_;
+  platform::QtFontChooser fontChooser_;
+  std::unique_ptr<platform::SystemPlatform> system_;
+  std::unique_ptr<platform::QtDriverSetupDialog> setupDialog_;
+  std::unique_ptr<testing::ScopedEnv> env_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+void AccessibilityTest::init() {
+  dir_ = std::make_unique<testing::TempDir>();
+  env_ = std::make_unique<testing::ScopedEnv>();
+  env_->Set("CUPS_SERVER", dir_->PathOf("no-scheduler.sock"));
+  messages_ = std::make_unique<platform::MessageRecorder>();
+  system_ = std::make_unique<platform::SystemPlatform>(platform::Profile::FromEnvironment());
+  // No server to ask: Setup Printer offers the printer set up alone.
+  setupDialog_ = std::make_unique<platform::QtDriverSetupDialog>(platform(), nullptr);
+  platform().AddDriver("TEST", driver_);
+  platform().fontChooser = &fontChooser_;
+  platform().setupDialog = setupDialog_.get();
+  platform().set_presenter(messages_.get());
+  driver_.jobs.clear();
+  driver_.onPage = nullptr;
+}
+
+void AccessibilityTest::cleanup() {
+  window_.reset();
+  setupDialog_.reset();
+  system_.reset();
+  messages_.reset();
+  env_.reset();
+  dir_.reset();
+  driver_.onPage = nullptr;
+}
+
+void AccessibilityTest::Make() {
+  Options options;
+  options.printer = "Test,TEST,port";
+  window_ = std::make_unique<MainWindow>(platform(), options);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void AccessibilityTest::ControlsOfTheDialog(const QString& dialog, QStringList& found) {
+  bool seen = false;
+  const auto modal = [&](QWidget* up) {
+    found = InputControlsOf(up);
+    seen = true;
+    QTest::keyClick(up, Qt::Key_Escape);
+  };
+  if (dialog == "Layout Page") {
+    WhenModal(modal);
+    ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_L);
+  } else if (dialog == "Select a Font") {
+    WhenModal(modal);
+    ChooseFromMenu(*window_, Qt::Key_O, 2, Qt::Key_B);
+  } else if (dialog == "Setup Printer") {
+    WhenModal(modal);
+    ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_S);
+  } else if (dialog == "About") {
+    WhenModal(modal);
+    ChooseFromMenu(*window_, Qt::Key_H, 3, Qt::Key_A);
+  } else if (dialog == "Printing") {
+    window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
+    testing::Click(window_->list(), 0);
+    driver_.onPage = [&](int page) {
+      if (page != 1) return;
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* abort = qobject_cast<AbortDialog*>(top); abort != nullptr && abort->isVisible()) {
+          found = InputControlsOf(abort);
+          seen = true;
+          QTest::mouseClick(abort->Item(platform::IDCANCEL), Qt::LeftButton);
+        }
+      }
+    };
+    QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
+  } else if (dialog == "message box") {
+    // The desktop's box, brought up by a help page that is nowhere.
+    platform::QtMessagePresenter presenter;
+    const platform::PresenterFor boxes(platform(), presenter);
+    window_->SetHelpFolders({dir_->PathOf("nowhere").c_str()});
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+      QMessageBox* box = MessageBoxShown();
+      if (box == nullptr) return;
+      timer->stop();
+      timer->deleteLater();
+      found = InputControlsOf(box);
+      seen = true;
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    timer->start();
+    QTest::keyClick(window_.get(), Qt::Key_F1);
+  }
+  QTRY_VERIFY(seen);
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void AccessibilityTest::everyControlOfEachDialogIsNamed_data() {
+  QTest::addColumn<QString>("dialog");
+  QTest::addColumn<QStringList>("controls");
+  QTest::newRow("Layout Page") << "Layout Page"
+                               << QStringList{
+                                      "edit: Columns on Page",    "edit: Tab Size",       "edit: \" Right Margin",
+                                      "check: Proportional Tabs", "edit: PT Lead Spaces", "edit: Horizontal Pad Chars",
+                                      "edit: Minimum Points",     "edit: \" Top Margin",  "check: Print Title",
+                                      "edit: Points Title",       "button: OK",           "button: Cancel"};
+  QTest::newRow("Select a Font") << "Select a Font"
+                                 << QStringList{"list: Font", "list: Font Style", "button: OK", "button: Cancel"};
+  QTest::newRow("Setup Printer") << "Setup Printer" << QStringList{"drop-down: Printer",
+                                                                   "drop-down: Paper",
+                                                                   "drop-down: Orientation",
+                                                                   "drop-down: Resolution",
+                                                                   "edit: Folder",
+                                                                   "button: Choose...",
+                                                                   "button: OK",
+                                                                   "button: Cancel"};
+  QTest::newRow("About") << "About" << QStringList{"button: OK"};
+  QTest::newRow("Printing") << "Printing" << QStringList{"button: Cancel"};
+  QTest::newRow("message box") << "message box" << QStringList{"button: OK"};
+}
+
+void AccessibilityTest::everyControlOfEachDialogIsNamed() {
+  QFETCH(QString, dialog);
+  QFETCH(QStringList, controls);
+  Make();
+  QStringList found;
+  ControlsOfTheDialog(dialog, found);
+  if (QTest::currentTestFailed()) return;
+  QCOMPARE(found, controls);
+}
+
+void AccessibilityTest::altAndALetterGoesToItsFieldInLayoutPage_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("id");
+  QTest::newRow("Columns on Page") << int{Qt::Key_C} << ID_COLUMNS;
+  QTest::newRow("Tab Size") << int{Qt::Key_T} << ID_TABSIZE;
+  QTest::newRow("Right Margin") << int{Qt::Key_R} << ID_RIGHTMARGIN;
+  QTest::newRow("PT Lead Spaces") << int{Qt::Key_L} << ID_LEADSPACES;
+  QTest::newRow("Horizontal Pad Chars") << int{Qt::Key_H} << ID_PADCHARS;
+  QTest::newRow("Minimum Points") << int{Qt::Key_M} << ID_MINPOINTS;
+  QTest::newRow("Top Margin") << int{Qt::Key_A} << ID_TOPMARGIN;
+  QTest::newRow("Points Title") << int{Qt::Key_S} << ID_TITLEPOINTS;
+  QTest::newRow("Proportional Tabs") << int{Qt::Key_P} << ID_PROPORTIONALTABS;
+  QTest::newRow("Print Title") << int{Qt::Key_N} << ID_PRINTTITLE;
+}
+
+void AccessibilityTest::altAndALetterGoesToItsFieldInLayoutPage() {
+  QFETCH(int, key);
+  QFETCH(int, id);
+  Make();
+  bool acted = false;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<platform::TemplateDialog*>(modal);
+    QVERIFY(dialog != nullptr);
+    QWidget* target = dialog->Item(id);
+    QVERIFY(target != nullptr);
+    // From a control that is not the target, so that staying put cannot pass.
+    dialog->Item(platform::IDOK)->setFocus();
+    QTRY_COMPARE(dialog->focusWidget(), dialog->Item(platform::IDOK));
+    auto* box = qobject_cast<QCheckBox*>(target);
+    const bool checked = box != nullptr && box->isChecked();
+    QTest::keyClick(dialog, static_cast<Qt::Key>(key), Qt::AltModifier);
+    QTRY_COMPARE(dialog->focusWidget(), target);
+    // A check box's mnemonic clicks it as well.
+    if (box != nullptr) QTRY_COMPARE(box->isChecked(), !checked);
+    acted = true;
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_L);
+  QTRY_VERIFY(acted);
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void AccessibilityTest::noTwoControlsOfADialogShareAMnemonic() {
+  Make();
+  for (const QString& name : {QStringLiteral("LayoutDlg"), QStringLiteral("FontDlg")}) {
+    platform::TemplateDialog dialog(*platform::FindDialogTemplate(name.toStdString()), window_.get());
+    QStringList keys;
+    QStringList all;
+    for (QWidget* control : dialog.controls()) {
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
+      if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
+      const QKeySequence key = QKeySequence::mnemonic(text);
+      if (key.isEmpty()) continue;
+      all << text;
+      QVERIFY2(!keys.contains(key.toString()), qPrintable(name + ": " + all.join(", ")));
+      keys << key.toString();
+    }
+    // Every label of these dialogs names a field, so each has a mnemonic.
+    QVERIFY2(keys.size() >= 2, qPrintable(name));
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+      if (!QKeySequence::mnemonic(label->text()).isEmpty()) {
+        QVERIFY2(label->buddy() != nullptr, qPrintable(label->text()));
+      }
+    }
+  }
+}
+
+void AccessibilityTest::theHelpWindowsKeys_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<bool>("quits");
+  QTest::newRow("Esc") << int{Qt::Key_Escape} << int{Qt::NoModifier} << false;
+  QTest::newRow("Ctrl+W") << int{Qt::Key_W} << int{Qt::ControlModifier} << false;
+  QTest::newRow("Ctrl+Q") << int{Qt::Key_Q} << int{Qt::ControlModifier} << true;
+}
+
+void AccessibilityTest::theHelpWindowsKeys() {
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(bool, quits);
+  Make();
+  dir_->Write("quira10.html", "<html><body><h1>The help</h1></body></html>");
+  window_->SetHelpFolders({QString::fromStdString(dir_->path())});
+  int endedWith = -1;
+  connect(window_.get(), &MainWindow::ended, this, [&](int status) { endedWith = status; });
+  QTest::keyClick(window_.get(), Qt::Key_F1);
+  HelpWindow* help = window_->helpWindow();
+  QVERIFY(help != nullptr);
+  QVERIFY(QTest::qWaitForWindowActive(help));
+  QTest::keyClick(help, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+  QTRY_VERIFY(!help->isVisible());
+  QCOMPARE(window_->isVisible(), !quits);
+  QCOMPARE(endedWith, quits ? 0 : -1);
+  if (quits) return;
+  // Closed, it opens again with Help.
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QTest::keyClick(window_.get(), Qt::Key_F1);
+  QTRY_VERIFY(help->isVisible());
+}
+
+void AccessibilityTest::ctrlQInTheHelpWindowDuringAJobCancelsTheJobFirst() {
+  Make();
+  dir_->Write("quira10.html", "<html><body><h1>The help</h1></body></html>");
+  window_->SetHelpFolders({QString::fromStdString(dir_->path())});
+  window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
+  testing::Click(window_->list(), 0);
+  const int pages = window_->session().table.rows[0].pages;
+  QVERIFY(pages > 3);
+  QTest::keyClick(window_.get(), Qt::Key_F1);
+  HelpWindow* help = window_->helpWindow();
+  QVERIFY(help != nullptr && help->isVisible());
+  bool pressed = false;
+  driver_.onPage = [&](int page) {
+    if (page != 1) return;
+    help->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help, Qt::Key_Q, Qt::ControlModifier);
+    // The window waits for the job that the key cancelled.
+    QVERIFY(window_->isVisible());
+    pressed = true;
+  };
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), testing::kJobEnds);
+  QVERIFY(pressed);
+  QVERIFY(!help->isVisible());
+  QCOMPARE(driver_.jobs.size(), std::size_t{1});
+  QVERIFY(!driver_.jobs[0].completed);
+  QVERIFY2(driver_.jobs[0].pages < pages, qPrintable(QString::number(driver_.jobs[0].pages)));
+}
+
+void AccessibilityTest::aCandidateOfOnePageSaysItInTheSingular() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("one.txt", "a single line\n")));
+  QListWidget* list = window_->list();
+  QVERIFY(list->count() >= 1);
+  const QString said = list->item(0)->data(Qt::AccessibleTextRole).toString();
+  QVERIFY2(QRegularExpression(QStringLiteral("^1 page, [0-9.]+ points, \\d+ lines per column, \\d+ percent$"))
+               .match(said)
+               .hasMatch(),
+           qPrintable(said));
+  // Many stay plural.
+  window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
+  const QString many = list->item(0)->data(Qt::AccessibleTextRole).toString();
+  QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ pages, [0-9.]+ points, \\d+ lines per column, \\d+ percent$"))
+               .match(many)
+               .hasMatch(),
+           qPrintable(many));
+  QVERIFY2(!many.startsWith(QStringLiteral("1 pages")), qPrintable(many));
+}
+
+}  // namespace quira
+
+int RunAccessibilityTests(int argc, char** argv) {
+  quira::AccessibilityTest tests;
+  return QTest::qExec(&tests, argc, argv);
+}
+
+#include "accessibility_test.moc"
