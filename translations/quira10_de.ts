@@ -373,6 +373,48 @@
         <source>GetProfileString(device=)</source>
         <translation>GetProfileString(device=)</translation>
     </message>
+    <message>
+        <source>No layout fits: longest line %1, %2, page %3 dots wide (%4)</source>
+        <translation>Kein Layout passt: längste Zeile %1, %2, Seite %3 Punkte breit (%4)</translation>
+    </message>
+    <message>
+        <source>no characters to size</source>
+        <translation>keine Zeichen zu bemessen</translation>
+    </message>
+    <message>
+        <source>the body font has no measure</source>
+        <translation>die Textschrift hat kein Maß</translation>
+    </message>
+    <message>
+        <source>characters narrower than a dot</source>
+        <translation>Zeichen schmaler als ein Punkt</translation>
+    </message>
+    <message>
+        <source>characters taller than the page</source>
+        <translation>Zeichen höher als die Seite</translation>
+    </message>
+    <message>
+        <source>Nothing to print: the document has no lines</source>
+        <translation>Nichts zu drucken: Das Dokument hat keine Zeilen</translation>
+    </message>
+    <message>
+        <source>Nothing to print: %1 has no lines</source>
+        <translation>Nichts zu drucken: %1 hat keine Zeilen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n character(s)</source>
+        <translation>
+            <numerusform>%n Zeichen</numerusform>
+            <numerusform>%n Zeichen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n column(s)</source>
+        <translation>
+            <numerusform>%n Spalte</numerusform>
+            <numerusform>%n Spalten</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quira::platform::TemplateDialog</name>

@@ -373,6 +373,48 @@
         <source>GetProfileString(device=)</source>
         <translation>GetProfileString(device=)</translation>
     </message>
+    <message>
+        <source>No layout fits: longest line %1, %2, page %3 dots wide (%4)</source>
+        <translation>Aucune mise en page ne convient : ligne la plus longue de %1, %2, page de %3 points de large (%4)</translation>
+    </message>
+    <message>
+        <source>no characters to size</source>
+        <translation>aucun caractère à mesurer</translation>
+    </message>
+    <message>
+        <source>the body font has no measure</source>
+        <translation>la police du texte n’a pas de mesure</translation>
+    </message>
+    <message>
+        <source>characters narrower than a dot</source>
+        <translation>caractères plus étroits qu’un point</translation>
+    </message>
+    <message>
+        <source>characters taller than the page</source>
+        <translation>caractères plus hauts que la page</translation>
+    </message>
+    <message>
+        <source>Nothing to print: the document has no lines</source>
+        <translation>Rien à imprimer : le document n’a aucune ligne</translation>
+    </message>
+    <message>
+        <source>Nothing to print: %1 has no lines</source>
+        <translation>Rien à imprimer : %1 n’a aucune ligne</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n character(s)</source>
+        <translation>
+            <numerusform>%n caractère</numerusform>
+            <numerusform>%n caractères</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n column(s)</source>
+        <translation>
+            <numerusform>%n colonne</numerusform>
+            <numerusform>%n colonnes</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quira::platform::TemplateDialog</name>

@@ -132,6 +132,8 @@ class TranslationsTest : public QObject {
   void thePanelCountsInTheLanguage();
   void aMessageIsTranslatedAndKeepsItsCodeAndCaption_data();
   void aMessageIsTranslatedAndKeepsItsCodeAndCaption();
+  void aJobsMessageIsSaidInTheLanguageAndStaysAsWrittenInEnglish_data();
+  void aJobsMessageIsSaidInTheLanguageAndStaysAsWrittenInEnglish();
   void theHelpPageIsTheLanguagesOwnOrElseTheEnglishOne_data();
   void theHelpPageIsTheLanguagesOwnOrElseTheEnglishOne();
   void theQuestionAtTheStartIsAskedInTheLanguage_data();
@@ -426,6 +428,54 @@ void TranslationsTest::aMessageIsTranslatedAndKeepsItsCodeAndCaption() {
   // Qt's own texts follow the language too.
   QDialogButtonBox buttons(QDialogButtonBox::Cancel);
   QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), ok);
+}
+
+void TranslationsTest::aJobsMessageIsSaidInTheLanguageAndStaysAsWrittenInEnglish_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("message");  // as the print job writes it
+  QTest::addColumn<QString>("shown");
+  const QString noFit =
+      "No layout fits: longest line 500 characters, 6 columns, page 2400 dots wide (characters taller than the page)";
+  const QString oneColumn =
+      "No layout fits: longest line 1 character, 1 column, page 0 dots wide (no characters to size)";
+  const QString empty = "Nothing to print: notes.txt has no lines";
+  QTest::newRow("English") << "en" << noFit << noFit;
+  QTest::newRow("English, one of each") << "en" << oneColumn << oneColumn;
+  QTest::newRow("German") << "de" << noFit
+                          << "Kein Layout passt: längste Zeile 500 Zeichen, 6 Spalten, Seite 2400 Punkte breit "
+                             "(Zeichen höher als die Seite)";
+  QTest::newRow("French, one of each")
+      << "fr" << oneColumn
+      << "Aucune mise en page ne convient : ligne la plus longue de 1 caractère, 1 colonne, page de 0 points de "
+         "large (aucun caractère à mesurer)";
+  QTest::newRow("German, nothing to print") << "de" << empty << "Nichts zu drucken: notes.txt hat keine Zeilen";
+  QTest::newRow("French, the document") << "fr"
+                                        << "Nothing to print: the document has no lines"
+                                        << "Rien à imprimer : le document n’a aucune ligne";
+  QTest::newRow("English, nothing to print") << "en" << empty << empty;
+}
+
+void TranslationsTest::aJobsMessageIsSaidInTheLanguageAndStaysAsWrittenInEnglish() {
+  QFETCH(QString, language);
+  QFETCH(QString, message);
+  QFETCH(QString, shown);
+  Speak(language, language != QStringLiteral("en"));
+  QString text;
+  QTimer poll;
+  poll.setInterval(10);
+  connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(top);
+      if (box == nullptr || !box->isVisible()) continue;
+      poll.stop();
+      text = box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    }
+  });
+  poll.start();
+  platform::QtMessagePresenter presenter;
+  presenter.Show(message.toStdString(), "ERROR", "");
+  QCOMPARE(text, shown);
 }
 
 void TranslationsTest::theHelpPageIsTheLanguagesOwnOrElseTheEnglishOne_data() {

@@ -3,21 +3,69 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <optional>
 
 #include "platform/qt/decode_text.h"
 
 namespace quira::platform {
 namespace {
 
-// A message of the string table in the interface's language: its text is translated, its code after two
-// blanks stays as it is, so that a report of it names the same failure in any language.
-QString Translated(const QString& message) {
-  static constexpr char kContext[] = "quira::platform::QtMessagePresenter";
-  const qsizetype open = message.lastIndexOf(QStringLiteral("  ("));
-  if (open > 0 && message.endsWith(u')')) {
-    return QCoreApplication::translate(kContext, message.left(open).toUtf8().constData()) + message.mid(open);
+constexpr char kContext[] = "quira::platform::QtMessagePresenter";
+
+QString Tr(const char* text, int n = -1) {
+  return QCoreApplication::translate(kContext, text, nullptr, n);
+}
+
+// The two messages of a job that cannot start, which the print job writes whole in English as the command
+// line shows them: the window reads their numbers and names back and says them in its language. None
+// where the language has no words of its own for them, English included, which keeps the message as written.
+std::optional<QString> TranslatedJobMessage(const QString& message) {
+  static constexpr char kNoFit[] = QT_TRANSLATE_NOOP("quira::platform::QtMessagePresenter",
+                                                     "No layout fits: longest line %1, %2, page %3 dots wide (%4)");
+  if (Tr(kNoFit) == QLatin1String(kNoFit)) return std::nullopt;
+  static const QRegularExpression noFit(QStringLiteral(
+      "^No layout fits: longest line (-?\\d+) characters?, (\\d+) columns?, page (-?\\d+) dots wide \\((.*)\\)$"));
+  static const QRegularExpression nothing(QStringLiteral("^Nothing to print: (.*) has no lines$"));
+  // lupdate reads no declaration in the condition of an if: the matches are made before.
+  const QRegularExpressionMatch m = noFit.match(message);
+  if (m.hasMatch()) {
+    static const char* const kReasons[] = {
+        QT_TRANSLATE_NOOP("quira::platform::QtMessagePresenter", "no characters to size"),
+        QT_TRANSLATE_NOOP("quira::platform::QtMessagePresenter", "the body font has no measure"),
+        QT_TRANSLATE_NOOP("quira::platform::QtMessagePresenter", "characters narrower than a dot"),
+        QT_TRANSLATE_NOOP("quira::platform::QtMessagePresenter", "characters taller than the page"),
+    };
+    QString reason = m.captured(4);
+    for (const char* known : kReasons) {
+      if (reason == QLatin1String(known)) reason = Tr(known);
+    }
+    const int longest = m.captured(1).toInt();
+    const int columns = m.captured(2).toInt();
+    const QString characters =
+        QCoreApplication::translate("quira::platform::QtMessagePresenter", "%n character(s)", nullptr, longest);
+    const QString columnCount =
+        QCoreApplication::translate("quira::platform::QtMessagePresenter", "%n column(s)", nullptr, columns);
+    return Tr(kNoFit).arg(characters, columnCount, m.captured(3), reason);
   }
-  return QCoreApplication::translate(kContext, message.toUtf8().constData());
+  const QRegularExpressionMatch empty = nothing.match(message);
+  if (empty.hasMatch()) {
+    if (empty.captured(1) == QStringLiteral("the document"))
+      return QCoreApplication::translate("quira::platform::QtMessagePresenter",
+                                         "Nothing to print: the document has no lines");
+    return QCoreApplication::translate("quira::platform::QtMessagePresenter", "Nothing to print: %1 has no lines")
+        .arg(empty.captured(1));
+  }
+  return std::nullopt;
+}
+
+// A message in the interface's language. One of the string table keeps its code after two blanks as it
+// is, so that a report of it names the same failure in any language.
+QString Translated(const QString& message) {
+  if (std::optional<QString> job = TranslatedJobMessage(message)) return *job;
+  const qsizetype open = message.lastIndexOf(QStringLiteral("  ("));
+  if (open > 0 && message.endsWith(u')')) return Tr(message.left(open).toUtf8().constData()) + message.mid(open);
+  return Tr(message.toUtf8().constData());
 }
 
 }  // namespace
