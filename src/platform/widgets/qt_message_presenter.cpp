@@ -27,7 +27,6 @@ std::optional<QString> TranslatedJobMessage(const QString& message) {
   static const QRegularExpression noFit(QStringLiteral(
       "^No layout fits: longest line (-?\\d+) characters?, (\\d+) columns?, page (-?\\d+) dots wide \\((.*)\\)$"));
   static const QRegularExpression nothing(QStringLiteral("^Nothing to print: (.*) has no lines$"));
-  // lupdate reads no declaration in the condition of an if: the matches are made before.
   const QRegularExpressionMatch m = noFit.match(message);
   if (m.hasMatch()) {
     static const char* const kReasons[] = {
@@ -40,6 +39,8 @@ std::optional<QString> TranslatedJobMessage(const QString& message) {
     for (const char* known : kReasons) {
       if (reason == QLatin1String(known)) reason = Tr(known);
     }
+    // The words are taken before the message: lupdate loses itself in a translate() among the arguments
+    // of another call.
     const int longest = m.captured(1).toInt();
     const int columns = m.captured(2).toInt();
     const QString characters =
