@@ -27,7 +27,9 @@ set(expected
   share/doc/quira10/copyright
   share/doc/quira10/changelog.gz
   share/lintian/overrides/quira10
-  share/quira10/quira10.html)
+  share/quira10/quira10.html
+  share/quira10/quira10_de.html
+  share/quira10/quira10_fr.html)
 file(GLOB_RECURSE found RELATIVE "${WORK_DIR}/root" "${WORK_DIR}/root/*")
 list(SORT found)
 list(SORT expected)
@@ -53,7 +55,8 @@ endif()
 execute_process(COMMAND dpkg-deb --field "${debs}" Package Depends Recommends OUTPUT_VARIABLE fields
                 RESULT_VARIABLE read)
 foreach(needed "Package: quira10" "libqt6widgets6" "libqt6gui6" "libcups2" "libpaper1" "fonts-liberation"
-               "fonts-noto-core" "fontconfig" "Recommends: qt6-wayland, fonts-noto-cjk, cups-client")
+               "fonts-noto-core" "fontconfig" "Recommends: qt6-wayland, fonts-noto-cjk, cups-client"
+               "qt6-translations-l10n")
   string(FIND "${fields}" "${needed}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the package does not declare ${needed}:\n${fields}")

@@ -260,5 +260,40 @@ INSTANTIATE_TEST_SUITE_P(
                                     "--body-style takes regular, bold, italic or bold-italic, not 'heavy'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What scripts read stays the same in every language the window speaks: the listing and its words, the
+// faces, and the codes and words of a failure.
+TEST(ListLanguages, TheListingIsTheSameInGermanAndFrenchAsInTheCLocale) {
+  TempDir dir;
+  const std::string file = dir.Write("notes.txt", Repeat("a line of the notes\tand a tab\n", 40));
+  const std::string missing = dir.PathOf("missing.txt");
+  const auto run = [&](const std::string& language, const std::vector<std::string>& args) {
+    testing::RunOptions options;
+    options.env = {{"LANG", language}, {"LC_ALL", language}, {"LANGUAGE", language.substr(0, 2)}};
+    return RunProgram(QuiraBinary(), args, options);
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {"--list", file, "--printer", "Test,PDF," + dir.path()},
+      {"--fonts"},
+      {"--list", missing, "--printer", "Test,PDF," + dir.path()},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    const ProgramResult plain = run("C", args);
+    ASSERT_FALSE(plain.out.empty() && plain.err.empty()) << args[0];
+    for (const char* language : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
+      const ProgramResult translated = run(language, args);
+      EXPECT_EQ(translated.exitStatus, plain.exitStatus) << language << " " << args[0];
+      // The first line of a listing names the minute it was made, which may have turned between the runs.
+      std::vector<std::string> expected = SplitLines(plain.out);
+      std::vector<std::string> got = SplitLines(translated.out);
+      if (args[0] == "--list" && !expected.empty() && !got.empty()) {
+        expected.front() = expected.front().substr(std::min<std::size_t>(16, expected.front().size()));
+        got.front() = got.front().substr(std::min<std::size_t>(16, got.front().size()));
+      }
+      EXPECT_EQ(got, expected) << language;
+      EXPECT_EQ(translated.err, plain.err) << language;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quira

@@ -6,6 +6,7 @@ int RunDialogTests(int argc, char** argv);
 int RunProgramSignalsTests(int argc, char** argv);
 int RunSlowWriteTests(int argc, char** argv);
 int RunAccessibilityTests(int argc, char** argv);
+int RunTranslationsTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
   failed += RunProgramSignalsTests(argc, argv);
   failed += RunSlowWriteTests(argc, argv);
   failed += RunAccessibilityTests(argc, argv);
+  failed += RunTranslationsTests(argc, argv);
   return failed == 0 ? 0 : 1;
 }

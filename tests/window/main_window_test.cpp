@@ -26,6 +26,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "app/window/abort_dialog.h"
 #include "app/window/help_window.h"
 #include "app/window/status_panel.h"
+#include "app/window/translations.h"
 #include "app/window/window_app.h"
 #include "platform/driver.h"
 #include "platform/message_box.h"
@@ -1126,14 +1128,26 @@ void MainWindowTest::thePanelIsReadableByAScreenReader() {
 void MainWindowTest::everyTextFitsAtTheDesktopsFont_data() {
   QTest::addColumn<int>("points");
   QTest::addColumn<bool>("dark");
-  QTest::newRow("TheDefaultFont") << 0 << false;
-  QTest::newRow("AFontOf14Points") << 14 << false;
-  QTest::newRow("AFontOf20PointsInADarkPalette") << 20 << true;
+  QTest::addColumn<QString>("language");  // empty: the English that the program is written in
+  QTest::newRow("TheDefaultFont") << 0 << false << "";
+  QTest::newRow("AFontOf14Points") << 14 << false << "";
+  QTest::newRow("AFontOf20PointsInADarkPalette") << 20 << true << "";
+  QTest::newRow("TheDefaultFontInGerman") << 0 << false << "de";
+  QTest::newRow("AFontOf20PointsInGerman") << 20 << false << "de";
+  QTest::newRow("TheDefaultFontInFrench") << 0 << false << "fr";
+  QTest::newRow("AFontOf20PointsInADarkPaletteInFrench") << 20 << true << "fr";
 }
 
 void MainWindowTest::everyTextFitsAtTheDesktopsFont() {
   QFETCH(int, points);
   QFETCH(bool, dark);
+  QFETCH(QString, language);
+  std::optional<Translations> translations;
+  if (!language.isEmpty()) {
+    QLocale::setDefault(QLocale(language));
+    translations.emplace();
+    QVERIFY(translations->own());
+  }
   const QFont font = QApplication::font();
   const QPalette palette = QApplication::palette();
   if (points > 0) {
@@ -1161,7 +1175,7 @@ void MainWindowTest::everyTextFitsAtTheDesktopsFont() {
   }
   QVERIFY(list->visualItemRect(list->item(list->count() - 1)).bottom() <= list->viewport()->height());
   const QFontMetrics buttonMetrics(window_->printButton()->font());
-  QVERIFY(buttonMetrics.horizontalAdvance("Print") < window_->printButton()->width());
+  QVERIFY(buttonMetrics.horizontalAdvance(window_->printButton()->text()) < window_->printButton()->width());
   // The panel shows the default faces whole, right of the list, and its right edge holds the button.
   const CellSize cells = window_->cellSize();
   QVERIFY(22 * cells.width + metrics.horizontalAdvance("Times New Roman") < window_->panel()->width());
@@ -1178,6 +1192,7 @@ void MainWindowTest::everyTextFitsAtTheDesktopsFont() {
   window_.reset();
   QApplication::setFont(font);
   QApplication::setPalette(palette);
+  QLocale::setDefault(QLocale::c());
 }
 
 }  // namespace quira

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTextBrowser>
@@ -14,6 +15,10 @@ QStringList HelpFolders();
 // The help page's name.
 inline constexpr const char* kHelpFileName = "quira10.html";
 
+// The names of the help pages for locale, in the order they are looked for: its languages' own
+// (quira10_de.html), up to English, then the English page's.
+QStringList HelpFileNames(const QLocale& locale);
+
 // The window that shows the help page; the main window opens it at the page's start and closes it when
 // it ends.
 class HelpWindow final : public QTextBrowser {
@@ -25,6 +30,8 @@ class HelpWindow final : public QTextBrowser {
   const QString& path() const { return path_; }
 
  private:
+  bool Show(const QString& path);
+
   QString path_;
 };
 

@@ -73,6 +73,47 @@ QList<QKeySequence> Keys(const char* common, QKeySequence::StandardKey standard)
   return list;
 }
 
+// The panel's words, which the view holds in English, as the command line's listing writes them in any
+// locale: the window shows them in its own language.
+constexpr const char* kTabSizeWord = QT_TRANSLATE_NOOP("quira::MainWindow", "Tab Size");
+constexpr const char* kMaxLengthWord = QT_TRANSLATE_NOOP("quira::MainWindow", "Maxlen");
+constexpr const char* kLinesWord = QT_TRANSLATE_NOOP("quira::MainWindow", "Lines");
+constexpr const char* kListHeaderWords = QT_TRANSLATE_NOOP("quira::MainWindow", " pgs    pts    lpp     x%");
+static_assert(kListHeader == kListHeaderWords);
+
+std::string Utf8(const QString& text) {
+  return text.toUtf8().toStdString();
+}
+
+// A count of the panel, as "8 Tab Size", with its word in the window's language.
+std::string CountIn(const std::string& count, const char* word) {
+  return count.substr(0, count.find(' ') + 1) + Utf8(MainWindow::tr(word));
+}
+
+StatusView Translated(StatusView view) {
+  for (PanelText& text : view.texts) {
+    switch (text.item) {
+      case PanelItem::TabSize:
+        text.text = CountIn(text.text, kTabSizeWord);
+        break;
+      case PanelItem::MaxLength:
+        text.text = CountIn(text.text, kMaxLengthWord);
+        break;
+      case PanelItem::LineCount:
+        text.text = CountIn(text.text, kLinesWord);
+        break;
+      case PanelItem::ListHeader:
+        text.text = Utf8(MainWindow::tr(kListHeaderWords));
+        break;
+      case PanelItem::TitleFace:
+      case PanelItem::BodyFace:
+      case PanelItem::DocumentName:
+        break;
+    }
+  }
+  return view;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(platform::Platform& platform, const Options& options) {
@@ -87,7 +128,7 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options) {
   createMenus();
 
   panel_ = new StatusPanel(this, [this](platform::DeviceContext& dc) {
-    if (!isMinimized()) DrawStatus(dc, *session_, ViewOf(*session_), cells_, panel_->width());
+    if (!isMinimized()) DrawStatus(dc, *session_, Translated(ViewOf(*session_)), cells_, panel_->width());
   });
   setCentralWidget(panel_);
   jobHost_ = std::make_unique<WindowJobHost>(*this, *panel_);
@@ -212,8 +253,7 @@ void MainWindow::LayOut() {
   // At most desktop fonts a list row is wider than the list's 20 cells: the cell grows until the rows
   // fit, so that every control keeps its place in the grid of cells.
   const QString widestRow = QString::fromStdString(FormatListRow({888, 888, 8888, 100}));
-  const double rows = std::max(metrics.horizontalAdvance(widestRow),
-                               metrics.horizontalAdvance(QString::fromLatin1(kListHeader.data(), kListHeader.size())));
+  const double rows = std::max(metrics.horizontalAdvance(widestRow), metrics.horizontalAdvance(tr(kListHeaderWords)));
   const int chrome = 2 * list_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_) + 12;
   cells_.width = std::max<std::int16_t>(cells_.width, ClampToInt16(std::ceil((rows + chrome) / kListColumns)));
   const int w = cells_.width;
@@ -232,8 +272,11 @@ void MainWindow::LayOut() {
   // The info column holds the default faces and the longest counts whole; longer face names are
   // shortened when they are drawn.
   double info = 0;
-  for (const char* text : {kTitleFace, kBodyFace, "16382 Lines", "32767 Maxlen", "60 Tab Size"}) {
-    info = std::max(info, metrics.horizontalAdvance(QString::fromLatin1(text)));
+  const QString counts[] = {QStringLiteral("16382 ") + tr(kLinesWord), QStringLiteral("32767 ") + tr(kMaxLengthWord),
+                            QStringLiteral("60 ") + tr(kTabSizeWord)};
+  for (const QString& text : counts) info = std::max(info, metrics.horizontalAdvance(text));
+  for (const char* face : {kTitleFace, kBodyFace}) {
+    info = std::max(info, metrics.horizontalAdvance(QString::fromLatin1(face)));
   }
   // A cell of margin at the right, and one more for what measuring on the panel adds to a text's width.
   const int width = std::max({kPanelColumns * w, static_cast<int>(std::ceil(kInfoColumn * w + info)) + 2 * w,
@@ -252,7 +295,7 @@ void MainWindow::Repaint() {
 void MainWindow::Refresh() {
   // A print started on the icon reads the table, so it belongs to the current document even then.
   session_->ComputeFitTable();
-  const StatusView view = ViewOf(*session_);
+  const StatusView view = Translated(ViewOf(*session_));
   // While the window is an icon its controls wait: they are brought up to date when it is a window again.
   if (!isMinimized()) {
     list_->setVisible(view.document);
@@ -384,9 +427,9 @@ void MainWindow::showHelp() {
   if (!help_) help_ = std::make_unique<HelpWindow>(exitAct_);
   const QStringList& folders = helpFolders_;
   if (help_->Open(folders)) return;
-  const QString where = QStringLiteral("The help page %1 is in none of: %2")
+  const QString where = tr("The help page %1 is in none of: %2")
                             .arg(QString::fromLatin1(kHelpFileName), folders.join(QStringLiteral(", ")));
-  session_->platform().Show("The help page cannot be found", "Help", where.toStdString());
+  session_->platform().Show(Utf8(tr("The help page cannot be found")), Utf8(tr("Help")), Utf8(where));
 }
 
 template <typename Start>

@@ -13,6 +13,7 @@
 #include "app/cli/command_line.h"
 #include "app/window/interrupt_watch.h"
 #include "app/window/main_window.h"
+#include "app/window/translations.h"
 #include "app_id.h"
 #include "platform/qt/install.h"
 #include "platform/widgets/font_dialog.h"
@@ -53,6 +54,8 @@ int RunWindow(platform::Platform& platform, Options options, int& argc, char** a
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("quira10"));
   QGuiApplication::setDesktopFileName(QStringLiteral(QUIRA_APP_ID));
+  // The window speaks the desktop's language; what the command line writes stays as scripts read it.
+  const Translations translations{QLocale()};
   const WindowServices services(platform);
   if (const std::string problem = FontChoiceProblem(options); !problem.empty()) {
     std::fprintf(stderr, "quira10: %s\n", problem.c_str());

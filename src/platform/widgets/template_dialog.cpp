@@ -52,8 +52,9 @@ bool HasText(ControlKind kind) {
 constexpr std::uint32_t kComboBoxTypeMask = 0x3;
 constexpr std::uint32_t kSimpleComboBox = 0x1;
 
+// A template holds its texts in English; they show in the interface's language, and so are measured in it.
 QString Text(const char* text) {
-  return QString::fromUtf8(text);
+  return *text == '\0' ? QString() : TemplateDialog::tr(text);
 }
 
 // The text as it shows: the '&' of a mnemonic takes no room.

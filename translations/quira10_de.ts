@@ -1,0 +1,514 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Regular</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>Fett</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>Kursiv</translation>
+    </message>
+    <message>
+        <source>Bold Italic</source>
+        <translation>Fett kursiv</translation>
+    </message>
+    <message>
+        <source>%1 (PDF files in %2)</source>
+        <translation>%1 (PDF-Dateien in %2)</translation>
+    </message>
+</context>
+<context>
+    <name>quira::HelpWindow</name>
+    <message>
+        <source>Quira 10 Help</source>
+        <translation>Quira 10 – Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>quira::MainWindow</name>
+    <message>
+        <source>Tab Size</source>
+        <translation>Tabulatorweite</translation>
+    </message>
+    <message>
+        <source>Maxlen</source>
+        <translation>Max. Länge</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>Zeilen</translation>
+    </message>
+    <message>
+        <source> pgs    pts    lpp     x%</source>
+        <translation> Seiten  Pkt  Zeilen   x%</translation>
+    </message>
+    <message>
+        <source>Candidate layouts</source>
+        <translation>Mögliche Layouts</translation>
+    </message>
+    <message>
+        <source>Pages, character height in points, lines per column, and the share of the column that the longest line takes</source>
+        <translation>Seiten, Zeichenhöhe in Punkt, Zeilen je Spalte und der Anteil der Spalte, den die längste Zeile einnimmt</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Print with the selected layout (Ctrl+P)</source>
+        <translation>Mit dem gewählten Layout drucken (Strg+P)</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>Ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>Load a text file</source>
+        <translation>Eine Textdatei laden</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Let the document go</source>
+        <translation>Das Dokument schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Layout Page...</source>
+        <translation>Seiten&amp;layout...</translation>
+    </message>
+    <message>
+        <source>Set the margins, columns, tabs and title</source>
+        <translation>Ränder, Spalten, Tabulatoren und Titel einstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Setup Printer...</source>
+        <translation>&amp;Drucker einrichten...</translation>
+    </message>
+    <message>
+        <source>Set the paper, or choose another printer</source>
+        <translation>Das Papier einstellen oder einen anderen Drucker wählen</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>End the program</source>
+        <translation>Das Programm beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Paste Over</source>
+        <translation>&amp;Einfügen und ersetzen</translation>
+    </message>
+    <message>
+        <source>Make the clipboard&apos;s text the document</source>
+        <translation>Den Text der Zwischenablage zum Dokument machen</translation>
+    </message>
+    <message>
+        <source>&amp;Title...</source>
+        <translation>&amp;Titel...</translation>
+    </message>
+    <message>
+        <source>Choose the face and style of the title line</source>
+        <translation>Schriftart und Stil der Titelzeile wählen</translation>
+    </message>
+    <message>
+        <source>&amp;Body...</source>
+        <translation>&amp;Haupttext...</translation>
+    </message>
+    <message>
+        <source>Choose the face and style of the text</source>
+        <translation>Schriftart und Stil des Textes wählen</translation>
+    </message>
+    <message>
+        <source>&amp;Help...</source>
+        <translation>&amp;Hilfe...</translation>
+    </message>
+    <message>
+        <source>Open the help page</source>
+        <translation>Die Hilfeseite öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>&amp;Info...</translation>
+    </message>
+    <message>
+        <source>Show the program&apos;s version</source>
+        <translation>Die Version des Programms zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>F&amp;ont</source>
+        <translation>&amp;Schrift</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Title font: %1</source>
+        <translation>Titelschrift: %1</translation>
+    </message>
+    <message>
+        <source>Body font: %1</source>
+        <translation>Textschrift: %1</translation>
+    </message>
+    <message>
+        <source>Document: %1</source>
+        <translation>Dokument: %1</translation>
+    </message>
+    <message>
+        <source>No document</source>
+        <translation>Kein Dokument</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt *.text *.log)</source>
+        <translation>Textdateien (*.txt *.text *.log)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>The help page %1 is in none of: %2</source>
+        <translation>Die Hilfeseite %1 liegt in keinem dieser Ordner: %2</translation>
+    </message>
+    <message>
+        <source>The help page cannot be found</source>
+        <translation>Die Hilfeseite ist nicht zu finden</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n page</source>
+        <translation>
+            <numerusform>%n Seite</numerusform>
+            <numerusform>%n Seiten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pages</source>
+        <translation>
+            <numerusform>%n Seite</numerusform>
+            <numerusform>%n Seiten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n line per column</source>
+        <translation>
+            <numerusform>%n Zeile je Spalte</numerusform>
+            <numerusform>%n Zeilen je Spalte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lines per column</source>
+        <translation>
+            <numerusform>%n Zeile je Spalte</numerusform>
+            <numerusform>%n Zeilen je Spalte</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2 points, %3, %4 percent</source>
+        <translation>%1, %2 Punkt, %3, %4 Prozent</translation>
+    </message>
+    <message numerus="yes">
+        <source>Print %n files?</source>
+        <translation>
+            <numerusform>%n Datei drucken?</numerusform>
+            <numerusform>%n Dateien drucken?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>quira::platform::FontDialog</name>
+    <message>
+        <source>Sample</source>
+        <translation>Beispiel</translation>
+    </message>
+</context>
+<context>
+    <name>quira::platform::PrinterSetupDialog</name>
+    <message>
+        <source>Setup Printer</source>
+        <translation>Drucker einrichten</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Hochformat</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Querformat</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <translation>Wählen...</translation>
+    </message>
+    <message>
+        <source>This printer cannot be reached now.</source>
+        <translation>Dieser Drucker ist zurzeit nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>&amp;Printer:</source>
+        <translation>&amp;Drucker:</translation>
+    </message>
+    <message>
+        <source>P&amp;aper:</source>
+        <translation>&amp;Papier:</translation>
+    </message>
+    <message>
+        <source>&amp;Orientation:</source>
+        <translation>&amp;Ausrichtung:</translation>
+    </message>
+    <message>
+        <source>&amp;Resolution:</source>
+        <translation>Au&amp;flösung:</translation>
+    </message>
+    <message>
+        <source>&amp;Folder:</source>
+        <translation>&amp;Ordner:</translation>
+    </message>
+    <message>
+        <source>%1 dpi</source>
+        <translation>%1 dpi</translation>
+    </message>
+    <message>
+        <source>Folder for the PDF files</source>
+        <translation>Ordner für die PDF-Dateien</translation>
+    </message>
+</context>
+<context>
+    <name>quira::platform::QtMessagePresenter</name>
+    <message>
+        <source>GetClipboardData()</source>
+        <translation>GetClipboardData()</translation>
+    </message>
+    <message>
+        <source>File open</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>GlobalAlloc failed</source>
+        <translation>GlobalAlloc fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>GlobalLock failed</source>
+        <translation>GlobalLock fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>GlobalReAlloc moved</source>
+        <translation>GlobalReAlloc verschoben</translation>
+    </message>
+    <message>
+        <source>Global strings full</source>
+        <translation>Globale Zeichenketten voll</translation>
+    </message>
+    <message>
+        <source>Global strings overflow</source>
+        <translation>Überlauf der globalen Zeichenketten</translation>
+    </message>
+    <message>
+        <source>Print out of memory</source>
+        <translation>Drucken: zu wenig Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <source>Print out of disk space</source>
+        <translation>Drucken: zu wenig Speicherplatz</translation>
+    </message>
+    <message>
+        <source>Aborted in Print Manager</source>
+        <translation>Im Druck-Manager abgebrochen</translation>
+    </message>
+    <message>
+        <source>Canceled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>General Print</source>
+        <translation>Allgemeiner Druckfehler</translation>
+    </message>
+    <message>
+        <source>MakeWindow(Dlg)</source>
+        <translation>MakeWindow(Dlg)</translation>
+    </message>
+    <message>
+        <source>CreateDC(Printer)</source>
+        <translation>CreateDC(Printer)</translation>
+    </message>
+    <message>
+        <source>CreateIC(Printer)</source>
+        <translation>CreateIC(Printer)</translation>
+    </message>
+    <message>
+        <source>GetProfileString(device=)</source>
+        <translation>GetProfileString(device=)</translation>
+    </message>
+    <message>
+        <source>No layout fits: longest line %1, %2, page %3 dots wide (%4)</source>
+        <translation>Kein Layout passt: längste Zeile %1, %2, Seite %3 Punkte breit (%4)</translation>
+    </message>
+    <message>
+        <source>no characters to size</source>
+        <translation>keine Zeichen zu bemessen</translation>
+    </message>
+    <message>
+        <source>the body font has no measure</source>
+        <translation>die Textschrift hat kein Maß</translation>
+    </message>
+    <message>
+        <source>characters narrower than a dot</source>
+        <translation>Zeichen schmaler als ein Punkt</translation>
+    </message>
+    <message>
+        <source>characters taller than the page</source>
+        <translation>Zeichen höher als die Seite</translation>
+    </message>
+    <message>
+        <source>Nothing to print: the document has no lines</source>
+        <translation>Nichts zu drucken: Das Dokument hat keine Zeilen</translation>
+    </message>
+    <message>
+        <source>Nothing to print: %1 has no lines</source>
+        <translation>Nichts zu drucken: %1 hat keine Zeilen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n character(s)</source>
+        <translation>
+            <numerusform>%n Zeichen</numerusform>
+            <numerusform>%n Zeichen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n column(s)</source>
+        <translation>
+            <numerusform>%n Spalte</numerusform>
+            <numerusform>%n Spalten</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>quira::platform::TemplateDialog</name>
+    <message>
+        <source>About  QUIRA10</source>
+        <translation>Über  QUIRA10</translation>
+    </message>
+    <message>
+        <source>The Quira 10 developers</source>
+        <translation>Die Entwickler von Quira 10</translation>
+    </message>
+    <message>
+        <source>Help: quira10.html</source>
+        <translation>Hilfe: quira10_de.html</translation>
+    </message>
+    <message>
+        <source>quira10 --help</source>
+        <translation>quira10 --help</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Layout  Page</source>
+        <translation>Seiten  Layout</translation>
+    </message>
+    <message>
+        <source>Select a Font</source>
+        <translation>Schrift wählen</translation>
+    </message>
+    <message>
+        <source>&amp;Font:</source>
+        <translation>&amp;Schrift:</translation>
+    </message>
+    <message>
+        <source>Font St&amp;yle:</source>
+        <translation>Schrifts&amp;til:</translation>
+    </message>
+    <message>
+        <source>Sample</source>
+        <translation>Beispiel</translation>
+    </message>
+    <message>
+        <source>AaBbYyZz</source>
+        <translation>AaBbYyZz</translation>
+    </message>
+    <message>
+        <source>   &amp;Proportional Tabs</source>
+        <translation>   &amp;Proportionale Tabs</translation>
+    </message>
+    <message>
+        <source>   Pri&amp;nt Title</source>
+        <translation>   Titel &amp;drucken</translation>
+    </message>
+    <message>
+        <source>Point&amp;s Title</source>
+        <translation>Pu&amp;nkt Titel</translation>
+    </message>
+    <message>
+        <source>PT &amp;Lead Spaces</source>
+        <translation>PT-&amp;Leerzeichen</translation>
+    </message>
+    <message>
+        <source>&amp;Columns on Page</source>
+        <translation>&amp;Spalten je Seite</translation>
+    </message>
+    <message>
+        <source>&quot; Top M&amp;argin</source>
+        <translation>&quot; Rand &amp;oben</translation>
+    </message>
+    <message>
+        <source>&quot; &amp;Right Margin</source>
+        <translation>&quot; &amp;Rand rechts</translation>
+    </message>
+    <message>
+        <source>&amp;Horizontal Pad Chars</source>
+        <translation>&amp;Füllzeichen waagrecht</translation>
+    </message>
+    <message>
+        <source>&amp;Minimum Points</source>
+        <translation>&amp;Mindestgröße Pt.</translation>
+    </message>
+    <message>
+        <source>&amp;Tab Size</source>
+        <translation>&amp;Tabulatorweite</translation>
+    </message>
+</context>
+</TS>
