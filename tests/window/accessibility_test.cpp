@@ -106,13 +106,9 @@ class AccessibilityTest : public QObject {
   void ControlsOfTheDialog(const QString& dialog, QStringList& found);
 
   std::unique_ptr<testing::TempDir> dir_;
-  platform::Platform& platform() { return system_->platform(); }
+  platform::Platform& platform() { return desktop_->platform(); }
 
-  std::unique_ptr<platform::MessageRecorder> messages_;
-  TestDriver driver_;
-  platform::QtFontChooser fontChooser_;
-  std::unique_ptr<platform::SystemPlatform> system_;
-  std::unique_ptr<platform::QtDriverSetupDialog> setupDialog_;
+  std::unique_ptr<testing::DesktopServices> desktop_;
   std::unique_ptr<testing::ScopedEnv> env_;
   std::unique_ptr<MainWindow> window_;
 };
@@ -121,26 +117,15 @@ void AccessibilityTest::init() {
   dir_ = std::make_unique<testing::TempDir>();
   env_ = std::make_unique<testing::ScopedEnv>();
   env_->Set("CUPS_SERVER", dir_->PathOf("no-scheduler.sock"));
-  messages_ = std::make_unique<platform::MessageRecorder>();
-  system_ = std::make_unique<platform::SystemPlatform>(platform::Profile::FromEnvironment());
   // No server to ask: Setup Printer offers the printer set up alone.
-  setupDialog_ = std::make_unique<platform::QtDriverSetupDialog>(platform(), nullptr);
-  platform().AddDriver("TEST", driver_);
-  platform().fontChooser = &fontChooser_;
-  platform().setupDialog = setupDialog_.get();
-  platform().set_presenter(messages_.get());
-  driver_.jobs.clear();
-  driver_.onPage = nullptr;
+  desktop_ = std::make_unique<testing::DesktopServices>(nullptr);
 }
 
 void AccessibilityTest::cleanup() {
   window_.reset();
-  setupDialog_.reset();
-  system_.reset();
-  messages_.reset();
+  desktop_.reset();
   env_.reset();
   dir_.reset();
-  driver_.onPage = nullptr;
 }
 
 void AccessibilityTest::Make() {
@@ -173,7 +158,7 @@ void AccessibilityTest::ControlsOfTheDialog(const QString& dialog, QStringList& 
   } else if (dialog == "Printing") {
     window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
     testing::Click(window_->list(), 0);
-    driver_.onPage = [&](int page) {
+    desktop_->driver.onPage = [&](int page) {
       if (page != 1) return;
       for (QWidget* top : QApplication::topLevelWidgets()) {
         if (auto* abort = qobject_cast<AbortDialog*>(top); abort != nullptr && abort->isVisible()) {
@@ -356,7 +341,7 @@ void AccessibilityTest::ctrlQInTheHelpWindowDuringAJobCancelsTheJobFirst() {
   HelpWindow* help = window_->helpWindow();
   QVERIFY(help != nullptr && help->isVisible());
   bool pressed = false;
-  driver_.onPage = [&](int page) {
+  desktop_->driver.onPage = [&](int page) {
     if (page != 1) return;
     help->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(help));
@@ -371,9 +356,9 @@ void AccessibilityTest::ctrlQInTheHelpWindowDuringAJobCancelsTheJobFirst() {
   QTRY_VERIFY_WITH_TIMEOUT(!window_->isVisible(), testing::kJobEnds);
   QVERIFY(pressed);
   QVERIFY(!help->isVisible());
-  QCOMPARE(driver_.jobs.size(), std::size_t{1});
-  QVERIFY(!driver_.jobs[0].completed);
-  QVERIFY2(driver_.jobs[0].pages < pages, qPrintable(QString::number(driver_.jobs[0].pages)));
+  QCOMPARE(desktop_->driver.jobs.size(), std::size_t{1});
+  QVERIFY(!desktop_->driver.jobs[0].completed);
+  QVERIFY2(desktop_->driver.jobs[0].pages < pages, qPrintable(QString::number(desktop_->driver.jobs[0].pages)));
 }
 
 void AccessibilityTest::aCandidateOfOnePageSaysItInTheSingular() {

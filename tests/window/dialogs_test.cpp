@@ -95,13 +95,9 @@ class DialogsTest : public QObject {
   void LayoutPage(const std::function<void(platform::TemplateDialog&)>& act);
 
   std::unique_ptr<testing::TempDir> dir_;
-  platform::Platform& platform() { return system_->platform(); }
+  platform::Platform& platform() { return desktop_->platform(); }
 
-  std::unique_ptr<platform::MessageRecorder> messages_;
-  TestDriver driver_;
-  platform::QtFontChooser fontChooser_;
-  std::unique_ptr<platform::SystemPlatform> system_;
-  std::unique_ptr<platform::QtDriverSetupDialog> setupDialog_;
+  std::unique_ptr<testing::DesktopServices> desktop_;
   std::unique_ptr<testing::ScopedEnv> env_;
   std::unique_ptr<testing::PrivateCups> cups_;
   std::unique_ptr<MainWindow> window_;
@@ -109,19 +105,12 @@ class DialogsTest : public QObject {
 
 void DialogsTest::init() {
   dir_ = std::make_unique<testing::TempDir>();
-  messages_ = std::make_unique<platform::MessageRecorder>();
-  system_ = std::make_unique<platform::SystemPlatform>(platform::Profile::FromEnvironment());
-  setupDialog_ = std::make_unique<platform::QtDriverSetupDialog>(platform(), platform::AvailablePrinters);
-  platform().AddDriver("TEST", driver_);
-  platform().fontChooser = &fontChooser_;
-  platform().setupDialog = setupDialog_.get();
-  platform().set_presenter(messages_.get());
+  desktop_ = std::make_unique<testing::DesktopServices>();
   // The paper of the PDF printer, and no CUPS server but one that a test starts.
   env_ = std::make_unique<testing::ScopedEnv>();
   env_->Set("PAPERSIZE", "letter");
   env_->Set("CUPS_SERVER", dir_->PathOf("no-scheduler.sock"));
   cupsSetServer(nullptr);
-  driver_.jobs.clear();
 }
 
 void DialogsTest::cleanup() {
@@ -129,11 +118,8 @@ void DialogsTest::cleanup() {
   cups_.reset();
   env_.reset();
   cupsSetServer(nullptr);
-  system_.reset();
-  setupDialog_.reset();
-  messages_.reset();
+  desktop_.reset();
   dir_.reset();
-  driver_.dpi = 300;
 }
 
 void DialogsTest::Make(int dpi) {
@@ -141,7 +127,7 @@ void DialogsTest::Make(int dpi) {
 }
 
 void DialogsTest::Make(const std::string& printer, int dpi) {
-  driver_.dpi = dpi;
+  desktop_->driver.dpi = dpi;
   Options options;
   options.printer = printer;
   window_ = std::make_unique<MainWindow>(platform(), options);
@@ -504,7 +490,7 @@ void DialogsTest::setupPrinterChangesThePageAndTheRowsFollow() {
   QVERIFY(Texts(*window_->list()) != rows);
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
-  QVERIFY(messages_->messages().empty());
+  QVERIFY(desktop_->messages.messages().empty());
   const testing::PdfPageSize sheet = testing::PdfFirstPageSize(out + "/notes.txt.pdf");
   QVERIFY(std::abs(sheet.width - 842) < 1 && std::abs(sheet.height - 595) < 1);
 }
@@ -533,7 +519,7 @@ void DialogsTest::aFolderChosenInSetupPrinterTakesTheNextJob() {
   ChooseFolderInSetupPrinter(other);
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
-  QVERIFY(messages_->messages().empty());
+  QVERIFY(desktop_->messages.messages().empty());
   QVERIFY(QFileInfo::exists(QString::fromStdString(other + "/notes.txt.pdf")));
   QVERIFY(!QFileInfo::exists(QString::fromStdString(out + "/notes.txt.pdf")));
 }
@@ -555,7 +541,7 @@ void DialogsTest::aFolderWithABlankAndACommaChosenInSetupPrinterIsWrittenEscaped
   QCOMPARE(QString::fromStdString(mode->folder), QString::fromStdString(dir_->path() + "/My\\x20Files\\x2C\\x5Cx41"));
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
-  QVERIFY(messages_->messages().empty());
+  QVERIFY(desktop_->messages.messages().empty());
   QCOMPARE(window_->lastOutput(), QString::fromStdString(chosen + "/notes.txt.pdf"));
   QVERIFY(QFileInfo::exists(QString::fromStdString(chosen + "/notes.txt.pdf")));
   QVERIFY(QDir(QString::fromStdString(dir_->PathOf("My"))).isEmpty());
@@ -595,7 +581,7 @@ void DialogsTest::setupPrinterListsTheQueuesAndPrintsOnTheOneChosen() {
   QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
   watch->stop();
   delete watch;
-  QVERIFY(messages_->messages().empty());
+  QVERIFY(desktop_->messages.messages().empty());
   QVERIFY2(window_->lastOutput().startsWith("lab-"), qPrintable(window_->lastOutput()));
   QVERIFY2(device.contains("|lab|"), qPrintable(device));
 }
@@ -633,7 +619,7 @@ void DialogsTest::setupPrinterPrintsOnAQueueWithACommaInItsName() {
   QCOMPARE(window_->session().printer().status(), std::int16_t(0));
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
-  QVERIFY(messages_->messages().empty());
+  QVERIFY(desktop_->messages.messages().empty());
   QVERIFY2(window_->lastOutput().startsWith("co,mma-"), qPrintable(window_->lastOutput()));
 }
 

@@ -148,34 +148,22 @@ class TranslationsTest : public QObject {
   void Make();
 
   std::unique_ptr<testing::TempDir> dir_;
-  platform::Platform& platform() { return system_->platform(); }
-  std::unique_ptr<platform::MessageRecorder> messages_;
-  TestDriver driver_;
-  platform::QtFontChooser fontChooser_;
-  std::unique_ptr<platform::SystemPlatform> system_;
-  std::unique_ptr<platform::QtDriverSetupDialog> setupDialog_;
+  platform::Platform& platform() { return desktop_->platform(); }
+  std::unique_ptr<testing::DesktopServices> desktop_;
   std::unique_ptr<Translations> translations_;
   std::unique_ptr<MainWindow> window_;
 };
 
 void TranslationsTest::init() {
   dir_ = std::make_unique<testing::TempDir>();
-  messages_ = std::make_unique<platform::MessageRecorder>();
-  system_ = std::make_unique<platform::SystemPlatform>(platform::Profile::FromEnvironment());
-  setupDialog_ = std::make_unique<platform::QtDriverSetupDialog>(platform(), platform::AvailablePrinters);
-  platform().AddDriver("TEST", driver_);
-  platform().fontChooser = &fontChooser_;
-  platform().setupDialog = setupDialog_.get();
-  platform().set_presenter(messages_.get());
+  desktop_ = std::make_unique<testing::DesktopServices>();
 }
 
 void TranslationsTest::cleanup() {
   window_.reset();
   translations_.reset();
   QLocale::setDefault(QLocale::c());
-  system_.reset();
-  setupDialog_.reset();
-  messages_.reset();
+  desktop_.reset();
   dir_.reset();
 }
 
@@ -553,7 +541,7 @@ void TranslationsTest::theQuestionAtTheStartIsAskedInTheLanguage() {
   QCOMPARE(RunMainWindow(*window_, files), 0);
   QCOMPARE(asked, question);
   QCOMPARE(answer, no);
-  QVERIFY(driver_.jobs.empty());
+  QVERIFY(desktop_->driver.jobs.empty());
 }
 
 void TranslationsTest::theShippedHelpPageNamesTheMenusAsTheWindowShowsThem_data() {

@@ -17,6 +17,11 @@
 #include <vector>
 
 #include "platform/driver.h"
+#include "platform/message_box.h"
+#include "platform/platform.h"
+#include "platform/qt/install.h"
+#include "platform/widgets/font_dialog.h"
+#include "platform/widgets/printer_setup_dialog.h"
 #include "support/recording_dc.h"
 
 namespace quira::testing {
@@ -111,6 +116,29 @@ class TestDriver final : public platform::Driver {
   std::function<int(int, int)> frameResult;
   std::vector<Job> jobs;
   int dpi = 300;
+};
+
+// The desktop's services as the dialog tests run the window on them: the system's platform with the test
+// printer as "TEST", the desktop's font chooser, Setup Printer offering printers, and every message kept.
+struct DesktopServices {
+  explicit DesktopServices(std::function<std::vector<platform::PrinterName>()> printers = platform::AvailablePrinters)
+      : setupDialog(system.platform(), std::move(printers)) {
+    platform::Platform& services = system.platform();
+    services.AddDriver("TEST", driver);
+    services.fontChooser = &fontChooser;
+    services.setupDialog = &setupDialog;
+    services.set_presenter(&messages);
+  }
+  DesktopServices(const DesktopServices&) = delete;
+  DesktopServices& operator=(const DesktopServices&) = delete;
+
+  platform::Platform& platform() { return system.platform(); }
+
+  platform::MessageRecorder messages;
+  TestDriver driver;
+  platform::QtFontChooser fontChooser;
+  platform::SystemPlatform system{platform::Profile::FromEnvironment()};
+  platform::QtDriverSetupDialog setupDialog;
 };
 
 inline std::string Lines(int count) {
