@@ -46,6 +46,27 @@ class PrinterDC : public DeviceContext {
 
 enum class Orientation { Portrait, Landscape };
 
+// How a printer that prints on both sides turns the sheet; PrinterDefault sends nothing, so the queue's
+// own default (or what the user saved for it) holds.
+enum class Sides { PrinterDefault, OneSided, TwoSidedLongEdge, TwoSidedShortEdge };
+
+// What one job asks of the printer beyond its pages: a print dialog or the command line fills it, the
+// driver sends what its printer takes (a CUPS queue as IPP attributes), and the job itself does what the
+// printer cannot (the PDF printer's page range). The defaults ask for nothing, so a job without options
+// prints as the printer is set up.
+struct JobOptions {
+  int copies = 1;
+  Sides sides = Sides::PrinterDefault;
+  bool collate = true;
+  // The pages to print as the user wrote them in canonical form ("1-3,7"), counted from 1; empty prints
+  // every page.
+  std::string pageRanges;
+  // For a printer that writes files: exactly this file ("-" for standard output) in place of the
+  // printer's folder and a name made from the job's; empty keeps the printer's own choice.
+  std::string outputFile;
+  bool operator==(const JobOptions&) const = default;
+};
+
 // What a driver's setup may change. What each field means is the driver's: a paper name its own, the
 // folder only for drivers that write files.
 struct DeviceMode {
@@ -91,6 +112,11 @@ class Driver {
   [[nodiscard]] virtual std::unique_ptr<InfoContext> CreateIC(std::string_view device, std::string_view port) = 0;
   // A device context to print on, or null when none can be made.
   [[nodiscard]] virtual std::unique_ptr<PrinterDC> CreateDC(std::string_view device, std::string_view port) = 0;
+  // A device context for one job with its options; a driver that takes none prints as CreateDC does.
+  [[nodiscard]] virtual std::unique_ptr<PrinterDC> CreateJobDC(std::string_view device, std::string_view port,
+                                                               const JobOptions& /*options*/) {
+    return CreateDC(device, port);
+  }
   // Why the printer cannot be reached now, in the words of the file system or the printing system, for
   // the report of a context that could not be made; empty when nothing says.
   virtual std::string WhyUnreachable(std::string_view /*device*/, std::string_view /*port*/) { return {}; }

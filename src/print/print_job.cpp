@@ -125,7 +125,11 @@ JobStart StartPrintJob(PrinterInfo& printer, PrintJobHost& host, const PrintInpu
 }
 
 StartedJob::StartedJob(PrinterInfo& printer, PrintJobHost& host, const PrintInputs& inputs, std::string_view jobName)
-    : printer_(printer), host_(host), inputs_(inputs), name_(jobName), makeContext_(printer.DeviceContextMaker()) {
+    : printer_(printer),
+      host_(host),
+      inputs_(inputs),
+      name_(jobName),
+      makeContext_(printer.DeviceContextMaker(inputs.job)) {
   if (inputs.titleFont != nullptr) inputs_.titleFont = &titleFont_.emplace(*inputs.titleFont);
   if (inputs.bodyFont != nullptr) inputs_.bodyFont = &bodyFont_.emplace(*inputs.bodyFont);
 }

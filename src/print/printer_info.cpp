@@ -104,10 +104,10 @@ void PrinterInfo::set_status(std::int16_t status, std::string detail) {
   statusDetail_ = status == 0 ? std::string() : std::move(detail);
 }
 
-PrinterInfo::ContextMaker PrinterInfo::DeviceContextMaker() const {
+PrinterInfo::ContextMaker PrinterInfo::DeviceContextMaker(const platform::JobOptions& options) const {
   platform::Driver* driver = platform_->FindDriver(driverName);
-  return [driver, device = deviceName, port = portName]() -> std::unique_ptr<platform::PrinterDC> {
-    return driver != nullptr ? driver->CreateDC(device, port) : nullptr;
+  return [driver, device = deviceName, port = portName, options]() -> std::unique_ptr<platform::PrinterDC> {
+    return driver != nullptr ? driver->CreateJobDC(device, port, options) : nullptr;
   };
 }
 

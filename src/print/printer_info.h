@@ -52,7 +52,7 @@ class PrinterInfo final : public PrinterContextSource {
   // on a thread of its own, as a print server may take its time to answer, and it reads nothing of this
   // object then.
   using ContextMaker = std::function<std::unique_ptr<platform::PrinterDC>()>;
-  ContextMaker DeviceContextMaker() const;
+  ContextMaker DeviceContextMaker(const platform::JobOptions& options = {}) const;
   // Runs the driver's own setup, owned by owner. Nothing changes and nothing is shown when no driver has
   // the printer's driver name. Another printer chosen there is this run's default printer from then on:
   // the next ReadProfile reads it in place of the entry (which is never written).

@@ -7,6 +7,7 @@
 #include "fit/fit_table.h"
 #include "fit/layout_settings.h"
 #include "platform/drawing.h"
+#include "platform/driver.h"
 #include "store/line_filter.h"
 #include "store/line_store.h"
 
@@ -24,6 +25,8 @@ struct PrintInputs {
   PageMetrics metrics;
   FontSpec* titleFont = nullptr;
   FontSpec* bodyFont = nullptr;
+  // What the job asks of the printer: copies, sides, a page range, an output file.
+  platform::JobOptions job;
 };
 
 // Expands the lines of every load with the tab size in force, and puts a document on pages.

@@ -528,10 +528,10 @@ std::string IppJobName(std::string_view jobName) {
   return bytes.toStdString();
 }
 
-using JobOptions = std::vector<std::pair<std::string, std::string>>;
+using IppOptions = std::vector<std::pair<std::string, std::string>>;
 
-JobOptions OptionsOf(const DeviceMode& mode) {
-  JobOptions options;
+IppOptions OptionsOf(const DeviceMode& mode) {
+  IppOptions options;
   options.emplace_back("media", mode.paper);
   options.emplace_back("printer-resolution", std::to_string(mode.resolution) + "dpi");
   options.emplace_back("orientation-requested", mode.orientation == Orientation::Landscape ? "4" : "3");
@@ -543,7 +543,7 @@ JobOptions OptionsOf(const DeviceMode& mode) {
 // over a fresh one, as the others may be stuck in the middle of something.
 class CupsSink final : public JobSink {
  public:
-  CupsSink(std::string destination, JobOptions options, CupsWaits waits)
+  CupsSink(std::string destination, IppOptions options, CupsWaits waits)
       : destination_(std::move(destination)), options_(std::move(options)), waits_(waits) {}
   ~CupsSink() override { Discard(); }
 
@@ -737,7 +737,7 @@ class CupsSink final : public JobSink {
   }
 
   std::string destination_;
-  JobOptions options_;
+  IppOptions options_;
   CupsWaits waits_;
   std::unique_ptr<ServerLink> http_;
   std::unique_ptr<ServerLink> side_;
@@ -830,7 +830,7 @@ std::unique_ptr<PrinterDC> CupsDriver::CreateDC(std::string_view device, std::st
   } else {
     return nullptr;
   }
-  JobOptions options;
+  IppOptions options;
   if (auto it = modes_.find(name); it != modes_.end()) options = OptionsOf(it->second);
   return std::make_unique<PdfJobDC>(*format, std::make_unique<CupsSink>(name, std::move(options), waits_),
                                     PdfJobDC::Title::None);
