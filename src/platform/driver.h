@@ -67,6 +67,19 @@ struct JobOptions {
   bool operator==(const JobOptions&) const = default;
 };
 
+// What a printer can do for a job, so that a print dialog offers only that. The defaults offer nothing
+// but the pages themselves.
+struct JobCapabilities {
+  int maxCopies = 1;  // 1: copies are not offered
+  // The ways to turn the sheet that the printer takes; empty or one entry: sides are not offered.
+  std::vector<Sides> sides;
+  bool collate = false;
+  bool pageRanges = false;
+  // Whether the job may name the file it writes (a printer that writes files).
+  bool outputFile = false;
+  bool operator==(const JobCapabilities&) const = default;
+};
+
 // What a driver's setup may change. What each field means is the driver's: a paper name its own, the
 // folder only for drivers that write files.
 struct DeviceMode {
@@ -121,6 +134,10 @@ class Driver {
   // the report of a context that could not be made; empty when nothing says.
   virtual std::string WhyUnreachable(std::string_view /*device*/, std::string_view /*port*/) { return {}; }
   // The printer's settings as its setup shows them; none when the printer cannot be reached.
+  // What the printer can do for a job; it may ask a print server, so a window calls it off its thread.
+  [[nodiscard]] virtual JobCapabilities Capabilities(std::string_view /*device*/, std::string_view /*port*/) {
+    return {};
+  }
   [[nodiscard]] virtual std::optional<DeviceMode> CurrentMode(std::string_view device, std::string_view port) = 0;
   [[nodiscard]] virtual SetupChoices Choices(std::string_view device, std::string_view port) = 0;
   // Keeps mode for this printer for the rest of the run (nothing is saved); later contexts follow it.
