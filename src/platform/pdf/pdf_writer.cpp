@@ -208,7 +208,12 @@ void Writer::WriteStream(int id, std::string_view data, const std::string& extra
     const std::size_t size =
         libdeflate_zlib_compress(compressor, data.data(), data.size(), compressed.data(), compressed.size());
     compressed.resize(size);
-    data = compressed;
+    // A stream too short to gain from deflating is written as it is.
+    if (size == 0 || size >= data.size()) {
+      deflate = false;
+    } else {
+      data = compressed;
+    }
   }
   std::string head = std::to_string(id) + " 0 obj\n<<" + extra + (deflate ? "/Filter/FlateDecode" : "") + "/Length " +
                      std::to_string(data.size()) + ">>stream\n";
