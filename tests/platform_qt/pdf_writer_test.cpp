@@ -362,6 +362,47 @@ TEST(PdfWriterTest, ALargePageAndManyPagesReadWhole) {
   EXPECT_LT(manyIn.tellg(), 1500 * 250 + 20000);
 }
 
+// Lines and frames between texts leave the texts where they were put, and show where they were drawn;
+// a face without an italic or a bold of its own is leaned or thickened and stays text.
+TEST(PdfWriterTest, TextLinesFramesAndSyntheticStylesStayInPlace) {
+  testing::TempDir dir;
+  const std::string file = dir.PathOf("mixed.pdf");
+  LogFont styled = Face("Droid Sans Fallback", 60);
+  styled.lfItalic = 1;
+  styled.lfWeight = FW_BOLD;
+  WriteOurs(file, Letter(300), {[&styled](DeviceContext& dc) {
+              dc.SetFont(Face("Liberation Sans", 60));
+              dc.TextOut(100, 100, "alpha", 5);
+              dc.MoveTo(100, 400);
+              dc.LineTo(1100, 400);
+              dc.TextOut(500, 100, "beta", 4);
+              dc.Rectangle(100, 600, 1100, 900);
+              dc.SetFont(styled);
+              dc.TextOut(100, 200, "gamma", 5);
+              dc.SetFont(Face("Liberation Sans", 60));
+              dc.TextOut(900, 200, "delta", 5);
+            }});
+  const std::vector<PdfWord> words = PdfWords(file);
+  ASSERT_EQ(words.size(), 4u);
+  const struct {
+    const char* text;
+    int x;
+  } wanted[] = {{"alpha", 100}, {"beta", 500}, {"gamma", 100}, {"delta", 900}};
+  for (const auto& w : wanted) {
+    const auto found =
+        std::find_if(words.begin(), words.end(), [&](const PdfWord& word) { return word.text == w.text; });
+    ASSERT_NE(found, words.end()) << w.text;
+    EXPECT_NEAR(found->xMin, 18 + w.x * 0.24, 0.5) << w.text;
+  }
+  // The line and the frame: from 24 to 264 points across, the frame's bottom 216 points from the top.
+  const testing::PdfInk ink = testing::PdfInkOfPage(file, 1);
+  EXPECT_NEAR(ink.left, 42, 1);
+  EXPECT_NEAR(ink.right, 282, 2);
+  EXPECT_NEAR(ink.bottom, 18 + 216, 2);
+  EXPECT_EQ(Outcome("/usr/bin/qpdf", {"--check", file}).substr(0, 2), "0\n");
+  EXPECT_EQ(Outcome("/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", file}), "0\n");
+}
+
 // The document's information: its title, the program that made it, and when.
 TEST(PdfWriterTest, TheDocumentSaysItsTitleCreatorAndDate) {
   testing::TempDir dir;

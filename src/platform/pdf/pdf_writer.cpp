@@ -334,8 +334,12 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
   EnsurePage();
   Face& face = *faces_[static_cast<std::size_t>(faceIndex)];
   if (!inText_) {
+    // A text object starts at the origin, upright.
     content_ += "BT\n";
     inText_ = true;
+    lineX_ = 0;
+    lineY_ = 0;
+    lineSlanted_ = false;
   }
   const std::string size = Decimal(emUnits, 6);
   if (faceIndex != textFace_ || size != textSize_) {
