@@ -24,11 +24,11 @@ constexpr std::size_t kOutChunk = 64 * 1024;
 // Small objects gathered into one object stream.
 constexpr std::size_t kSmallObjects = 200;
 constexpr std::size_t kSmallBytes = 64 * 1024;
-constexpr int kDeflateLevel = 6;
+constexpr int kDeflateLevel = 9;
 
 // How far from its place a viewer may set the first glyph of a word, in points: word boxes are read at
 // a thousandth of a point.
-constexpr double kWordTolerancePoints = 0.0004;
+constexpr double kWordTolerancePoints = 0.0008;
 
 // The fixed objects of every document.
 constexpr int kCatalog = 1;
@@ -111,6 +111,8 @@ double Parsed(const std::string& written) {
   return std::strtod(written.c_str(), nullptr);
 }
 
+constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
 }  // namespace
 
 std::string Fixed64(std::int64_t v) {
@@ -155,6 +157,17 @@ struct Writer::Face {
     char32_t unicode = 0;
   };
   std::map<std::uint32_t, Glyph> glyphs;
+  // The glyphs met so far by their ids, for a lookup a glyph that costs no search.
+  std::vector<Glyph*> byId;
+
+  Glyph& Met(std::uint32_t glyph, double width) {
+    if (glyph < byId.size() && byId[glyph] != nullptr) return *byId[glyph];
+    if (glyph >= byId.size()) byId.resize(glyph + 1, nullptr);
+    Glyph& met = glyphs[glyph];
+    met.width = Parsed(Decimal(width, 6));
+    byId[glyph] = &met;
+    return met;
+  }
 };
 
 Writer::Writer(ByteSink sink, const DocumentInfo& info, const PageGeometry& geometry)
@@ -347,6 +360,7 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
     textFace_ = faceIndex;
     textSize_ = size;
     textSizeValue_ = Parsed(size);
+    lastAdjust_ = 0;
   }
   if (embolden != textEmbolden_) {
     content_ += embolden > 0 ? "2 Tr " + Decimal(embolden, 4) + " w\n" : "0 Tr\n";
@@ -360,7 +374,7 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
   const double innerTolerance = 1.0 + 1.0 / 4;
   // The digits of an adjustment, in thousandths of the em, that keep it within a tenth of the tolerance.
   const double unit64 = sizeValue / 1000 * 64;
-  const int adjustDecimals = std::clamp(static_cast<int>(std::ceil(std::log10(unit64 / (wordTolerance / 10)))), 0, 6);
+  const int adjustDecimals = std::clamp(static_cast<int>(std::ceil(std::log10(4 * unit64 / wordTolerance))), 0, 6);
 
   std::size_t i = 0;
   while (i < glyphs.size()) {
@@ -393,25 +407,32 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
     for (; j < glyphs.size(); ++j) {
       const PlacedGlyph& g = glyphs[j];
       if (g.y != first.y) break;
-      auto [it, inserted] = face.glyphs.try_emplace(g.glyph);
-      if (inserted) it->second.width = Parsed(Decimal(g.width, 6));
-      if (it->second.unicode == 0) it->second.unicode = g.glyph == face.blank && g.glyph != 0 ? U' ' : g.unicode;
+      Face::Glyph& met = face.Met(g.glyph, g.width);
+      if (met.unicode == 0) met.unicode = g.unicode;
       if (j > i) {
         const double off = viewer - static_cast<double>(g.x);
-        if (std::abs(off) > (g.wordStart ? wordTolerance : innerTolerance)) {
-          const std::string adjust = Decimal(off / unit64, adjustDecimals);
-          const double value = Parsed(adjust);
+        const double tolerance = g.wordStart ? wordTolerance : innerTolerance;
+        if (std::abs(off) > tolerance) {
+          // The nudge that the last one was, where it does, else the one that puts the glyph in its place:
+          // the gaps of a face's blanks then read alike, and deflate well. It is rounded as it is written,
+          // so that the viewer's place is followed exactly.
+          double value = lastAdjust_;
+          if (value == 0 || std::abs(off - value * unit64) > tolerance) {
+            const double scale = kPowersOfTen[adjustDecimals];
+            value = std::round(off / unit64 * scale) / scale;
+          }
           if (value != 0) {
             shown += ')';
-            shown += adjust;
+            shown += Decimal(value, adjustDecimals);
             shown += '(';
             viewer -= value * unit64;
+            lastAdjust_ = value;
             adjusted = true;
           }
         }
       }
       AppendCode(shown, g.glyph);
-      viewer += it->second.width * unit64;
+      viewer += met.width * unit64;
     }
     shown += ')';
     if (adjusted) {

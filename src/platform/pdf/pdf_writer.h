@@ -132,6 +132,8 @@ class Writer {
   int textFace_ = -1;
   std::string textSize_;
   double textSizeValue_ = 0;
+  // The last nudge written in a string, in thousandths of the em.
+  double lastAdjust_ = 0;
   double textSlant_ = 0;
   double textEmbolden_ = 0;
   // The text line matrix, in 64ths of a unit with y upwards, and the leading once set.

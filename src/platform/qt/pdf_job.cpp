@@ -23,10 +23,10 @@ int ToDots(double points, int dpi) {
 
 }  // namespace
 
-// Every page that the PDF engine ends is compressed by a deflate stream of its own, whose few hundred
-// kilobytes of state are allocated and freed again. The allocator would give that memory back to the
-// system after each page and take it again, zeroed, for the next: a document of many short pages spent
-// two thirds of its time so. Kept, the memory of one page serves the next; the peak stays that of one page.
+// Every piece of a page's content is deflated into a buffer of a few hundred kilobytes of its own, which is
+// allocated and freed again. The allocator would give that memory back to the system after each page and
+// take it again, zeroed, for the next: a document of many short pages spent most of its time
+// so. Kept, the memory of one page serves the next; the peak stays that of one page.
 void KeepMemoryBetweenPages() {
 #ifdef __GLIBC__
   static const bool kept = [] {
