@@ -75,6 +75,7 @@ class DialogsTest : public QObject {
   void setupPrinterThroughAServerThatAnswersSlowlyEndsWithinItsDeadlines();
   void setupPrinterPrintsOnAQueueWithACommaInItsName();
   void setupPrinterOnAQueueWithAnUnknownDefaultPaperPreselectsTheSystemsPaper();
+  void setupPrinterShowsAPaperThatItsListLacksAndKeepsIt();
 
  private:
   void Make(int dpi = 300);
@@ -651,6 +652,25 @@ void DialogsTest::setupPrinterOnAQueueWithAnUnknownDefaultPaperPreselectsTheSyst
   QCOMPARE(window_->session().metrics.horzRes, std::int16_t(2550));
   QCOMPARE(window_->session().metrics.vertRes, std::int16_t(3300));
   QVERIFY(desktop_->messages.messages().empty());
+}
+
+void DialogsTest::setupPrinterShowsAPaperThatItsListLacksAndKeepsIt() {
+  // A paper saved by a name that the printer's list does not hold.
+  desktop_->driver.mode = platform::DeviceMode{"Custom.4x6in", platform::Orientation::Portrait, 300, ""};
+  desktop_->driver.choices.papers = {"iso_2a0_1189x1682mm", "iso_a4_210x297mm"};
+  desktop_->driver.choices.paperLabels = {"2a0 (1189x1682mm)", "A4 (210x297mm)"};
+  desktop_->driver.choices.resolutions = {300};
+  Make();
+  QString paper;
+  QStringList papers;
+  SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
+    paper = dialog.papers()->currentText();
+    papers = Entries(*dialog.papers());
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  QCOMPARE(paper, QStringLiteral("Custom.4x6in"));
+  QCOMPARE(papers, (QStringList{"2a0 (1189x1682mm)", "A4 (210x297mm)", "Custom.4x6in"}));
+  QCOMPARE(QString::fromStdString(desktop_->driver.mode->paper), QStringLiteral("Custom.4x6in"));
 }
 
 }  // namespace quira
