@@ -24,7 +24,7 @@ constexpr std::size_t kOutChunk = 64 * 1024;
 // Small objects gathered into one object stream.
 constexpr std::size_t kSmallObjects = 200;
 constexpr std::size_t kSmallBytes = 64 * 1024;
-constexpr int kDeflateLevel = 9;
+constexpr int kDeflateLevel = 6;
 
 // How far from its place a viewer may set the first glyph of a word, in points: word boxes are read at
 // a thousandth of a point.
@@ -101,10 +101,15 @@ hb_blob_t* TableOfRawFont(hb_face_t*, hb_tag_t tag, void* user) {
   const auto* raw = static_cast<const QRawFont*>(user);
   const char name[4] = {static_cast<char>(tag >> 24 & 0xFF), static_cast<char>(tag >> 16 & 0xFF),
                         static_cast<char>(tag >> 8 & 0xFF), static_cast<char>(tag & 0xFF)};
-  const QByteArray table = raw->fontTable(QByteArray(name, 4).constData());
-  if (table.isEmpty()) return nullptr;
-  return hb_blob_create(table.constData(), static_cast<unsigned>(table.size()), HB_MEMORY_MODE_DUPLICATE, nullptr,
-                        nullptr);
+  // The toolkit's copy of the table is the blob's, kept until HarfBuzz lets it go: a face's outlines are
+  // the largest thing a job holds, and are not copied twice.
+  auto* table = new QByteArray(raw->fontTable(QByteArray(name, 4).constData()));
+  if (table->isEmpty()) {
+    delete table;
+    return nullptr;
+  }
+  return hb_blob_create(table->constData(), static_cast<unsigned>(table->size()), HB_MEMORY_MODE_READONLY, table,
+                        [](void* held) { delete static_cast<QByteArray*>(held); });
 }
 
 double Parsed(const std::string& written) {
