@@ -1,3 +1,4 @@
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -232,6 +234,22 @@ INSTANTIATE_TEST_SUITE_P(Outputs, OutputFileTest,
                                            OutputCase{"ReplacesAFile", {"--print", "IN", "-o", "OUT"}, true},
                                            OutputCase{"Quiet", {"-q", "--print", "IN", "-o", "OUT"}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --page-range prints only those pages into the file, each titled with its number of the whole document.
+TEST_F(CliOptionsTest, APageRangePrintsOnlyThosePages) {
+  const std::string input = in_.Write("notes.txt", NumberedLines(600));
+  const int pages = DefaultPages(input);
+  ASSERT_GE(pages, 4);
+  const std::string output = out_.PathOf("range.pdf");
+  const ProgramResult result = Run({"--print", input, "-o", output, "--page-range", "2-3"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(PdfPageCount(output), 2);
+  const std::string text = PdfText(output);
+  EXPECT_NE(text.find("2/" + std::to_string(pages)), std::string::npos) << text.substr(0, 300);
+  EXPECT_NE(text.find("3/" + std::to_string(pages)), std::string::npos);
+  EXPECT_EQ(text.find("1/" + std::to_string(pages)), std::string::npos);
+  EXPECT_EQ(text.find("line10001 "), std::string::npos);
+}
 
 // -o prints with the PDF printer, whatever the profile names: here a CUPS queue that is not there.
 TEST_F(CliOptionsTest, OutputPrintsWithThePdfPrinterWhateverTheProfileSays) {
@@ -708,6 +726,53 @@ TEST_F(CliDestinationTest, PrintsOnTheDestinationNamed) {
   const ProgramResult missing = Run({"--print", input, "-d", "not-there"});
   EXPECT_EQ(missing.exitStatus, 1);
   EXPECT_TRUE(missing.err.starts_with("ERROR: CreateIC(Printer)  (404)\n  no destination 'not-there'")) << missing.err;
+}
+
+// The attributes of a job as the scheduler keeps them, each value as IPP writes it.
+std::map<std::string, std::string> JobAttributes(const std::string& job) {
+  std::map<std::string, std::string> found;
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
+  if (http == nullptr) return found;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + job.substr(job.rfind('-') + 1);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr; a = ippNextAttribute(response)) {
+    if (ippGetGroupTag(a) != IPP_TAG_JOB || ippGetName(a) == nullptr) continue;
+    char value[1024];
+    ippAttributeString(a, value, sizeof value);
+    found[ippGetName(a)] = value;
+  }
+  ippDelete(response);
+  httpClose(http);
+  return found;
+}
+
+// The job's options reach the queue as its attributes, the paper laid out among them; a queue that
+// prints on one side refuses --sides by name.
+TEST_F(CliDestinationTest, TheJobsOptionsGoWithTheJob) {
+  testing::PpdChanges duplex;
+  duplex.duplex = true;
+  ASSERT_TRUE(cups_.AddQueue("quira-duplex", duplex)) << cups_.error();
+  // The queue keeps its jobs, so that their attributes can be read.
+  ASSERT_EQ(cups_.Run("cupsdisable", {"quira-duplex"}).exitStatus, 0);
+  cupsSetServer(nullptr);
+  const std::string input = in_.Write("notes.txt", NumberedLines(400));
+  const ProgramResult result = Run({"--print", input, "-d", "quira-duplex", "-n", "2", "--sides", "short", "--paper",
+                                    "a4", "--landscape", "--page-range", "1-2"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  ASSERT_TRUE(std::regex_match(result.out, std::regex("quira-duplex-[0-9]+\n"))) << result.out;
+  std::map<std::string, std::string> attributes = JobAttributes(result.out.substr(0, result.out.size() - 1));
+  EXPECT_EQ(attributes["copies"], "2");
+  EXPECT_EQ(attributes["sides"], "two-sided-short-edge");
+  EXPECT_EQ(attributes["media"], "iso_a4_210x297mm");
+  EXPECT_EQ(attributes["orientation-requested"], "landscape");
+  const ProgramResult oneSided = Run({"--print", input, "-d", "quira-dest", "--sides", "long"});
+  EXPECT_EQ(oneSided.exitStatus, 2);
+  EXPECT_EQ(oneSided.err,
+            "quira10: --sides: quira-dest does not print so\nTry 'quira10 --help' for more information.\n");
 }
 
 // A pipe printed on a queue: `cmd | quira10 --print -d QUEUE`.

@@ -73,12 +73,26 @@ void ListVerbose(Session& session, std::ostream& out) {
       << '\n';
 }
 
-// The setup's choice that name names, as the setup shows it or as the driver spells it, without regard
-// to case; empty when the printer has none of that name.
+// Whether a paper of the setup goes by name: its own name, its label (also without the size that a
+// label may give after it, "A4 (210x297mm)"), or the name in the middle of a PWG name
+// ("iso_a4_210x297mm"), without regard to case.
+bool PaperGoesBy(std::string_view paper, std::string_view label, std::string_view name) {
+  if (platform::EqualsIgnoringCase(paper, name) || platform::EqualsIgnoringCase(label, name)) return true;
+  if (const std::size_t size = label.find(" (");
+      size != std::string_view::npos && platform::EqualsIgnoringCase(label.substr(0, size), name)) {
+    return true;
+  }
+  const std::size_t first = paper.find('_');
+  const std::size_t last = paper.rfind('_');
+  return first != std::string_view::npos && last > first &&
+         platform::EqualsIgnoringCase(paper.substr(first + 1, last - first - 1), name);
+}
+
+// The setup's first choice that goes by name; empty when the printer has none of that name.
 std::string PaperNamed(const platform::SetupChoices& choices, const std::string& name) {
   for (std::size_t i = 0; i < choices.papers.size(); ++i) {
-    const bool labelled = i < choices.paperLabels.size() && platform::EqualsIgnoringCase(choices.paperLabels[i], name);
-    if (labelled || platform::EqualsIgnoringCase(choices.papers[i], name)) return choices.papers[i];
+    const std::string_view label = i < choices.paperLabels.size() ? choices.paperLabels[i] : std::string_view();
+    if (PaperGoesBy(choices.papers[i], label, name)) return choices.papers[i];
   }
   return {};
 }
@@ -456,6 +470,10 @@ int Print(platform::Platform& platform, const Options& options, std::ostream& ou
           const CountingPresenter& presenter) {
   const std::unique_ptr<Session> sessionHolder = MakeSession(platform, options);
   Session& session = *sessionHolder;
+  // A PDF is no text to show: a terminal would take its bytes as commands, as compressors refuse it too.
+  if (options.job.outputFile == kStandardInput && ::isatty(STDOUT_FILENO) != 0) {
+    return Refuse(err, "-o -: standard output is a terminal; send it to a file or a pipe");
+  }
   if (const int refused = ApplyPrinterOptions(session, options, err); refused != 0) return refused;
   // Standard input is read before the interrupts are taken: a pipe whose writer never ends it is then
   // ended by Ctrl-C as any reader is, and nothing of a job is there yet to clean up.
