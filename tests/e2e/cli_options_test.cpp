@@ -302,6 +302,10 @@ TEST_F(CliOptionsTest, OutputTakesSeveralFilesOnlyInAFolder) {
   const ProgramResult result = Run({"--print", a, b, "-o", into});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   EXPECT_EQ(FilesIn(into), (std::vector<std::string>{"a.txt  (1 of 2).pdf", "b.txt  (2 of 2).pdf"}));
+  // One file into the folder, named with its trailing slash: the path printed is the file's as it is.
+  const ProgramResult slashed = Run({"--print", a, "-o", into + "/"});
+  ASSERT_EQ(slashed.exitStatus, 0) << slashed.err;
+  EXPECT_EQ(slashed.out, into + "/a.txt.pdf\n");
   struct Refused {
     std::vector<std::string> args;
     std::string message;

@@ -542,7 +542,9 @@ Options WithPrinterOfOptions(Options options) {
     std::string port(platform::kDocumentsPort);
     if (options.job.outputFile != kStandardInput) {
       std::error_code error;
-      const std::filesystem::path output = std::filesystem::absolute(options.job.outputFile, error);
+      std::filesystem::path output = std::filesystem::absolute(options.job.outputFile, error).lexically_normal();
+      // A folder written with its trailing slash is the folder.
+      if (!output.has_filename() && output.has_parent_path()) output = output.parent_path();
       const bool folder = std::filesystem::is_directory(output, error);
       port = platform::EscapePortBytes((folder ? output : output.parent_path()).string());
       options.job.outputFile = output.string();
