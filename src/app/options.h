@@ -11,7 +11,7 @@
 namespace quira {
 
 // Without a mode the program opens its window, on FILE when one is given.
-enum class Mode { Window, List, Print, Fonts, Help, Version };
+enum class Mode { Window, List, Print, Fonts, Help, Version, PreviewPng };
 
 // A face and style that the options choose for one of the two fonts; unset parts keep the default.
 struct FaceChoice {
@@ -19,6 +19,13 @@ struct FaceChoice {
   // As the options name it: regular, bold, italic or bold-italic.
   std::optional<std::string> style;
   bool empty() const { return !face && !style; }
+};
+
+// One page drawn as the preview draws it, into a PNG file.
+struct PreviewPng {
+  int page = 1;
+  std::string output;
+  int dpi = 96;
 };
 
 // What the command line asks for.
@@ -34,6 +41,9 @@ struct Options {
   LayoutEdits layout;
   FaceChoice bodyFont;
   FaceChoice titleFont;
+  // With --preview-png: the page, the file and the resolution.
+  PreviewPng preview;
+  bool dpiGiven = false;
 };
 
 struct UsageError : std::runtime_error {

@@ -48,6 +48,16 @@ class TextRenderer final : public LineFilter {
   bool HasMoreLines() const;
   // Draws the title of page (counted from 1) and the lines that the page takes.
   void PrintPage(std::int16_t page);
+  // Makes page (counted from 1) the next that PrintPage draws, without drawing the pages ahead of it:
+  // every page but the last takes the same count of lines, blank ones included. A page past the last
+  // leaves nothing to print.
+  void SeekPage(std::int16_t page);
+  // The lines (counted from 1) that page takes, from first to last; none for a page of no lines.
+  struct LineRange {
+    int first = 1;
+    int last = 0;
+  };
+  LineRange LinesOfPage(std::int16_t page) const;
   // Leaves the context with the font of a new one, so that nothing drawn after the job takes a print
   // font, and lets the document go.
   void EndJob();
