@@ -2,6 +2,7 @@
 // buttons, zoomed, following the main window, printing from it; on the offscreen platform.
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -110,6 +111,20 @@ void PreviewTest::Wheel(PreviewWindow* preview, int delta, Qt::KeyboardModifiers
   QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(viewport, &wheel);
+}
+
+// Paints the pages shown and waits for their drawings, which go on off the window's thread, to be
+// painted too.
+bool Painted(PreviewWindow* preview) {
+  preview->view()->repaint();
+  QElapsedTimer waited;
+  waited.start();
+  while (preview->drawing()) {
+    if (waited.elapsed() > 10000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  preview->view()->repaint();
+  return true;
 }
 
 // The rows' pages as the list shows them, by the table.
@@ -366,15 +381,15 @@ void PreviewTest::pagesAreDrawnWhenShownAndFewAreKept() {
   const int before = preview->pagesDrawn();
   Click(list, most);
   QVERIFY(preview->pageCount() >= 100);
-  preview->view()->repaint();
-  preview->view()->repaint();
+  QVERIFY(Painted(preview));
+  QVERIFY(Painted(preview));
   // The new row draws the one page it shows, once.
   QCOMPARE(preview->pagesDrawn(), before + 1);
   const int atOpen = preview->pagesDrawn();
   // Paging through every page draws each once as it shows, and keeps only a few.
   for (int page = 2; page <= preview->pageCount(); ++page) {
     QTest::keyClick(preview, Qt::Key_PageDown);
-    preview->view()->repaint();
+    QVERIFY(Painted(preview));
   }
   QCOMPARE(preview->page(), preview->pageCount());
   QCOMPARE(preview->pagesDrawn(), atOpen + preview->pageCount() - 1);
@@ -383,7 +398,7 @@ void PreviewTest::pagesAreDrawnWhenShownAndFewAreKept() {
   // Back to a page still kept, it is not drawn again.
   const int drawn = preview->pagesDrawn();
   QTest::keyClick(preview, Qt::Key_PageUp);
-  preview->view()->repaint();
+  QVERIFY(Painted(preview));
   QCOMPARE(preview->pagesDrawn(), drawn);
 }
 
@@ -422,6 +437,7 @@ void PreviewTest::thePageStaysWhitePaperInADarkPalette() {
   QApplication::setPalette(dark);
   PreviewWindow* preview = Open(300);
   QVERIFY(preview != nullptr);
+  QVERIFY(Painted(preview));
   const QImage shot = preview->view()->grab().toImage();
   QApplication::setPalette(before);
   // The desk in the palette's dark shade, the page white with black text on it.

@@ -84,7 +84,11 @@ class PreviewView final : public QWidget {
           QPoint(static_cast<int>(std::ceil(part.right() * ratio)),
                  static_cast<int>(std::ceil(part.bottom() * ratio))));
       QImage image = window_.PageImage(page, window_.dpi_ * ratio, pixels);
-      if (image.isNull()) continue;
+      // Blank paper while the page is being drawn.
+      if (image.isNull()) {
+        painter.fillRect(exposed, Qt::white);
+        continue;
+      }
       const bool whole = image.size() == window_.pages_->PixelSize(window_.dpi_ * ratio);
       image.setDevicePixelRatio(ratio);
       painter.drawImage(whole ? QPointF(frame.topLeft()) : QPointF(frame.topLeft()) + QPointF(pixels.topLeft()) / ratio,
@@ -98,6 +102,8 @@ class PreviewView final : public QWidget {
 
 PreviewWindow::PreviewWindow(std::function<PrintInputs()> inputs, QWidget* parent)
     : QWidget(parent, Qt::Window), inputs_(std::move(inputs)) {
+  // Two pages of a spread are drawn side by side; more would only wait on one another.
+  drawers_.setMaxThreadCount(2);
   setWindowTitle(tr("Print Preview - Quira 10"));
   setAccessibleName(tr("Print Preview"));
   const auto button = [this](const QString& text, const QString& tip) {
@@ -212,8 +218,10 @@ void PreviewWindow::Follow() {
 }
 
 void PreviewWindow::Rebuild() {
-  pages_ = std::make_unique<PreviewPages>(inputs_());
+  pages_ = std::make_shared<const PreviewPages>(inputs_());
+  ++generation_;
   kept_.clear();
+  pending_.clear();
   stale_ = false;
   page_ = std::clamp(page_, 1, std::max(1, pageCount()));
   LayOutPages();
@@ -349,10 +357,25 @@ QImage PreviewWindow::PageImage(int page, double dpi, const QRect& area) {
       return kept_.front().image;
     }
   }
+  // A page of thousands of tiny lines takes a while: the window goes on meanwhile.
+  if (pending_.insert({page, dpi}).second) {
+    drawers_.start([this, pages = pages_, generation = generation_, page, dpi] {
+      QImage image = pages->Draw(page, dpi);
+      QMetaObject::invokeMethod(
+          this, [this, generation, page, dpi, image = std::move(image)] { PageDrawn(generation, page, dpi, image); },
+          Qt::QueuedConnection);
+    });
+  }
+  return {};
+}
+
+void PreviewWindow::PageDrawn(std::uint64_t generation, int page, double dpi, QImage image) {
+  if (generation != generation_) return;
+  pending_.erase({page, dpi});
   ++drawn_;
-  kept_.push_front({page, dpi, pages_->Draw(page, dpi)});
+  kept_.push_front({page, dpi, std::move(image)});
   if (kept_.size() > kKeptPages) kept_.pop_back();
-  return kept_.front().image;
+  view_->update();
 }
 
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -3,10 +3,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QThreadPool>
 #include <QWidget>
 #include <functional>
 #include <list>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "app/preview/preview_pages.h"
 #include "print/text_renderer.h"
@@ -40,8 +43,10 @@ class PreviewWindow final : public QWidget {
   Zoom zoom() const { return zoom_; }
   // The size of the page on the screen against its real size: 1 is 100 %.
   double zoomFactor() const;
-  // How many page drawings were made, for a check that pages are drawn only when shown.
+  // How many page drawings have been made, for a check that pages are drawn only when shown.
   int pagesDrawn() const { return drawn_; }
+  // Whether a page shown is still being drawn.
+  bool drawing() const { return !pending_.empty(); }
 
   QWidget* view() const;
   QScrollArea* scrollArea() const { return scroll_; }
@@ -71,13 +76,19 @@ class PreviewWindow final : public QWidget {
   void UpdateTexts();
   void Step(int pages);
   void ZoomBy(double factor);
-  // The image of page at dpi (in the screen's device pixels), from the few kept or drawn now; the part
-  // area of it alone for a page too large to keep.
+  // The image of page at dpi (in the screen's device pixels), from the few kept; a null one while it is
+  // being drawn, off the window's thread, which updates the view when it is done. The part area of it
+  // alone, drawn now, for a page too large to keep.
   QImage PageImage(int page, double dpi, const QRect& area);
+  void PageDrawn(std::uint64_t generation, int page, double dpi, QImage image);
   double OneHundredPercentDpi() const;
 
   std::function<PrintInputs()> inputs_;
-  std::unique_ptr<PreviewPages> pages_;
+  // Shared with the drawings under way, which may outlast a rebuild.
+  std::shared_ptr<const PreviewPages> pages_;
+  // Counts the rebuilds, so that a drawing of pages gone is dropped.
+  std::uint64_t generation_ = 0;
+  std::set<std::pair<int, double>> pending_;
   bool stale_ = true;
   int page_ = 1;
   int shown_ = 1;
@@ -106,6 +117,8 @@ class PreviewWindow final : public QWidget {
   QPushButton* pageWidthButton_ = nullptr;
   QPushButton* actualSizeButton_ = nullptr;
   QPushButton* printButton_ = nullptr;
+  // Last, so that it goes first: the drawings under way end before anything that they report to.
+  QThreadPool drawers_;
 };
 
 }  // namespace quira
