@@ -273,6 +273,9 @@ void PreviewTest::twoPagesStandSideBySideWhenTheWindowIsWide() {
   QCOMPARE(preview->pagesShown(), 1);
   preview->resize(1400, 800);
   QTRY_COMPARE(preview->pagesShown(), 2);
+  // The spread fits the room: nothing scrolls.
+  QVERIFY(!preview->scrollArea()->horizontalScrollBar()->isVisible());
+  QVERIFY(!preview->scrollArea()->verticalScrollBar()->isVisible());
   QCOMPARE(preview->pageLabel()->text(), QStringLiteral("Pages 1 and 2 of %1").arg(preview->pageCount()));
   // A spread turns as a whole.
   QTest::keyClick(preview, Qt::Key_PageDown);

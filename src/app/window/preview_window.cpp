@@ -142,21 +142,24 @@ PreviewWindow::PreviewWindow(std::function<PrintInputs()> inputs, QWidget* paren
   scroll_->viewport()->installEventFilter(this);
   view_->installEventFilter(this);
 
-  auto* bar = new QHBoxLayout;
-  bar->addWidget(previousButton_);
-  bar->addWidget(nextButton_);
-  bar->addWidget(pageLabel_);
-  bar->addStretch(1);
-  bar->addWidget(layoutLabel_);
-  bar->addStretch(1);
-  bar->addWidget(wholePageButton_);
-  bar->addWidget(pageWidthButton_);
-  bar->addWidget(actualSizeButton_);
-  bar->addWidget(zoomLabel_);
-  bar->addSpacing(fontMetrics().height());
-  bar->addWidget(printButton_);
+  // Two rows, so that the controls fit a narrow screen at a large font or a high scale: the pages and
+  // Print above, the zoom and the layout below.
+  auto* pagesRow = new QHBoxLayout;
+  pagesRow->addWidget(previousButton_);
+  pagesRow->addWidget(nextButton_);
+  pagesRow->addWidget(pageLabel_);
+  pagesRow->addStretch(1);
+  pagesRow->addWidget(printButton_);
+  auto* zoomRow = new QHBoxLayout;
+  zoomRow->addWidget(wholePageButton_);
+  zoomRow->addWidget(pageWidthButton_);
+  zoomRow->addWidget(actualSizeButton_);
+  zoomRow->addWidget(zoomLabel_);
+  zoomRow->addStretch(1);
+  zoomRow->addWidget(layoutLabel_);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(bar);
+  layout->addLayout(pagesRow);
+  layout->addLayout(zoomRow);
   layout->addWidget(scroll_, 1);
 
   // The keys act wherever the focus is in the window, ahead of the scroll area's own use of them.
@@ -277,6 +280,9 @@ void PreviewWindow::LayOutPages() {
       shown = count >= 2 && room.width() >= 3 * margin + 2 * inchesWide * dpi ? 2 : 1;
       break;
   }
+  // A fit leaves a pixel to spare for the rounding of the page's size, which would otherwise bring up a
+  // scroll bar.
+  if (zoom_ != Zoom::Factor) dpi -= 1 / std::min(inchesWide, inchesHigh);
   dpi_ = std::max(dpi, kSmallestZoom * OneHundredPercentDpi() / 4);
   shown_ = shown;
   view_->resize(view_->ContentSize(shown_));
