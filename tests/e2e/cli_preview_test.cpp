@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,10 @@ struct SameDrawingCase {
   int page;
   std::vector<std::string> options;
 };
+
+void PrintTo(const SameDrawingCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PreviewIsThePrintedPage : public CliPreviewTest, public ::testing::WithParamInterface<SameDrawingCase> {};
 

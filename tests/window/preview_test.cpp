@@ -321,6 +321,8 @@ void PreviewTest::followsALayoutChange() {
   const QString lineBefore = preview->view()->accessibleDescription().section('\n', 1, 1);
   WhenModal([](QWidget* modal) {
     auto* dialog = qobject_cast<platform::TemplateDialog*>(modal);
+    // Whatever else came up is closed, so that the test fails rather than waits for it.
+    if (dialog == nullptr) modal->close();
     QVERIFY(dialog != nullptr);
     auto* field = qobject_cast<QLineEdit*>(dialog->Item(ID_COLUMNS));
     QVERIFY(field != nullptr);
