@@ -2,13 +2,18 @@
 // buttons, zoomed, following the main window, printing from it; on the offscreen platform.
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QUrl>
 #include <QWheelEvent>
 #include <memory>
 #include <string>
@@ -17,6 +22,7 @@
 #include "app/window/layout_dialog.h"
 #include "app/window/main_window.h"
 #include "app/window/preview_window.h"
+#include "app/window/status_panel.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
 #include "platform/qt/install.h"
@@ -48,8 +54,10 @@ class PreviewTest : public QObject {
   void followsAPickedRowKeepingThePageWhereItCan();
   void followsALayoutChange();
   void followsAnotherDocumentAndItsClose();
+  void followsAPasteAndADrop();
   void printPrintsTheSelectedRow();
   void pagesAreDrawnWhenShownAndFewAreKept();
+  void aLongPageIsDrawnOffTheWindowsThread();
   void aScreenReaderReadsThePageNumberTheLayoutAndTheLines();
   void thePageStaysWhitePaperInADarkPalette();
 
@@ -355,6 +363,28 @@ void PreviewTest::followsAnotherDocumentAndItsClose() {
   QVERIFY(!preview->printButton()->isEnabled());
 }
 
+void PreviewTest::followsAPasteAndADrop() {
+  PreviewWindow* preview = Open(300);
+  QVERIFY(preview != nullptr);
+  QApplication::clipboard()->setText(QStringLiteral("pasted one\npasted two\n"));
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  ChooseFromMenu(*window_, Qt::Key_E, 1, Qt::Key_P);
+  QCOMPARE(preview->pageCount(), 1);
+  QCOMPARE(preview->view()->accessibleDescription().section('\n', 1, 2), QStringLiteral("pasted one\npasted two"));
+
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir_->Write("dropped.txt", Lines(300))))});
+  const QPoint at = window_->panel()->geometry().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &drop);
+  // A drop is taken at once and loaded from the window's loop.
+  QTRY_VERIFY(preview->pageCount() > 1);
+  QVERIFY(preview->view()->accessibleDescription().contains(QStringLiteral("line 1 of the document")));
+}
+
 void PreviewTest::printPrintsTheSelectedRow() {
   PreviewWindow* preview = Open(300);
   QVERIFY(preview != nullptr);
@@ -405,6 +435,41 @@ void PreviewTest::pagesAreDrawnWhenShownAndFewAreKept() {
   QTest::keyClick(preview, Qt::Key_PageUp);
   QVERIFY(Painted(preview));
   QCOMPARE(preview->pagesDrawn(), drawn);
+}
+
+void PreviewTest::aLongPageIsDrawnOffTheWindowsThread() {
+  // Six columns of the longest document on one page of a 1200 dpi printer: some 16,000 tiny lines.
+  window_.reset();
+  driver_.dpi = 1200;
+  Options options;
+  options.printer = "Test,TEST,port";
+  options.layout.columns = "6";
+  window_ = std::make_unique<MainWindow>(system_->platform(), options);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  // A line of 250 characters makes the characters tiny.
+  window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", std::string(250, 'x') + "\n" + Lines(16000))));
+  PreviewWindow* preview = Open(0);
+  driver_.dpi = 300;
+  QVERIFY(preview != nullptr);
+  QVERIFY(Painted(preview));
+  Session& session = window_->session();
+  QListWidget* list = window_->list();
+  int fewest = 0;
+  for (int row = 0; row < list->count(); ++row) {
+    if (PagesOfRow(session, row) < PagesOfRow(session, fewest)) fewest = row;
+  }
+  Click(list, fewest);
+  QVERIFY(window_->session().table.selectedRow()->linesPerColumn * 6 >= 8000);
+  // The paint returns while the page is still being drawn, and the window goes on answering meanwhile.
+  preview->view()->repaint();
+  QVERIFY(preview->drawing());
+  const double whole = preview->zoomFactor();
+  QTest::keyClick(preview, Qt::Key_Plus, Qt::ControlModifier);
+  QCOMPARE(preview->zoom(), PreviewWindow::Zoom::Factor);
+  QVERIFY(qAbs(preview->zoomFactor() - whole * 1.25) < 0.01);
+  QVERIFY(Painted(preview));
+  QVERIFY(!preview->drawing());
 }
 
 void PreviewTest::aScreenReaderReadsThePageNumberTheLayoutAndTheLines() {
