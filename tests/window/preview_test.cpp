@@ -157,9 +157,16 @@ void PreviewTest::opensFromTheFileMenuAboveLayoutPage() {
   QVERIFY(opened->isWindow());
   QVERIFY(static_cast<QWidget*>(opened) != window_.get());
   QCOMPARE(opened->pageLabel()->text(), QStringLiteral("Page 1 of %1").arg(opened->pageCount()));
-  // Opened again, it is the same window.
+  // Esc closes it; opened again, it is the same window, and it goes with the main window.
+  QTest::keyClick(opened, Qt::Key_Escape);
+  QTRY_VERIFY(!opened->isVisible());
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_V);
   QCOMPARE(window_->previewWindow(), opened);
+  QTRY_VERIFY(opened->isVisible());
+  window_->close();
+  QVERIFY(!opened->isVisible());
 }
 
 void PreviewTest::showsThePagesOfTheSelectedRow() {

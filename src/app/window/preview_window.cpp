@@ -193,7 +193,7 @@ PreviewWindow::PreviewWindow(std::function<PrintInputs()> inputs, QWidget* paren
   const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
   const QRect room = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   const int height = room.height() * 4 / 5;
-  resize(std::clamp(height * 4 / 5, sizeHint().width(), room.width()), height);
+  resize(std::min(std::max(height * 4 / 5, sizeHint().width()), room.width()), height);
   UpdateTexts();
 }
 
