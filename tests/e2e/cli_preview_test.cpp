@@ -162,13 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CliPreviewTest, WritesAPngOfThePrintableAreaAtTheResolutionAsked) {
   const std::string png = out_.PathOf("page.png");
-  for (const auto& [dpi, width, height] : {std::tuple{96, 768, 1008}, std::tuple{300, 2400, 3150}}) {
+  for (const auto& [dpi, landscape, width, height] :
+       {std::tuple{96, false, 768, 1008}, std::tuple{300, false, 2400, 3150}, std::tuple{96, true, 1008, 768}}) {
     std::vector<std::string> options;
     if (dpi != 96) options = {"--dpi", std::to_string(dpi)};
+    if (landscape) options.push_back("--landscape");
     const ProgramResult result = Preview(QUIRA_SAMPLE_TEXT, 1, png, options);
     ASSERT_EQ(result.exitStatus, 0) << result.err;
     const QImage image(QString::fromStdString(png));
-    EXPECT_EQ(image.size(), QSize(width, height)) << dpi;
+    EXPECT_EQ(image.size(), QSize(width, height)) << dpi << (landscape ? " landscape" : "");
     EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, dpi, 1);
   }
 }
