@@ -25,6 +25,7 @@
 namespace quira {
 
 class HelpWindow;
+class PreviewWindow;
 class StatusPanel;
 
 // The program's one window: a fixed-size status panel laid out in cells of the desktop's font, with the
@@ -45,6 +46,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   StatusPanel* panel() const { return panel_; }
   // The help window, once Help has opened it.
   HelpWindow* helpWindow() const { return help_.get(); }
+  // The print preview, once File > Print Preview has opened it.
+  PreviewWindow* previewWindow() const { return preview_.get(); }
   // Whether a print job runs: from the checks of its start to the messages of its finish.
   bool printing() const { return job_.has_value(); }
   // Where the last finished job went: a file's path or a printer's job.
@@ -78,6 +81,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
  signals:
   // The window has closed for good, and the program is to end with status.
   void ended(int status);
+  // What a job started now would print may have changed: another document, row, layout, font or page.
+  void jobInputsChanged();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -91,6 +96,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   // The menu's commands.
   void open();
   void closeDocument();
+  void printPreview();
   void layoutPage();
   void setupPrinter();
   void pasteOver();
@@ -144,6 +150,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   QPushButton* printButton_ = nullptr;
   QAction* openAct_ = nullptr;
   QAction* closeAct_ = nullptr;
+  QAction* printPreviewAct_ = nullptr;
   QAction* layoutPageAct_ = nullptr;
   QAction* setupPrinterAct_ = nullptr;
   QAction* exitAct_ = nullptr;
@@ -154,6 +161,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   QAction* aboutAct_ = nullptr;
   std::unique_ptr<WindowJobHost> jobHost_;
   std::unique_ptr<HelpWindow> help_;
+  std::unique_ptr<PreviewWindow> preview_;
   QString openFolder_;
   QStringList helpFolders_ = HelpFolders();
   // The job from its start to its finish, and the thread that its pages go out on once it has started.
