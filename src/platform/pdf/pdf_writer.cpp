@@ -17,6 +17,8 @@
 namespace quira::platform::pdf {
 namespace {
 
+constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
 // A page's content goes out in streams of about this size: a PDF page may take its content as an array
 // of streams, read as one.
 constexpr std::size_t kContentPiece = 64 * 1024;
@@ -117,8 +119,6 @@ double Parsed(const std::string& written) {
   return std::strtod(written.c_str(), nullptr);
 }
 
-constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-
 }  // namespace
 
 std::string Fixed64(std::int64_t v) {
@@ -142,6 +142,34 @@ std::string Fixed64(std::int64_t v) {
 
 std::string Decimal(double v, int decimals) {
   char buf[64];
+  // Most numbers of a page are small and of few digits: they are rounded as integers, which takes a
+  // tenth of the time of a general conversion.
+  if (decimals >= 0 && decimals <= 6 && std::abs(v) < 1e9) {
+    const double scaled = std::nearbyint(v * kPowersOfTen[decimals]);
+    std::int64_t n = static_cast<std::int64_t>(scaled);
+    char* end = buf + sizeof buf;
+    char* at = end;
+    const bool negative = n < 0;
+    if (negative) n = -n;
+    int digits = 0;
+    bool significant = false;
+    do {
+      const char digit = static_cast<char>('0' + n % 10);
+      n /= 10;
+      if (digits < decimals) {
+        if (digit != '0' || significant) {
+          *--at = digit;
+          significant = true;
+        }
+        if (++digits == decimals && significant) *--at = '.';
+        continue;
+      }
+      *--at = digit;
+      ++digits;
+    } while (n != 0 || digits <= decimals);
+    if (negative && !(at + 1 == end && *at == '0')) *--at = '-';
+    return std::string(at, end);
+  }
   const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   std::string out(buf, result.ptr);
   if (out.find('.') != std::string::npos) {
