@@ -28,6 +28,7 @@ constexpr std::size_t kOutChunk = 64 * 1024;
 constexpr std::size_t kSmallObjects = 200;
 constexpr std::size_t kSmallBytes = 64 * 1024;
 constexpr int kDeflateLevel = 6;
+constexpr std::size_t kShortestDeflated = 512;
 
 // How far from its place a viewer may set the first glyph of a word, in points: word boxes are read at
 // a thousandth of a point.
@@ -283,6 +284,9 @@ void Writer::Drop() {
 void Writer::WriteStream(int id, std::string_view data, const std::string& extra, bool deflate) {
   objects_[id] = {1, offset_, 0};
   std::string compressed;
+  // Deflating starts by clearing tables of a few hundred kilobytes, which costs far more than a stream
+  // of a few hundred bytes gains: the pages of a text of one character a line spent half their time so.
+  if (data.size() < kShortestDeflated) deflate = false;
   if (deflate) {
     auto* compressor = static_cast<libdeflate_compressor*>(compressor_);
     compressed.resize(libdeflate_zlib_compress_bound(compressor, data.size()));

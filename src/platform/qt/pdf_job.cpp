@@ -144,15 +144,36 @@ PdfJobDC::RealisedFont& PdfJobDC::Realised() {
   return realised;
 }
 
+bool PdfJobDC::PlainGlyphs(RealisedFont& font, const QString& text, QList<quint32>& glyphs, QList<QPointF>& advances) {
+  glyphs.resize(text.size());
+  advances.resize(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i].unicode();
+    if (u >= font.known.size() || font.known[u].glyph == 0) {
+      // A character not met yet: the whole text is asked for, and what it gives is kept.
+      if (!GlyphsOf(font.raw, text, glyphs, advances)) return false;
+      for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k].unicode();
+        if (c >= font.known.size()) font.known.resize(static_cast<std::size_t>(c) + 1);
+        font.known[c] = {glyphs[k], advances[k]};
+      }
+      return true;
+    }
+    glyphs[i] = font.known[u].glyph;
+    advances[i] = font.known[u].advance;
+  }
+  return true;
+}
+
 // Text is measured as it is drawn; only a document's pages have fonts to measure with.
 int PdfJobDC::GetTextExtent(const char* text, int length) {
   if (length <= 0 || state_ != DocState::Open) return 0;
-  const RealisedFont& font = Realised();
+  RealisedFont& font = Realised();
   const QString string = DecodeText(text, length);
   QList<quint32> glyphs;
   QList<QPointF> advances;
   QList<QPointF> positions;
-  const double advance = NeedsNoShaping(string) && GlyphsOf(font.raw, string, glyphs, advances)
+  const double advance = NeedsNoShaping(string) && PlainGlyphs(font, string, glyphs, advances)
                              ? PlaceGlyphs(advances, positions).x()
                              : ShapedAdvance(font.font, string, font.emPixels, FacesFor(font.raw, string));
   return static_cast<int>(std::ceil(advance));
@@ -170,7 +191,7 @@ void PdfJobDC::TextOut(int x, int y, const char* text, int length) {
   QList<quint32> glyphs;
   QList<QPointF> advances;
   QList<QPointF> positions;
-  const bool plain = NeedsNoShaping(string) && GlyphsOf(font.raw, string, glyphs, advances);
+  const bool plain = NeedsNoShaping(string) && PlainGlyphs(font, string, glyphs, advances);
   ShapedText shaped;
   double advance = 0;
   if (plain) {
