@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -99,8 +100,9 @@ void ListPanel(Session& session, std::ostream& out) {
   }
 }
 
-int List(platform::Platform& platform, const Options& options, std::ostream& out, const CountingPresenter& presenter) {
-  const std::unique_ptr<Session> session = MakeSession(platform, options);
+int List(platform::Platform& platform, const Options& options, const KeptSettings& kept, std::ostream& out,
+         const CountingPresenter& presenter) {
+  const std::unique_ptr<Session> session = MakeSession(platform, options, kept.printer);
   if (options.verbose) ListVerbose(*session, out);
   session->Load(AbsolutePath(options.files.front()));
   if (std::shared_ptr<const LineStore> document = session->document()) {
@@ -207,9 +209,9 @@ int ListedRows(const FitTable& table) {
 // Prints the files one after another, as files dropped on the window's icon: each with its own default
 // candidate (or the one asked for), a file that cannot be loaded skipped, the batch stopped by the first
 // job that fails or by an interrupt.
-int Print(platform::Platform& platform, const Options& options, std::ostream& out, std::ostream& err,
-          const CountingPresenter& presenter) {
-  const std::unique_ptr<Session> sessionHolder = MakeSession(platform, options);
+int Print(platform::Platform& platform, const Options& options, const KeptSettings& kept, std::ostream& out,
+          std::ostream& err, const CountingPresenter& presenter) {
+  const std::unique_ptr<Session> sessionHolder = MakeSession(platform, options, kept.printer);
   Session& session = *sessionHolder;
   InterruptHandlers handlers;
   ConsoleHost host(out, err);
@@ -266,6 +268,29 @@ std::string FontChoiceProblem(Options& options) {
   return problem;
 }
 
+KeptLoad LoadKeptSettings(const platform::Platform& platform) {
+  KeptLoad load = LoadKept(platform);
+  std::optional<std::vector<std::string>> offered;
+  for (FaceChoice* choice : {&load.kept.titleFont, &load.kept.bodyFont}) {
+    if (!choice->face) continue;
+    // Listing the faces asks every face of the system: once, and only when a face is kept.
+    if (!offered) offered = platform::OfferedFaces();
+    const auto it = std::find_if(offered->begin(), offered->end(), [&](const std::string& face) {
+      return platform::EqualsIgnoringCase(face, *choice->face);
+    });
+    if (it == offered->end()) {
+      *choice = {};
+      continue;
+    }
+    choice->face = *it;
+    const std::optional<platform::FaceStyle> style =
+        choice->style ? platform::StyleNamed(*choice->style) : std::optional<platform::FaceStyle>();
+    const std::vector<platform::FaceStyle> styles = platform::StylesOf(*it);
+    if (style && std::find(styles.begin(), styles.end(), *style) == styles.end()) choice->style.reset();
+  }
+  return load;
+}
+
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, bool canShowWindow, std::ostream& err) {
   try {
     return ParseOptions(args, canShowWindow);
@@ -294,12 +319,18 @@ int RunCommandLine(platform::Platform& platform, Options options, std::ostream& 
       CountingPresenter presenter(err);
       const platform::PresenterFor counted(platform, presenter);
       const std::unique_ptr<QGuiApplication> app = StartGui();
+      const KeptLoad kept = LoadKeptSettings(platform);
+      if (!kept.failure.empty()) {
+        err << "quira10: the settings file " << platform::VisibleText(platform.settings->path()) << " cannot be read ("
+            << platform::VisibleText(kept.failure) << "); it is ignored\n";
+      }
+      options = WithKept(std::move(options), kept.kept);
       if (const std::string problem = FontChoiceProblem(options); !problem.empty()) {
         err << "quira10: " << platform::VisibleText(problem) << '\n';
         return 2;
       }
-      return options.mode == Mode::List ? List(platform, options, out, presenter)
-                                        : Print(platform, options, out, err, presenter);
+      return options.mode == Mode::List ? List(platform, options, kept.kept, out, presenter)
+                                        : Print(platform, options, kept.kept, out, err, presenter);
     }
     case Mode::Window:
       break;
