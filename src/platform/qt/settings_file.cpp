@@ -44,7 +44,10 @@ std::string WhyNoSettings(const std::string& text) {
 // The whole file, or why it cannot be read; a missing file reads as nothing.
 std::string ReadWhole(const std::string& path, std::string& text) {
   const RegularFile file(path.c_str());
-  if (!file.open()) return file.openError() == ENOENT ? std::string() : file.whyNotOpen();
+  // No file there, nor a folder for it (a file in the folder's place): nothing was kept. A write then
+  // says why it cannot keep anything.
+  if (!file.open())
+    return file.openError() == ENOENT || file.openError() == ENOTDIR ? std::string() : file.whyNotOpen();
   char buffer[16384];
   for (;;) {
     const ssize_t n = file.Read(buffer, sizeof buffer);
