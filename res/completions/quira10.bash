@@ -65,7 +65,7 @@ _quira10() {
   $split && return
 
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '--list --print --fonts --help --version --printer --candidate --verbose
+    mapfile -t COMPREPLY < <(compgen -W '--list --print --fonts --help --version --printer --candidate --verbose --no-settings
       --body-font --title-font --body-style --title-style --columns --tab-size --right-margin --top-margin
       --proportional-tabs --no-proportional-tabs --lead-spaces --pad-chars --min-points --title-points
       --title --no-title' -- "$cur")

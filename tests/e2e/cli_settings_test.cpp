@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/private_cups.h"
@@ -215,6 +219,33 @@ TEST_F(CliSettingsTest, TheCommandLineNeverWritesTheSettings) {
   EXPECT_EQ(testing::ReadFile(SettingsPath()), kept);
   EXPECT_EQ(std::filesystem::last_write_time(SettingsPath()), before);
   EXPECT_EQ(std::filesystem::directory_iterator(dir_.PathOf("config/quira10"))->path().filename(), "quira10.conf");
+}
+
+// The program's own start: the window keeps the file it opened, and with --no-settings keeps nothing.
+TEST_F(CliSettingsTest, TheWindowKeepsTheFileItOpensUnlessRunWithNoSettings) {
+  options_.env["QT_QPA_PLATFORM"] = "offscreen";
+  const auto kept = [this] {
+    return std::filesystem::exists(SettingsPath()) &&
+           testing::ReadFile(SettingsPath()).find("1=" + document_) != std::string::npos;
+  };
+  const auto started = std::chrono::steady_clock::now();
+  testing::RunningProgram keeping(QuiraBinary(), {document_}, options_);
+  while (!kept() && std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const auto took = std::chrono::steady_clock::now() - started;
+  keeping.Signal(SIGTERM);
+  EXPECT_EQ(keeping.Wait().exitStatus, 1);
+  ASSERT_TRUE(kept());
+
+  std::filesystem::remove(SettingsPath());
+  testing::RunningProgram notKeeping(QuiraBinary(), {document_, "--no-settings"}, options_);
+  // Three times as long as the file took to come before, and a second at the least.
+  std::this_thread::sleep_for(std::max<std::chrono::steady_clock::duration>(3 * took, std::chrono::seconds(1)));
+  notKeeping.Signal(SIGTERM);
+  const ProgramResult ended = notKeeping.Wait();
+  EXPECT_EQ(ended.exitStatus, 1) << ended.err;
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
 }
 
 }  // namespace
