@@ -25,7 +25,7 @@ void RecentMenu::SetFiles(const std::vector<std::string>& files) {
     // middle, the file's own name staying whole where it can.
     const std::string visible = platform::VisibleText(file);
     const QString path = platform::DecodeText(visible.data(), static_cast<int>(visible.size()));
-    QString shown = metrics.elidedText(path, Qt::ElideMiddle, metrics.averageCharWidth() * 60);
+    QString shown = metrics.elidedText(path, Qt::ElideMiddle, metrics.averageCharWidth() * 48);
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     QAction* action = addAction(number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(shown) : shown);
     action->setObjectName(QStringLiteral("recentFile"));
