@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -46,6 +47,7 @@ class SettingsTest : public QObject {
   void settingsThatCannotBeWrittenAreReportedOnce();
   void openRecentOffersTheLastEightFilesMostRecentFirst();
   void openRecentDropsAFileThatIsGoneWithTheMessageOfOpen();
+  void openStartsInTheFolderItWasLastIn();
 
  private:
   // The window as the program starts it: the kept settings read, options over them.
@@ -329,6 +331,30 @@ void SettingsTest::openRecentDropsAFileThatIsGoneWithTheMessageOfOpen() {
   window_.reset();
   Start();
   QCOMPARE(RecentEntries(), (QStringList{"&1 " + QString::fromStdString(c), "&2 " + QString::fromStdString(a)}));
+}
+
+void SettingsTest::openStartsInTheFolderItWasLastIn() {
+  const std::string folder = dir_->PathOf("texts");
+  std::filesystem::create_directories(folder);
+  const std::string notes = dir_->Write("texts/notes.txt", Lines(30));
+  for (int run = 0; run < 2; ++run) {
+    Start();
+    QString shown;
+    testing::WhenModalOf<QFileDialog>([&](QFileDialog* dialog) {
+      shown = dialog->directory().absolutePath();
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      name->setText(QString::fromStdString(notes));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(window_->session().document() != nullptr);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    // The first run starts wherever the desktop starts; the next one where the first ended.
+    if (run == 1) QCOMPARE(shown, QString::fromStdString(folder));
+    window_.reset();
+  }
+  QCOMPARE(QString::fromStdString(store_->Load().values.at("open/folder")), QString::fromStdString(folder));
 }
 
 }  // namespace quira
