@@ -48,6 +48,7 @@ class SettingsTest : public QObject {
   void openRecentOffersTheLastEightFilesMostRecentFirst();
   void openRecentDropsAFileThatIsGoneWithTheMessageOfOpen();
   void openStartsInTheFolderItWasLastIn();
+  void theKeptLayoutFollowsTheResolutionAndLeavesTypedOptionsOut();
 
  private:
   // The window as the program starts it: the kept settings read, options over them.
@@ -355,6 +356,42 @@ void SettingsTest::openStartsInTheFolderItWasLastIn() {
     window_.reset();
   }
   QCOMPARE(QString::fromStdString(store_->Load().values.at("open/folder")), QString::fromStdString(folder));
+}
+
+void SettingsTest::theKeptLayoutFollowsTheResolutionAndLeavesTypedOptionsOut() {
+  Start();
+  RunFromMenu<platform::TemplateDialog>(Qt::Key_F, 0, Qt::Key_L, [&](platform::TemplateDialog& dialog) {
+    Type(dialog, ID_COLUMNS, QStringLiteral("2"));
+    Type(dialog, ID_RIGHTMARGIN, QStringLiteral("0.7"));
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  QCOMPARE(window_->session().settings.rightMargin, std::int16_t(210));
+  window_.reset();
+
+  // Started with a layout option of its own, then a face and another resolution chosen.
+  Options typed;
+  typed.layout.tabSize = "3";
+  Start(typed);
+  QCOMPARE(window_->session().settings.tabSize, std::int16_t(3));
+  QCOMPARE(window_->session().settings.columns, std::int16_t(2));
+  RunFromMenu<platform::FontDialog>(Qt::Key_O, 2, Qt::Key_T, [&](platform::FontDialog& dialog) {
+    Pick(dialog.styles(), QStringLiteral("Bold"));
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  RunFromMenu<platform::PrinterSetupDialog>(Qt::Key_F, 0, Qt::Key_S, [&](platform::PrinterSetupDialog& dialog) {
+    Choose(dialog.resolutions(), QStringLiteral("600 dpi"));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  // The same dots at 600 dpi: half the inches.
+  QCOMPARE(window_->session().settings.rightMargin, std::int16_t(210));
+  window_.reset();
+
+  Start();
+  QCOMPARE(window_->session().metrics.logPixelsY, std::int16_t(600));
+  QCOMPARE(window_->session().settings.rightMargin, std::int16_t(210));
+  QCOMPARE(window_->session().settings.columns, std::int16_t(2));
+  QCOMPARE(window_->session().settings.tabSize, std::int16_t(8));
+  QCOMPARE(window_->session().titleFont().logFont.lfWeight, platform::FW_BOLD);
 }
 
 }  // namespace quira

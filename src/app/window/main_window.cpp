@@ -217,9 +217,6 @@ void MainWindow::FlushSettings() {
 }
 
 void MainWindow::KeepSettings() {
-  // Lengths are kept as what they measure at the printer's resolution now, which Setup Printer may
-  // have changed since Layout Page's OK: the next run then shows what this one shows.
-  if (!kept_.layout.empty()) kept_.layout = KeptLayout(session_->settings, session_->metrics.logPixelsY);
   platform::SettingsValues values = ValuesOf(kept_);
   if (values == keptValues_) return;
   keptValues_ = values;
@@ -481,10 +478,18 @@ void MainWindow::ChooseFont(FontSpec& font, FaceChoice& kept) {
 void MainWindow::setupPrinter() {
   // The driver's setup, the printer read again, its page: the print server may take a moment for each.
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::int16_t before = session_->metrics.logPixelsY;
   const std::optional<platform::PrinterChoice> chosen = SetupPrinter(session_->printer(), *this, session_->metrics);
   QApplication::restoreOverrideCursor();
   if (chosen) {
     kept_.printer = *chosen;
+    // The layout's lengths stay the same dots at another resolution, and measure otherwise: the kept
+    // layout follows, so that the next run shows what this one shows (options that this run was started
+    // with staying out of it).
+    const std::int16_t after = session_->metrics.logPixelsY;
+    if (!kept_.layout.empty() && after != before) {
+      kept_.layout = KeptLayout(EditLayout(LayoutSettings{}, kept_.layout, before), after);
+    }
     KeepSettings();
   }
   Repaint();
