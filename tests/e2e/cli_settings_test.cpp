@@ -144,6 +144,31 @@ TEST_F(CliSettingsTest, TheKeptPrinterWinsOverTheProfileUnlessItIsGone) {
   EXPECT_EQ(testing::SplitLines(gone.out).at(0), "printer: Profile PDF,PDF," + dir_.PathOf("out"));
 }
 
+// A CUPS queue kept with its paper turned: the queue's own media name, the orientation its driver took; a
+// queue deleted since leaves the profile's printer.
+TEST_F(CliSettingsTest, AKeptCupsQueueIsUsedWithItsSettingsUntilItIsDeleted) {
+  testing::PrivateCups cups;
+  QUIRA_START_PRIVATE_CUPS(cups, "lab-queue");
+  options_.env["CUPS_SERVER"] = cups.socket();
+  const std::string mode = "\npaper=iso_a4_210x297mm\norientation=landscape\nresolution=300\n";
+  Keep("[printer]\ndevice=lab-queue\ndriver=CUPS\nport=lab-queue" + mode);
+  const ProgramResult kept = List();
+  EXPECT_EQ(kept.exitStatus, 0) << kept.err;
+  std::vector<std::string> lines = testing::SplitLines(kept.out);
+  ASSERT_GE(lines.size(), 2U);
+  EXPECT_EQ(lines[0], "printer: lab-queue,CUPS,lab-queue");
+  // A4 on its side, edge to edge as the queue prints it.
+  EXPECT_EQ(lines[1], "page: 3508 x 2479 at 300 dpi");
+
+  Keep("[printer]\ndevice=gone-queue\ndriver=CUPS\nport=gone-queue" + mode);
+  const ProgramResult gone = List();
+  EXPECT_EQ(gone.exitStatus, 0) << gone.err;
+  lines = testing::SplitLines(gone.out);
+  ASSERT_GE(lines.size(), 2U);
+  EXPECT_EQ(lines[0], "printer: Profile PDF,PDF," + dir_.PathOf("out"));
+  EXPECT_EQ(lines[1], "page: 2400 x 3150 at 300 dpi");
+}
+
 TEST_F(CliSettingsTest, NoSettingsListsAsIfNoneWereKept) {
   const ProgramResult nothingKept = List();
   Keep(Layout("3") + "[body-font]\nface=Courier New\n");
