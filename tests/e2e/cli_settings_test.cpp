@@ -260,7 +260,7 @@ TEST_F(CliSettingsTest, TheWindowKeepsTheFileItOpensUnlessRunWithNoSettings) {
   }
   const auto took = std::chrono::steady_clock::now() - started;
   keeping.Signal(SIGTERM);
-  EXPECT_EQ(keeping.Wait().exitStatus, 1);
+  EXPECT_EQ(keeping.Wait().exitStatus, 128 + SIGTERM);
   ASSERT_TRUE(kept());
 
   std::filesystem::remove(SettingsPath());
@@ -269,7 +269,7 @@ TEST_F(CliSettingsTest, TheWindowKeepsTheFileItOpensUnlessRunWithNoSettings) {
   std::this_thread::sleep_for(std::max<std::chrono::steady_clock::duration>(3 * took, std::chrono::seconds(1)));
   notKeeping.Signal(SIGTERM);
   const ProgramResult ended = notKeeping.Wait();
-  EXPECT_EQ(ended.exitStatus, 1) << ended.err;
+  EXPECT_EQ(ended.exitStatus, 128 + SIGTERM) << ended.err;
   EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
 }
 
