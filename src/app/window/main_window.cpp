@@ -35,6 +35,7 @@
 #include "app/window/abort_dialog.h"
 #include "app/window/help_window.h"
 #include "app/window/layout_dialog.h"
+#include "app/window/preview_window.h"
 #include "app/window/recent_menu.h"
 #include "app/window/settings_writer.h"
 #include "app/window/status_panel.h"
@@ -154,8 +155,10 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options, Kep
   connect(printKey, &QShortcut::activated, printButton_, [this] { printButton_->animateClick(); });
 
   // A new selection starts no job: it only picks the row that the next one prints with.
-  connect(list_, &QListWidget::currentRowChanged, this,
-          [this](int row) { SelectFitRow(session_->table, ClampToInt16(row)); });
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    SelectFitRow(session_->table, ClampToInt16(row));
+    emit jobInputsChanged();
+  });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     const int row = list_->row(item);
     PrintCommand([this, row] {
@@ -208,6 +211,7 @@ MainWindow::~MainWindow() {
   job_.reset();
   jobHost_.reset();
   help_.reset();
+  preview_.reset();
   // What waits to be written is written before the window goes.
   settingsWriter_.reset();
 }
@@ -238,6 +242,10 @@ void MainWindow::createActions() {
   closeAct_ = make(tr("&Close"), "close", CM_CLOSE, tr("Let the document go"));
   closeAct_->setShortcuts(Keys("Ctrl+W", QKeySequence::Close));
   connect(closeAct_, &QAction::triggered, this, &MainWindow::closeDocument);
+
+  printPreviewAct_ = make(tr("Print Pre&view"), "printPreview", CM_PRINTPREVIEW,
+                          tr("Show the pages as the selected layout prints them"));
+  connect(printPreviewAct_, &QAction::triggered, this, &MainWindow::printPreview);
 
   layoutPageAct_ =
       make(tr("&Layout Page..."), "layoutPage", CM_LAYOUTPAGE, tr("Set the margins, columns, tabs and title"));
@@ -278,6 +286,7 @@ void MainWindow::createMenus() {
   file->addMenu(recentMenu_);
   file->addAction(closeAct_);
   file->addSeparator();
+  file->addAction(printPreviewAct_);
   file->addAction(layoutPageAct_);
   file->addAction(setupPrinterAct_);
   file->addSeparator();
@@ -347,6 +356,7 @@ void MainWindow::Refresh() {
   }
   closeAct_->setEnabled(view.document);
   DescribePanel(view);
+  emit jobInputsChanged();
 }
 
 void MainWindow::ShowCandidates(const CandidateList& candidates) {
@@ -493,6 +503,18 @@ void MainWindow::setupPrinter() {
     KeepSettings();
   }
   Repaint();
+}
+
+void MainWindow::printPreview() {
+  if (!preview_) {
+    preview_ = std::make_unique<PreviewWindow>([this] { return session_->JobInputs(); }, this);
+    connect(this, &MainWindow::jobInputsChanged, preview_.get(), &PreviewWindow::Follow);
+    connect(preview_.get(), &PreviewWindow::printRequested, this, &MainWindow::PrintDocument);
+  }
+  preview_->Follow();
+  preview_->show();
+  preview_->raise();
+  preview_->activateWindow();
 }
 
 void MainWindow::PrintDocument() {
@@ -682,6 +704,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   ended_ = true;
   waitingDrops_.clear();
   if (help_) help_->close();
+  if (preview_) preview_->close();
   event->accept();
   emit ended(interrupted_ ? 1 : 0);
 }

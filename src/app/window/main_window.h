@@ -26,6 +26,7 @@
 namespace quira {
 
 class HelpWindow;
+class PreviewWindow;
 class RecentMenu;
 class SettingsWriter;
 class StatusPanel;
@@ -50,6 +51,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   StatusPanel* panel() const { return panel_; }
   // The help window, once Help has opened it.
   HelpWindow* helpWindow() const { return help_.get(); }
+  // The print preview, once File > Print Preview has opened it.
+  PreviewWindow* previewWindow() const { return preview_.get(); }
   // Whether a print job runs: from the checks of its start to the messages of its finish.
   bool printing() const { return job_.has_value(); }
   // Where the last finished job went: a file's path or a printer's job.
@@ -87,6 +90,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
  signals:
   // The window has closed for good, and the program is to end with status.
   void ended(int status);
+  // What a job started now would print may have changed: another document, row, layout, font or page.
+  void jobInputsChanged();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -102,6 +107,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   void openRecent(const std::string& path);
   void clearRecentFiles();
   void closeDocument();
+  void printPreview();
   void layoutPage();
   void setupPrinter();
   void pasteOver();
@@ -159,6 +165,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   QPushButton* printButton_ = nullptr;
   QAction* openAct_ = nullptr;
   QAction* closeAct_ = nullptr;
+  QAction* printPreviewAct_ = nullptr;
   QAction* layoutPageAct_ = nullptr;
   QAction* setupPrinterAct_ = nullptr;
   QAction* exitAct_ = nullptr;
@@ -169,6 +176,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   QAction* aboutAct_ = nullptr;
   std::unique_ptr<WindowJobHost> jobHost_;
   std::unique_ptr<HelpWindow> help_;
+  std::unique_ptr<PreviewWindow> preview_;
   QString openFolder_;
   RecentMenu* recentMenu_ = nullptr;
   KeptSettings kept_;
