@@ -256,6 +256,18 @@
         <source>Show the pages as the selected layout prints them</source>
         <translation>Die Seiten zeigen, wie das gewählte Layout sie druckt</translation>
     </message>
+    <message>
+        <source>The settings cannot be read</source>
+        <translation>Die Einstellungen können nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>%1: %2. They are ignored, and nothing is written to the file in this run.</source>
+        <translation>%1: %2. Sie werden nicht beachtet, und in diesem Lauf wird nichts in die Datei geschrieben.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be kept</source>
+        <translation>Die Einstellungen können nicht gespeichert werden</translation>
+    </message>
 </context>
 <context>
     <name>quira::PreviewWindow</name>
@@ -386,6 +398,25 @@
     <message>
         <source>%1 - Print Preview - Quira 10</source>
         <translation>%1 - Druckvorschau - Quira 10</translation>
+    </message>
+</context>
+<context>
+    <name>quira::RecentMenu</name>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <source>Load one of the files opened last</source>
+        <translation>Eine der zuletzt geöffneten Dateien laden</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Recent Files</source>
+        <translation>Liste &amp;leeren</translation>
+    </message>
+    <message>
+        <source>Forget the files opened last</source>
+        <translation>Die zuletzt geöffneten Dateien vergessen</translation>
     </message>
 </context>
 <context>

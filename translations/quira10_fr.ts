@@ -256,6 +256,18 @@
         <source>Show the pages as the selected layout prints them</source>
         <translation>Afficher les pages telles que la mise en page choisie les imprime</translation>
     </message>
+    <message>
+        <source>The settings cannot be read</source>
+        <translation>Les réglages ne peuvent pas être lus</translation>
+    </message>
+    <message>
+        <source>%1: %2. They are ignored, and nothing is written to the file in this run.</source>
+        <translation>%1 : %2. Ils sont ignorés, et rien n’est écrit dans le fichier pendant cette exécution.</translation>
+    </message>
+    <message>
+        <source>The settings cannot be kept</source>
+        <translation>Les réglages ne peuvent pas être enregistrés</translation>
+    </message>
 </context>
 <context>
     <name>quira::PreviewWindow</name>
@@ -386,6 +398,25 @@
     <message>
         <source>%1 - Print Preview - Quira 10</source>
         <translation>%1 - Aperçu avant impression - Quira 10</translation>
+    </message>
+</context>
+<context>
+    <name>quira::RecentMenu</name>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Fichiers &amp;récents</translation>
+    </message>
+    <message>
+        <source>Load one of the files opened last</source>
+        <translation>Charger l’un des derniers fichiers ouverts</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Recent Files</source>
+        <translation>&amp;Effacer la liste</translation>
+    </message>
+    <message>
+        <source>Forget the files opened last</source>
+        <translation>Oublier les derniers fichiers ouverts</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,7 @@ complete -c quira10 -l dpi -x -d 'With --preview-png, the image\'s dots per inch
 complete -c quira10 -l printer -x -a '(__quira10_printers)' -d 'Print on this printer instead of the profile\'s'
 complete -c quira10 -l candidate -x -a '1 2 3 4 5' -d 'Print with row K of the list'
 complete -c quira10 -l verbose -d 'With --list, also show the printer, its page and the measure'
+complete -c quira10 -l no-settings -d 'Run as if no settings were kept, and keep none'
 complete -c quira10 -l body-font -x -a '(__quira10_faces)' -d 'Print the body with this face'
 complete -c quira10 -l title-font -x -a '(__quira10_faces)' -d 'Print the title with this face'
 complete -c quira10 -l body-style -x -a 'regular bold italic bold-italic' -d 'Style of the body font'

@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/window/window_app.h"
 #include "platform/qt/install.h"
+#include "platform/qt/settings_file.h"
 
 int main(int argc, char** argv) {
   // Past a file size limit (ulimit -f) a write then fails with EFBIG, and the job that made it fails
@@ -20,9 +21,15 @@ int main(int argc, char** argv) {
   const std::optional<quira::Options> options =
       quira::ParseCommandLine(args, quira::CanShowWindow(std::getenv), std::cerr, quira::IsTextStream(STDIN_FILENO));
   if (!options) return 2;
+  // The user's choices of earlier runs, unless the run is to be as if there were none.
+  std::optional<quira::platform::SettingsFile> settings;
+  if (!options->noSettings) {
+    if (const std::optional<std::string> path = quira::platform::SettingsFile::DefaultPath()) settings.emplace(*path);
+  }
   // The desktop's services, for whichever face runs; they start nothing until used. The environment
   // names the profile once, here: everything below reads it through the platform.
   quira::platform::SystemPlatform system(quira::platform::Profile::FromEnvironment());
+  if (settings) system.platform().settings = &*settings;
   if (options->mode == quira::Mode::Window) {
     // Qt sees only the program's name: the options are the program's own.
     int qtArgc = 1;

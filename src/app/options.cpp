@@ -66,6 +66,7 @@ const char* const kUsage =
     "                           for every field, for scripts\n"
     "  --verbose                with --list, also show the printer, its page and the\n"
     "                           body font's measure\n"
+    "  --no-settings            run as if no settings were kept, and keep none\n"
     "  --body-font FACE, --title-font FACE\n"
     "                           print with this face (one that --fonts lists)\n"
     "  --body-style STYLE, --title-style STYLE\n"
@@ -88,7 +89,10 @@ const char* const kUsage =
     "\n"
     "The printer comes from the [windows] device entry of $QUIRA_WININI, else of\n"
     "$XDG_CONFIG_HOME/quira10/win.ini; without one, the CUPS default printer, else\n"
-    "PDF files in the documents folder.\n"
+    "PDF files in the documents folder. What is chosen in the window (the layout,\n"
+    "the fonts, the printer, recent files) is kept in\n"
+    "$XDG_CONFIG_HOME/quira10/quira10.conf and read by the window and the command\n"
+    "line alike; options given here win over it.\n"
     "Errors are written to standard error as the program's message boxes word them.\n"
     "Exit status: 0 on success, 1 when an error was reported, 2 for a usage error,\n"
     "130 after Ctrl-C and 143 after SIGTERM (128 and the signal's number).\n";
@@ -222,6 +226,7 @@ const std::map<std::string, FlagSetter, std::less<>>& FlagOptions() {
       {"-h", [](Options& o) { SetMode(o, Mode::Help, "-h"); }},
       {"--version", [](Options& o) { SetMode(o, Mode::Version, "--version"); }},
       {"--verbose", [](Options& o) { o.verbose = true; }},
+      {"--no-settings", [](Options& o) { o.noSettings = true; }},
       {"--fonts", [](Options& o) { SetMode(o, Mode::Fonts, "--fonts"); }},
       {"--proportional-tabs", [](Options& o) { o.layout.proportionalTabs = true; }},
       {"--no-proportional-tabs", [](Options& o) { o.layout.proportionalTabs = false; }},

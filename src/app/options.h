@@ -37,6 +37,8 @@ struct Options {
   Mode mode = Mode::Window;
   std::vector<std::string> files;
   bool verbose = false;
+  // Runs as if no settings were kept, and keeps none.
+  bool noSettings = false;
   // Stands in place of the profile's device entry.
   std::optional<std::string> printer;
   // The row of the list to print with, counted from 1.

@@ -24,6 +24,16 @@ TEST(Options, ListTakesItsFileAndTheLayoutOptionsAsTyped) {
   EXPECT_FALSE(options.layout.tabSize);
 }
 
+TEST(Options, NoSettingsGoesWithEveryModeAndTakesNoValue) {
+  EXPECT_FALSE(ParseOptions({"--list", "a"}).noSettings);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--list", "a", "--no-settings"},
+        std::vector<std::string>{"--no-settings", "--print", "a"}, std::vector<std::string>{"a", "--no-settings"}}) {
+    EXPECT_TRUE(ParseOptions(args).noSettings) << args.front();
+  }
+  EXPECT_THROW(ParseOptions({"--list", "a", "--no-settings=yes"}), UsageError);
+}
+
 TEST(Options, PrintTakesSeveralFilesAndACandidate) {
   const Options options = ParseOptions({"--print", "a", "b", "--candidate", "3", "--", "--c"});
   EXPECT_EQ(options.mode, Mode::Print);

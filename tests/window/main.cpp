@@ -8,6 +8,7 @@ int RunSlowWriteTests(int argc, char** argv);
 int RunAccessibilityTests(int argc, char** argv);
 int RunTranslationsTests(int argc, char** argv);
 int RunPreviewTests(int argc, char** argv);
+int RunSettingsTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -20,5 +21,6 @@ int main(int argc, char** argv) {
   failed += RunAccessibilityTests(argc, argv);
   failed += RunTranslationsTests(argc, argv);
   failed += RunPreviewTests(argc, argv);
+  failed += RunSettingsTests(argc, argv);
   return failed == 0 ? 0 : 1;
 }

@@ -120,6 +120,8 @@ void ProgramSignalsTest::aSignalCancelsTheJobAndTheProgramEndsLeavingNothing() {
   if (duringAJob) options.env["DISPLAY"] = display->name();
   options.env["PAPERSIZE"] = "letter";
   options.env["QUIRA_WININI"] = out.PathOf("win.ini");
+  // The file it loads is kept among the recent files, in a folder of this run's own.
+  options.env["XDG_CONFIG_HOME"] = out.PathOf("config");
   options.env["CUPS_SERVER"] = out.PathOf("no-scheduler.sock");
   // Two long files print as a batch; one is only loaded.
   std::vector<std::string> args = {in.Write("long.txt", NumberedLines(16000))};

@@ -339,9 +339,9 @@ void ListJson(const ListingValues& values, std::ostream& out) {
   out << "]}\n";
 }
 
-int List(platform::Platform& platform, const Options& options, std::ostream& out, std::ostream& err,
-         const CountingPresenter& presenter) {
-  const std::unique_ptr<Session> session = MakeSession(platform, options);
+int List(platform::Platform& platform, const Options& options, const KeptSettings& kept, std::ostream& out,
+         std::ostream& err, const CountingPresenter& presenter) {
+  const std::unique_ptr<Session> session = MakeSession(platform, options, kept.printer);
   if (const int refused = ApplyPrinterOptions(*session, options, err); refused != 0) return refused;
   if (options.verbose) ListVerbose(*session, out);
   LoadDocument(*session, options.files.front());
@@ -468,9 +468,9 @@ int ListedRows(const FitTable& table) {
 // Prints the files one after another, as files dropped on the window's icon: each with its own default
 // candidate (or the one asked for), a file that cannot be loaded skipped, the batch stopped by the first
 // job that fails or by an interrupt.
-int Print(platform::Platform& platform, const Options& options, std::ostream& out, std::ostream& err,
-          const CountingPresenter& presenter) {
-  const std::unique_ptr<Session> sessionHolder = MakeSession(platform, options);
+int Print(platform::Platform& platform, const Options& options, const KeptSettings& kept, std::ostream& out,
+          std::ostream& err, const CountingPresenter& presenter) {
+  const std::unique_ptr<Session> sessionHolder = MakeSession(platform, options, kept.printer);
   Session& session = *sessionHolder;
   // A PDF is no text to show: a terminal would take its bytes as commands, as compressors refuse it too.
   if (options.job.outputFile == kStandardInput && ::isatty(STDOUT_FILENO) != 0) {
@@ -557,9 +557,9 @@ Options WithPrinterOfOptions(Options options) {
 }
 
 // One page of the file as the preview draws it, with the default row or the one asked for, into a PNG.
-int WritePreview(platform::Platform& platform, const Options& options, std::ostream& err,
+int WritePreview(platform::Platform& platform, const Options& options, const KeptSettings& kept, std::ostream& err,
                  const CountingPresenter& presenter) {
-  const std::unique_ptr<Session> session = MakeSession(platform, options);
+  const std::unique_ptr<Session> session = MakeSession(platform, options, kept.printer);
   if (const int refused = ApplyPrinterOptions(*session, options, err); refused != 0) return refused;
   if (LoadDocument(*session, options.files.front()) != 0 || session->document() == nullptr) return 1;
   session->ComputeFitTable();
@@ -607,6 +607,29 @@ std::string FontChoiceProblem(Options& options) {
   return problem;
 }
 
+KeptLoad LoadKeptSettings(const platform::Platform& platform) {
+  KeptLoad load = LoadKept(platform);
+  std::optional<std::vector<std::string>> offered;
+  for (FaceChoice* choice : {&load.kept.titleFont, &load.kept.bodyFont}) {
+    if (!choice->face) continue;
+    // Listing the faces asks every face of the system: once, and only when a face is kept.
+    if (!offered) offered = platform::OfferedFaces();
+    const auto it = std::find_if(offered->begin(), offered->end(), [&](const std::string& face) {
+      return platform::EqualsIgnoringCase(face, *choice->face);
+    });
+    if (it == offered->end()) {
+      *choice = {};
+      continue;
+    }
+    choice->face = *it;
+    const std::optional<platform::FaceStyle> style =
+        choice->style ? platform::StyleNamed(*choice->style) : std::optional<platform::FaceStyle>();
+    const std::vector<platform::FaceStyle> styles = platform::StylesOf(*it);
+    if (style && std::find(styles.begin(), styles.end(), *style) == styles.end()) choice->style.reset();
+  }
+  return load;
+}
+
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, bool canShowWindow, std::ostream& err,
                                         bool inputIsText) {
   try {
@@ -650,14 +673,20 @@ int RunCommandLine(platform::Platform& platform, Options options, std::ostream& 
       CountingPresenter presenter(err);
       const platform::PresenterFor counted(platform, presenter);
       const std::unique_ptr<QGuiApplication> app = StartGui();
+      const KeptLoad kept = LoadKeptSettings(platform);
+      if (!kept.failure.empty()) {
+        err << "quira10: the settings file " << platform::VisibleText(platform.settings->path()) << " cannot be read ("
+            << platform::VisibleText(kept.failure) << "); it is ignored\n";
+      }
+      options = WithKept(std::move(options), kept.kept);
       if (const std::string problem = FontChoiceProblem(options); !problem.empty()) {
         err << "quira10: " << platform::VisibleText(problem) << '\n';
         return 2;
       }
       const Options withPrinter = WithPrinterOfOptions(options);
-      if (options.mode == Mode::PreviewPng) return WritePreview(platform, withPrinter, err, presenter);
-      return options.mode == Mode::List ? List(platform, withPrinter, out, err, presenter)
-                                        : Print(platform, withPrinter, out, err, presenter);
+      if (options.mode == Mode::PreviewPng) return WritePreview(platform, withPrinter, kept.kept, err, presenter);
+      return options.mode == Mode::List ? List(platform, withPrinter, kept.kept, out, err, presenter)
+                                        : Print(platform, withPrinter, kept.kept, out, err, presenter);
     }
     case Mode::Window:
       break;

@@ -36,6 +36,8 @@
 #include "app/window/help_window.h"
 #include "app/window/layout_dialog.h"
 #include "app/window/preview_window.h"
+#include "app/window/recent_menu.h"
+#include "app/window/settings_writer.h"
 #include "app/window/status_panel.h"
 #include "fit/fit_list.h"
 #include "platform/dialog_template.h"
@@ -117,7 +119,7 @@ StatusView Translated(StatusView view) {
 
 }  // namespace
 
-MainWindow::MainWindow(platform::Platform& platform, const Options& options) {
+MainWindow::MainWindow(platform::Platform& platform, const Options& options, KeptLoad kept) {
   // The cells first: the panel, the window and its controls are laid out in them.
   cells_ = MeasureCells(font());
   setWindowTitle(QStringLiteral("Quira 10"));
@@ -167,7 +169,31 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options) {
 
   // The printer (a broken entry is reported now, while the window is not on the screen yet), its page,
   // the renderer and the faces.
-  session_ = MakeSession(platform, options);
+  session_ = MakeSession(platform, options, kept.kept.printer);
+  kept_ = std::move(kept.kept);
+  keptValues_ = ValuesOf(kept_);
+  openFolder_ = QFile::decodeName(kept_.openFolder.c_str());
+  recentMenu_->SetFiles(kept_.recentFiles);
+  if (!kept.failure.empty()) {
+    // Nothing is written over a file that the program cannot read: it may hold what its user wants back.
+    const QString path = QFile::decodeName(platform.settings->path().c_str());
+    platform.Show(Utf8(tr("The settings cannot be read")), "ERROR",
+                  Utf8(tr("%1: %2. They are ignored, and nothing is written to the file in this run.")
+                           .arg(path, QString::fromStdString(kept.failure))));
+  } else if (platform.settings != nullptr) {
+    settingsWriter_ = std::make_unique<SettingsWriter>(*platform.settings, [this](std::string failure) {
+      QMetaObject::invokeMethod(
+          this,
+          [this, failure = std::move(failure)] {
+            // Once a run: a folder that cannot be written to stays so for the next change too.
+            if (keepFailureShown_) return;
+            keepFailureShown_ = true;
+            session_->platform().Show(Utf8(tr("The settings cannot be kept")), "ERROR",
+                                      Utf8(QString::fromStdString(failure)));
+          },
+          Qt::QueuedConnection);
+    });
+  }
   setAcceptDrops(true);
   LayOut();
   Refresh();
@@ -186,6 +212,19 @@ MainWindow::~MainWindow() {
   jobHost_.reset();
   help_.reset();
   preview_.reset();
+  // What waits to be written is written before the window goes.
+  settingsWriter_.reset();
+}
+
+void MainWindow::FlushSettings() {
+  if (settingsWriter_) settingsWriter_->Flush();
+}
+
+void MainWindow::KeepSettings() {
+  platform::SettingsValues values = ValuesOf(kept_);
+  if (values == keptValues_) return;
+  keptValues_ = values;
+  if (settingsWriter_) settingsWriter_->Keep(std::move(values));
 }
 
 void MainWindow::createActions() {
@@ -241,6 +280,10 @@ void MainWindow::createActions() {
 void MainWindow::createMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->addAction(openAct_);
+  recentMenu_ = new RecentMenu(file);
+  connect(recentMenu_, &RecentMenu::chosen, this, &MainWindow::openRecent);
+  connect(recentMenu_, &RecentMenu::cleared, this, &MainWindow::clearRecentFiles);
+  file->addMenu(recentMenu_);
   file->addAction(closeAct_);
   file->addSeparator();
   file->addAction(printPreviewAct_);
@@ -366,8 +409,38 @@ void MainWindow::DescribePanel(const StatusView& view) {
 }
 
 void MainWindow::LoadDocument(const QString& path) {
-  session_->Load(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+  LoadAndRemember(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
   Repaint();
+}
+
+void MainWindow::LoadAndRemember(const std::string& path) {
+  const std::shared_ptr<const LineStore> before = session_->document();
+  session_->Load(path);
+  // A file that could not be opened at all has left the document as it was.
+  if (session_->document() == before) return;
+  AddRecentFile(kept_.recentFiles, path);
+  recentMenu_->SetFiles(kept_.recentFiles);
+  KeepSettings();
+}
+
+void MainWindow::openRecent(const std::string& path) {
+  if (Busy()) return;
+  const std::shared_ptr<const LineStore> before = session_->document();
+  LoadAndRemember(path);
+  // The load has shown why it failed; a file that is gone is no longer offered. One that is there but
+  // cannot be read now (no permission, a disk not mounted) may be read again later.
+  if (session_->document() == before && !QFileInfo::exists(QFile::decodeName(path.c_str()))) {
+    RemoveRecentFile(kept_.recentFiles, path);
+    recentMenu_->SetFiles(kept_.recentFiles);
+    KeepSettings();
+  }
+  Repaint();
+}
+
+void MainWindow::clearRecentFiles() {
+  kept_.recentFiles.clear();
+  recentMenu_->SetFiles(kept_.recentFiles);
+  KeepSettings();
 }
 
 void MainWindow::open() {
@@ -379,26 +452,35 @@ void MainWindow::open() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().front();
   openFolder_ = QFileInfo(path).absolutePath();
+  kept_.openFolder = QFile::encodeName(openFolder_).toStdString();
+  KeepSettings();
   LoadDocument(path);
 }
 
 void MainWindow::layoutPage() {
   LayoutDialog dialog(this, session_->settings, session_->metrics.logPixelsY);
-  dialog.exec();
+  // The layout is kept once it is the user's own: OK, even with nothing changed, makes it so.
+  if (dialog.exec() == QDialog::Accepted) {
+    kept_.layout = KeptLayout(session_->settings, session_->metrics.logPixelsY);
+    KeepSettings();
+  }
   // Whatever the dialog ended with.
   Repaint();
 }
 
 void MainWindow::chooseTitleFont() {
-  ChooseFont(session_->titleFont());
+  ChooseFont(session_->titleFont(), kept_.titleFont);
 }
 
 void MainWindow::chooseBodyFont() {
-  ChooseFont(session_->bodyFont());
+  ChooseFont(session_->bodyFont(), kept_.bodyFont);
 }
 
-void MainWindow::ChooseFont(FontSpec& font) {
-  font.Choose(*this);
+void MainWindow::ChooseFont(FontSpec& font, FaceChoice& kept) {
+  if (font.Choose(*this)) {
+    kept = KeptFace(font);
+    KeepSettings();
+  }
   // OK shows the new face and the rows of its shape; Cancel shows what was.
   Repaint();
 }
@@ -406,8 +488,20 @@ void MainWindow::ChooseFont(FontSpec& font) {
 void MainWindow::setupPrinter() {
   // The driver's setup, the printer read again, its page: the print server may take a moment for each.
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  SetupPrinter(session_->printer(), *this, session_->metrics);
+  const std::int16_t before = session_->metrics.logPixelsY;
+  const std::optional<platform::PrinterChoice> chosen = SetupPrinter(session_->printer(), *this, session_->metrics);
   QApplication::restoreOverrideCursor();
+  if (chosen) {
+    kept_.printer = *chosen;
+    // The layout's lengths stay the same dots at another resolution, and measure otherwise: the kept
+    // layout follows, so that the next run shows what this one shows (options that this run was started
+    // with staying out of it).
+    const std::int16_t after = session_->metrics.logPixelsY;
+    if (!kept_.layout.empty() && after != before) {
+      kept_.layout = KeptLayout(EditLayout(LayoutSettings{}, kept_.layout, before), after);
+    }
+    KeepSettings();
+  }
   Repaint();
 }
 
@@ -557,7 +651,7 @@ void MainWindow::WMDropFiles(std::vector<std::string> names) {
     PrintBatch();
     return;
   }
-  session_->Load(list.CurrentName());
+  LoadAndRemember(list.CurrentName());
   Repaint();
   CloseIfAsked();
 }

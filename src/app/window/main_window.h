@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/drop_list.h"
+#include "app/kept_settings.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "app/status_display.h"
@@ -26,6 +27,8 @@ namespace quira {
 
 class HelpWindow;
 class PreviewWindow;
+class RecentMenu;
+class SettingsWriter;
 class StatusPanel;
 
 // The program's one window: a fixed-size status panel laid out in cells of the desktop's font, with the
@@ -36,8 +39,10 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
 
  public:
   // options gives the printer in place of the profile's and the layout, as the command line does. The
-  // session lives on platform, which outlives the window.
-  explicit MainWindow(platform::Platform& platform, const Options& options = {});
+  // session lives on platform, which outlives the window. kept is what platform's settings store held
+  // (its printer is used unless options name one; its layout and faces are options' already, as
+  // WithKept makes them); a store that could not be read is reported, and then never written.
+  explicit MainWindow(platform::Platform& platform, const Options& options = {}, KeptLoad kept = {});
   ~MainWindow() override;
 
   Session& session() { return *session_; }
@@ -53,6 +58,10 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   // Where the last finished job went: a file's path or a printer's job.
   const QString& lastOutput() const { return jobHost_->lastOutput(); }
   CellSize cellSize() const { return cells_; }
+  // What the window keeps for the next run, as it stands now.
+  const KeptSettings& kept() const { return kept_; }
+  // Waits until what the window has kept so far is in its settings store.
+  void FlushSettings();
   // Where Help looks for the help page; HelpFolders() unless set otherwise.
   void SetHelpFolders(QStringList folders) { helpFolders_ = std::move(folders); }
 
@@ -95,6 +104,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
  private slots:
   // The menu's commands.
   void open();
+  void openRecent(const std::string& path);
+  void clearRecentFiles();
   void closeDocument();
   void printPreview();
   void layoutPage();
@@ -141,7 +152,11 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
 
   // The Print button: the current document under its name.
   void PrintDocument();
-  void ChooseFont(FontSpec& font);
+  void ChooseFont(FontSpec& font, FaceChoice& kept);
+  // Loads path as the document; a file that became the document is the most recent one.
+  void LoadAndRemember(const std::string& path);
+  // Hands what is kept to the settings store when it changed.
+  void KeepSettings();
 
   CellSize cells_;
   std::unique_ptr<Session> session_;
@@ -163,6 +178,11 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   std::unique_ptr<HelpWindow> help_;
   std::unique_ptr<PreviewWindow> preview_;
   QString openFolder_;
+  RecentMenu* recentMenu_ = nullptr;
+  KeptSettings kept_;
+  platform::SettingsValues keptValues_;
+  std::unique_ptr<SettingsWriter> settingsWriter_;
+  bool keepFailureShown_ = false;
   QStringList helpFolders_ = HelpFolders();
   // The job from its start to its finish, and the thread that its pages go out on once it has started.
   // Its start and its finish may show a message, whose loop delivers what waits: a job is running for

@@ -57,11 +57,13 @@ int RunWindow(platform::Platform& platform, Options options, int& argc, char** a
   // The window speaks the desktop's language; what the command line writes stays as scripts read it.
   const Translations translations{QLocale()};
   const WindowServices services(platform);
+  KeptLoad kept = LoadKeptSettings(platform);
+  options = WithKept(std::move(options), kept.kept);
   if (const std::string problem = FontChoiceProblem(options); !problem.empty()) {
     std::fprintf(stderr, "quira10: %s\n", problem.c_str());
     return 2;
   }
-  MainWindow window(platform, options);
+  MainWindow window(platform, options, std::move(kept));
   return RunMainWindow(window, options.files);
 }
 
