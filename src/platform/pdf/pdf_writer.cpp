@@ -483,7 +483,11 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
     lineY_ = y;
 
     // The string, split where a glyph needs a nudge to its place.
-    std::string shown = "(";
+    // It goes straight into the content; an array's bracket is put before it once a nudge shows that
+    // it needs one.
+    const std::size_t start = content_.size();
+    std::string& shown = content_;
+    shown += '(';
     bool adjusted = false;
     double viewer = static_cast<double>(x);
     std::size_t j = i;
@@ -523,10 +527,10 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
     }
     shown += ')';
     if (adjusted) {
-      if (nextLine) content_ += "T*";
-      content_ += '[' + shown + "]TJ\n";
+      content_.insert(start, nextLine ? "T*[" : "[");
+      content_ += "]TJ\n";
     } else {
-      content_ += shown + (nextLine ? "'\n" : "Tj\n");
+      content_ += nextLine ? "'\n" : "Tj\n";
     }
     i = j;
   }

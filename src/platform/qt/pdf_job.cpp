@@ -170,10 +170,22 @@ int PdfJobDC::GetTextExtent(const char* text, int length) {
   if (length <= 0 || state_ != DocState::Open) return 0;
   RealisedFont& font = Realised();
   const QString string = DecodeText(text, length);
+  const bool plain = NeedsNoShaping(string);
+  if (plain) {
+    // Characters all met before: their advances, added in the order that places them.
+    double pen = 0;
+    qsizetype i = 0;
+    for (; i < string.size(); ++i) {
+      const char16_t u = string[i].unicode();
+      if (u >= font.known.size() || font.known[u].glyph == 0) break;
+      pen += font.known[u].advance.x();
+    }
+    if (i == string.size()) return static_cast<int>(std::ceil(pen));
+  }
   QList<quint32> glyphs;
   QList<QPointF> advances;
   QList<QPointF> positions;
-  const double advance = NeedsNoShaping(string) && PlainGlyphs(font, string, glyphs, advances)
+  const double advance = plain && PlainGlyphs(font, string, glyphs, advances)
                              ? PlaceGlyphs(advances, positions).x()
                              : ShapedAdvance(font.font, string, font.emPixels, FacesFor(font.raw, string));
   return static_cast<int>(std::ceil(advance));
