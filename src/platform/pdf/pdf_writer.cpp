@@ -437,7 +437,11 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
   const bool wide = face.wide;
   face.usedNarrow = face.usedNarrow || !wide;
   const int font = faceIndex * 2 + (wide ? 1 : 0);
-  const std::string size = Decimal(emUnits, 6);
+  if (emUnits != textEmUnits_) {
+    textEmUnits_ = emUnits;
+    textSizeWritten_ = Decimal(emUnits, 6);
+  }
+  const std::string& size = textSizeWritten_;
   if (font != textFace_ || size != textSize_) {
     content_ += "/F" + std::to_string(face.number) + (wide ? "w " : " ") + size + " Tf\n";
     textFace_ = font;

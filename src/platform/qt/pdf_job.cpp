@@ -147,9 +147,14 @@ PdfJobDC::RealisedFont& PdfJobDC::Realised() {
 bool PdfJobDC::PlainGlyphs(RealisedFont& font, const QString& text, QList<quint32>& glyphs, QList<QPointF>& advances) {
   glyphs.resize(text.size());
   advances.resize(text.size());
+  quint32* glyph = glyphs.data();
+  QPointF* advance = advances.data();
+  const QChar* characters = text.constData();
+  const RealisedFont::Known* known = font.known.data();
+  const std::size_t knownSize = font.known.size();
   for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t u = text[i].unicode();
-    if (u >= font.known.size() || font.known[u].glyph == 0) {
+    const char16_t u = characters[i].unicode();
+    if (u >= knownSize || known[u].glyph == 0) {
       // A character not met yet: the whole text is asked for, and what it gives is kept.
       if (!GlyphsOf(font.raw, text, glyphs, advances)) return false;
       for (qsizetype k = 0; k < text.size(); ++k) {
@@ -159,8 +164,8 @@ bool PdfJobDC::PlainGlyphs(RealisedFont& font, const QString& text, QList<quint3
       }
       return true;
     }
-    glyphs[i] = font.known[u].glyph;
-    advances[i] = font.known[u].advance;
+    glyph[i] = known[u].glyph;
+    advance[i] = known[u].advance;
   }
   return true;
 }
@@ -228,9 +233,9 @@ void PdfJobDC::TextOut(int x, int y, const char* text, int length) {
     return;
   }
   if (font.face == -2) font.face = writer_->FaceOf(font.raw);
-  QList<char32_t> unicodes;
-  unicodes.reserve(string.size());
-  for (const QChar c : string) unicodes.push_back(c.unicode());
+  QList<char32_t> unicodes(string.size());
+  char32_t* unicode = unicodes.data();
+  for (const QChar c : string) *unicode++ = c.unicode();
   ShowRun(font.raw, font.face, origin, glyphs, positions, advances, &unicodes, font.slant, font.embolden);
 }
 

@@ -70,11 +70,11 @@ bool GlyphsOf(const QRawFont& raw, const QString& text, QList<quint32>& glyphs, 
 }
 
 QPointF PlaceGlyphs(const QList<QPointF>& advances, QList<QPointF>& positions) {
-  positions.clear();
-  positions.reserve(advances.size());
+  positions.resize(advances.size());
+  QPointF* position = positions.data();
   QPointF pen;
   for (const QPointF& advance : advances) {
-    positions.push_back(pen);
+    *position++ = pen;
     pen += advance;
   }
   return pen;
