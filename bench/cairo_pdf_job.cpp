@@ -178,7 +178,9 @@ const CairoPdfJobDC::Font& CairoPdfJobDC::Realise(const LogFont& logFont) {
   Font& font = fonts_.emplace_back(logFont, Font{}).second;
   font.font = RealiseFont(logFont, format_.dpi);
   font.metrics = ScaleMetrics(font.font, format_.dpi);
-  font.raw = RawFontOf(font.font, EmPixels(font.font, format_.dpi));
+  font.emPixels = EmPixels(font.font, format_.dpi);
+  font.shaping = ShapingRawFontOf(font.font);
+  font.raw = RawFontOf(font.font, font.emPixels);
   font.blank = BlankGlyph(font.raw);
   return font;
 }
@@ -186,7 +188,8 @@ const CairoPdfJobDC::Font& CairoPdfJobDC::Realise(const LogFont& logFont) {
 bool CairoPdfJobDC::PlainGlyphs(const QString& text, QList<quint32>& glyphs, QList<QPointF>& positions,
                                 double& advance) const {
   QList<QPointF> advances;
-  if (!NeedsNoShaping(text) || !GlyphsOf(Find(font_)->raw, text, glyphs, advances)) return false;
+  const Font& font = *Find(font_);
+  if (!NeedsNoShaping(text) || !GlyphsOf(font.shaping, text, font.emPixels, glyphs, advances)) return false;
   advance = PlaceGlyphs(advances, positions).x();
   return true;
 }

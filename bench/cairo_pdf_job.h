@@ -63,6 +63,8 @@ class CairoPdfJobDC final : public PrinterDC {
     QFont font;
     ScaledMetrics metrics;
     QRawFont raw;
+    QRawFont shaping;
+    double emPixels = 0;
     quint32 blank = 0;
   };
   // The realised font, once Realise has made it.

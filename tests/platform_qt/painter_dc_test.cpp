@@ -150,6 +150,8 @@ struct MeasuredCase {
   const char* text;
 };
 
+const std::string kBlanksAfterAnIdeograph = "\xE4\xB8\xAD" + std::string(100, ' ') + "fit";
+
 class MeasuredTextTest : public ::testing::TestWithParam<MeasuredCase> {};
 
 // What the fit measures is what a page draws: the font system's measure at a cell of 100 display pixels,
@@ -192,6 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\xE0\xB8\x94\xE0\xB8\xB5\xE0\xB8\x84\xE0\xB8\xA3"
                                    "\xE0\xB8\xB1\xE0\xB8\x9A"},
                       MeasuredCase{"Korean", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 ok"},
+                      // One ideograph has the whole line shaped, and each of the blanks that line up a
+                      // column after it must measure as shaped text sets it, or a difference too small to
+                      // see in one adds up to more than a unit.
+                      MeasuredCase{"BlanksAfterAnIdeograph", kBlanksAfterAnIdeograph.c_str()},
                       MeasuredCase{"Devanagari",
                                    "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0"
                                    "\xA4\xA4\xE0\xA5\x87 hello"},
