@@ -10,6 +10,7 @@
 #include "fit/page_metrics.h"
 #include "platform/driver.h"
 #include "platform/platform.h"
+#include "print/page_ranges.h"
 #include "print/printer_info.h"
 #include "print/text_renderer.h"
 
@@ -105,6 +106,27 @@ std::int16_t CheckLayoutFits(const platform::Platform& platform, const PrintInpu
   return kNoLayoutFits;
 }
 
+// A page range that names no page of the document would end a job with no page and no file; one that is
+// not a range at all would be guessed at. Either is said before the printer is touched.
+std::int16_t CheckPageRange(const platform::Platform& platform, const PrintInputs& in) {
+  if (in.job.pageRanges.empty()) return 0;
+  const std::optional<PageRanges> ranges = PageRanges::Parse(in.job.pageRanges);
+  if (!ranges) {
+    platform.Show("Not a page range: " + in.job.pageRanges + " (pages are numbers and ranges such as 1-3,7)",
+                  platform::kErrorCaption);
+    return kNoPageInRange;
+  }
+  const int pages = PagesPrinted(in.row, in.document->LineCount(), in.settings.columns);
+  // The ranges are ascending: the document has the first page named or none of them.
+  if (ranges->ranges().front().first <= pages) return 0;
+  const std::string name(in.document->DocumentName());
+  platform.Show("Nothing to print: page range " + ranges->Canonical() + " names no page of " +
+                    (name.empty() ? std::string("the document") : name) + " (" + std::to_string(pages) +
+                    (pages == 1 ? " page)" : " pages)"),
+                platform::kErrorCaption);
+  return kNoPageInRange;
+}
+
 }  // namespace
 
 JobStart StartPrintJob(PrinterInfo& printer, PrintJobHost& host, const PrintInputs& inputs, std::string_view jobName) {
@@ -115,6 +137,7 @@ JobStart StartPrintJob(PrinterInfo& printer, PrintJobHost& host, const PrintInpu
   }
   if (const std::int16_t nothing = CheckSomethingToPrint(platform, inputs); nothing != 0) return {nullptr, nothing};
   if (const std::int16_t noLayout = CheckLayoutFits(platform, inputs); noLayout != 0) return {nullptr, noLayout};
+  if (const std::int16_t noPage = CheckPageRange(platform, inputs); noPage != 0) return {nullptr, noPage};
   // The token that the dialog cancels lives in the job, which outlives the dialog.
   auto job = std::make_unique<StartedJob>(printer, host, inputs, jobName);
   if (!host.ShowAbortDialog(jobName, printer.deviceName, job->cancel())) {
@@ -145,7 +168,15 @@ void StartedJob::Run() {
   // else's while the window repaints.
   TextRenderer renderer(inputs_.settings);
   renderer.BeginJob(*dc, inputs_);
+  // Pages outside the range are laid out and passed over, so that the pages printed keep the document's
+  // places and numbers; the job ends after the last page named. The start has checked the range.
+  const std::optional<PageRanges> ranges = PageRanges::Parse(inputs_.job.pageRanges);
   for (std::int16_t page = 1; result > 0 && renderer.HasMoreLines(); ++page) {
+    if (ranges && ranges->EndsBefore(page)) break;
+    if (ranges && !ranges->Contains(page)) {
+      renderer.SkipPage();
+      continue;
+    }
     host_.PageStarting(page, renderer.pagesPrinted());
     renderer.PrintPage(page);
     result = EscapeResult(dc->NewFrame());

@@ -55,11 +55,14 @@ inline constexpr std::int16_t kNoLayoutFits = 9;
 // What PrintJob returns for a document without lines, which would print nothing: its message names the
 // document.
 inline constexpr std::int16_t kNothingToPrint = 10;
+// What PrintJob returns for a job whose page range names no page of the document, or is no range at all:
+// its message names the range and the document's pages.
+inline constexpr std::int16_t kNoPageInRange = 11;
 
 // Whether a job's result ends a batch: a document that could not be printed at all is skipped, as one
 // that cannot be loaded is, and the files after it still print; a printer's failure stops the rest.
 inline bool StopsABatch(std::int16_t result) {
-  return result != 0 && result != kNoLayoutFits && result != kNothingToPrint;
+  return result != 0 && result != kNoLayoutFits && result != kNothingToPrint && result != kNoPageInRange;
 }
 
 class StartedJob;
@@ -75,7 +78,7 @@ struct [[nodiscard]] JobStart {
 // the dialog shown and the parent disabled. The job draws from those copies with a renderer of its own,
 // so that the window may repaint, recompute its table or load another document while the pages go out.
 // When a check fails, its message has been shown and refused is its code: the printer's stored status,
-// kNothingToPrint, kNoLayoutFits or 401.
+// kNothingToPrint, kNoLayoutFits, kNoPageInRange or 401.
 JobStart StartPrintJob(PrinterInfo& printer, PrintJobHost& host, const PrintInputs& inputs, std::string_view jobName);
 
 // A job between its start and its finish.

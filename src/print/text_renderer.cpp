@@ -62,6 +62,12 @@ void TextRenderer::PrintPage(std::int16_t page) {
   for (int column = 0; column < settings_.columns && HasMoreLines(); ++column) PrintColumn(column);
 }
 
+void TextRenderer::SkipPage() {
+  if (hdc_ == nullptr || document_ == nullptr) return;
+  const int linesPerPage = row_.linesPerColumn * settings_.columns;
+  nextLine_ = static_cast<std::uint16_t>(std::min<int>(nextLine_ + linesPerPage, lastLine_ + 1));
+}
+
 void TextRenderer::PrintColumn(int column) {
   const int x = settings_.rightMargin + column * columnWidth_;
   for (int row = 0; row < row_.linesPerColumn && HasMoreLines(); ++row) {

@@ -48,6 +48,9 @@ class TextRenderer final : public LineFilter {
   bool HasMoreLines() const;
   // Draws the title of page (counted from 1) and the lines that the page takes.
   void PrintPage(std::int16_t page);
+  // Passes over the lines that the next page takes without drawing them, for a job that prints only some
+  // pages: the pages after it keep their places and numbers.
+  void SkipPage();
   // Leaves the context with the font of a new one, so that nothing drawn after the job takes a print
   // font, and lets the document go.
   void EndJob();

@@ -575,5 +575,128 @@ TEST_F(PrintJobTest, TheListSelectsOnEveryNotificationAndPrintsOnADoubleClick) {
   EXPECT_EQ(Count(driver.record, "SetFont(font Arial 50)"), 1);
 }
 
+// What each page that went out drew, as "page n of m" and the texts in order, a page ending at its
+// NewFrame.
+std::vector<std::vector<std::string>> PagesSent(const std::vector<std::string>& calls) {
+  std::vector<std::vector<std::string>> pages;
+  std::vector<std::string> page;
+  for (const std::string& call : calls) {
+    if (call == "NewFrame") {
+      pages.push_back(page);
+      page.clear();
+    } else if (call.starts_with("page ")) {
+      page.push_back(call);
+    } else if (call.starts_with("TextOut(")) {
+      const std::size_t quote = call.find('"');
+      page.push_back(call.substr(quote + 1, call.size() - quote - 3));
+    }
+  }
+  EXPECT_TRUE(page.empty()) << "drawn after the last NewFrame: " << page.front();
+  return pages;
+}
+
+// The page of the 15-line document (3 lines a page, 5 pages) as it goes out: its title with the document's
+// numbers and its three lines.
+std::vector<std::string> FullPage(int page) {
+  const std::string title = "Mon Mar  4 09:15:00 2024  /home/ann/notes.txt  " + std::to_string(page) + "/5";
+  std::vector<std::string> texts = {"page " + std::to_string(page) + " of 5", title};
+  for (int line = 3 * page - 2; line <= 3 * page; ++line) texts.push_back("line " + std::to_string(line));
+  return texts;
+}
+
+struct RangeCase {
+  const char* ranges;
+  std::vector<int> pages;  // the pages that go out, in order
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) {
+  *os << '"' << c.ranges << '"';
+}
+
+class PageRangeTest : public PrintJobTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(PageRangeTest, OnlyThePagesNamedGoOutWithTheDocumentsNumbers) {
+  const RangeCase& c = GetParam();
+  Load(NumberedLines(15));
+  PrintInputs inputs = state_.Inputs();
+  inputs.job.pageRanges = c.ranges;
+  EXPECT_EQ(host.RunToEnd(StartPrintJob(printer, host, inputs, "notes.txt")), 0);
+  std::vector<std::vector<std::string>> expected;
+  for (int page : c.pages) expected.push_back(FullPage(page));
+  EXPECT_EQ(PagesSent(driver.record), expected);
+  EXPECT_EQ(Count(driver.record, "NewFrame"), static_cast<int>(c.pages.size()));
+  EXPECT_EQ(Count(driver.record, "EndDoc"), 1);
+  EXPECT_EQ(Count(driver.record, "AbortDoc"), 0);
+  EXPECT_TRUE(messages.messages.empty());
+  EXPECT_EQ(printer.status(), 0);
+  EXPECT_EQ(host.delivered.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, PageRangeTest,
+                         ::testing::Values(RangeCase{"", {1, 2, 3, 4, 5}}, RangeCase{"1-5", {1, 2, 3, 4, 5}},
+                                           RangeCase{"2", {2}}, RangeCase{"1-2,4", {1, 2, 4}},
+                                           RangeCase{"3-", {3, 4, 5}}, RangeCase{"5", {5}}, RangeCase{"4-9", {4, 5}},
+                                           RangeCase{"2,5-7,40", {2, 5}}, RangeCase{"1,3,5", {1, 3, 5}}));
+
+TEST_F(PrintJobTest, APagePassedOverTakesTheLinesOfAllItsColumns) {
+  // Two columns of three lines: six lines a page, so page 2 of 3 holds lines 7 to 12.
+  Load(NumberedLines(15));
+  state_.settings().columns = 2;
+  PrintInputs inputs = state_.Inputs();
+  inputs.job.pageRanges = "2";
+  EXPECT_EQ(host.RunToEnd(StartPrintJob(printer, host, inputs, "notes.txt")), 0);
+  const std::vector<std::vector<std::string>> expected = {
+      {"page 2 of 3", "Mon Mar  4 09:15:00 2024  /home/ann/notes.txt  2/3", "line 7", "line 8", "line 9", "line 10",
+       "line 11", "line 12"}};
+  EXPECT_EQ(PagesSent(driver.record), expected);
+}
+
+TEST_F(PrintJobTest, AJobStopsAfterTheLastPageNamed) {
+  // Pages past the range are never laid out: the job ends as soon as the last page named went out.
+  Load(NumberedLines(15));
+  PrintInputs inputs = state_.Inputs();
+  inputs.job.pageRanges = "2";
+  host.atPage[3] = {[this] { host.Cancel(); }};
+  EXPECT_EQ(host.RunToEnd(StartPrintJob(printer, host, inputs, "notes.txt")), 0);
+  const std::vector<std::string> expected = {"SetAbortProc", "StartDoc(notes.txt)", "page 2 of 5", "draw",
+                                             "NewFrame",     "system font",         "EndDoc",      "DeleteDC"};
+  EXPECT_EQ(Summary(driver.record), expected);
+  EXPECT_EQ(host.delivered.size(), 1u);
+}
+
+struct NoPageCase {
+  std::vector<std::string> lines;
+  const char* ranges;
+  const char* message;
+};
+
+void PrintTo(const NoPageCase& c, std::ostream* os) {
+  *os << '"' << c.ranges << "\" of " << c.lines.size() << " lines";
+}
+
+class NoPageInRangeTest : public PrintJobTest, public ::testing::WithParamInterface<NoPageCase> {};
+
+TEST_P(NoPageInRangeTest, ARangeThatNamesNoPageOfTheDocumentPrintsNothingAndSaysSo) {
+  const NoPageCase& c = GetParam();
+  Load(c.lines);
+  PrintInputs inputs = state_.Inputs();
+  inputs.job.pageRanges = c.ranges;
+  EXPECT_EQ(host.RunToEnd(StartPrintJob(printer, host, inputs, "notes.txt")), kNoPageInRange);
+  EXPECT_EQ(messages.messages, (std::vector<std::string>{std::string("ERROR: ") + c.message}));
+  EXPECT_EQ(driver.contextsMade, 0) << "the printer is not touched";
+  EXPECT_EQ(driver.outside, (std::vector<std::string>{std::string("message ") + c.message}));
+  EXPECT_EQ(printer.status(), 0) << "the printer did nothing wrong";
+  EXPECT_FALSE(StopsABatch(kNoPageInRange)) << "the next file of a batch may have those pages";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, NoPageInRangeTest,
+    ::testing::Values(
+        NoPageCase{NumberedLines(7), "4-6", "Nothing to print: page range 4-6 names no page of notes.txt (3 pages)"},
+        NoPageCase{NumberedLines(7), "9,4-", "Nothing to print: page range 4- names no page of notes.txt (3 pages)"},
+        NoPageCase{NumberedLines(2), "2", "Nothing to print: page range 2 names no page of notes.txt (1 page)"},
+        NoPageCase{NumberedLines(7), "1-x", "Not a page range: 1-x (pages are numbers and ranges such as 1-3,7)"},
+        NoPageCase{NumberedLines(7), "0", "Not a page range: 0 (pages are numbers and ranges such as 1-3,7)"}));
+
 }  // namespace
 }  // namespace quira
