@@ -168,3 +168,20 @@ BLOCKS = {
 }
 for name, text in BLOCKS.items():
     write("clipboard_source_fuzz", name, paste(MONDAY, text))
+
+# The kept settings: what the window writes, and what a person's editing may leave.
+LAYOUT = ("layout/columns=2\nlayout/tab-size=8\nlayout/right-margin=0.333333\nlayout/top-margin=0.333333\n"
+          "layout/proportional-tabs=false\nlayout/lead-spaces=2\nlayout/pad-chars=2\nlayout/min-points=10.080000\n"
+          "layout/title-points=14.400000\nlayout/title=true\n")
+KEPT = {
+    "everything": LAYOUT + "body-font/face=Courier New\nbody-font/style=bold\ntitle-font/face=Arial\n"
+    "printer/device=Office PDF\nprinter/driver=PDF\nprinter/port=/srv/out\nprinter/paper=a4\n"
+    "printer/orientation=landscape\nprinter/resolution=600\nprinter/folder=/srv/out\nopen/folder=/srv\n"
+    "recent/1=/srv/a.txt\nrecent/2=/srv/b.txt\n",
+    "layout_out_of_range": LAYOUT.replace("columns=2", "columns=99").replace("tab-size=8", "tab-size=abc"),
+    "broken_printer": "printer/device=Off,ice\nprinter/driver=P DF\nprinter/port=\n",
+    "recent_twice": "".join("recent/%d=/srv/%d.txt\n" % (i, i % 3) for i in range(1, 10)),
+    "style_of_no_name": "body-font/face=Arial\nbody-font/style=heavy\n",
+}
+for name, text in KEPT.items():
+    write("kept_settings_fuzz", name, text)

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -9,6 +11,7 @@
 #include "app/options.h"
 #include "app/window/window_app.h"
 #include "platform/qt/install.h"
+#include "platform/qt/settings_file.h"
 
 int main(int argc, char** argv) {
   // Past a file size limit (ulimit -f) a write then fails with EFBIG, and the job that made it fails
@@ -16,15 +19,23 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::optional<quira::Options> options =
-      quira::ParseCommandLine(args, quira::CanShowWindow(std::getenv), std::cerr);
+      quira::ParseCommandLine(args, quira::CanShowWindow(std::getenv), std::cerr, quira::IsTextStream(STDIN_FILENO));
   if (!options) return 2;
+  // The user's choices of earlier runs, unless the run is to be as if there were none.
+  std::optional<quira::platform::SettingsFile> settings;
+  if (!options->noSettings) {
+    if (const std::optional<std::string> path = quira::platform::SettingsFile::DefaultPath()) settings.emplace(*path);
+  }
   // The desktop's services, for whichever face runs; they start nothing until used. The environment
   // names the profile once, here: everything below reads it through the platform.
   quira::platform::SystemPlatform system(quira::platform::Profile::FromEnvironment());
+  if (settings) system.platform().settings = &*settings;
   if (options->mode == quira::Mode::Window) {
     // Qt sees only the program's name: the options are the program's own.
     int qtArgc = 1;
-    return quira::RunWindow(system.platform(), *options, qtArgc, argv);
+    return quira::EndAsSignalled(quira::RunWindow(system.platform(), *options, qtArgc, argv));
   }
-  return quira::RunCommandLine(system.platform(), *options, std::cout, std::cerr);
+  const int status = quira::RunCommandLine(system.platform(), *options, std::cout, std::cerr);
+  std::cout.flush();
+  return quira::EndAsSignalled(status);
 }

@@ -10,9 +10,17 @@
 
 namespace quira {
 
-Session::Session(platform::Platform& platform, PrinterInfo::EntrySource printerEntry, std::string origin)
+Session::Session(platform::Platform& platform, PrinterInfo::EntrySource printerEntry, std::string origin,
+                 const std::optional<platform::PrinterChoice>& keptPrinter)
     : platform_(platform) {
-  printer_ = std::make_unique<PrinterInfo>(platform_, std::move(printerEntry), std::move(origin));
+  std::optional<platform::PrinterName> chosen;
+  if (keptPrinter) {
+    chosen = keptPrinter->printer;
+    // Settings that the driver no longer takes (a paper the queue lost) leave its own.
+    platform::Driver* driver = platform_.FindDriver(chosen->driver);
+    if (driver != nullptr && keptPrinter->mode) driver->ApplyMode(chosen->device, chosen->port, *keptPrinter->mode);
+  }
+  printer_ = std::make_unique<PrinterInfo>(platform_, std::move(printerEntry), std::move(origin), std::move(chosen));
   RefreshPageMetrics(*printer_, metrics);
   renderer_ = std::make_unique<TextRenderer>(settings);
   titleFont_ = std::make_unique<FontSpec>(platform_, platform::VARIABLE_PITCH | platform::FF_ROMAN, kTitleFace);
@@ -119,10 +127,13 @@ void ApplyFace(FontSpec& font, const FaceChoice& choice) {
 
 }  // namespace
 
-std::unique_ptr<Session> MakeSession(platform::Platform& platform, const Options& options) {
-  auto session = options.printer ? std::make_unique<Session>(
-                                       platform, [entry = *options.printer] { return entry; }, "--printer")
-                                 : std::make_unique<Session>(platform);
+std::unique_ptr<Session> MakeSession(platform::Platform& platform, const Options& options,
+                                     const std::optional<platform::PrinterChoice>& keptPrinter) {
+  // A printer named on the command line wins over the one kept.
+  auto session = options.printer
+                     ? std::make_unique<Session>(
+                           platform, [entry = *options.printer] { return entry; }, "--printer")
+                     : std::make_unique<Session>(platform, PrinterInfo::EntrySource{}, std::string{}, keptPrinter);
   if (!options.layout.empty()) {
     session->settings = EditLayout(session->settings, options.layout, session->metrics.logPixelsY);
   }

@@ -32,8 +32,10 @@ inline constexpr const char* kBodyFace = "Arial";
 class Session {
  public:
   // origin says where printerEntry comes from, for the report of a broken one; empty means the profile,
-  // and so does no printerEntry.
-  explicit Session(platform::Platform& platform, PrinterInfo::EntrySource printerEntry = {}, std::string origin = {});
+  // and so does no printerEntry. A printer chosen in an earlier run is tried first, its driver given
+  // the settings kept with it; when it cannot be reached, printerEntry's stands.
+  explicit Session(platform::Platform& platform, PrinterInfo::EntrySource printerEntry = {}, std::string origin = {},
+                   const std::optional<platform::PrinterChoice>& keptPrinter = {});
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -91,9 +93,11 @@ class Session {
   std::int16_t defaultRow_ = -1;
 };
 
-// The session of options: the printer entry in place of the profile's, the layout options read as the
-// Layout dialog's OK would read them, and the faces and styles chosen for the two fonts.
-std::unique_ptr<Session> MakeSession(platform::Platform& platform, const Options& options);
+// The session of options: the printer entry in place of the profile's, else the printer kept from an
+// earlier run, the layout options read as the Layout dialog's OK would read them, and the faces and
+// styles chosen for the two fonts.
+std::unique_ptr<Session> MakeSession(platform::Platform& platform, const Options& options,
+                                     const std::optional<platform::PrinterChoice>& keptPrinter = {});
 
 // Paste Over: the clipboard's text, pasted at the time now, becomes the current document, with whatever
 // its load reports. False when the clipboard has no text (nothing happens and nothing is shown) or gave

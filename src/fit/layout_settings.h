@@ -5,7 +5,8 @@
 namespace quira {
 
 // The ten values that the user can change in the Layout dialog. Lengths are printer device units; they
-// start from these defaults at every start and are never saved.
+// start from these defaults, which the settings kept from an earlier run (in inches and points) and the
+// options then change.
 struct LayoutSettings {
   std::int16_t tabSize = 8;
   std::int16_t printTitle = 1;

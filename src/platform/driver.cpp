@@ -4,7 +4,7 @@
 
 namespace quira::platform {
 std::optional<PrinterName> RunDeviceMode(const Platform& platform, Driver& driver, OwnerWindow& owner,
-                                         const PrinterName& printer) {
+                                         const PrinterName& printer, std::optional<PrinterChoice>* confirmed) {
   if (platform.setupDialog == nullptr) return std::nullopt;
   PrinterSetup setup;
   setup.printer = printer;
@@ -14,13 +14,22 @@ std::optional<PrinterName> RunDeviceMode(const Platform& platform, Driver& drive
     setup.choices = driver.Choices(printer.device, printer.port);
   }
   if (!platform.setupDialog->Run(owner, setup)) return std::nullopt;
+  const auto keep = [confirmed](const PrinterName& chosen, std::optional<DeviceMode> taken) {
+    if (confirmed != nullptr) *confirmed = PrinterChoice{chosen, std::move(taken)};
+  };
   if (setup.otherPrinter && !(*setup.otherPrinter == printer)) {
-    if (Driver* other = platform.FindDriver(setup.otherPrinter->driver)) {
-      other->ApplyMode(setup.otherPrinter->device, setup.otherPrinter->port, setup.mode);
-    }
+    Driver* other = platform.FindDriver(setup.otherPrinter->driver);
+    const bool took =
+        other != nullptr && other->ApplyMode(setup.otherPrinter->device, setup.otherPrinter->port, setup.mode);
+    keep(*setup.otherPrinter, took ? std::optional<DeviceMode>(setup.mode) : std::nullopt);
     return setup.otherPrinter;
   }
-  if (mode) driver.ApplyMode(printer.device, printer.port, setup.mode);
+  // Settings that the driver refuses leave the ones it had, which the setup showed.
+  if (mode) {
+    keep(printer, driver.ApplyMode(printer.device, printer.port, setup.mode) ? setup.mode : *mode);
+  } else {
+    keep(printer, std::nullopt);
+  }
   return std::nullopt;
 }
 

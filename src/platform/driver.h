@@ -147,6 +147,14 @@ class Driver {
 
 class Platform;
 
+// What the user confirmed in a driver's setup: the printer to print on, and the settings that its driver
+// took (none when it took none: a printer that could not be reached, or settings it refused).
+struct PrinterChoice {
+  PrinterName printer;
+  std::optional<DeviceMode> mode;
+  bool operator==(const PrinterChoice&) const = default;
+};
+
 // The dialog that the setup of a driver shows; the window has one.
 class DriverSetupDialog {
  public:
@@ -160,8 +168,8 @@ class DriverSetupDialog {
 // driver, and keeps what the user confirms. A printer that cannot be reached shows no settings, and
 // another can still be chosen. Returns the other printer that the user chose for the rest of the run,
 // whose settings its driver (one of platform's) then keeps; none when the user kept the printer,
-// cancelled, or platform has no setup dialog.
+// cancelled, or platform has no setup dialog. confirmed, when given, receives what the user confirmed.
 std::optional<PrinterName> RunDeviceMode(const Platform& platform, Driver& driver, OwnerWindow& owner,
-                                         const PrinterName& printer);
+                                         const PrinterName& printer, std::optional<PrinterChoice>* confirmed = nullptr);
 
 }  // namespace quira::platform

@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/report_error.h"
+#include "platform/settings_store.h"
 
 namespace quira::platform {
 
@@ -20,7 +21,8 @@ namespace quira::platform {
 // program (main, a benchmark, a test) makes one, points it at services that outlive it, and hands it down;
 // nothing else holds a service. A service left null is absent: without fonts every measure is zero,
 // without a clipboard there is never text to paste, without a chooser or a setup dialog none is shown,
-// and without a profile there are no entries.
+// without a profile there are no entries, and
+// without a settings store nothing is kept.
 class Platform {
  public:
   Platform() = default;
@@ -37,6 +39,8 @@ class Platform {
   Clipboard* clipboard = nullptr;
   DriverSetupDialog* setupDialog = nullptr;
   const Profile* profile = nullptr;
+  // Where the user's choices are kept from one run to the next; null keeps none and reads none.
+  const SettingsStore* settings = nullptr;
   // Answers the default device entry when the profile has none.
   DefaultDeviceProvider defaultDevice;
 

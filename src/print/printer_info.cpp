@@ -31,8 +31,15 @@ PrinterInfo::Entry PrinterInfo::ProfileEntry(const platform::Platform& platform)
   return entry;
 }
 
-PrinterInfo::PrinterInfo(const platform::Platform& platform, EntrySource source, std::string origin)
+PrinterInfo::PrinterInfo(const platform::Platform& platform, EntrySource source, std::string origin,
+                         std::optional<platform::PrinterName> chosen)
     : platform_(&platform), source_(std::move(source)), origin_(std::move(origin)) {
+  if (chosen) {
+    chosenEntry_ = chosen->Entry();
+    if (ReadProfile() == 0) return;
+    // A printer that is gone (a queue deleted, a folder removed) leaves the one the entry names.
+    chosenEntry_.reset();
+  }
   ReadProfile();
 }
 
@@ -111,19 +118,24 @@ PrinterInfo::ContextMaker PrinterInfo::DeviceContextMaker(const platform::JobOpt
   };
 }
 
-void PrinterInfo::RunDriverSetup(platform::OwnerWindow& owner) {
+std::optional<platform::PrinterChoice> PrinterInfo::RunDriverSetup(platform::OwnerWindow& owner) {
   platform::Driver* driver = platform_->FindDriver(driverName);
-  if (driver == nullptr) return;
+  if (driver == nullptr) return std::nullopt;
   const platform::PrinterName printer{deviceName, driverName, portName};
-  if (const std::optional<platform::PrinterName> other = platform::RunDeviceMode(*platform_, *driver, owner, printer)) {
+  std::optional<platform::PrinterChoice> confirmed;
+  if (const std::optional<platform::PrinterName> other =
+          platform::RunDeviceMode(*platform_, *driver, owner, printer, &confirmed)) {
     chosenEntry_ = other->Entry();
   }
+  return confirmed;
 }
 
-void SetupPrinter(PrinterInfo& printer, platform::OwnerWindow& owner, PageMetrics& metrics) {
-  printer.RunDriverSetup(owner);
+std::optional<platform::PrinterChoice> SetupPrinter(PrinterInfo& printer, platform::OwnerWindow& owner,
+                                                    PageMetrics& metrics) {
+  std::optional<platform::PrinterChoice> confirmed = printer.RunDriverSetup(owner);
   printer.ReadProfile();
   RefreshPageMetrics(printer, metrics);
+  return confirmed;
 }
 
 }  // namespace quira

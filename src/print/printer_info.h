@@ -38,8 +38,11 @@ class PrinterInfo final : public PrinterContextSource {
   static Entry ProfileEntry(const platform::Platform& platform);
 
   // Reads the entry at once; a failure is in status() and has been reported. origin says where the
-  // entry came from, for the report of a broken one; empty means the profile.
-  explicit PrinterInfo(const platform::Platform& platform, EntrySource source = {}, std::string origin = {});
+  // entry came from, for the report of a broken one; empty means the profile. A printer chosen before
+  // (an entry that splits into device, driver and port) is tried first, as one chosen in Setup Printer:
+  // when it cannot be reached, the entry of source stands.
+  explicit PrinterInfo(const platform::Platform& platform, EntrySource source = {}, std::string origin = {},
+                       std::optional<platform::PrinterName> chosen = {});
 
   const platform::Platform& platform() const { return *platform_; }
 
@@ -55,8 +58,9 @@ class PrinterInfo final : public PrinterContextSource {
   ContextMaker DeviceContextMaker(const platform::JobOptions& options = {}) const;
   // Runs the driver's own setup, owned by owner. Nothing changes and nothing is shown when no driver has
   // the printer's driver name. Another printer chosen there is this run's default printer from then on:
-  // the next ReadProfile reads it in place of the entry (which is never written).
-  void RunDriverSetup(platform::OwnerWindow& owner);
+  // the next ReadProfile reads it in place of the entry (which is never written). What the user
+  // confirmed, the printer and the settings its driver took, when the user did.
+  std::optional<platform::PrinterChoice> RunDriverSetup(platform::OwnerWindow& owner);
 
   std::int16_t status() const override { return status_; }
   // A status of 0 clears the detail.
@@ -81,6 +85,8 @@ class PrinterInfo final : public PrinterContextSource {
 };
 
 // Setup Printer up to its repaint: the driver's setup, the entry read again, the page metrics refreshed.
-void SetupPrinter(PrinterInfo& printer, platform::OwnerWindow& owner, PageMetrics& metrics);
+// What the user confirmed, when the user did.
+std::optional<platform::PrinterChoice> SetupPrinter(PrinterInfo& printer, platform::OwnerWindow& owner,
+                                                    PageMetrics& metrics);
 
 }  // namespace quira

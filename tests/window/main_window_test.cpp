@@ -614,7 +614,8 @@ void MainWindowTest::aSignalCancelsTheJobAndEndsTheProgram() {
   }
   struct sigaction before {};
   sigaction(signal, nullptr, &before);
-  QCOMPARE(RunUntilItEnds(files), 1);
+  // As shells report a program that the signal ended.
+  QCOMPARE(RunUntilItEnds(files), 128 + signal);
   if (when == "job") {
     QCOMPARE(JobNames(driver_.jobs), QStringList{"long.txt  (1 of 2)"});
     QVERIFY(!driver_.jobs[0].completed);
@@ -724,9 +725,11 @@ void MainWindowTest::hasTheMenuOfTheProgram_data() {
   QTest::addColumn<QStringList>("shortcuts");
   const QString sep;
   QTest::newRow("File") << 0 << "&File"
-                        << QStringList{"&Open...", "&Close", sep, "&Layout Page...", "&Setup Printer...", sep, "E&xit"}
-                        << QList<int>{CM_OPEN, CM_CLOSE, 0, CM_LAYOUTPAGE, CM_SETUPPRINTER, 0, CM_EXITAPP}
-                        << QStringList{"Ctrl+O", "Ctrl+W", sep, sep, sep, sep, "Ctrl+Q"};
+                        << QStringList{"&Open...",        "Open &Recent",      "&Close", sep,    "Print Pre&view",
+                                       "&Layout Page...", "&Setup Printer...", sep,      "E&xit"}
+                        << QList<int>{CM_OPEN,         0, CM_CLOSE,  0, CM_PRINTPREVIEW, CM_LAYOUTPAGE,
+                                      CM_SETUPPRINTER, 0, CM_EXITAPP}
+                        << QStringList{"Ctrl+O", sep, "Ctrl+W", sep, sep, sep, sep, sep, "Ctrl+Q"};
   QTest::newRow("Edit") << 1 << "&Edit" << QStringList{"&Paste Over"} << QList<int>{CM_PASTEOVER}
                         << QStringList{"Ctrl+V"};
   QTest::newRow("Font") << 2 << "F&ont" << QStringList{"&Title...", "&Body..."} << QList<int>{CM_TITLEFONT, CM_BODYFONT}

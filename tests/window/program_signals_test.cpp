@@ -120,6 +120,8 @@ void ProgramSignalsTest::aSignalCancelsTheJobAndTheProgramEndsLeavingNothing() {
   if (duringAJob) options.env["DISPLAY"] = display->name();
   options.env["PAPERSIZE"] = "letter";
   options.env["QUIRA_WININI"] = out.PathOf("win.ini");
+  // The file it loads is kept among the recent files, in a folder of this run's own.
+  options.env["XDG_CONFIG_HOME"] = out.PathOf("config");
   options.env["CUPS_SERVER"] = out.PathOf("no-scheduler.sock");
   // Two long files print as a batch; one is only loaded.
   std::vector<std::string> args = {in.Write("long.txt", NumberedLines(16000))};
@@ -138,7 +140,8 @@ void ProgramSignalsTest::aSignalCancelsTheJobAndTheProgramEndsLeavingNothing() {
   if (!ended) program.Signal(SIGKILL);
   const ProgramResult result = program.Wait();
   QVERIFY2(ended, result.err.c_str());
-  QCOMPARE(result.exitStatus, 1);
+  // As shells report a program that the signal ended: 130 after Ctrl-C, 143 after SIGTERM.
+  QCOMPARE(result.exitStatus, 128 + signal);
   QVERIFY2(result.err.ends_with("quira10: interrupted\n"), result.err.c_str());
   // The job took its hidden file with it, and the batch printed nothing more.
   QCOMPARE(FilesIn(folder), std::vector<std::string>{});

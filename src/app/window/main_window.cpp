@@ -35,6 +35,9 @@
 #include "app/window/abort_dialog.h"
 #include "app/window/help_window.h"
 #include "app/window/layout_dialog.h"
+#include "app/window/preview_window.h"
+#include "app/window/recent_menu.h"
+#include "app/window/settings_writer.h"
 #include "app/window/status_panel.h"
 #include "fit/fit_list.h"
 #include "platform/dialog_template.h"
@@ -116,7 +119,7 @@ StatusView Translated(StatusView view) {
 
 }  // namespace
 
-MainWindow::MainWindow(platform::Platform& platform, const Options& options) {
+MainWindow::MainWindow(platform::Platform& platform, const Options& options, KeptLoad kept) {
   // The cells first: the panel, the window and its controls are laid out in them.
   cells_ = MeasureCells(font());
   setWindowTitle(QStringLiteral("Quira 10"));
@@ -152,8 +155,10 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options) {
   connect(printKey, &QShortcut::activated, printButton_, [this] { printButton_->animateClick(); });
 
   // A new selection starts no job: it only picks the row that the next one prints with.
-  connect(list_, &QListWidget::currentRowChanged, this,
-          [this](int row) { SelectFitRow(session_->table, ClampToInt16(row)); });
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    SelectFitRow(session_->table, ClampToInt16(row));
+    emit jobInputsChanged();
+  });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     const int row = list_->row(item);
     PrintCommand([this, row] {
@@ -164,7 +169,31 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options) {
 
   // The printer (a broken entry is reported now, while the window is not on the screen yet), its page,
   // the renderer and the faces.
-  session_ = MakeSession(platform, options);
+  session_ = MakeSession(platform, options, kept.kept.printer);
+  kept_ = std::move(kept.kept);
+  keptValues_ = ValuesOf(kept_);
+  openFolder_ = QFile::decodeName(kept_.openFolder.c_str());
+  recentMenu_->SetFiles(kept_.recentFiles);
+  if (!kept.failure.empty()) {
+    // Nothing is written over a file that the program cannot read: it may hold what its user wants back.
+    const QString path = QFile::decodeName(platform.settings->path().c_str());
+    platform.Show(Utf8(tr("The settings cannot be read")), "ERROR",
+                  Utf8(tr("%1: %2. They are ignored, and nothing is written to the file in this run.")
+                           .arg(path, QString::fromStdString(kept.failure))));
+  } else if (platform.settings != nullptr) {
+    settingsWriter_ = std::make_unique<SettingsWriter>(*platform.settings, [this](std::string failure) {
+      QMetaObject::invokeMethod(
+          this,
+          [this, failure = std::move(failure)] {
+            // Once a run: a folder that cannot be written to stays so for the next change too.
+            if (keepFailureShown_) return;
+            keepFailureShown_ = true;
+            session_->platform().Show(Utf8(tr("The settings cannot be kept")), "ERROR",
+                                      Utf8(QString::fromStdString(failure)));
+          },
+          Qt::QueuedConnection);
+    });
+  }
   setAcceptDrops(true);
   LayOut();
   Refresh();
@@ -182,6 +211,20 @@ MainWindow::~MainWindow() {
   job_.reset();
   jobHost_.reset();
   help_.reset();
+  preview_.reset();
+  // What waits to be written is written before the window goes.
+  settingsWriter_.reset();
+}
+
+void MainWindow::FlushSettings() {
+  if (settingsWriter_) settingsWriter_->Flush();
+}
+
+void MainWindow::KeepSettings() {
+  platform::SettingsValues values = ValuesOf(kept_);
+  if (values == keptValues_) return;
+  keptValues_ = values;
+  if (settingsWriter_) settingsWriter_->Keep(std::move(values));
 }
 
 void MainWindow::createActions() {
@@ -199,6 +242,10 @@ void MainWindow::createActions() {
   closeAct_ = make(tr("&Close"), "close", CM_CLOSE, tr("Let the document go"));
   closeAct_->setShortcuts(Keys("Ctrl+W", QKeySequence::Close));
   connect(closeAct_, &QAction::triggered, this, &MainWindow::closeDocument);
+
+  printPreviewAct_ = make(tr("Print Pre&view"), "printPreview", CM_PRINTPREVIEW,
+                          tr("Show the pages as the selected layout prints them"));
+  connect(printPreviewAct_, &QAction::triggered, this, &MainWindow::printPreview);
 
   layoutPageAct_ =
       make(tr("&Layout Page..."), "layoutPage", CM_LAYOUTPAGE, tr("Set the margins, columns, tabs and title"));
@@ -233,8 +280,13 @@ void MainWindow::createActions() {
 void MainWindow::createMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->addAction(openAct_);
+  recentMenu_ = new RecentMenu(file);
+  connect(recentMenu_, &RecentMenu::chosen, this, &MainWindow::openRecent);
+  connect(recentMenu_, &RecentMenu::cleared, this, &MainWindow::clearRecentFiles);
+  file->addMenu(recentMenu_);
   file->addAction(closeAct_);
   file->addSeparator();
+  file->addAction(printPreviewAct_);
   file->addAction(layoutPageAct_);
   file->addAction(setupPrinterAct_);
   file->addSeparator();
@@ -304,6 +356,7 @@ void MainWindow::Refresh() {
   }
   closeAct_->setEnabled(view.document);
   DescribePanel(view);
+  emit jobInputsChanged();
 }
 
 void MainWindow::ShowCandidates(const CandidateList& candidates) {
@@ -356,8 +409,38 @@ void MainWindow::DescribePanel(const StatusView& view) {
 }
 
 void MainWindow::LoadDocument(const QString& path) {
-  session_->Load(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
+  LoadAndRemember(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
   Repaint();
+}
+
+void MainWindow::LoadAndRemember(const std::string& path) {
+  const std::shared_ptr<const LineStore> before = session_->document();
+  session_->Load(path);
+  // A file that could not be opened at all has left the document as it was.
+  if (session_->document() == before) return;
+  AddRecentFile(kept_.recentFiles, path);
+  recentMenu_->SetFiles(kept_.recentFiles);
+  KeepSettings();
+}
+
+void MainWindow::openRecent(const std::string& path) {
+  if (Busy()) return;
+  const std::shared_ptr<const LineStore> before = session_->document();
+  LoadAndRemember(path);
+  // The load has shown why it failed; a file that is gone is no longer offered. One that is there but
+  // cannot be read now (no permission, a disk not mounted) may be read again later.
+  if (session_->document() == before && !QFileInfo::exists(QFile::decodeName(path.c_str()))) {
+    RemoveRecentFile(kept_.recentFiles, path);
+    recentMenu_->SetFiles(kept_.recentFiles);
+    KeepSettings();
+  }
+  Repaint();
+}
+
+void MainWindow::clearRecentFiles() {
+  kept_.recentFiles.clear();
+  recentMenu_->SetFiles(kept_.recentFiles);
+  KeepSettings();
 }
 
 void MainWindow::open() {
@@ -369,26 +452,35 @@ void MainWindow::open() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().front();
   openFolder_ = QFileInfo(path).absolutePath();
+  kept_.openFolder = QFile::encodeName(openFolder_).toStdString();
+  KeepSettings();
   LoadDocument(path);
 }
 
 void MainWindow::layoutPage() {
   LayoutDialog dialog(this, session_->settings, session_->metrics.logPixelsY);
-  dialog.exec();
+  // The layout is kept once it is the user's own: OK, even with nothing changed, makes it so.
+  if (dialog.exec() == QDialog::Accepted) {
+    kept_.layout = KeptLayout(session_->settings, session_->metrics.logPixelsY);
+    KeepSettings();
+  }
   // Whatever the dialog ended with.
   Repaint();
 }
 
 void MainWindow::chooseTitleFont() {
-  ChooseFont(session_->titleFont());
+  ChooseFont(session_->titleFont(), kept_.titleFont);
 }
 
 void MainWindow::chooseBodyFont() {
-  ChooseFont(session_->bodyFont());
+  ChooseFont(session_->bodyFont(), kept_.bodyFont);
 }
 
-void MainWindow::ChooseFont(FontSpec& font) {
-  font.Choose(*this);
+void MainWindow::ChooseFont(FontSpec& font, FaceChoice& kept) {
+  if (font.Choose(*this)) {
+    kept = KeptFace(font);
+    KeepSettings();
+  }
   // OK shows the new face and the rows of its shape; Cancel shows what was.
   Repaint();
 }
@@ -396,9 +488,33 @@ void MainWindow::ChooseFont(FontSpec& font) {
 void MainWindow::setupPrinter() {
   // The driver's setup, the printer read again, its page: the print server may take a moment for each.
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  SetupPrinter(session_->printer(), *this, session_->metrics);
+  const std::int16_t before = session_->metrics.logPixelsY;
+  const std::optional<platform::PrinterChoice> chosen = SetupPrinter(session_->printer(), *this, session_->metrics);
   QApplication::restoreOverrideCursor();
+  if (chosen) {
+    kept_.printer = *chosen;
+    // The layout's lengths stay the same dots at another resolution, and measure otherwise: the kept
+    // layout follows, so that the next run shows what this one shows (options that this run was started
+    // with staying out of it).
+    const std::int16_t after = session_->metrics.logPixelsY;
+    if (!kept_.layout.empty() && after != before) {
+      kept_.layout = KeptLayout(EditLayout(LayoutSettings{}, kept_.layout, before), after);
+    }
+    KeepSettings();
+  }
   Repaint();
+}
+
+void MainWindow::printPreview() {
+  if (!preview_) {
+    preview_ = std::make_unique<PreviewWindow>([this] { return session_->JobInputs(); }, this);
+    connect(this, &MainWindow::jobInputsChanged, preview_.get(), &PreviewWindow::Follow);
+    connect(preview_.get(), &PreviewWindow::printRequested, this, &MainWindow::PrintDocument);
+  }
+  preview_->Follow();
+  preview_->show();
+  preview_->raise();
+  preview_->activateWindow();
 }
 
 void MainWindow::PrintDocument() {
@@ -535,7 +651,7 @@ void MainWindow::WMDropFiles(std::vector<std::string> names) {
     PrintBatch();
     return;
   }
-  session_->Load(list.CurrentName());
+  LoadAndRemember(list.CurrentName());
   Repaint();
   CloseIfAsked();
 }
@@ -588,6 +704,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   ended_ = true;
   waitingDrops_.clear();
   if (help_) help_->close();
+  if (preview_) preview_->close();
   event->accept();
   emit ended(interrupted_ ? 1 : 0);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/drop_list.h"
+#include "app/kept_settings.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "app/status_display.h"
@@ -25,6 +26,9 @@
 namespace quira {
 
 class HelpWindow;
+class PreviewWindow;
+class RecentMenu;
+class SettingsWriter;
 class StatusPanel;
 
 // The program's one window: a fixed-size status panel laid out in cells of the desktop's font, with the
@@ -35,8 +39,10 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
 
  public:
   // options gives the printer in place of the profile's and the layout, as the command line does. The
-  // session lives on platform, which outlives the window.
-  explicit MainWindow(platform::Platform& platform, const Options& options = {});
+  // session lives on platform, which outlives the window. kept is what platform's settings store held
+  // (its printer is used unless options name one; its layout and faces are options' already, as
+  // WithKept makes them); a store that could not be read is reported, and then never written.
+  explicit MainWindow(platform::Platform& platform, const Options& options = {}, KeptLoad kept = {});
   ~MainWindow() override;
 
   Session& session() { return *session_; }
@@ -45,11 +51,17 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   StatusPanel* panel() const { return panel_; }
   // The help window, once Help has opened it.
   HelpWindow* helpWindow() const { return help_.get(); }
+  // The print preview, once File > Print Preview has opened it.
+  PreviewWindow* previewWindow() const { return preview_.get(); }
   // Whether a print job runs: from the checks of its start to the messages of its finish.
   bool printing() const { return job_.has_value(); }
   // Where the last finished job went: a file's path or a printer's job.
   const QString& lastOutput() const { return jobHost_->lastOutput(); }
   CellSize cellSize() const { return cells_; }
+  // What the window keeps for the next run, as it stands now.
+  const KeptSettings& kept() const { return kept_; }
+  // Waits until what the window has kept so far is in its settings store.
+  void FlushSettings();
   // Where Help looks for the help page; HelpFolders() unless set otherwise.
   void SetHelpFolders(QStringList folders) { helpFolders_ = std::move(folders); }
 
@@ -78,6 +90,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
  signals:
   // The window has closed for good, and the program is to end with status.
   void ended(int status);
+  // What a job started now would print may have changed: another document, row, layout, font or page.
+  void jobInputsChanged();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -90,7 +104,10 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
  private slots:
   // The menu's commands.
   void open();
+  void openRecent(const std::string& path);
+  void clearRecentFiles();
   void closeDocument();
+  void printPreview();
   void layoutPage();
   void setupPrinter();
   void pasteOver();
@@ -135,7 +152,11 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
 
   // The Print button: the current document under its name.
   void PrintDocument();
-  void ChooseFont(FontSpec& font);
+  void ChooseFont(FontSpec& font, FaceChoice& kept);
+  // Loads path as the document; a file that became the document is the most recent one.
+  void LoadAndRemember(const std::string& path);
+  // Hands what is kept to the settings store when it changed.
+  void KeepSettings();
 
   CellSize cells_;
   std::unique_ptr<Session> session_;
@@ -144,6 +165,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   QPushButton* printButton_ = nullptr;
   QAction* openAct_ = nullptr;
   QAction* closeAct_ = nullptr;
+  QAction* printPreviewAct_ = nullptr;
   QAction* layoutPageAct_ = nullptr;
   QAction* setupPrinterAct_ = nullptr;
   QAction* exitAct_ = nullptr;
@@ -154,7 +176,13 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   QAction* aboutAct_ = nullptr;
   std::unique_ptr<WindowJobHost> jobHost_;
   std::unique_ptr<HelpWindow> help_;
+  std::unique_ptr<PreviewWindow> preview_;
   QString openFolder_;
+  RecentMenu* recentMenu_ = nullptr;
+  KeptSettings kept_;
+  platform::SettingsValues keptValues_;
+  std::unique_ptr<SettingsWriter> settingsWriter_;
+  bool keepFailureShown_ = false;
   QStringList helpFolders_ = HelpFolders();
   // The job from its start to its finish, and the thread that its pages go out on once it has started.
   // Its start and its finish may show a message, whose loop delivers what waits: a job is running for

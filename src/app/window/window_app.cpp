@@ -57,11 +57,13 @@ int RunWindow(platform::Platform& platform, Options options, int& argc, char** a
   // The window speaks the desktop's language; what the command line writes stays as scripts read it.
   const Translations translations{QLocale()};
   const WindowServices services(platform);
+  KeptLoad kept = LoadKeptSettings(platform);
+  options = WithKept(std::move(options), kept.kept);
   if (const std::string problem = FontChoiceProblem(options); !problem.empty()) {
     std::fprintf(stderr, "quira10: %s\n", problem.c_str());
     return 2;
   }
-  MainWindow window(platform, options);
+  MainWindow window(platform, options, std::move(kept));
   return RunMainWindow(window, options.files);
 }
 
@@ -78,7 +80,11 @@ int RunMainWindow(MainWindow& window, const std::vector<std::string>& files) {
     QCoreApplication::exit(status);
   });
   InterruptWatch interrupts;
-  QObject::connect(&interrupts, &InterruptWatch::interrupted, &window, [&window] { window.EndOnSignal(); });
+  int signalled = 0;
+  QObject::connect(&interrupts, &InterruptWatch::interrupted, &window, [&window, &signalled](int signal) {
+    if (signalled == 0) signalled = signal;
+    window.EndOnSignal();
+  });
   window.show();
   // One file opens as one file dropped on the open window does. Several print as several dropped do, once
   // the user has said so: a file manager's Open With hands the program every file selected, where a slip
@@ -114,7 +120,8 @@ int RunMainWindow(MainWindow& window, const std::vector<std::string>& files) {
   QObject::disconnect(ended);
   QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
   if (status != 0) std::fprintf(stderr, "quira10: interrupted\n");
-  return status;
+  // As shells report a program that a signal ended: 128 and the signal's number.
+  return status != 0 && signalled != 0 ? 128 + signalled : status;
 }
 
 }  // namespace quira

@@ -1,0 +1,404 @@
+// The settings that last, as a person makes them: chosen in the dialogs, kept when the window goes, there
+// again at the next start and in the command line's listing; File > Open Recent; a settings file that
+// cannot be read or written.
+#include <cups/cups.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/cli/command_line.h"
+#include "app/kept_settings.h"
+#include "app/window/layout_dialog.h"
+#include "app/window/main_window.h"
+#include "platform/qt/settings_file.h"
+#include "platform/widgets/font_dialog.h"
+#include "platform/widgets/printer_setup_dialog.h"
+#include "platform/widgets/template_dialog.h"
+#include "support/run_program.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "window/window_support.h"
+
+namespace quira {
+
+using testing::Lines;
+using testing::Texts;
+using testing::WhenModal;
+
+class SettingsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void whatIsChosenIsThereAtTheNextStartAndInTheListing();
+  void noStoreKeepsNothing();
+  void aSettingsFileThatCannotBeReadIsReportedOnceAndNotWrittenOver();
+  void settingsThatCannotBeWrittenAreReportedOnce();
+  void openRecentOffersTheLastEightFilesMostRecentFirst();
+  void openRecentDropsAFileThatIsGoneWithTheMessageOfOpen();
+  void openStartsInTheFolderItWasLastIn();
+  void theKeptLayoutFollowsTheResolutionAndLeavesTypedOptionsOut();
+
+ private:
+  // The window as the program starts it: the kept settings read, options over them.
+  void Start(const Options& typed = {});
+  template <typename Dialog>
+  void RunFromMenu(Qt::Key popup, int index, Qt::Key item, const std::function<void(Dialog&)>& act);
+  // Chooses the entry of Open Recent that key names.
+  void OpenRecent(Qt::Key key);
+  QStringList RecentEntries() const;
+  platform::Platform& platform() { return desktop_->platform(); }
+
+  std::unique_ptr<testing::TempDir> dir_;
+  std::unique_ptr<testing::ScopedEnv> env_;
+  std::unique_ptr<testing::DesktopServices> desktop_;
+  std::unique_ptr<platform::SettingsFile> store_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+void SettingsTest::init() {
+  dir_ = std::make_unique<testing::TempDir>();
+  env_ = std::make_unique<testing::ScopedEnv>();
+  env_->Set("PAPERSIZE", "letter");
+  env_->Set("CUPS_SERVER", dir_->PathOf("no-scheduler.sock"));
+  QDir().mkpath(QString::fromStdString(dir_->PathOf("out")));
+  env_->Set("QUIRA_WININI", dir_->Write("win.ini", "[windows]\ndevice=Office PDF,PDF," + dir_->PathOf("out") + "\n"));
+  cupsSetServer(nullptr);
+  desktop_ = std::make_unique<testing::DesktopServices>();
+  store_ = std::make_unique<platform::SettingsFile>(dir_->PathOf("config/quira10/quira10.conf"));
+  platform().settings = store_.get();
+}
+
+void SettingsTest::cleanup() {
+  window_.reset();
+  platform().settings = nullptr;
+  desktop_.reset();
+  store_.reset();
+  env_.reset();
+  cupsSetServer(nullptr);
+  dir_.reset();
+}
+
+void SettingsTest::Start(const Options& typed) {
+  KeptLoad kept = LoadKeptSettings(platform());
+  const Options options = WithKept(typed, kept.kept);
+  window_ = std::make_unique<MainWindow>(platform(), options, std::move(kept));
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+template <typename Dialog>
+void SettingsTest::RunFromMenu(Qt::Key popup, int index, Qt::Key item, const std::function<void(Dialog&)>& act) {
+  bool acted = false;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<Dialog*>(modal);
+    QVERIFY(dialog != nullptr);
+    act(*dialog);
+    acted = true;
+  });
+  testing::ChooseFromMenu(*window_, popup, index, item);
+  QTRY_VERIFY(acted);
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void SettingsTest::OpenRecent(Qt::Key key) {
+  testing::ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_R);
+  auto* recent = window_->findChild<QMenu*>(QStringLiteral("openRecent"));
+  QVERIFY(recent != nullptr);
+  QTRY_VERIFY(recent->isVisible());
+  QTest::keyClick(recent, key);
+  QTRY_VERIFY(!recent->isVisible());
+}
+
+QStringList SettingsTest::RecentEntries() const {
+  QStringList entries;
+  for (QAction* action : window_->findChild<QMenu*>(QStringLiteral("openRecent"))->actions()) {
+    if (action->objectName() == QStringLiteral("recentFile")) entries << action->text();
+  }
+  return entries;
+}
+
+namespace {
+
+void Choose(QComboBox* box, const QString& text) {
+  const int index = box->findText(text);
+  QVERIFY2(index >= 0, qPrintable(text));
+  box->setFocus();
+  while (box->currentIndex() < index) QTest::keyClick(box, Qt::Key_Down);
+  while (box->currentIndex() > index) QTest::keyClick(box, Qt::Key_Up);
+}
+
+void Pick(QListWidget* list, const QString& text) {
+  const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+  QVERIFY2(!items.isEmpty(), qPrintable(text));
+  list->scrollToItem(items.front());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.front()).center());
+}
+
+void Type(platform::TemplateDialog& dialog, int id, const QString& text) {
+  auto* field = qobject_cast<QLineEdit*>(dialog.Item(id));
+  QVERIFY(field != nullptr);
+  field->setFocus();
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_Delete);
+  QTest::keyClicks(field, text);
+}
+
+}  // namespace
+
+void SettingsTest::whatIsChosenIsThereAtTheNextStartAndInTheListing() {
+  const std::string notes = dir_->Write("notes.txt", Lines(400));
+  Start();
+  window_->LoadDocument(QString::fromStdString(notes));
+  const QStringList first = Texts(*window_->list());
+  // The printer first: a layout kept at one resolution and shown at another is read back as Layout
+  // Page's OK would read it there, into its ranges.
+  RunFromMenu<platform::PrinterSetupDialog>(Qt::Key_F, 0, Qt::Key_S, [&](platform::PrinterSetupDialog& dialog) {
+    Choose(dialog.papers(), QStringLiteral("A5"));
+    Choose(dialog.orientations(), QStringLiteral("Landscape"));
+    Choose(dialog.resolutions(), QStringLiteral("600 dpi"));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  RunFromMenu<platform::TemplateDialog>(Qt::Key_F, 0, Qt::Key_L, [&](platform::TemplateDialog& dialog) {
+    Type(dialog, ID_COLUMNS, QStringLiteral("2"));
+    Type(dialog, ID_RIGHTMARGIN, QStringLiteral("0.7"));
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  RunFromMenu<platform::FontDialog>(Qt::Key_O, 2, Qt::Key_B, [&](platform::FontDialog& dialog) {
+    Pick(dialog.faces(), QStringLiteral("Courier New"));
+    Pick(dialog.styles(), QStringLiteral("Bold"));
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  const QStringList rows = Texts(*window_->list());
+  const int selected = window_->list()->currentRow();
+  const PageMetrics page = window_->session().metrics;
+  const LayoutSettings layout = window_->session().settings;
+  QVERIFY(rows != first);
+  QCOMPARE(page.logPixelsY, std::int16_t(600));
+  QCOMPARE(layout.columns, std::int16_t(2));
+  // Each change is in the file when it is made, not only when the window goes.
+  window_->FlushSettings();
+  const platform::SettingsRead written = store_->Load();
+  QCOMPARE(QString::fromStdString(written.failure), QString());
+  QCOMPARE(QString::fromStdString(written.values.at("layout/columns")), QStringLiteral("2"));
+  QCOMPARE(QString::fromStdString(written.values.at("body-font/face")), QStringLiteral("Courier New"));
+  QCOMPARE(QString::fromStdString(written.values.at("printer/orientation")), QStringLiteral("landscape"));
+  QCOMPARE(QString::fromStdString(written.values.at("recent/1")), QString::fromStdString(notes));
+  window_.reset();
+
+  // The next start: the same page, layout and faces, and the same rows for the same file.
+  Start();
+  QCOMPARE(window_->session().metrics.horzRes, page.horzRes);
+  QCOMPARE(window_->session().metrics.vertRes, page.vertRes);
+  QVERIFY(window_->session().settings == layout);
+  QCOMPARE(QString::fromUtf8(window_->session().bodyFont().logFont.lfFaceName), QStringLiteral("Courier New"));
+  QCOMPARE(window_->session().bodyFont().logFont.lfWeight, platform::FW_BOLD);
+  OpenRecent(Qt::Key_1);
+  QCOMPARE(Texts(*window_->list()), rows);
+  QCOMPARE(window_->list()->currentRow(), selected);
+  QVERIFY(desktop_->messages.messages().empty());
+
+  // The command line reads the same file, and lists the same rows, the default marked.
+  testing::RunOptions options;
+  options.env["XDG_CONFIG_HOME"] = dir_->PathOf("config");
+  const testing::ProgramResult listed = testing::RunProgram(testing::QuiraBinary(), {"--list", notes}, options);
+  QCOMPARE(listed.exitStatus, 0);
+  QCOMPARE(QString::fromStdString(listed.err), QString());
+  std::vector<std::string> lines = testing::SplitLines(listed.out);
+  QVERIFY(lines.size() > static_cast<std::size_t>(rows.size()));
+  lines.erase(lines.begin(), lines.end() - rows.size());
+  for (int i = 0; i < rows.size(); ++i) {
+    QCOMPARE(QString::fromStdString(lines[static_cast<std::size_t>(i)]),
+             rows[i] + (i == selected ? QStringLiteral("  *") : QString()));
+  }
+}
+
+void SettingsTest::noStoreKeepsNothing() {
+  // As --no-settings starts the window: no store at all.
+  platform().settings = nullptr;
+  Start();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(40))));
+  RunFromMenu<platform::TemplateDialog>(Qt::Key_F, 0, Qt::Key_L, [&](platform::TemplateDialog& dialog) {
+    Type(dialog, ID_COLUMNS, QStringLiteral("3"));
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  window_.reset();
+  QVERIFY(!std::filesystem::exists(store_->path()));
+  QVERIFY(!std::filesystem::exists(dir_->PathOf("config")));
+}
+
+void SettingsTest::aSettingsFileThatCannotBeReadIsReportedOnceAndNotWrittenOver() {
+  const std::string garbage = std::string("\x1f\x8b\x08\0 a compressed file, not settings", 36);
+  std::filesystem::create_directories(dir_->PathOf("config/quira10"));
+  dir_->Write("config/quira10/quira10.conf", garbage);
+  Start();
+  const std::vector<platform::ShownMessage> messages = desktop_->messages.messages();
+  QCOMPARE(messages.size(), std::size_t(1));
+  QCOMPARE(QString::fromStdString(messages[0].text), QStringLiteral("The settings cannot be read"));
+  QCOMPARE(QString::fromStdString(messages[0].caption), QStringLiteral("ERROR"));
+  QVERIFY2(messages[0].detail.starts_with(store_->path() + ": it holds NUL bytes"), messages[0].detail.c_str());
+  // The window works as with nothing kept.
+  QCOMPARE(window_->session().settings.columns, std::int16_t(1));
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(40))));
+  RunFromMenu<platform::TemplateDialog>(Qt::Key_F, 0, Qt::Key_L, [&](platform::TemplateDialog& dialog) {
+    Type(dialog, ID_COLUMNS, QStringLiteral("3"));
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  QCOMPARE(window_->session().settings.columns, std::int16_t(3));
+  window_.reset();
+  QCOMPARE(desktop_->messages.messages().size(), std::size_t(1));
+  QCOMPARE(testing::ReadFile(store_->path()), garbage);
+}
+
+void SettingsTest::settingsThatCannotBeWrittenAreReportedOnce() {
+  // A file where the folder of the settings goes.
+  dir_->Write("config", "not a folder");
+  Start();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(40))));
+  for (const char* columns : {"2", "3"}) {
+    RunFromMenu<platform::TemplateDialog>(Qt::Key_F, 0, Qt::Key_L, [&](platform::TemplateDialog& dialog) {
+      Type(dialog, ID_COLUMNS, QString::fromLatin1(columns));
+      QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+    });
+    window_->FlushSettings();
+  }
+  QTRY_COMPARE(desktop_->messages.messages().size(), std::size_t(1));
+  QTest::qWait(100);
+  const std::vector<platform::ShownMessage> messages = desktop_->messages.messages();
+  QCOMPARE(messages.size(), std::size_t(1));
+  QCOMPARE(QString::fromStdString(messages[0].text), QStringLiteral("The settings cannot be kept"));
+  QVERIFY2(messages[0].detail.find(dir_->PathOf("config")) != std::string::npos, messages[0].detail.c_str());
+  QCOMPARE(window_->session().settings.columns, std::int16_t(3));
+}
+
+void SettingsTest::openRecentOffersTheLastEightFilesMostRecentFirst() {
+  Start();
+  auto* recent = window_->findChild<QMenu*>(QStringLiteral("openRecent"));
+  QVERIFY(recent != nullptr);
+  QVERIFY(!recent->menuAction()->isEnabled());
+  std::vector<std::string> files;
+  for (int i = 1; i <= 10; ++i) {
+    files.push_back(dir_->Write("file " + std::to_string(i) + " & more.txt", Lines(i)));
+    window_->LoadDocument(QString::fromStdString(files.back()));
+  }
+  QStringList expected;
+  for (int i = 0; i < 8; ++i) {
+    expected << QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[9 - i]).replace("&", "&&"));
+  }
+  QCOMPARE(RecentEntries(), expected);
+  // The fifth, file 6, chosen: it is the document, and the most recent.
+  OpenRecent(Qt::Key_5);
+  QCOMPARE(QString::fromStdString(window_->session().document()->DocumentName()), QStringLiteral("file 6 & more.txt"));
+  QCOMPARE(RecentEntries().front(), QStringLiteral("&1 ") + QString::fromStdString(files[5]).replace("&", "&&"));
+  QCOMPARE(RecentEntries().size(), 8);
+  window_.reset();
+  Start();
+  QCOMPARE(RecentEntries().size(), 8);
+  QCOMPARE(RecentEntries().at(1), QStringLiteral("&2 ") + QString::fromStdString(files[9]).replace("&", "&&"));
+  // Clear forgets them, in the file too.
+  OpenRecent(Qt::Key_C);
+  QVERIFY(RecentEntries().isEmpty());
+  QVERIFY(!window_->findChild<QMenu*>(QStringLiteral("openRecent"))->menuAction()->isEnabled());
+  window_->FlushSettings();
+  QCOMPARE(store_->Load().values.count("recent/1"), std::size_t(0));
+}
+
+void SettingsTest::openRecentDropsAFileThatIsGoneWithTheMessageOfOpen() {
+  Start();
+  const std::string a = dir_->Write("a.txt", Lines(10));
+  const std::string b = dir_->Write("b.txt", Lines(20));
+  const std::string c = dir_->Write("c.txt", Lines(30));
+  for (const std::string& file : {a, b, c}) window_->LoadDocument(QString::fromStdString(file));
+  std::filesystem::remove(b);
+  OpenRecent(Qt::Key_2);
+  const std::vector<platform::ShownMessage> messages = desktop_->messages.messages();
+  QCOMPARE(messages.size(), std::size_t(1));
+  QCOMPARE(QString::fromStdString(messages[0].text), QStringLiteral("File open  (122)"));
+  QVERIFY2(messages[0].detail.find(b) != std::string::npos, messages[0].detail.c_str());
+  // The document stays, and the file that is gone is no longer offered, now or at the next start.
+  QCOMPARE(QString::fromStdString(window_->session().document()->DocumentName()), QStringLiteral("c.txt"));
+  QCOMPARE(RecentEntries(), (QStringList{"&1 " + QString::fromStdString(c), "&2 " + QString::fromStdString(a)}));
+  window_.reset();
+  Start();
+  QCOMPARE(RecentEntries(), (QStringList{"&1 " + QString::fromStdString(c), "&2 " + QString::fromStdString(a)}));
+}
+
+void SettingsTest::openStartsInTheFolderItWasLastIn() {
+  const std::string folder = dir_->PathOf("texts");
+  std::filesystem::create_directories(folder);
+  const std::string notes = dir_->Write("texts/notes.txt", Lines(30));
+  for (int run = 0; run < 2; ++run) {
+    Start();
+    QString shown;
+    testing::WhenModalOf<QFileDialog>([&](QFileDialog* dialog) {
+      shown = dialog->directory().absolutePath();
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      name->setText(QString::fromStdString(notes));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(window_->session().document() != nullptr);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    // The first run starts wherever the desktop starts; the next one where the first ended.
+    if (run == 1) QCOMPARE(shown, QString::fromStdString(folder));
+    window_.reset();
+  }
+  QCOMPARE(QString::fromStdString(store_->Load().values.at("open/folder")), QString::fromStdString(folder));
+}
+
+void SettingsTest::theKeptLayoutFollowsTheResolutionAndLeavesTypedOptionsOut() {
+  Start();
+  RunFromMenu<platform::TemplateDialog>(Qt::Key_F, 0, Qt::Key_L, [&](platform::TemplateDialog& dialog) {
+    Type(dialog, ID_COLUMNS, QStringLiteral("2"));
+    Type(dialog, ID_RIGHTMARGIN, QStringLiteral("0.7"));
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  QCOMPARE(window_->session().settings.rightMargin, std::int16_t(210));
+  window_.reset();
+
+  // Started with a layout option of its own, then a face and another resolution chosen.
+  Options typed;
+  typed.layout.tabSize = "3";
+  Start(typed);
+  QCOMPARE(window_->session().settings.tabSize, std::int16_t(3));
+  QCOMPARE(window_->session().settings.columns, std::int16_t(2));
+  RunFromMenu<platform::FontDialog>(Qt::Key_O, 2, Qt::Key_T, [&](platform::FontDialog& dialog) {
+    Pick(dialog.styles(), QStringLiteral("Bold"));
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  RunFromMenu<platform::PrinterSetupDialog>(Qt::Key_F, 0, Qt::Key_S, [&](platform::PrinterSetupDialog& dialog) {
+    Choose(dialog.resolutions(), QStringLiteral("600 dpi"));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  // The same dots at 600 dpi: half the inches.
+  QCOMPARE(window_->session().settings.rightMargin, std::int16_t(210));
+  window_.reset();
+
+  Start();
+  QCOMPARE(window_->session().metrics.logPixelsY, std::int16_t(600));
+  QCOMPARE(window_->session().settings.rightMargin, std::int16_t(210));
+  QCOMPARE(window_->session().settings.columns, std::int16_t(2));
+  QCOMPARE(window_->session().settings.tabSize, std::int16_t(8));
+  QCOMPARE(window_->session().titleFont().logFont.lfWeight, platform::FW_BOLD);
+}
+
+}  // namespace quira
+
+int RunSettingsTests(int argc, char** argv) {
+  quira::SettingsTest tests;
+  return QTest::qExec(&tests, argc, argv);
+}
+
+#include "settings_test.moc"
