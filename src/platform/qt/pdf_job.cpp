@@ -134,6 +134,7 @@ PdfJobDC::RealisedFont& PdfJobDC::Realised() {
   realised.font = RealiseFont(font_, dpi);
   realised.metrics = ScaleMetrics(realised.font, dpi);
   realised.emPixels = EmPixels(realised.font, dpi);
+  realised.shaping = ShapingRawFontOf(realised.font);
   realised.raw = RawFontOf(realised.font, realised.emPixels);
   if (realised.raw.isValid()) {
     if (realised.font.italic() && realised.raw.style() == QFont::StyleNormal) realised.slant = kSyntheticSlant;
@@ -152,7 +153,7 @@ int PdfJobDC::GetTextExtent(const char* text, int length) {
   QList<quint32> glyphs;
   QList<QPointF> advances;
   QList<QPointF> positions;
-  const double advance = NeedsNoShaping(string) && GlyphsOf(font.raw, string, glyphs, advances)
+  const double advance = NeedsNoShaping(string) && GlyphsOf(font.shaping, string, font.emPixels, glyphs, advances)
                              ? PlaceGlyphs(advances, positions).x()
                              : ShapedAdvance(font.font, string, font.emPixels, FacesFor(font.raw, string));
   return static_cast<int>(std::ceil(advance));
@@ -170,7 +171,7 @@ void PdfJobDC::TextOut(int x, int y, const char* text, int length) {
   QList<quint32> glyphs;
   QList<QPointF> advances;
   QList<QPointF> positions;
-  const bool plain = NeedsNoShaping(string) && GlyphsOf(font.raw, string, glyphs, advances);
+  const bool plain = NeedsNoShaping(string) && GlyphsOf(font.shaping, string, font.emPixels, glyphs, advances);
   ShapedText shaped;
   double advance = 0;
   if (plain) {
