@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/pdf_job.h"
 #include "platform/qt/qt_fonts.h"
 #include "support/pdf_reader.h"
 #include "support/run_program.h"
@@ -150,6 +151,24 @@ struct MeasuredCase {
   const char* text;
 };
 
+// A job's bytes kept in memory.
+class MemorySink final : public JobSink {
+ public:
+  int Begin(std::string_view) override { return 1; }
+  int Write(const char* data, std::size_t size) override {
+    bytes_.append(data, size);
+    return 0;
+  }
+  int Finish() override { return 1; }
+  void Discard() override { bytes_.clear(); }
+  std::string Description() const override { return "memory"; }
+
+ private:
+  std::string bytes_;
+};
+
+const std::string kBlanksAfterAnIdeograph = "\xE4\xB8\xAD" + std::string(100, ' ') + "fit";
+
 class MeasuredTextTest : public ::testing::TestWithParam<MeasuredCase> {};
 
 // What the fit measures is what a page draws: the font system's measure at a cell of 100 display pixels,
@@ -167,7 +186,18 @@ TEST_P(MeasuredTextTest, IsTheWidthThatIsDrawn) {
   QPainter painter(&image);
   PainterDC dc(painter, kDpi, image.width(), image.height());
   dc.SetFont(font);
-  EXPECT_NEAR(dc.GetTextExtent(text.data(), static_cast<int>(text.size())), advance100 * 2.5, 1.0);
+  const int drawn = dc.GetTextExtent(text.data(), static_cast<int>(text.size()));
+  EXPECT_NEAR(drawn, advance100 * 2.5, 1.0);
+  // The PDF job sets text where the painter does.
+  PageFormat format;
+  format.widthPoints = 612;
+  format.heightPoints = 792;
+  format.dpi = kDpi;
+  PdfJobDC job(format, std::make_unique<MemorySink>(), PdfJobDC::Title::None);
+  ASSERT_GT(job.StartDoc("measured"), 0);
+  job.SetFont(font);
+  EXPECT_EQ(job.GetTextExtent(text.data(), static_cast<int>(text.size())), drawn);
+  job.AbortDoc();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,6 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\xE0\xB8\x94\xE0\xB8\xB5\xE0\xB8\x84\xE0\xB8\xA3"
                                    "\xE0\xB8\xB1\xE0\xB8\x9A"},
                       MeasuredCase{"Korean", "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 ok"},
+                      // One ideograph has the whole line shaped, and each of the blanks that line up a
+                      // column after it must measure as shaped text sets it, or a difference too small to
+                      // see in one adds up to more than a unit.
+                      MeasuredCase{"BlanksAfterAnIdeograph", kBlanksAfterAnIdeograph.c_str()},
                       MeasuredCase{"Devanagari",
                                    "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0"
                                    "\xA4\xA4\xE0\xA5\x87 hello"},

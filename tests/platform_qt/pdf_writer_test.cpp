@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPdfWriter>
+#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -151,6 +152,14 @@ std::string WithoutBlanks(const std::string& text) {
 
 // The words of lines pitch points apart from the printable area's top, line by line and left to right in
 // each: a word belongs to the line whose cell holds most of its box, however high its face's box is.
+// A word's text with each character in its compatibility form. The toolkit names a glyph by the first
+// character that the face maps to it, and a face of CJK ideographs maps a Kangxi radical to the
+// ideograph it looks like (U+2F42 to U+6587): that word then reads back as radicals, which fold to the
+// ideographs that were drawn.
+std::string Folded(const std::string& text) {
+  return QString::fromStdString(text).normalized(QString::NormalizationForm_KC).toStdString();
+}
+
 std::vector<PdfWord> InLineOrder(std::vector<PdfWord> words, double pitch) {
   const auto line = [pitch](const PdfWord& w) {
     int best = 0;
@@ -241,7 +250,7 @@ TEST_P(PlacementTest, WordsStandWhereThePainterPutsThem) {
   ASSERT_GT(got.size(), lines.size());
   const double em = c.cell * 72.0 / c.dpi;
   for (std::size_t i = 0; i < got.size(); ++i) {
-    ASSERT_EQ(got[i].text, wanted[i].text) << i;
+    ASSERT_EQ(Folded(got[i].text), Folded(wanted[i].text)) << i;
     EXPECT_NEAR(got[i].xMin, wanted[i].xMin, 0.001) << got[i].text;
     EXPECT_NEAR(got[i].yMin, wanted[i].yMin, 0.001) << got[i].text;
     EXPECT_NEAR(got[i].yMax, wanted[i].yMax, 0.001) << got[i].text;

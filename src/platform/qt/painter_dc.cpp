@@ -238,14 +238,13 @@ void PainterDC::Flush() {
 // Laying text out with shaping costs more than everything else a page takes; text that needs none is
 // set glyph by glyph at the font's own advances, which is what shaping would give it too.
 bool PainterDC::GlyphRunOf(const QString& text, QGlyphRun& run) const {
-  const QRawFont& raw = realised_->raw;
   // A character that the face lacks is left to the font fallback of the shaping path.
   QList<quint32> glyphs;
   QList<QPointF> advances;
-  if (!NeedsNoShaping(text) || !GlyphsOf(raw, text, glyphs, advances)) return false;
+  if (!NeedsNoShaping(text) || !GlyphsOf(realised_->shaping, text, realised_->emPixels, glyphs, advances)) return false;
   QList<QPointF> positions;
   const QPointF pen = PlaceGlyphs(advances, positions);
-  run.setRawFont(raw);
+  run.setRawFont(realised_->raw);
   run.setGlyphIndexes(glyphs);
   run.setPositions(positions);
   run.setBoundingRect(QRectF(0, 0, pen.x(), 0));
@@ -308,6 +307,7 @@ const PainterDC::RealisedFont& PainterDC::Realise(const LogFont& font) {
   realised.font = RealiseFont(font, dpi_);
   realised.metrics = ScaleMetrics(realised.font, dpi_);
   realised.emPixels = EmPixels(realised.font, dpi_);
+  realised.shaping = ShapingRawFontOf(realised.font);
   realised.raw = RawFontOf(realised.font, realised.emPixels);
   realised.blank = BlankGlyph(realised.raw);
   realised.placedAsGiven = !realised.font.italic() && realised.font.weight() < QFont::DemiBold &&

@@ -76,6 +76,7 @@ class PainterDC : public DeviceContext {
     ScaledMetrics metrics;
     double emPixels = 0;
     QRawFont raw;
+    QRawFont shaping;   // the face at the size whose advances, scaled, text is measured and set by
     quint32 blank = 0;  // the blank's glyph in raw, which is never drawn
     // Whether the PDF engine places its glyphs by their own positions alone: not for the faces that it
     // slants, widens or strikes twice itself, whose places it computes further.

@@ -134,6 +134,7 @@ PdfJobDC::RealisedFont& PdfJobDC::Realised() {
   realised.font = RealiseFont(font_, dpi);
   realised.metrics = ScaleMetrics(realised.font, dpi);
   realised.emPixels = EmPixels(realised.font, dpi);
+  realised.shaping = ShapingRawFontOf(realised.font);
   realised.raw = RawFontOf(realised.font, realised.emPixels);
   if (realised.raw.isValid()) {
     if (realised.font.italic() && realised.raw.style() == QFont::StyleNormal) realised.slant = kSyntheticSlant;
@@ -156,7 +157,7 @@ bool PdfJobDC::PlainGlyphs(RealisedFont& font, const QString& text, QList<quint3
     const char16_t u = characters[i].unicode();
     if (u >= knownSize || known[u].glyph == 0) {
       // A character not met yet: the whole text is asked for, and what it gives is kept.
-      if (!GlyphsOf(font.raw, text, glyphs, advances)) return false;
+      if (!GlyphsOf(font.shaping, text, font.emPixels, glyphs, advances)) return false;
       for (qsizetype k = 0; k < text.size(); ++k) {
         const char16_t c = text[k].unicode();
         if (c >= font.known.size()) font.known.resize(static_cast<std::size_t>(c) + 1);

@@ -127,6 +127,7 @@ class PdfJobDC final : public PrinterDC {
     ScaledMetrics metrics;
     double emPixels = 0;
     QRawFont raw;
+    QRawFont shaping;     // the face at the size whose advances, scaled, text is measured and set by
     int face = -2;        // raw's face in the document, -1 for one drawn as outlines, -2 not yet asked
     double slant = 0;     // for a face that has no italic of its own
     double embolden = 0;  // for a face that has no bold of its own

@@ -57,7 +57,8 @@ constexpr int kFrequencyTotal = 1000;
 
 }  // namespace
 
-bool GlyphsOf(const QRawFont& raw, const QString& text, QList<quint32>& glyphs, QList<QPointF>& advances) {
+bool GlyphsOf(const QRawFont& raw, const QString& text, double emPixels, QList<quint32>& glyphs,
+              QList<QPointF>& advances) {
   if (!raw.isValid()) return false;
   glyphs = raw.glyphIndexesForString(text);
   if (glyphs.size() != text.size()) return false;
@@ -66,6 +67,10 @@ bool GlyphsOf(const QRawFont& raw, const QString& text, QList<quint32>& glyphs, 
     if (glyph == 0) return false;
   }
   advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+  const double scale = emPixels / raw.pixelSize();
+  if (scale != 1) {
+    for (QPointF& advance : advances) advance *= scale;
+  }
   return true;
 }
 
@@ -193,7 +198,7 @@ double AverageTextAdvance(const QFont& font) {
   for (const auto& letter : kLetterFrequencies) letters.append(QChar(letter.character));
   QList<quint32> glyphs;
   QList<QPointF> advances;
-  if (!GlyphsOf(raw, letters, glyphs, advances)) return 0;
+  if (!GlyphsOf(raw, letters, raw.pixelSize(), glyphs, advances)) return 0;
   double sum = 0;
   for (qsizetype i = 0; i < advances.size(); ++i) sum += advances[i].x() * kLetterFrequencies[i].weight;
   return sum / kFrequencyTotal;
@@ -247,12 +252,15 @@ double EmPixels(const QFont& font, int dpi) {
 // empty boxes, on every device. The face is therefore taken at a size that has pixels, and then set to
 // the size that the device draws, which keeps its outlines and advances at any size.
 QRawFont RawFontOf(const QFont& font, double emPixels) {
-  constexpr int kReferencePixels = 100;
-  QFont sized = font;
-  sized.setPixelSize(kReferencePixels);
-  QRawFont raw = QRawFont::fromFont(sized);
+  QRawFont raw = ShapingRawFontOf(font);
   if (raw.isValid()) raw.setPixelSize(emPixels);
   return raw;
+}
+
+QRawFont ShapingRawFontOf(const QFont& font) {
+  QFont sized = font;
+  sized.setPixelSize(kShapingPixels);
+  return QRawFont::fromFont(sized);
 }
 
 // The family of a face name. A name that fills the whole field may have been cut to fit it: it stands for
@@ -326,7 +334,7 @@ class QtTextMeasure final : public TextMeasure {
   explicit QtTextMeasure(const LogFont& font)
       : font_(RealiseFont(font, kDisplayDpi)),
         em_(EmPixels(font_, kDisplayDpi)),
-        raw_(RawFontOf(font_, em_)),
+        raw_(ShapingRawFontOf(font_)),
         advances_(kPlainEnd, kUnknown) {}
 
   double Advance(const char* text, int length) override {
@@ -367,7 +375,7 @@ class QtTextMeasure final : public TextMeasure {
     if (advance == kUnknown) {
       QList<quint32> glyphs;
       QList<QPointF> glyphAdvances;
-      advance = GlyphsOf(raw_, QString(QChar(u)), glyphs, glyphAdvances) ? glyphAdvances[0].x() : kNotPlain;
+      advance = GlyphsOf(raw_, QString(QChar(u)), em_, glyphs, glyphAdvances) ? glyphAdvances[0].x() : kNotPlain;
     }
     return advance;
   }

@@ -27,6 +27,12 @@ double EmPixels(const QFont& font, int dpi);
 // The face of font as glyphs and outlines, emPixels to the em, whatever size that is.
 QRawFont RawFontOf(const QFont& font, double emPixels);
 
+// The face of font at the size at which the toolkit shapes text. Its advances, scaled, are the ones that
+// every size measures and draws by: the font engine rounds an advance to a sixty-fourth of a pixel at the
+// size it is taken at, and a face's advances taken at the size drawn would differ from those of shaped
+// text (taken at this size) by up to that much a glyph, which a line of mixed text adds up.
+QRawFont ShapingRawFontOf(const QFont& font);
+
 // The metrics of a realised font on a device of dpi dots per inch, in its units: scaled from the face's
 // own proportions, so a cell height asked for is the cell height measured.
 struct ScaledMetrics {
@@ -39,9 +45,11 @@ ScaledMetrics ScaleMetrics(const QFont& font, int dpi);
 // The same, rounded to whole units.
 TextMetrics MeasureFont(const QFont& font, int dpi);
 
-// The glyphs of text in raw, one for each character, and their advances at raw's size as the face's own
-// design gives them; false when raw is not valid or lacks a glyph for a character of text.
-bool GlyphsOf(const QRawFont& raw, const QString& text, QList<quint32>& glyphs, QList<QPointF>& advances);
+// The glyphs of text in raw, one for each character, and their advances, as the face's own design gives
+// them at raw's size, scaled to emPixels to the em; false when raw is not valid or lacks a glyph for a
+// character of text.
+bool GlyphsOf(const QRawFont& raw, const QString& text, double emPixels, QList<quint32>& glyphs,
+              QList<QPointF>& advances);
 
 // The places of glyphs set one after another by their advances, the first at the origin; returns where
 // the pen ends.
