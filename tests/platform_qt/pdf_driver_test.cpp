@@ -877,7 +877,7 @@ TEST_F(FullDiskTest, AFailedWriteInAFolderMadeReadOnlyGivesTheRoomBack) {
     ASSERT_TRUE(user.holds());
     ASSERT_GT(dc->StartDoc("full"), 0);
     ASSERT_EQ(::chmod(mountPoint_.c_str(), 0555), 0);
-    result = PrintPages(*dc, 200, 60);
+    result = PrintPages(*dc, 1000, 60);
   }
   EXPECT_EQ(result, SP_OUTOFDISK);
   const std::vector<std::pair<std::string, long>> hidden = HiddenFilesIn(mountPoint_);

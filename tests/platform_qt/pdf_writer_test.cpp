@@ -210,6 +210,21 @@ std::vector<std::string> Scripts() {
           "box │ drawing ├── and ✓ marks ✗ beside text",
           "tabs\tand more\tand still more"};
 }
+// More glyphs of one face than codes of one byte: the text goes on by the glyphs' ids, in the same places.
+std::vector<std::string> ManyGlyphs() {
+  std::vector<std::string> lines;
+  std::u32string line;
+  for (char32_t c = 0xC0; c < 0x250; ++c) {
+    line += c;
+    if (line.size() % 9 == 8) line += U' ';
+    if (line.size() >= 45) {
+      lines.push_back(QString::fromUcs4(line.data(), static_cast<qsizetype>(line.size())).toStdString());
+      line.clear();
+    }
+  }
+  lines.push_back("and after them, plain ASCII again: (parentheses) \\ back-slashes");
+  return lines;
+}
 
 class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -254,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, PlacementTest,
                          ::testing::Values(PlacementCase{"SampleInCourier", "Courier New", 40, 300, Sample},
                                            PlacementCase{"StdioInArial", "Arial", 36, 300, StdioHeader},
                                            PlacementCase{"LicenceInTimesAt1200", "Times New Roman", 150, 1200, Licence},
-                                           PlacementCase{"ScriptsInDejaVu", "DejaVu Sans", 90, 600, Scripts}),
+                                           PlacementCase{"ScriptsInDejaVu", "DejaVu Sans", 90, 600, Scripts},
+                                           PlacementCase{"ManyGlyphsOfOneFace", "DejaVu Sans", 90, 600, ManyGlyphs}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::string Outcome(const std::string& program, const std::vector<std::string>& args) {
@@ -292,7 +308,8 @@ TEST_P(EmbeddedFaceTest, IsASubsetWithItsNameAndAMapToTheText) {
     if (plus != 6 || row.compare(7, std::strlen(c.name), c.name) != 0) continue;
     found = true;
     EXPECT_NE(row.find(c.type), std::string::npos) << row;
-    EXPECT_NE(row.find("Identity-H       yes yes yes"), std::string::npos) << row;
+    // Its own encoding of one-byte codes, embedded, subset, with a Unicode map.
+    EXPECT_NE(row.find("Custom           yes yes yes"), std::string::npos) << row;
   }
   EXPECT_TRUE(found) << fonts;
   EXPECT_EQ(Outcome("/usr/bin/qpdf", {"--check", file}).substr(0, 2), "0\n");
@@ -310,6 +327,31 @@ INSTANTIATE_TEST_SUITE_P(Faces, EmbeddedFaceTest,
                                            FaceCase{"P052", "P052-Roman", "CID Type 0C (OT)"}));
 
 // A face of Type 1 outlines gives no tables to embed: its glyphs are drawn as outlines, and show.
+// A face's first glyphs take codes of one byte through its own encoding; the glyphs past them go by
+// their ids through a second font of the same face, and both read back as the text.
+TEST(PdfWriterTest, AFaceOfMoreGlyphsThanOneByteCodesGoesOnByGlyphIds) {
+  testing::TempDir dir;
+  const std::string file = dir.PathOf("many.pdf");
+  const std::vector<std::string> lines = ManyGlyphs();
+  WriteOurs(file, Letter(600), {Lines(Face("DejaVu Sans", 90), lines)});
+  std::istringstream rows(Outcome("/usr/bin/pdffonts", {file}));
+  std::string row;
+  std::vector<std::string> encodings;
+  while (std::getline(rows, row)) {
+    if (row.find("+DejaVuSans ") != 6) continue;
+    EXPECT_NE(row.find("yes yes yes"), std::string::npos) << row;
+    encodings.push_back(row.substr(55, 10));
+  }
+  EXPECT_EQ(encodings, (std::vector<std::string>{"Custom    ", "Identity-H"}));
+  EXPECT_EQ(Outcome("/usr/bin/qpdf", {"--check", file}).substr(0, 2), "0\n");
+  EXPECT_EQ(Outcome("/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", file}), "0\n");
+  std::string drawn;
+  for (const std::string& line : lines) drawn += WithoutBlanks(line);
+  std::string read;
+  for (const PdfWord& word : PdfWords(file)) read += word.text;
+  EXPECT_EQ(read, drawn);
+}
+
 TEST(PdfWriterTest, AFaceWithoutTablesIsDrawnAsOutlines) {
   testing::TempDir dir;
   const std::string file = dir.PathOf("outlines.pdf");

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QTimeZone>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -16,15 +17,18 @@
 namespace quira::platform::pdf {
 namespace {
 
+constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
 // A page's content goes out in streams of about this size: a PDF page may take its content as an array
 // of streams, read as one.
-constexpr std::size_t kContentPiece = 256 * 1024;
+constexpr std::size_t kContentPiece = 64 * 1024;
 // Bytes gathered before they go to the sink.
 constexpr std::size_t kOutChunk = 64 * 1024;
 // Small objects gathered into one object stream.
 constexpr std::size_t kSmallObjects = 200;
 constexpr std::size_t kSmallBytes = 64 * 1024;
 constexpr int kDeflateLevel = 6;
+constexpr std::size_t kShortestDeflated = 512;
 
 // How far from its place a viewer may set the first glyph of a word, in points: word boxes are read at
 // a thousandth of a point.
@@ -116,8 +120,6 @@ double Parsed(const std::string& written) {
   return std::strtod(written.c_str(), nullptr);
 }
 
-constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-
 }  // namespace
 
 std::string Fixed64(std::int64_t v) {
@@ -141,6 +143,34 @@ std::string Fixed64(std::int64_t v) {
 
 std::string Decimal(double v, int decimals) {
   char buf[64];
+  // Most numbers of a page are small and of few digits: they are rounded as integers, which takes a
+  // tenth of the time of a general conversion.
+  if (decimals >= 0 && decimals <= 6 && std::abs(v) < 1e9) {
+    const double scaled = std::nearbyint(v * kPowersOfTen[decimals]);
+    std::int64_t n = static_cast<std::int64_t>(scaled);
+    char* end = buf + sizeof buf;
+    char* at = end;
+    const bool negative = n < 0;
+    if (negative) n = -n;
+    int digits = 0;
+    bool significant = false;
+    do {
+      const char digit = static_cast<char>('0' + n % 10);
+      n /= 10;
+      if (digits < decimals) {
+        if (digit != '0' || significant) {
+          *--at = digit;
+          significant = true;
+        }
+        if (++digits == decimals && significant) *--at = '.';
+        continue;
+      }
+      *--at = digit;
+      ++digits;
+    } while (n != 0 || digits <= decimals);
+    if (negative && !(at + 1 == end && *at == '0')) *--at = '-';
+    return std::string(at, end);
+  }
   const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   std::string out(buf, result.ptr);
   if (out.find('.') != std::string::npos) {
@@ -160,10 +190,44 @@ struct Writer::Face {
   struct Glyph {
     double width = 0;  // as written in /W
     char32_t unicode = 0;
+    int code = -1;  // its one-byte code, or -1 while it has none
   };
   std::map<std::uint32_t, Glyph> glyphs;
   // The glyphs met so far by their ids, for a lookup a glyph that costs no search.
   std::vector<Glyph*> byId;
+
+  // The first glyphs of a face are shown by codes of one byte, through a font of the face with an
+  // encoding of its own: most texts need far fewer than 256 glyphs of a face, and a string of one byte a
+  // glyph is half as long to make, to deflate and to store. Once the codes are all taken, the text that
+  // follows shows the face's glyphs by their ids, two bytes each, through a second font of the same face.
+  std::vector<std::uint32_t> coded;  // coded[code]: its glyph
+  std::array<bool, 256> taken{};
+  bool wide = false;
+  bool usedNarrow = false;
+  int wideObject = 0;
+
+  // Gives glyph a code, the character's own where it is free and needs no escape in a string.
+  bool Code(Glyph& met, std::uint32_t glyph, char32_t unicode) {
+    if (met.code >= 0) return true;
+    const auto usable = [this](unsigned c) {
+      return !taken[c] && c != '(' && c != ')' && c != '\\' && c != '\r' && c != '\n';
+    };
+    unsigned chosen = 256;
+    if (unicode >= 0x20 && unicode < 0x7F && usable(static_cast<unsigned>(unicode))) {
+      chosen = static_cast<unsigned>(unicode);
+    } else {
+      for (unsigned k = 0; k < 256 && chosen == 256; ++k) {
+        const unsigned c = (k + 0x80) & 0xFF;  // the codes above ASCII first, which no character of it takes
+        if (usable(c)) chosen = c;
+      }
+    }
+    if (chosen == 256) return false;
+    taken[chosen] = true;
+    met.code = static_cast<int>(chosen);
+    if (coded.size() <= chosen) coded.resize(chosen + 1, 0);
+    coded[chosen] = glyph;
+    return true;
+  }
 
   Glyph& Met(std::uint32_t glyph, double width) {
     if (glyph < byId.size() && byId[glyph] != nullptr) return *byId[glyph];
@@ -220,6 +284,9 @@ void Writer::Drop() {
 void Writer::WriteStream(int id, std::string_view data, const std::string& extra, bool deflate) {
   objects_[id] = {1, offset_, 0};
   std::string compressed;
+  // Deflating starts by clearing tables of a few hundred kilobytes, which costs far more than a stream
+  // of a few hundred bytes gains: the pages of a text of one character a line spent half their time so.
+  if (data.size() < kShortestDeflated) deflate = false;
   if (deflate) {
     auto* compressor = static_cast<libdeflate_compressor*>(compressor_);
     compressed.resize(libdeflate_zlib_compress_bound(compressor, data.size()));
@@ -359,10 +426,25 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
     lineY_ = 0;
     lineSlanted_ = false;
   }
-  const std::string size = Decimal(emUnits, 6);
-  if (faceIndex != textFace_ || size != textSize_) {
-    content_ += "/F" + std::to_string(face.number) + ' ' + size + " Tf\n";
-    textFace_ = faceIndex;
+  if (!face.wide) {
+    for (const PlacedGlyph& g : glyphs) {
+      if (!face.Code(face.Met(g.glyph, g.width), g.glyph, g.unicode)) {
+        face.wide = true;
+        break;
+      }
+    }
+  }
+  const bool wide = face.wide;
+  face.usedNarrow = face.usedNarrow || !wide;
+  const int font = faceIndex * 2 + (wide ? 1 : 0);
+  if (emUnits != textEmUnits_) {
+    textEmUnits_ = emUnits;
+    textSizeWritten_ = Decimal(emUnits, 6);
+  }
+  const std::string& size = textSizeWritten_;
+  if (font != textFace_ || size != textSize_) {
+    content_ += "/F" + std::to_string(face.number) + (wide ? "w " : " ") + size + " Tf\n";
+    textFace_ = font;
     textSize_ = size;
     textSizeValue_ = Parsed(size);
     lastAdjust_ = 0;
@@ -405,7 +487,11 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
     lineY_ = y;
 
     // The string, split where a glyph needs a nudge to its place.
-    std::string shown = "(";
+    // It goes straight into the content; an array's bracket is put before it once a nudge shows that
+    // it needs one.
+    const std::size_t start = content_.size();
+    std::string& shown = content_;
+    shown += '(';
     bool adjusted = false;
     double viewer = static_cast<double>(x);
     std::size_t j = i;
@@ -436,15 +522,19 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
           }
         }
       }
-      AppendCode(shown, g.glyph);
+      if (wide) {
+        AppendCode(shown, g.glyph);
+      } else {
+        shown += static_cast<char>(met.code);
+      }
       viewer += met.width * unit64;
     }
     shown += ')';
     if (adjusted) {
-      if (nextLine) content_ += "T*";
-      content_ += '[' + shown + "]TJ\n";
+      content_.insert(start, nextLine ? "T*[" : "[");
+      content_ += "]TJ\n";
     } else {
-      content_ += shown + (nextLine ? "'\n" : "Tj\n");
+      content_ += nextLine ? "'\n" : "Tj\n";
     }
     i = j;
   }
@@ -608,11 +698,9 @@ void Writer::WriteFace(Face& face) {
   const bool fixedPitch = post.size() >= 16 && (Be16(post, 12) != 0 || Be16(post, 14) != 0);
   const int flags = 4 | (fixedPitch ? 1 : 0) | (italicAngle != 0 ? 64 : 0);
 
-  const int type0 = NewObject();
   const int cidFont = NewObject();
   const int descriptor = NewObject();
   const int file = NewObject();
-  const int toUnicode = NewObject();
 
   if (programSize > 0) {
     WriteStream(file, std::string_view(programData, programSize),
@@ -652,32 +740,69 @@ void Writer::WriteFace(Face& face) {
                  baseFont + "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor " +
                  std::to_string(descriptor) + " 0 R" + (isCff ? "" : "/CIDToGIDMap/Identity") + "/W" + widths + ">>");
 
-  std::string cmap =
-      "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/"
-      "Supplement 0>>def\n/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000><FFFF>\n"
-      "endcodespacerange\n";
-  std::vector<std::pair<std::uint32_t, char32_t>> mapped;
-  for (const auto& [glyph, info] : face.glyphs) {
-    if (info.unicode != 0) mapped.emplace_back(glyph, info.unicode);
-  }
-  for (std::size_t k = 0; k < mapped.size(); k += 100) {
-    const std::size_t n = std::min<std::size_t>(100, mapped.size() - k);
-    cmap += std::to_string(n) + " beginbfchar\n";
-    for (std::size_t m = k; m < k + n; ++m) {
-      char code[16];
-      std::snprintf(code, sizeof code, "<%04X><", mapped[m].first);
-      cmap += code;
-      AppendUtf16Hex(cmap, mapped[m].second);
-      cmap += ">\n";
+  const std::string systemInfo = "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>";
+  const auto cmapOf = [](const std::string& name, const std::string& info, int type, const char* space,
+                         const char* kind, const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string cmap = "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n" + info + "def\n/CMapName/" +
+                       name + " def\n/CMapType " + std::to_string(type) + " def\n1 begincodespacerange\n" + space +
+                       "\nendcodespacerange\n";
+    for (std::size_t k = 0; k < entries.size(); k += 100) {
+      const std::size_t n = std::min<std::size_t>(100, entries.size() - k);
+      cmap += std::to_string(n) + " begin" + kind + '\n';
+      for (std::size_t m = k; m < k + n; ++m) cmap += entries[m].first + entries[m].second + '\n';
+      cmap += std::string("end") + kind + '\n';
     }
-    cmap += "endbfchar\n";
-  }
-  cmap += "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
-  WriteStream(toUnicode, cmap, "");
+    cmap += "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+    return cmap;
+  };
+  const auto unicodeOf = [](char32_t u) {
+    std::string text = "<";
+    AppendUtf16Hex(text, u);
+    return text + '>';
+  };
+  const std::string unicodeInfo = "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>";
 
-  WriteSmall(type0, "<</Type/Font/Subtype/Type0/BaseFont/" + baseFont + "/Encoding/Identity-H/DescendantFonts[" +
-                        std::to_string(cidFont) + " 0 R]/ToUnicode " + std::to_string(toUnicode) + " 0 R>>");
-  face.object = type0;
+  if (face.usedNarrow) {
+    // The one-byte codes: an encoding from each code to its glyph's id, and the text of each code.
+    const int type0 = NewObject();
+    const int encoding = NewObject();
+    const int toUnicode = NewObject();
+    std::vector<std::pair<std::string, std::string>> cids;
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (unsigned code = 0; code < face.coded.size(); ++code) {
+      if (!face.taken[code]) continue;
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<%02X>", code);
+      const std::uint32_t glyph = face.coded[code];
+      cids.emplace_back(hex, ' ' + std::to_string(glyph));
+      const auto it = face.glyphs.find(glyph);
+      if (it != face.glyphs.end() && it->second.unicode != 0) texts.emplace_back(hex, unicodeOf(it->second.unicode));
+    }
+    const std::string encodingName = tag + "-Codes";
+    WriteStream(encoding, cmapOf(encodingName, systemInfo, 1, "<00><FF>", "cidchar", cids),
+                "/Type/CMap/CMapName/" + encodingName + systemInfo);
+    WriteStream(toUnicode, cmapOf("Adobe-Identity-UCS", unicodeInfo, 2, "<00><FF>", "bfchar", texts), "");
+    WriteSmall(type0, "<</Type/Font/Subtype/Type0/BaseFont/" + baseFont + "/Encoding " + std::to_string(encoding) +
+                          " 0 R/DescendantFonts[" + std::to_string(cidFont) + " 0 R]/ToUnicode " +
+                          std::to_string(toUnicode) + " 0 R>>");
+    face.object = type0;
+  }
+  if (face.wide) {
+    // The glyphs by their ids, two bytes each.
+    const int type0 = NewObject();
+    const int toUnicode = NewObject();
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const auto& [glyph, info] : face.glyphs) {
+      if (info.unicode == 0) continue;
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "<%04X>", glyph);
+      texts.emplace_back(hex, unicodeOf(info.unicode));
+    }
+    WriteStream(toUnicode, cmapOf("Adobe-Identity-UCS", unicodeInfo, 2, "<0000><FFFF>", "bfchar", texts), "");
+    WriteSmall(type0, "<</Type/Font/Subtype/Type0/BaseFont/" + baseFont + "/Encoding/Identity-H/DescendantFonts[" +
+                          std::to_string(cidFont) + " 0 R]/ToUnicode " + std::to_string(toUnicode) + " 0 R>>");
+    face.wideObject = type0;
+  }
 
   if (subset != nullptr) hb_face_destroy(subset);
   hb_face_destroy(original);
@@ -689,7 +814,9 @@ int Writer::Finish() {
   for (const auto& face : faces_) {
     if (face->glyphs.empty()) continue;
     WriteFace(*face);
-    fonts += "/F" + std::to_string(face->number) + ' ' + std::to_string(face->object) + " 0 R";
+    if (face->object != 0) fonts += "/F" + std::to_string(face->number) + ' ' + std::to_string(face->object) + " 0 R";
+    if (face->wideObject != 0)
+      fonts += "/F" + std::to_string(face->number) + "w " + std::to_string(face->wideObject) + " 0 R";
   }
   WriteSmall(kResources, "<</Font<<" + fonts + ">>/ProcSet[/PDF/Text]>>");
   std::string kids;

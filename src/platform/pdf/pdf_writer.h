@@ -131,6 +131,9 @@ class Writer {
   bool inText_ = false;
   int textFace_ = -1;
   std::string textSize_;
+  // The last size asked for, and as it is written.
+  double textEmUnits_ = -1;
+  std::string textSizeWritten_;
   double textSizeValue_ = 0;
   // The last nudge written in a string, in thousandths of the em.
   double lastAdjust_ = 0;

@@ -145,15 +145,53 @@ PdfJobDC::RealisedFont& PdfJobDC::Realised() {
   return realised;
 }
 
+bool PdfJobDC::PlainGlyphs(RealisedFont& font, const QString& text, QList<quint32>& glyphs, QList<QPointF>& advances) {
+  glyphs.resize(text.size());
+  advances.resize(text.size());
+  quint32* glyph = glyphs.data();
+  QPointF* advance = advances.data();
+  const QChar* characters = text.constData();
+  const RealisedFont::Known* known = font.known.data();
+  const std::size_t knownSize = font.known.size();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t u = characters[i].unicode();
+    if (u >= knownSize || known[u].glyph == 0) {
+      // A character not met yet: the whole text is asked for, and what it gives is kept.
+      if (!GlyphsOf(font.shaping, text, font.emPixels, glyphs, advances)) return false;
+      for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k].unicode();
+        if (c >= font.known.size()) font.known.resize(static_cast<std::size_t>(c) + 1);
+        font.known[c] = {glyphs[k], advances[k]};
+      }
+      return true;
+    }
+    glyph[i] = known[u].glyph;
+    advance[i] = known[u].advance;
+  }
+  return true;
+}
+
 // Text is measured as it is drawn; only a document's pages have fonts to measure with.
 int PdfJobDC::GetTextExtent(const char* text, int length) {
   if (length <= 0 || state_ != DocState::Open) return 0;
-  const RealisedFont& font = Realised();
+  RealisedFont& font = Realised();
   const QString string = DecodeText(text, length);
+  const bool plain = NeedsNoShaping(string);
+  if (plain) {
+    // Characters all met before: their advances, added in the order that places them.
+    double pen = 0;
+    qsizetype i = 0;
+    for (; i < string.size(); ++i) {
+      const char16_t u = string[i].unicode();
+      if (u >= font.known.size() || font.known[u].glyph == 0) break;
+      pen += font.known[u].advance.x();
+    }
+    if (i == string.size()) return static_cast<int>(std::ceil(pen));
+  }
   QList<quint32> glyphs;
   QList<QPointF> advances;
   QList<QPointF> positions;
-  const double advance = NeedsNoShaping(string) && GlyphsOf(font.shaping, string, font.emPixels, glyphs, advances)
+  const double advance = plain && PlainGlyphs(font, string, glyphs, advances)
                              ? PlaceGlyphs(advances, positions).x()
                              : ShapedAdvance(font.font, string, font.emPixels, FacesFor(font.raw, string));
   return static_cast<int>(std::ceil(advance));
@@ -171,7 +209,7 @@ void PdfJobDC::TextOut(int x, int y, const char* text, int length) {
   QList<quint32> glyphs;
   QList<QPointF> advances;
   QList<QPointF> positions;
-  const bool plain = NeedsNoShaping(string) && GlyphsOf(font.shaping, string, font.emPixels, glyphs, advances);
+  const bool plain = NeedsNoShaping(string) && PlainGlyphs(font, string, glyphs, advances);
   ShapedText shaped;
   double advance = 0;
   if (plain) {
@@ -196,9 +234,9 @@ void PdfJobDC::TextOut(int x, int y, const char* text, int length) {
     return;
   }
   if (font.face == -2) font.face = writer_->FaceOf(font.raw);
-  QList<char32_t> unicodes;
-  unicodes.reserve(string.size());
-  for (const QChar c : string) unicodes.push_back(c.unicode());
+  QList<char32_t> unicodes(string.size());
+  char32_t* unicode = unicodes.data();
+  for (const QChar c : string) *unicode++ = c.unicode();
   ShowRun(font.raw, font.face, origin, glyphs, positions, advances, &unicodes, font.slant, font.embolden);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/driver.h"
 #include "platform/qt/qt_fonts.h"
@@ -130,7 +131,16 @@ class PdfJobDC final : public PrinterDC {
     int face = -2;        // raw's face in the document, -1 for one drawn as outlines, -2 not yet asked
     double slant = 0;     // for a face that has no italic of its own
     double embolden = 0;  // for a face that has no bold of its own
+    // The glyph and advance of each character met that needs no shaping, by its code: the toolkit
+    // loads a glyph's outline anew to tell its advance, which cost a job most of its time on text.
+    struct Known {
+      quint32 glyph = 0;  // 0 while not known
+      QPointF advance;
+    };
+    std::vector<Known> known;
   };
+  // Glyphs and advances of text that needs no shaping, as GlyphsOf gives them.
+  static bool PlainGlyphs(RealisedFont& font, const QString& text, QList<quint32>& glyphs, QList<QPointF>& advances);
   // A job switches between its two fonts on every page: each is realised once a document.
   RealisedFont& Realised();
   // Whether there is a page to draw on, starting one when none is open: not without a document.

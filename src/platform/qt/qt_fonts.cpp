@@ -75,11 +75,11 @@ bool GlyphsOf(const QRawFont& raw, const QString& text, double emPixels, QList<q
 }
 
 QPointF PlaceGlyphs(const QList<QPointF>& advances, QList<QPointF>& positions) {
-  positions.clear();
-  positions.reserve(advances.size());
+  positions.resize(advances.size());
+  QPointF* position = positions.data();
   QPointF pen;
   for (const QPointF& advance : advances) {
-    positions.push_back(pen);
+    *position++ = pen;
     pen += advance;
   }
   return pen;
