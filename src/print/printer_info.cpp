@@ -116,7 +116,7 @@ void PrinterInfo::RunDriverSetup(platform::OwnerWindow& owner) {
   if (driver == nullptr) return;
   const platform::PrinterName printer{deviceName, driverName, portName};
   if (const std::optional<platform::PrinterName> other = platform::RunDeviceMode(*platform_, *driver, owner, printer)) {
-    chosenEntry_ = other->Entry();
+    UsePrinter(*other);
   }
 }
 

@@ -57,6 +57,11 @@ class PrinterInfo final : public PrinterContextSource {
   // the printer's driver name. Another printer chosen there is this run's default printer from then on:
   // the next ReadProfile reads it in place of the entry (which is never written).
   void RunDriverSetup(platform::OwnerWindow& owner);
+  // Makes printer this run's printer from then on, as another printer chosen in the setup is: the next
+  // ReadProfile reads it in place of the entry (which is never written).
+  void UsePrinter(const platform::PrinterName& printer) { chosenEntry_ = printer.Entry(); }
+  // The printer as its entry names it now.
+  platform::PrinterName name() const { return {deviceName, driverName, portName}; }
 
   std::int16_t status() const override { return status_; }
   // A status of 0 clears the detail.
