@@ -492,6 +492,7 @@ const Lookup kLookups[] = {
     {"Mode", [](CupsDriver& d, const std::string& q) { return !d.CurrentMode(q, q).has_value(); }},
     {"Choices", [](CupsDriver& d, const std::string& q) { return d.Choices(q, q).papers.empty(); }},
     {"DeviceContext", [](CupsDriver& d, const std::string& q) { return d.CreateDC(q, q) == nullptr; }},
+    {"Capabilities", [](CupsDriver& d, const std::string& q) { return d.Capabilities(q, q) == JobCapabilities{}; }},
 };
 
 void PrintTo(const Lookup& l, std::ostream* os) {

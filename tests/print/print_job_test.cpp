@@ -638,6 +638,19 @@ INSTANTIATE_TEST_SUITE_P(Ranges, PageRangeTest,
                                            RangeCase{"3-", {3, 4, 5}}, RangeCase{"5", {5}}, RangeCase{"4-9", {4, 5}},
                                            RangeCase{"2,5-7,40", {2, 5}}, RangeCase{"1,3,5", {1, 3, 5}}));
 
+TEST_F(PrintJobTest, APagePassedOverTakesTheLinesOfAllItsColumns) {
+  // Two columns of three lines: six lines a page, so page 2 of 3 holds lines 7 to 12.
+  Load(NumberedLines(15));
+  state_.settings().columns = 2;
+  PrintInputs inputs = state_.Inputs();
+  inputs.job.pageRanges = "2";
+  EXPECT_EQ(host.RunToEnd(StartPrintJob(printer, host, inputs, "notes.txt")), 0);
+  const std::vector<std::vector<std::string>> expected = {
+      {"page 2 of 3", "Mon Mar  4 09:15:00 2024  /home/ann/notes.txt  2/3", "line 7", "line 8", "line 9", "line 10",
+       "line 11", "line 12"}};
+  EXPECT_EQ(PagesSent(driver.record), expected);
+}
+
 TEST_F(PrintJobTest, AJobStopsAfterTheLastPageNamed) {
   // Pages past the range are never laid out: the job ends as soon as the last page named went out.
   Load(NumberedLines(15));

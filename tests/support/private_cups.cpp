@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace quira::testing {
@@ -67,6 +68,30 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::string& logPath) {
 }
 
 }  // namespace
+
+std::string CupsPdfPpd(const PpdChanges& changes) {
+  std::istringstream in(ReadFile(kCupsPdfPpd));
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    for (const std::string keyword : {"*PageSize ", "*PageRegion ", "*ImageableArea ", "*PaperDimension "}) {
+      if (changes.papers.empty() || !line.starts_with(keyword)) continue;
+      const std::string paper = line.substr(keyword.size(), line.find_first_of("/:", keyword.size()) - keyword.size());
+      if (changes.papers.count(paper) == 0) line.clear();
+    }
+    for (const std::string keyword : {"*DefaultPageSize:", "*DefaultPageRegion:"}) {
+      if (changes.unknownDefault && line.starts_with(keyword)) line = keyword + " Unknown";
+    }
+    if (changes.duplex && line.starts_with("*OpenUI *PageSize")) {
+      out +=
+          "*OpenUI *Duplex/2-Sided Printing: PickOne\n*OrderDependency: 10 AnySetup *Duplex\n*DefaultDuplex: None\n"
+          "*Duplex None/Off: \"<</Duplex false>>setpagedevice\"\n"
+          "*Duplex DuplexNoTumble/Long Edge: \"<</Duplex true/Tumble false>>setpagedevice\"\n"
+          "*Duplex DuplexTumble/Short Edge: \"<</Duplex true/Tumble true>>setpagedevice\"\n*CloseUI: *Duplex\n";
+    }
+    if (!line.empty()) out += line + "\n";
+  }
+  return out;
+}
 
 bool InCi() {
   const char* ci = std::getenv("CI");
@@ -140,6 +165,14 @@ bool PrivateCups::Start(const std::string& queue) {
 bool PrivateCups::AddQueue(const std::string& name) {
   const ProgramResult added =
       Run("lpadmin", {"-p", name, "-E", "-v", "cups-pdf:/", "-P", kCupsPdfPpd, "-o", "printer-error-policy=abort-job"});
+  if (added.exitStatus != 0) return Fail("lpadmin -p " + name + " failed: " + added.err);
+  return true;
+}
+
+bool PrivateCups::AddQueue(const std::string& name, const PpdChanges& changes) {
+  if (!dir_) return Fail("the scheduler has not started");
+  const std::string ppd = dir_->Write(name + "-changed.ppd", CupsPdfPpd(changes));
+  const ProgramResult added = Run("lpadmin", {"-p", name, "-E", "-v", "cups-pdf:/", "-P", ppd});
   if (added.exitStatus != 0) return Fail("lpadmin -p " + name + " failed: " + added.err);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,16 @@ bool InCi();
     if (!(cups).Start(__VA_ARGS__)) QUIRA_SKIP_OUTSIDE_CI((cups).error()); \
   } while (false)
 
+// A PPD of the cups-pdf queue with the changes that a test wants: only some of its papers (by their PPD
+// names, "A4", "Letter"), a default paper that it does not define, for which the scheduler says
+// "unknown", two-sided printing.
+struct PpdChanges {
+  std::set<std::string> papers;  // empty: all of them
+  bool unknownDefault = false;
+  bool duplex = false;
+};
+std::string CupsPdfPpd(const PpdChanges& changes);
+
 // A CUPS scheduler of the test's own, beside any other on the machine: its configuration, spool, cache,
 // state and logs in a temporary folder, reached through a Unix socket there, with one queue that turns
 // jobs into PDF files (cups-pdf) as its default destination. While it exists CUPS_SERVER names its
@@ -56,6 +67,8 @@ class PrivateCups {
   bool Start(const std::string& queue = "quira-pdf");
   // Adds another queue of cups-pdf, not the default. False with the reason in error() when it fails.
   bool AddQueue(const std::string& name);
+  // Adds another queue of cups-pdf with the PPD of changes, not the default.
+  bool AddQueue(const std::string& name, const PpdChanges& changes);
   // Ends the scheduler and waits for it.
   void Stop();
 

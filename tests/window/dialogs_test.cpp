@@ -74,6 +74,8 @@ class DialogsTest : public QObject {
   void setupPrinterListsTheQueuesAndPrintsOnTheOneChosen();
   void setupPrinterThroughAServerThatAnswersSlowlyEndsWithinItsDeadlines();
   void setupPrinterPrintsOnAQueueWithACommaInItsName();
+  void setupPrinterOnAQueueWithAnUnknownDefaultPaperPreselectsTheSystemsPaper();
+  void setupPrinterShowsAPaperThatItsListLacksAndKeepsIt();
 
  private:
   void Make(int dpi = 300);
@@ -621,6 +623,54 @@ void DialogsTest::setupPrinterPrintsOnAQueueWithACommaInItsName() {
   QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
   QVERIFY(desktop_->messages.messages().empty());
   QVERIFY2(window_->lastOutput().startsWith("co,mma-"), qPrintable(window_->lastOutput()));
+}
+
+void DialogsTest::setupPrinterOnAQueueWithAnUnknownDefaultPaperPreselectsTheSystemsPaper() {
+  // A queue of US papers whose default the scheduler calls "unknown", none of them ready; the system's
+  // paper is Letter.
+  cups_ = std::make_unique<testing::PrivateCups>();
+  if (!cups_->Start("office") ||
+      !cups_->AddQueue("plain",
+                       {.papers = {"Executive", "Letter", "Legal"}, .unknownDefault = true, .duplex = false})) {
+    QUIRA_QSKIP_OUTSIDE_CI(cups_->error());
+  }
+  cupsSetServer(nullptr);
+  Make("plain,CUPS,plain");
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
+  // Letter at 300 dpi, without margins.
+  QCOMPARE(window_->session().metrics.horzRes, std::int16_t(2550));
+  QCOMPARE(window_->session().metrics.vertRes, std::int16_t(3300));
+  QString paper;
+  QStringList papers;
+  SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
+    paper = dialog.papers()->currentText();
+    papers = Entries(*dialog.papers());
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  QCOMPARE(paper, QStringLiteral("Letter (8.5x11in)"));
+  QVERIFY2(papers.value(0) != paper, qPrintable(papers.join("|")));
+  QCOMPARE(window_->session().metrics.horzRes, std::int16_t(2550));
+  QCOMPARE(window_->session().metrics.vertRes, std::int16_t(3300));
+  QVERIFY(desktop_->messages.messages().empty());
+}
+
+void DialogsTest::setupPrinterShowsAPaperThatItsListLacksAndKeepsIt() {
+  // A paper saved by a name that the printer's list does not hold.
+  desktop_->driver.mode = platform::DeviceMode{"Custom.4x6in", platform::Orientation::Portrait, 300, ""};
+  desktop_->driver.choices.papers = {"iso_2a0_1189x1682mm", "iso_a4_210x297mm"};
+  desktop_->driver.choices.paperLabels = {"2a0 (1189x1682mm)", "A4 (210x297mm)"};
+  desktop_->driver.choices.resolutions = {300};
+  Make();
+  QString paper;
+  QStringList papers;
+  SetupPrinter([&](platform::PrinterSetupDialog& dialog) {
+    paper = dialog.papers()->currentText();
+    papers = Entries(*dialog.papers());
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  QCOMPARE(paper, QStringLiteral("Custom.4x6in"));
+  QCOMPARE(papers, (QStringList{"2a0 (1189x1682mm)", "A4 (210x297mm)", "Custom.4x6in"}));
+  QCOMPARE(QString::fromStdString(desktop_->driver.mode->paper), QStringLiteral("Custom.4x6in"));
 }
 
 }  // namespace quira

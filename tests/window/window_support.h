@@ -118,9 +118,17 @@ class TestDriver final : public platform::Driver {
     QThread::msleep(answerDelay);
     return capabilities;
   }
-  std::optional<platform::DeviceMode> CurrentMode(std::string_view, std::string_view) override { return std::nullopt; }
-  platform::SetupChoices Choices(std::string_view, std::string_view) override { return {}; }
-  bool ApplyMode(std::string_view, std::string_view, const platform::DeviceMode&) override { return false; }
+  std::optional<platform::DeviceMode> CurrentMode(std::string_view, std::string_view) override { return mode; }
+  platform::SetupChoices Choices(std::string_view, std::string_view) override { return choices; }
+  bool ApplyMode(std::string_view, std::string_view, const platform::DeviceMode& applied) override {
+    if (!mode) return false;
+    mode = applied;
+    return true;
+  }
+
+  // The setup's mode and choices; without a mode the printer has no setup and takes none.
+  std::optional<platform::DeviceMode> mode;
+  platform::SetupChoices choices;
 
   std::function<void(int)> onPage;
   // What a page's end gives, by the job (counted from 0) and the page (from 1); 1 without it.

@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "platform/qt/decode_text.h"
+#include "platform/qt/paper.h"
 #include "platform/text_encoding.h"
 
 namespace quira::platform {
@@ -473,15 +475,58 @@ std::string MediaLabel(const std::string& name) {
   return label + " (" + name.substr(last + 1) + ")";
 }
 
-// The user's own default (lpoptions) first, then the queue's; libcups' own default media falls back to
-// US Letter when the user has chosen none, whatever the queue says.
-std::string DefaultMediaName(http_t* http, const Destination& d) {
-  if (const char* chosen = d.Option("media"); chosen != nullptr && MediaSize(http, d, chosen)) return chosen;
-  if (ipp_attribute_t* value = cupsFindDestDefault(http, d.dest(), d.info(), "media")) {
-    if (const char* name = ippGetString(value, 0, nullptr); name != nullptr && MediaSize(http, d, name)) return name;
+// The medium of that name as the queue lists it, when the queue prints it: a PWG name ("iso_a4_210x297mm"),
+// a PPD's ("A4") or a legacy one ("na-letter") of a medium that the queue lists.
+std::optional<std::string> ListedMedia(http_t* http, const Destination& d, const std::string& name,
+                                       const std::vector<std::string>& listed) {
+  std::vector<std::string> names = {name};
+  for (const pwg_media_t* pwg :
+       {pwgMediaForPWG(name.c_str()), pwgMediaForPPD(name.c_str()), pwgMediaForLegacy(name.c_str())}) {
+    if (pwg != nullptr && pwg->pwg != nullptr) names.emplace_back(pwg->pwg);
   }
+  for (const std::string& candidate : names) {
+    if (std::find(listed.begin(), listed.end(), candidate) != listed.end() && MediaSize(http, d, candidate)) {
+      return candidate;
+    }
+  }
+  return std::nullopt;
+}
+
+// The paper to lay out on when the user has chosen none in this run: the user's own default
+// (lpoptions), the queue's default, the medium the queue says is loaded (the system's paper among them
+// first), the system's paper, libcups' default; each only when the queue lists it. A queue whose
+// default is "unknown" would otherwise leave the setup nothing to preselect but the first of its list.
+std::string DefaultMediaName(http_t* http, const Destination& d) {
+  const std::vector<std::string> listed = MediaNames(http, d);
+  if (const char* chosen = d.Option("media"); chosen != nullptr) {
+    if (std::optional<std::string> media = ListedMedia(http, d, chosen, listed)) return *media;
+    if (MediaSize(http, d, chosen)) return chosen;
+  }
+  if (ipp_attribute_t* value = cupsFindDestDefault(http, d.dest(), d.info(), "media")) {
+    if (const char* name = ippGetString(value, 0, nullptr)) {
+      if (std::optional<std::string> media = ListedMedia(http, d, name, listed)) return *media;
+    }
+  }
+  // libpaper's names ("a4", "letter") are none of those that libcups takes; its sizes are.
+  const Paper paper = SystemPaper();
+  const pwg_media_t* pwg = pwgMediaForSize(PWG_FROM_POINTS(paper.widthPoints), PWG_FROM_POINTS(paper.heightPoints));
+  const std::optional<std::string> system =
+      pwg != nullptr && pwg->pwg != nullptr ? ListedMedia(http, d, pwg->pwg, listed) : std::nullopt;
+  std::vector<std::string> ready;
+  if (ipp_attribute_t* values = cupsFindDestReady(http, d.dest(), d.info(), "media")) {
+    for (int i = 0; i < ippGetCount(values); ++i) {
+      if (const char* name = ippGetString(values, i, nullptr)) {
+        if (std::optional<std::string> media = ListedMedia(http, d, name, listed)) ready.push_back(*media);
+      }
+    }
+  }
+  if (system && std::find(ready.begin(), ready.end(), *system) != ready.end()) return *system;
+  if (!ready.empty()) return ready.front();
+  if (system) return *system;
   cups_size_t size{};
-  if (cupsGetDestMediaDefault(http, d.dest(), d.info(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) return size.media;
+  if (cupsGetDestMediaDefault(http, d.dest(), d.info(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+    if (std::optional<std::string> media = ListedMedia(http, d, size.media, listed)) return *media;
+  }
   return {};
 }
 
@@ -530,12 +575,61 @@ std::string IppJobName(std::string_view jobName) {
 
 using IppOptions = std::vector<std::pair<std::string, std::string>>;
 
-IppOptions OptionsOf(const DeviceMode& mode) {
+const char* SidesKeyword(Sides sides) {
+  switch (sides) {
+    case Sides::OneSided:
+      return "one-sided";
+    case Sides::TwoSidedLongEdge:
+      return "two-sided-long-edge";
+    case Sides::TwoSidedShortEdge:
+      return "two-sided-short-edge";
+    case Sides::PrinterDefault:
+      break;
+  }
+  return nullptr;
+}
+
+// What a job asks of the queue: the paper and the orientation that its pages were laid out for, always,
+// so that the printer neither takes another sheet nor turns them; the resolution of a mode chosen in
+// this run; and the job's own copies, sides and collation, where it asks for them. The page range is
+// not among them: the job prints only those pages itself.
+IppOptions OptionsOf(const DeviceMode& mode, bool chosen, const JobOptions& job) {
   IppOptions options;
-  options.emplace_back("media", mode.paper);
-  options.emplace_back("printer-resolution", std::to_string(mode.resolution) + "dpi");
+  if (!mode.paper.empty()) options.emplace_back("media", mode.paper);
   options.emplace_back("orientation-requested", mode.orientation == Orientation::Landscape ? "4" : "3");
+  if (chosen) options.emplace_back("printer-resolution", std::to_string(mode.resolution) + "dpi");
+  if (job.copies > 1) options.emplace_back("copies", std::to_string(job.copies));
+  if (const char* sides = SidesKeyword(job.sides)) options.emplace_back("sides", sides);
+  if (!job.collate) {
+    options.emplace_back("multiple-document-handling", "separate-documents-uncollated-copies");
+  } else if (job.copies > 1) {
+    options.emplace_back("multiple-document-handling", "separate-documents-collated-copies");
+  }
   return options;
+}
+
+// Whether an option that the user saved for the destination (lpoptions) would undo what the job
+// sends: the same option, or the PPD's or CUPS' other name for it. A saved page range would cut the
+// pages that the job has already cut to its own range.
+bool Overridden(const char* saved, const IppOptions& sent, bool ownRange) {
+  static constexpr std::pair<const char*, const char*> kOtherNames[] = {
+      {"media", "PageSize"},
+      {"media", "PageRegion"},
+      {"media", "media-col"},
+      {"orientation-requested", "landscape"},
+      {"printer-resolution", "Resolution"},
+      {"sides", "Duplex"},
+      {"multiple-document-handling", "Collate"},
+      {"multiple-document-handling", "collate"},
+  };
+  if (ownRange && ::strcasecmp(saved, "page-ranges") == 0) return true;
+  for (const auto& [name, value] : sent) {
+    if (::strcasecmp(saved, name.c_str()) == 0) return true;
+    for (const auto& [option, other] : kOtherNames) {
+      if (name == option && ::strcasecmp(saved, other) == 0) return true;
+    }
+  }
+  return false;
 }
 
 // One job on the server: created at the start, its one document streamed while the pages are drawn.
@@ -543,8 +637,8 @@ IppOptions OptionsOf(const DeviceMode& mode) {
 // over a fresh one, as the others may be stuck in the middle of something.
 class CupsSink final : public JobSink {
  public:
-  CupsSink(std::string destination, IppOptions options, CupsWaits waits)
-      : destination_(std::move(destination)), options_(std::move(options)), waits_(waits) {}
+  CupsSink(std::string destination, IppOptions options, bool ownRange, CupsWaits waits)
+      : destination_(std::move(destination)), options_(std::move(options)), ownRange_(ownRange), waits_(waits) {}
   ~CupsSink() override { Discard(); }
 
   int Begin(std::string_view jobName) override {
@@ -641,10 +735,18 @@ class CupsSink final : public JobSink {
   // stopped the wait for the answer.
   enum class Fate { Open, CancelledThere, Stopped, Lost };
 
+  // The job's options, and beside them what the user saved for the destination, as lp sends it; libcups
+  // leaves out what describes the printer rather than the job.
   bool CreateJob(const std::string& title) {
     cups_option_t* options = nullptr;
     int count = 0;
     for (const auto& [name, value] : options_) count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
+    const cups_dest_t* dest = dest_->dest();
+    for (int i = 0; i < dest->num_options; ++i) {
+      const cups_option_t& saved = dest->options[i];
+      if (saved.name == nullptr || saved.value == nullptr || Overridden(saved.name, options_, ownRange_)) continue;
+      count = cupsAddOption(saved.name, saved.value, count, &options);
+    }
     jobId_ = 0;
     const ipp_status_t status = cupsCreateDestJob(http_->http(), dest_->dest(), dest_->info(), &jobId_,
                                                   title.empty() ? nullptr : title.c_str(), count, options);
@@ -738,6 +840,7 @@ class CupsSink final : public JobSink {
 
   std::string destination_;
   IppOptions options_;
+  bool ownRange_;
   CupsWaits waits_;
   std::unique_ptr<ServerLink> http_;
   std::unique_ptr<ServerLink> side_;
@@ -797,7 +900,8 @@ std::unique_ptr<InfoContext> CupsDriver::CreateIC(std::string_view device, std::
     return nullptr;
   }
   unreachable_.erase(name);
-  seen_[name] = *format;
+  const auto kept = modes_.find(name);
+  seen_[name] = Seen{*format, mode, kept != modes_.end() && kept->second == mode};
   return std::make_unique<FormatInfoContext>(*format);
 }
 
@@ -813,27 +917,68 @@ std::string CupsDriver::WhyUnreachable(std::string_view device, std::string_view
 }
 
 std::unique_ptr<PrinterDC> CupsDriver::CreateDC(std::string_view device, std::string_view port) {
+  return CreateJobDC(device, port, {});
+}
+
+std::unique_ptr<PrinterDC> CupsDriver::CreateJobDC(std::string_view device, std::string_view port,
+                                                   const JobOptions& options) {
   const std::string name = DestinationName(device, port);
   ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
   const Found found = FindDestination(link, name);
   const std::unique_ptr<Destination>& d = found.destination;
-  std::optional<PageFormat> format;
-  if (d != nullptr) format = FormatOf(link.http(), *d, ModeOf(modes_, link.http(), *d, name));
-  if (format) {
-    seen_[name] = *format;
+  std::optional<Seen> seen;
+  if (d != nullptr) {
+    const DeviceMode mode = ModeOf(modes_, link.http(), *d, name);
+    if (std::optional<PageFormat> format = FormatOf(link.http(), *d, mode)) {
+      const auto kept = modes_.find(name);
+      seen = Seen{*format, mode, kept != modes_.end() && kept->second == mode};
+    }
+  }
+  if (seen) {
+    seen_[name] = *seen;
   } else if (d != nullptr || found.missing == Missing::Unknown) {
     // The server answered: the printer is gone, or it cannot be used any more.
     seen_.erase(name);
     return nullptr;
   } else if (auto it = seen_.find(name); it != seen_.end()) {
-    format = it->second;
+    seen = it->second;
   } else {
     return nullptr;
   }
-  IppOptions options;
-  if (auto it = modes_.find(name); it != modes_.end()) options = OptionsOf(it->second);
-  return std::make_unique<PdfJobDC>(*format, std::make_unique<CupsSink>(name, std::move(options), waits_),
-                                    PdfJobDC::Title::None);
+  IppOptions ipp = OptionsOf(seen->mode, seen->chosen, options);
+  return std::make_unique<PdfJobDC>(
+      seen->format, std::make_unique<CupsSink>(name, std::move(ipp), !options.pageRanges.empty(), waits_),
+      PdfJobDC::Title::None);
+}
+
+JobCapabilities CupsDriver::Capabilities(std::string_view device, std::string_view port) {
+  ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
+  const Found found = FindDestination(link, DestinationName(device, port));
+  if (found.destination == nullptr) return {};
+  const Destination& d = *found.destination;
+  http_t* http = link.http();
+  JobCapabilities can;
+  // Every job prints only the pages of its range itself, whatever the queue takes.
+  can.pageRanges = true;
+  if (ipp_attribute_t* copies = cupsFindDestSupported(http, d.dest(), d.info(), "copies")) {
+    int upper = 1;
+    const int lower = ippGetRange(copies, 0, &upper);
+    if (lower <= 1 && upper > 1) can.maxCopies = upper;
+  }
+  if (ipp_attribute_t* sides = cupsFindDestSupported(http, d.dest(), d.info(), "sides")) {
+    for (const Sides way : {Sides::OneSided, Sides::TwoSidedLongEdge, Sides::TwoSidedShortEdge}) {
+      for (int i = 0; i < ippGetCount(sides); ++i) {
+        const char* keyword = ippGetString(sides, i, nullptr);
+        if (keyword != nullptr && std::strcmp(keyword, SidesKeyword(way)) == 0) {
+          can.sides.push_back(way);
+          break;
+        }
+      }
+    }
+  }
+  can.collate = can.maxCopies > 1 && cupsCheckDestSupported(http, d.dest(), d.info(), "multiple-document-handling",
+                                                            "separate-documents-uncollated-copies") != 0;
+  return can;
 }
 
 std::optional<DeviceMode> CupsDriver::CurrentMode(std::string_view device, std::string_view port) {

@@ -50,6 +50,14 @@ class CupsDriver final : public Driver {
   // Also while the server cannot be reached, for a destination seen before in this run: the job then
   // fails at its start, as a printer that is switched off fails when the job reaches it.
   std::unique_ptr<PrinterDC> CreateDC(std::string_view device, std::string_view port) override;
+  // A job goes with the paper and orientation that its pages were laid out for, the job's copies, sides
+  // and collation, and the options that the user saved for the destination (lpoptions) as lp sends
+  // them, the job's own winning.
+  std::unique_ptr<PrinterDC> CreateJobDC(std::string_view device, std::string_view port,
+                                         const JobOptions& options) override;
+  // Copies, sides and collation as the queue says it takes them; a page range always, which the job
+  // prints itself.
+  JobCapabilities Capabilities(std::string_view device, std::string_view port) override;
   std::optional<DeviceMode> CurrentMode(std::string_view device, std::string_view port) override;
   SetupChoices Choices(std::string_view device, std::string_view port) override;
   bool ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) override;
@@ -61,7 +69,14 @@ class CupsDriver final : public Driver {
   CupsWaits waits_;
   std::map<std::string, std::string, std::less<>> unreachable_;
   std::map<std::string, DeviceMode, std::less<>> modes_;
-  std::map<std::string, PageFormat, std::less<>> seen_;
+  // What the last context of a destination laid out on, for a job while the server cannot be reached;
+  // chosen when the mode is one that ApplyMode kept.
+  struct Seen {
+    PageFormat format;
+    DeviceMode mode;
+    bool chosen = false;
+  };
+  std::map<std::string, Seen, std::less<>> seen_;
 };
 
 }  // namespace quira::platform

@@ -119,6 +119,10 @@ void PrinterSetupDialog::ShowPrinter(int index) {
     const std::string& label = i < choices_.paperLabels.size() ? choices_.paperLabels[i] : choices_.papers[i];
     paper_->addItem(Text(label), Text(choices_.papers[i]));
   }
+  // A paper that the list lacks (one the user saved by another name) is shown as it is rather than
+  // replaced by the first of the list, which OK would then send.
+  if (!mode_.paper.empty() && paper_->findData(Text(mode_.paper)) < 0)
+    paper_->addItem(Text(mode_.paper), Text(mode_.paper));
   paper_->setCurrentIndex(std::max(0, paper_->findData(Text(mode_.paper))));
   orientation_->setCurrentIndex(orientation_->findData(static_cast<int>(mode_.orientation)));
   resolution_->clear();
