@@ -31,6 +31,27 @@ RegularFile::RegularFile(const char* path) {
   size_ = status.st_size;
 }
 
+RegularFile::RegularFile(int fd, Stream) {
+  fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) {
+    openError_ = errno;
+    whyNotOpen_ = std::strerror(errno);
+    return;
+  }
+  struct stat status {};
+  if (::fstat(fd_, &status) != 0 || S_ISDIR(status.st_mode)) {
+    openError_ = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    whyNotOpen_ = S_ISDIR(status.st_mode) ? "a folder, not a file" : std::strerror(errno);
+    ::close(fd_);
+    fd_ = -1;
+    return;
+  }
+  if (S_ISREG(status.st_mode)) {
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    size_ = at > 0 && at <= status.st_size ? status.st_size - at : status.st_size;
+  }
+}
+
 RegularFile::~RegularFile() {
   if (fd_ >= 0) ::close(fd_);
 }

@@ -13,6 +13,12 @@ namespace quira::platform {
 class RegularFile {
  public:
   explicit RegularFile(const char* path);
+  // A stream that is open already, such as standard input: a copy of fd, so that fd itself stays open.
+  // A regular file is read from where fd stands, and its size is what is left of it; a pipe, a socket
+  // or a terminal is read as it comes, with a size of 0. Only a folder, or a descriptor that is not open,
+  // is refused.
+  struct Stream {};
+  RegularFile(int fd, Stream);
   ~RegularFile();
   RegularFile(const RegularFile&) = delete;
   RegularFile& operator=(const RegularFile&) = delete;

@@ -22,18 +22,24 @@ bool DocumentSlot::Close() {
 
 std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot, platform::MessagePresenter& presenter) {
   FileSource source(path);
+  return LoadFileSource(source, path, filter, slot, presenter);
+}
+
+std::int16_t LoadFileSource(FileSource& source, std::string_view name, LineFilter& filter, DocumentSlot& slot,
+                            platform::MessagePresenter& presenter) {
+  const std::string named(name);
   if (source.failed())
-    return platform::Report(presenter, platform::Failure::FileOpen, std::string(path) + ": " + source.whyFailed());
+    return platform::Report(presenter, platform::Failure::FileOpen, named + ": " + source.whyFailed());
   // Refused before the current document goes: a store is never made of a source this large.
   if (source.Size() > LineStore::kMaxSourceBytes) {
-    return platform::Report(presenter, platform::Failure::StoreAlloc,
-                            std::string(path) + ": " + std::to_string(source.Size()) +
-                                " bytes, too large to load (a text file of at most 2 GiB)");
+    return platform::Report(
+        presenter, platform::Failure::StoreAlloc,
+        named + ": " + std::to_string(source.Size()) + " bytes, too large to load (a text file of at most 2 GiB)");
   }
   const std::int16_t code = LoadSource(source, filter, slot, presenter);
   // What was read before the failure stays, as a load cut short by a limit keeps what it read.
   if (code == 0 && !source.readError().empty()) {
-    return platform::Report(presenter, platform::Failure::FileOpen, std::string(path) + ": " + source.readError());
+    return platform::Report(presenter, platform::Failure::FileOpen, named + ": " + source.readError());
   }
   return code;
 }

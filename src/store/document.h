@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <string_view>
 
 #include "platform/message_box.h"
 #include "store/line_store.h"
 
 namespace quira {
 
+class FileSource;
 class LineFilter;
 class LineSource;
 
@@ -36,6 +38,10 @@ class DocumentSlot {
 // when it loaded in full, 122 when it cannot be opened (the current document then stays), or the new
 // store's lastError; every failure has been reported through presenter.
 std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot, platform::MessagePresenter& presenter);
+
+// LoadFile of a source made already; name stands for it in the reports.
+std::int16_t LoadFileSource(FileSource& source, std::string_view name, LineFilter& filter, DocumentSlot& slot,
+                            platform::MessagePresenter& presenter);
 
 // Makes the text of source the current document of slot, as LoadFile does once its file is open. Returns
 // 0 when it loaded in full, 202 when no store could be made, or the new store's lastError.

@@ -28,6 +28,17 @@ FileSource::FileSource(const char* path) : file_(path), path_(path) {
   if (length_ == 0) ReadAhead();
 }
 
+FileSource::FileSource(int fd, std::string title)
+    : file_(fd, platform::RegularFile::Stream{}), path_(""), title_(std::move(title)), titleMade_(true) {
+  if (!file_.open()) {
+    state_ = kBad | kFail;
+    whyFailed_ = file_.whyNotOpen();
+    return;
+  }
+  length_ = file_.size();
+  if (length_ == 0) ReadAhead();
+}
+
 void FileSource::ReadAhead() {
   unsigned char piece[64 * 1024];
   while (ahead_.size() < kMaxReadAhead) {

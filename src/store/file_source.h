@@ -27,6 +27,9 @@ class FileSource final : public LineSource {
   // read; past that the text goes on, for the store's own limits to stop.
   static constexpr std::size_t kMaxReadAhead = 16 * 1024 * 1024;
   explicit FileSource(const char* path);
+  // The text of a stream that is open already (standard input, read from where it stands), as
+  // RegularFile takes it, under title.
+  FileSource(int fd, std::string title);
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
 

@@ -142,17 +142,20 @@ bool RenameWithoutReplacing(int folder, const std::string& from, const std::stri
 }
 
 // Each job becomes one file: written hidden, then named after the job with a number added when the
-// name is taken, so that no file, ours or another program's, is ever overwritten.
+// name is taken, so that no file, ours or another program's, is ever overwritten. A sink given the exact
+// name of its file (a user's -o) writes hidden all the same and then takes that name, in place of any
+// file that had it, as an output file named by the user does.
 class FileSink final : public JobSink {
  public:
-  explicit FileSink(std::string folder) : folder_(std::move(folder)) {}
+  explicit FileSink(std::string folder, std::string exactName = {})
+      : folder_(std::move(folder)), exactName_(std::move(exactName)) {}
   ~FileSink() override { Discard(); }
 
   int Begin(std::string_view jobName) override {
     Discard();
     NoteFailure({});
-    base_ = SafeFileName(jobName);
-    meant_ = folder_ + "/" + NumberedName(base_, 1);
+    base_ = exactName_.empty() ? SafeFileName(jobName) : exactName_;
+    meant_ = folder_ + "/" + (exactName_.empty() ? NumberedName(base_, 1) : exactName_);
     // The file would be made, through the folder held open, yet no one could open it by its path.
     if (TooLong(meant_)) return SP_ERROR;
     folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -247,6 +250,12 @@ class FileSink final : public JobSink {
   }
 
   int GiveName() {
+    if (!exactName_.empty()) {
+      if (::renameat(folderFd_, hidden_.c_str(), folderFd_, exactName_.c_str()) != 0) return Failed(errno, meant_);
+      hidden_.clear();
+      named_ = exactName_;
+      return 1;
+    }
     for (int number = 1; number <= kMaxNumber; ++number) {
       const std::string name = NumberedName(base_, number);
       if (TooLong(folder_ + "/" + name)) return SP_ERROR;
@@ -313,6 +322,7 @@ class FileSink final : public JobSink {
   }
 
   std::string folder_;
+  std::string exactName_;
   std::string base_;
   std::string meant_;  // the name the file is meant to have, for the reports of failures
   std::string hidden_;
@@ -320,6 +330,43 @@ class FileSink final : public JobSink {
   int folderFd_ = -1;
   int fd_ = -1;
   std::string finished_;
+};
+
+// A job written to a stream that is open already, standard output: its bytes go out as they are made,
+// so that nothing can be taken back; a job that fails there leaves what it wrote, and says so by its
+// result. Nothing else may go to the stream meanwhile, and no path describes it.
+class StreamSink final : public JobSink {
+ public:
+  StreamSink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+
+  int Begin(std::string_view) override {
+    NoteFailure({});
+    return 1;
+  }
+
+  int Write(const char* data, std::size_t size) override {
+    if (!KeepGoing()) return SP_APPABORT;
+    while (size > 0) {
+      const ssize_t written = ::write(fd_, data, size);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        const int error = errno;
+        NoteFailure(name_ + ": " + std::strerror(error));
+        return CodeOfErrno(error);
+      }
+      data += written;
+      size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+  }
+
+  int Finish() override { return 1; }
+  void Discard() override {}
+  std::string Description() const override { return {}; }
+
+ private:
+  int fd_;
+  std::string name_;
 };
 
 PageFormat FormatOf(const DeviceMode& mode) {
@@ -454,6 +501,38 @@ std::unique_ptr<PrinterDC> PdfDriver::CreateDC(std::string_view device, std::str
   if (!folder) return nullptr;
   return std::make_unique<PdfJobDC>(FormatOf(mode), std::make_unique<FileSink>(std::move(*folder)),
                                     PdfJobDC::Title::JobName);
+}
+
+std::unique_ptr<PrinterDC> PdfDriver::CreateJobDC(std::string_view device, std::string_view port,
+                                                  const JobOptions& options) {
+  if (options.outputFile.empty()) return CreateDC(device, port);
+  const PageFormat format = FormatOf(ModeOf(device, port));
+  if (options.outputFile == "-") {
+    return std::make_unique<PdfJobDC>(format, std::make_unique<StreamSink>(STDOUT_FILENO, "standard output"),
+                                      PdfJobDC::Title::JobName);
+  }
+  // Absolute, so that the path told of the finished file still leads to it from elsewhere.
+  std::error_code ignored;
+  const std::filesystem::path path = std::filesystem::absolute(options.outputFile, ignored);
+  if (path.empty()) return nullptr;
+  std::unique_ptr<JobSink> sink;
+  if (std::filesystem::is_directory(path, ignored)) {
+    // A folder takes the job as the printer's own folder would: a file named after the job.
+    sink = std::make_unique<FileSink>(path.string());
+  } else {
+    std::string folder = path.parent_path().string();
+    if (folder.empty()) folder = "/";
+    sink = std::make_unique<FileSink>(std::move(folder), path.filename().string());
+  }
+  return std::make_unique<PdfJobDC>(format, std::move(sink), PdfJobDC::Title::JobName);
+}
+
+JobCapabilities PdfDriver::Capabilities(std::string_view, std::string_view) {
+  JobCapabilities capabilities;
+  // The job prints only the pages asked for; copies and sides are a printer's, not a file's.
+  capabilities.pageRanges = true;
+  capabilities.outputFile = true;
+  return capabilities;
 }
 
 std::optional<DeviceMode> PdfDriver::CurrentMode(std::string_view device, std::string_view port) {

@@ -41,6 +41,13 @@ class PdfDriver final : public Driver {
 
   std::unique_ptr<InfoContext> CreateIC(std::string_view device, std::string_view port) override;
   std::unique_ptr<PrinterDC> CreateDC(std::string_view device, std::string_view port) override;
+  // A job that names its output file writes exactly that file ("-": standard output) on the printer's
+  // paper, in place of a file named after the job in the printer's folder; an output file that is a
+  // folder takes the job as the printer's folder would.
+  std::unique_ptr<PrinterDC> CreateJobDC(std::string_view device, std::string_view port,
+                                         const JobOptions& options) override;
+  // The PDF printer prints a page range and names its file; copies and sides it leaves to printers.
+  JobCapabilities Capabilities(std::string_view device, std::string_view port) override;
   // What keeps the folder from being used: the folder's path and the system's reason, or that DOCUMENTS:
   // has no home to be in.
   std::string WhyUnreachable(std::string_view device, std::string_view port) override;

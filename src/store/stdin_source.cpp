@@ -1,0 +1,24 @@
+#include "store/stdin_source.h"
+
+#include <cstdio>
+
+#include "store/document.h"
+#include "store/file_source.h"
+
+namespace quira {
+
+std::string StandardInputTitle(const std::tm& local) {
+  char stamp[32];
+  if (std::strftime(stamp, sizeof stamp, "%y-%m-%d %H.%M  ", &local) == 0) stamp[0] = '\0';
+  return std::string(stamp) + "/dev/" + kStandardInputName;
+}
+
+std::int16_t LoadStandardInput(int fd, std::time_t now, LineFilter& filter, DocumentSlot& slot,
+                               platform::MessagePresenter& presenter) {
+  std::tm local{};
+  if (::localtime_r(&now, &local) == nullptr) local = std::tm{};
+  FileSource source(fd, StandardInputTitle(local));
+  return LoadFileSource(source, kStandardInputName, filter, slot, presenter);
+}
+
+}  // namespace quira
