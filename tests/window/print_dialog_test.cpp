@@ -8,10 +8,12 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTest>
 #include <QThread>
@@ -112,8 +114,10 @@ class PrintDialogTest : public QObject {
   void aPrinterSlowToSayWhatItCanDoHoldsNothingUp();
   void theFileTypedIsTheOneTheJobWrites_data();
   void theFileTypedIsTheOneTheJobWrites();
+  void aFileThatIsThereIsReplacedOnlyWhenTheUserSaysSo();
   void ctrlPHeldDownOpensOneDialog();
   void withoutADocumentCtrlPOpensNothing();
+  void aRangePrintedToThePdfPrinterHasThosePagesOnly();
 
  private:
   void Make(const std::string& printer = "Test,TEST,port");
@@ -508,6 +512,38 @@ void PrintDialogTest::theFileTypedIsTheOneTheJobWrites() {
   QCOMPARE(desktop_->driver.jobOptions[0].options.outputFile, file);
 }
 
+void PrintDialogTest::aFileThatIsThereIsReplacedOnlyWhenTheUserSaysSo() {
+  desktop_->driver.capabilities.outputFile = true;
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
+  const QString kept = QString::fromStdString(dir_->Write("kept.pdf", "a file of the user's"));
+  QStringList asked;
+  Print([&](PrintDialog& dialog) {
+    WaitForTheOffer(dialog);
+    QTest::keyClicks(dialog.file(), kept);
+    // No, and Esc, keep the dialog open: nothing is printed over the file.
+    for (const auto answer : {QMessageBox::No, QMessageBox::Escape, QMessageBox::Yes}) {
+      testing::WhenModalOf<QMessageBox>([&asked, answer](QMessageBox* box) {
+        asked << box->text();
+        if (answer == QMessageBox::Escape) {
+          QTest::keyClick(box, Qt::Key_Escape);
+        } else {
+          QTest::mouseClick(box->button(answer), Qt::LeftButton);
+        }
+      });
+      QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+      if (answer == QMessageBox::Yes) break;
+      QTRY_COMPARE(QApplication::activeModalWidget(), &dialog);
+      QVERIFY(desktop_->driver.jobOptions.empty());
+    }
+  });
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
+  QCOMPARE(asked.size(), 3);
+  QCOMPARE(asked.value(0), kept + " already exists. Replace it?");
+  QCOMPARE(desktop_->driver.jobOptions.size(), std::size_t{1});
+  QCOMPARE(desktop_->driver.jobOptions[0].options.outputFile, kept.toStdString());
+}
+
 void PrintDialogTest::ctrlPHeldDownOpensOneDialog() {
   Make();
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
@@ -543,6 +579,70 @@ void PrintDialogTest::withoutADocumentCtrlPOpensNothing() {
   QVERIFY(print->isEnabled());
   QTest::keyClick(window_.get(), Qt::Key_W, Qt::ControlModifier);
   QVERIFY(!print->isEnabled());
+}
+
+// The PDF printer prints the pages of the range, as the whole document's job printed them, into the file
+// chosen with Browse...; the title's page count stays the document's.
+void PrintDialogTest::aRangePrintedToThePdfPrinterHasThosePagesOnly() {
+  const std::string folder = dir_->PathOf("out");
+  QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
+  Make("PDF files,PDF," + platform::PdfPortName(folder));
+  const std::string text = testing::ReadFile("/usr/share/common-licenses/GPL-3");
+  window_->LoadDocument(QString::fromStdString(dir_->Write("GPL-3", text)));
+  // A row of several pages.
+  const QStringList rows = testing::Texts(*window_->list());
+  int row = 0;
+  while (row < rows.size() && window_->session().table.rows[row].pages < 5) ++row;
+  QVERIFY(row < rows.size());
+  Click(window_->list(), row);
+  const int pages = window_->session().table.rows[row].pages;
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
+  const std::string whole = window_->lastOutput().toStdString();
+  QCOMPARE(whole, folder + "/GPL-3.pdf");
+  QCOMPARE(testing::PdfPageCount(whole), pages);
+  const QStringList wholePages = QString::fromStdString(testing::PdfText(whole)).split(u'\f');
+
+  const QString chosen = QString::fromStdString(folder + "/pages two and four.pdf");
+  QString shownFile;
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  Print([&](PrintDialog& dialog) {
+    WaitForTheOffer(dialog);
+    QVERIFY(dialog.file()->isVisible());
+    // The file that the printer would write, the first name free beside the one before.
+    shownFile = dialog.file()->text();
+    QVERIFY(!dialog.copies()->isVisible());
+    QTest::keyClicks(dialog.pageRange(), QStringLiteral("4,2"));
+    testing::WhenModalOf<QFileDialog>([&](QFileDialog* files) {
+      auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      name->setText(chosen);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::keyClick(&dialog, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(dialog.file()->text(), chosen);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
+  QVERIFY(desktop_->messages.messages().empty());
+  QCOMPARE(shownFile, QString::fromStdString(folder + "/GPL-3 (2).pdf"));
+  QCOMPARE(window_->lastOutput(), chosen);
+  const std::string part = chosen.toStdString();
+  QCOMPARE(testing::PdfPageCount(part), 2);
+  const QStringList partPages = QString::fromStdString(testing::PdfText(part)).split(u'\f');
+  QVERIFY(partPages.size() >= 2);
+  QCOMPARE(partPages[0], wholePages.value(1));
+  QCOMPARE(partPages[1], wholePages.value(3));
+  const QString count = QStringLiteral("/%1").arg(pages);
+  QVERIFY2(partPages[0].contains("2" + count), qPrintable(partPages[0].left(200)));
+  QVERIFY2(partPages[1].contains("4" + count), qPrintable(partPages[1].left(200)));
+  // Kept for a person to look at the pages, when asked to.
+  if (const QByteArray shots = qgetenv("QUIRA10_SHOTS"); !shots.isEmpty()) {
+    QFile::copy(chosen, QString::fromLocal8Bit(shots) + "/pages-2-and-4.pdf");
+    QFile::copy(QString::fromStdString(whole), QString::fromLocal8Bit(shots) + "/whole.pdf");
+  }
+  // Nothing else was written beside the two files.
+  QCOMPARE(QDir(QString::fromStdString(folder)).entryList(QDir::Files).size(), 2);
 }
 
 }  // namespace quira

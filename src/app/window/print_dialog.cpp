@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -71,6 +72,8 @@ PrintDialog::PrintDialog(QWidget* parent, PrinterLookup& lookup, std::optional<p
   rangeProblem_->setWordWrap(true);
   sides_ = new QComboBox(this);
   file_ = new QLineEdit(this);
+  // Room for a path of a usual length.
+  file_->setMinimumWidth(32 * fontMetrics().averageCharWidth());
   browse_ = new QPushButton(tr("&Browse..."), this);
   fileRow_ = new QWidget(this);
   auto* fileLayout = new QHBoxLayout(fileRow_);
@@ -230,6 +233,8 @@ void PrintDialog::Browse() {
   if (!file_->text().isEmpty()) dialog.selectFile(file_->text());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   file_->setText(dialog.selectedFiles().front());
+  // The file dialog has asked before it let a file be replaced.
+  confirmedFile_ = file_->text();
 }
 
 std::string PrintDialog::ChosenFile() const {
@@ -239,6 +244,20 @@ std::string PrintDialog::ChosenFile() const {
   // A name alone goes where the printer writes its files.
   const QDir folder = defaultFile_.isEmpty() ? QDir::home() : QFileInfo(defaultFile_).absoluteDir();
   return QFile::encodeName(QDir::cleanPath(folder.absoluteFilePath(text))).toStdString();
+}
+
+bool PrintDialog::ReplaceAgreed(const std::string& file) {
+  const QString path = QFile::decodeName(file.c_str());
+  const QFileInfo info(path);
+  if (!info.exists() || info.isDir() || file_->text() == confirmedFile_) return true;
+  QMessageBox question(QMessageBox::Question, windowTitle(), tr("%1 already exists. Replace it?").arg(path),
+                       QMessageBox::Yes | QMessageBox::No, this);
+  question.setDefaultButton(QMessageBox::No);
+  question.setEscapeButton(QMessageBox::No);
+  question.setAccessibleName(question.text());
+  if (question.exec() != QMessageBox::Yes) return false;
+  confirmedFile_ = file_->text();
+  return true;
 }
 
 void PrintDialog::accept() {
@@ -260,6 +279,10 @@ void PrintDialog::accept() {
     if (OffersCopies(can) && can.collate) options.collate = collate_->isChecked();
     if (OffersSides(can)) options.sides = static_cast<platform::Sides>(sides_->currentData().toInt());
     if (can.outputFile) options.outputFile = ChosenFile();
+  }
+  if (!options.outputFile.empty() && !ReplaceAgreed(options.outputFile)) {
+    file_->setFocus();
+    return;
   }
   choice_ = {Current(), options};
   QDialog::accept();

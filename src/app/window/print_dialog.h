@@ -70,6 +70,8 @@ class PrintDialog final : public QDialog {
   void Browse();
   // The file that the field names, absolute; empty when it names the one the printer would write anyway.
   std::string ChosenFile() const;
+  // Whether file may be written: true when there is none of that name, or the user said to replace it.
+  bool ReplaceAgreed(const std::string& file);
 
   PrinterLookup& lookup_;
   std::optional<platform::PrinterName> current_;
@@ -82,6 +84,8 @@ class PrintDialog final : public QDialog {
   bool waitingForPrinters_ = true;
   // The file shown for the printer chosen until the user types another.
   QString defaultFile_;
+  // The field's text when the user last agreed to replace the file that it names.
+  QString confirmedFile_;
   PrintChoice choice_;
 
   QFormLayout* form_;
