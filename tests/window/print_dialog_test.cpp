@@ -2,6 +2,8 @@
 // and what the job then asks of the printer and prints.
 #include "app/window/print_dialog.h"
 
+#include <cups/cups.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QThread>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@
 #include "platform/qt/install.h"
 #include "platform/qt/pdf_driver.h"
 #include "support/pdf_reader.h"
+#include "support/private_cups.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "window/window_support.h"
@@ -118,6 +122,7 @@ class PrintDialogTest : public QObject {
   void ctrlPHeldDownOpensOneDialog();
   void withoutADocumentCtrlPOpensNothing();
   void aRangePrintedToThePdfPrinterHasThosePagesOnly();
+  void aQueueOfARealSchedulerIsFoundAndTakesTheCopiesAndSides();
 
  private:
   void Make(const std::string& printer = "Test,TEST,port");
@@ -643,6 +648,76 @@ void PrintDialogTest::aRangePrintedToThePdfPrinterHasThosePagesOnly() {
   }
   // Nothing else was written beside the two files.
   QCOMPARE(QDir(QString::fromStdString(folder)).entryList(QDir::Files).size(), 2);
+}
+
+// The attributes of a job as the scheduler keeps them, each value as ipptool shows it.
+std::map<std::string, std::string> JobAttributes(int id) {
+  std::map<std::string, std::string> found;
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
+  if (http == nullptr) return found;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr; a = ippNextAttribute(response)) {
+    if (ippGetGroupTag(a) != IPP_TAG_JOB || ippGetName(a) == nullptr) continue;
+    char value[1024];
+    ippAttributeString(a, value, sizeof value);
+    found[ippGetName(a)] = value;
+  }
+  ippDelete(response);
+  httpClose(http);
+  return found;
+}
+
+// A private scheduler's queues come from the server, as the window asks it on the lookup's thread; the
+// queue chosen says what it can do, and the job carries the copies and the sides chosen.
+void PrintDialogTest::aQueueOfARealSchedulerIsFoundAndTakesTheCopiesAndSides() {
+  env_->Set("CUPS_SERVER", dir_->PathOf("no-scheduler.sock"));
+  cupsSetServer(nullptr);
+  testing::PrivateCups cups;
+  if (!cups.Start("office") || !cups.AddQueue("lab", {.papers = {}, .unknownDefault = false, .duplex = true})) {
+    cupsSetServer(nullptr);
+    QUIRA_QSKIP_OUTSIDE_CI(cups.error());
+  }
+  cupsSetServer(nullptr);
+  Make("office,CUPS,office");
+  window_->SetPrinterList(platform::AvailablePrinters);
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(400))));
+  QStringList printers;
+  QStringList offered;
+  QStringList sides;
+  Print([&](PrintDialog& dialog) {
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.waitingForPrinters(), 10000);
+    printers = Entries(*dialog.printers());
+    Choose(dialog.printers(), QStringLiteral("lab"));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.waitingForOffer(), 10000);
+    offered = Offered(dialog);
+    sides = Entries(*dialog.sides());
+    TypeInto(dialog.copies(), QStringLiteral("3"));
+    Choose(dialog.sides(), QStringLiteral("Two-sided, short edge"));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
+  const auto messages = desktop_->messages.messages();
+  QVERIFY2(messages.empty(), messages.empty() ? "" : messages[0].detail.c_str());
+  QCOMPARE(printers.value(0), QStringLiteral("office"));
+  QVERIFY2(printers.contains("lab"), qPrintable(printers.join(" | ")));
+  QVERIFY(printers.back().startsWith("PDF files"));
+  QVERIFY2(offered.contains("copies") && offered.contains("sides") && offered.contains("range"),
+           qPrintable(offered.join(" | ")));
+  QVERIFY(!offered.contains("file"));
+  QVERIFY2(sides.contains("Two-sided, short edge"), qPrintable(sides.join(" | ")));
+  QCOMPARE(window_->session().printer().deviceName, std::string("lab"));
+  const QString output = window_->lastOutput();
+  QVERIFY2(output.startsWith("lab-"), qPrintable(output));
+  const std::map<std::string, std::string> job = JobAttributes(output.mid(4).toInt());
+  QCOMPARE(QString::fromStdString(job.count("copies") ? job.at("copies") : "-"), QStringLiteral("3"));
+  QCOMPARE(QString::fromStdString(job.count("sides") ? job.at("sides") : "-"), QStringLiteral("two-sided-short-edge"));
+  window_.reset();
+  cupsSetServer(nullptr);
 }
 
 }  // namespace quira
