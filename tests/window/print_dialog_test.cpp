@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -116,6 +117,7 @@ class PrintDialogTest : public QObject {
   void printersFoundLateJoinTheListWithoutHoldingUpTheDialog_data();
   void printersFoundLateJoinTheListWithoutHoldingUpTheDialog();
   void aPrinterSlowToSayWhatItCanDoHoldsNothingUp();
+  void aDialogGoneBeforeItsAnswersTakesNoneAndTheNextOneGetsThem();
   void theFileTypedIsTheOneTheJobWrites_data();
   void theFileTypedIsTheOneTheJobWrites();
   void aFileThatIsThereIsReplacedOnlyWhenTheUserSaysSo();
@@ -171,6 +173,9 @@ void PrintDialogTest::Print(const std::function<void(PrintDialog&)>& act) {
     // A check that failed leaves the dialog up; it goes, so that the test ends.
     if (QTest::currentTestFailed() && dialog->isVisible()) dialog->reject();
   });
+  // The keys go to the window, as a person clicks on it once a dialog before has gone.
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   QTest::keyClick(window_.get(), Qt::Key_P, Qt::ControlModifier);
   QTRY_VERIFY(acted);
   QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
@@ -547,6 +552,44 @@ void PrintDialogTest::aFileThatIsThereIsReplacedOnlyWhenTheUserSaysSo() {
   QCOMPARE(asked.value(0), kept + " already exists. Replace it?");
   QCOMPARE(desktop_->driver.jobOptions.size(), std::size_t{1});
   QCOMPARE(desktop_->driver.jobOptions[0].options.outputFile, kept.toStdString());
+}
+
+// The answers for a dialog that was cancelled meanwhile go nowhere; the next dialog gets its own, and the
+// window ends while the lookup's thread still waits for a server.
+void PrintDialogTest::aDialogGoneBeforeItsAnswersTakesNoneAndTheNextOneGetsThem() {
+  desktop_->driver.answerDelay = 300;
+  Make();
+  std::atomic<int> asked{0};
+  window_->SetPrinterList([&asked] {
+    ++asked;
+    QThread::msleep(300);
+    return std::vector<PrinterName>{{"lab", "TEST", "lab"}, platform::PdfPrinter()};
+  });
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
+  Print([](PrintDialog& dialog) {
+    QVERIFY(dialog.waitingForPrinters());
+    dialog.reject();
+  });
+  QStringList found;
+  Print([&found](PrintDialog& dialog) {
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.waitingForPrinters() && !dialog.waitingForOffer(), 10000);
+    found = Entries(*dialog.printers());
+    dialog.reject();
+  });
+  QCOMPARE(found.size(), 3);
+  QCOMPARE(found.value(1), QStringLiteral("lab"));
+  QVERIFY(desktop_->driver.jobs.empty());
+  // A third question is on its way as the window goes.
+  testing::WhenModalOf<PrintDialog>([](PrintDialog* dialog) { dialog->reject(); });
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QTest::keyClick(window_.get(), Qt::Key_P, Qt::ControlModifier);
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  window_.reset();
+  QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
+  QCOMPARE(asked.load(), 3);
 }
 
 void PrintDialogTest::ctrlPHeldDownOpensOneDialog() {
