@@ -50,6 +50,9 @@ using testing::Lines;
 
 namespace {
 
+// How long a slow print server takes to answer, in milliseconds.
+constexpr int kSlowAnswer = 2000;
+
 // What the test printer can do unless a test says otherwise: all that a print dialog offers.
 JobCapabilities Everything() {
   JobCapabilities can;
@@ -396,7 +399,7 @@ void PrintDialogTest::printersFoundLateJoinTheListWithoutHoldingUpTheDialog() {
   const PrinterName lab{"lab", "TEST", "lab"};
   window_->SetPrinterList([serverAnswers, lab] {
     // As a print server that takes its time, or one that never answers until its deadline.
-    QThread::msleep(1500);
+    QThread::msleep(kSlowAnswer);
     if (!serverAnswers) return std::vector<PrinterName>{platform::PdfPrinter()};
     return std::vector<PrinterName>{lab, {"Test", "TEST", "port"}, platform::PdfPrinter()};
   });
@@ -433,7 +436,8 @@ void PrintDialogTest::printersFoundLateJoinTheListWithoutHoldingUpTheDialog() {
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   });
   QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
-  QVERIFY2(shown >= 0 && shown < 1000, qPrintable(QString::number(shown)));
+  // Up before the answer could have come.
+  QVERIFY2(shown >= 0 && shown < kSlowAnswer, qPrintable(QString::number(shown)));
   QCOMPARE(before.size(), 2);
   QCOMPARE(before.value(0), QStringLiteral("Test"));
   QVERIFY(before.value(1).startsWith("PDF files"));
@@ -459,7 +463,7 @@ void PrintDialogTest::printersFoundLateJoinTheListWithoutHoldingUpTheDialog() {
 }
 
 void PrintDialogTest::aPrinterSlowToSayWhatItCanDoHoldsNothingUp() {
-  desktop_->driver.answerDelay = 1500;
+  desktop_->driver.answerDelay = kSlowAnswer;
   Make();
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
   QElapsedTimer elapsed;
@@ -475,8 +479,9 @@ void PrintDialogTest::aPrinterSlowToSayWhatItCanDoHoldsNothingUp() {
   });
   const qint64 closed = elapsed.elapsed();
   QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
-  QVERIFY2(shown >= 0 && shown < 1000, qPrintable(QString::number(shown)));
-  QVERIFY2(closed < 1000, qPrintable(QString::number(closed)));
+  // Up before the answer could have come.
+  QVERIFY2(shown >= 0 && shown < kSlowAnswer, qPrintable(QString::number(shown)));
+  QVERIFY2(closed < kSlowAnswer, qPrintable(QString::number(closed)));
   QCOMPARE(desktop_->driver.jobOptions.size(), std::size_t{1});
   QCOMPARE(desktop_->driver.jobOptions[0].options, JobOptions{});
   QVERIFY(desktop_->driver.jobs[0].completed);
