@@ -43,6 +43,26 @@ _quira10() {
       _quira10_offer "$queues"
       return
       ;;
+    -d | -P)
+      _quira10_offer "$(_quira10_destinations)"
+      return
+      ;;
+    -o | --output)
+      _filedir
+      return
+      ;;
+    --sides)
+      _quira10_offer $'one\nlong\nshort'
+      return
+      ;;
+    --format)
+      _quira10_offer $'plain\ntsv\njson'
+      return
+      ;;
+    --paper)
+      _quira10_offer $'A4\nLetter\nLegal\nA3\nA5\nExecutive\nTabloid'
+      return
+      ;;
     --body-font | --title-font)
       # The faces come from the program itself, the one being completed, so that they are the ones it accepts.
       _quira10_offer "$(command "${words[0]}" --fonts 2>/dev/null)"
@@ -57,7 +77,7 @@ _quira10() {
       return
       ;;
     --columns | --tab-size | --right-margin | --top-margin | --lead-spaces | --pad-chars | --min-points | \
-      --title-points)
+      --title-points | -n | --copies | --page-range | --fit-pages)
       # A number: nothing to offer.
       return
       ;;
@@ -68,7 +88,8 @@ _quira10() {
     mapfile -t COMPREPLY < <(compgen -W '--list --print --fonts --help --version --printer --candidate --verbose
       --body-font --title-font --body-style --title-style --columns --tab-size --right-margin --top-margin
       --proportional-tabs --no-proportional-tabs --lead-spaces --pad-chars --min-points --title-points
-      --title --no-title' -- "$cur")
+      --title --no-title -d -P -o --output --paper --landscape --portrait -n --copies --sides --page-range
+      -q --quiet --fit-pages --format' -- "$cur")
     return
   fi
   _filedir

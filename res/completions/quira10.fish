@@ -7,6 +7,13 @@ function __quira10_printers
     end
 end
 
+# The CUPS destinations by their names, as -d and -P take them.
+function __quira10_queues
+    for queue in (lpstat -e 2>/dev/null)
+        printf '%s\tCUPS queue\n' $queue
+    end
+end
+
 # The faces come from the program being completed, so that they are the ones it accepts.
 function __quira10_faces
     set -l program (commandline -opc)[1]
@@ -37,3 +44,15 @@ complete -c quira10 -l min-points -x -d 'Smallest character height of the defaul
 complete -c quira10 -l title-points -x -d 'Height of the title font (6 to 98)'
 complete -c quira10 -l title -d 'Print the title line'
 complete -c quira10 -l no-title -d 'Print no title line'
+complete -c quira10 -s d -x -a '(__quira10_queues)' -d 'Print on this CUPS destination'
+complete -c quira10 -s P -x -a '(__quira10_queues)' -d 'Print on this CUPS destination'
+complete -c quira10 -s o -l output -r -F -d 'Write the PDF to exactly this file (- for standard output)'
+complete -c quira10 -l paper -x -a 'A4 Letter Legal A3 A5 Executive Tabloid' -d 'Print on this paper of the printer'
+complete -c quira10 -l landscape -d 'Turn the page to landscape'
+complete -c quira10 -l portrait -d 'Keep the page upright'
+complete -c quira10 -s n -l copies -x -d 'Print N copies'
+complete -c quira10 -l sides -x -a 'one long short' -d 'One side, or both turning on the long or short edge'
+complete -c quira10 -l page-range -x -d 'Print only these pages, such as 1-3,7'
+complete -c quira10 -s q -l quiet -d 'Write neither the path nor the progress'
+complete -c quira10 -l fit-pages -x -d 'The layout that puts the text on N pages'
+complete -c quira10 -l format -x -a 'plain tsv json' -d 'The listing for scripts'

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -16,7 +18,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::optional<quira::Options> options =
-      quira::ParseCommandLine(args, quira::CanShowWindow(std::getenv), std::cerr);
+      quira::ParseCommandLine(args, quira::CanShowWindow(std::getenv), std::cerr, quira::IsTextStream(STDIN_FILENO));
   if (!options) return 2;
   // The desktop's services, for whichever face runs; they start nothing until used. The environment
   // names the profile once, here: everything below reads it through the platform.
@@ -24,7 +26,9 @@ int main(int argc, char** argv) {
   if (options->mode == quira::Mode::Window) {
     // Qt sees only the program's name: the options are the program's own.
     int qtArgc = 1;
-    return quira::RunWindow(system.platform(), *options, qtArgc, argv);
+    return quira::EndAsSignalled(quira::RunWindow(system.platform(), *options, qtArgc, argv));
   }
-  return quira::RunCommandLine(system.platform(), *options, std::cout, std::cerr);
+  const int status = quira::RunCommandLine(system.platform(), *options, std::cout, std::cerr);
+  std::cout.flush();
+  return quira::EndAsSignalled(status);
 }

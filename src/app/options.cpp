@@ -1,38 +1,63 @@
 #include "app/options.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string_view>
+
+#include "print/page_ranges.h"
 
 namespace quira {
 
 const char* const kUsage =
     "Usage: quira10 [FILE...] [OPTION...]\n"
-    "       quira10 --list FILE [OPTION...]\n"
+    "       quira10 --list [FILE] [OPTION...]\n"
     "       quira10 --print [FILE...] [OPTION...]\n"
     "Prints plain text so that it fits a chosen number of pages.\n"
     "\n"
     "Without a mode the window opens, with FILE loaded when one is given; several\n"
     "FILEs are printed one after another there, as files dropped on it, once a\n"
     "question has asked whether to print them.\n"
+    "With --list or --print, a FILE of - is standard input, and so is no FILE when\n"
+    "standard input is a pipe or a file: cmd | quira10 --print\n"
     "\n"
     "Modes:\n"
     "  --list FILE              show what the window shows for FILE: its title, name,\n"
     "                           longest line and line count, the fonts and tab size,\n"
     "                           and the candidate layouts, the default one marked *\n"
     "  --print FILE...          print each FILE in turn with its default layout; with\n"
-    "                           no FILE, open the window where a display is\n"
+    "                           no FILE and no text piped in, open the window where a\n"
+    "                           display is\n"
     "  --fonts                  list the faces that can be chosen\n"
     "  --help                   show this help and exit\n"
     "  --version                show the version and exit\n"
     "\n"
-    "Options:\n"
+    "The printer and its page:\n"
     "  --printer DEVICE,DRIVER,PORT\n"
     "                           print on this printer instead of the profile's:\n"
     "                           'Name,PDF,/folder' writes PDF files into a folder,\n"
     "                           'Queue,CUPS,Queue' prints on a CUPS queue\n"
+    "  -d QUEUE, -P QUEUE       print on this CUPS destination, as lp and lpr do\n"
+    "  -o FILE, --output FILE   with --print, write the PDF to exactly FILE (- for\n"
+    "                           standard output); a folder takes several FILEs\n"
+    "  --paper NAME             print on this paper of the printer (A4, Letter, ...)\n"
+    "  --landscape, --portrait  turn the page\n"
+    "\n"
+    "The job, with --print:\n"
+    "  -n N, --copies N         print N copies\n"
+    "  --sides one|long|short   one side, or both turning on the long or short edge\n"
+    "  --page-range LIST        print only these pages, such as 1-3,7 or 5-\n"
+    "  -q, --quiet              write neither the finished file's path nor progress\n"
+    "\n"
+    "The layout and the listing:\n"
     "  --candidate K            print with row K of the list (1 to 5)\n"
+    "  --fit-pages N            the layout that puts the text on N pages, in place\n"
+    "                           of the list's rows (never larger than row 1)\n"
+    "  --format plain|tsv|json  with --list, the listing as shown, or with a name\n"
+    "                           for every field, for scripts\n"
     "  --verbose                with --list, also show the printer, its page and the\n"
     "                           body font's measure\n"
     "  --body-font FACE, --title-font FACE\n"
@@ -59,7 +84,8 @@ const char* const kUsage =
     "$XDG_CONFIG_HOME/quira10/win.ini; without one, the CUPS default printer, else\n"
     "PDF files in the documents folder.\n"
     "Errors are written to standard error as the program's message boxes word them.\n"
-    "Exit status: 0 on success, 1 when an error was reported, 2 for a usage error.\n";
+    "Exit status: 0 on success, 1 when an error was reported, 2 for a usage error,\n"
+    "130 after Ctrl-C and 143 after SIGTERM (128 and the signal's number).\n";
 
 namespace {
 
@@ -77,6 +103,50 @@ int ParseCandidate(const std::string& text) {
     throw UsageError("--candidate takes a row number from 1 to 5, not '" + text + "'");
   }
   return value;
+}
+
+int ParseCount(const std::string& text, const char* option, int most, const char* what) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > most) {
+    throw UsageError(std::string(option) + " takes " + what + " from 1 to " + std::to_string(most) + ", not '" + text +
+                     "'");
+  }
+  return value;
+}
+
+// As the options name them, and as lp's -o sides= does.
+platform::Sides ParseSides(const std::string& text) {
+  static const std::map<std::string, platform::Sides, std::less<>> sides = {
+      {"one", platform::Sides::OneSided},
+      {"long", platform::Sides::TwoSidedLongEdge},
+      {"short", platform::Sides::TwoSidedShortEdge},
+      {"one-sided", platform::Sides::OneSided},
+      {"two-sided-long-edge", platform::Sides::TwoSidedLongEdge},
+      {"two-sided-short-edge", platform::Sides::TwoSidedShortEdge},
+  };
+  if (auto it = sides.find(text); it != sides.end()) return it->second;
+  throw UsageError("--sides takes one, long or short, not '" + text + "'");
+}
+
+std::string ParsePageRanges(const std::string& text) {
+  const std::optional<PageRanges> ranges = PageRanges::Parse(text);
+  if (!ranges)
+    throw UsageError("--page-range takes pages and ranges such as 1-3,7 (counted from 1), not '" + text + "'");
+  return ranges->Canonical();
+}
+
+ListFormat ParseFormat(const std::string& text) {
+  if (text == "plain") return ListFormat::Plain;
+  if (text == "tsv") return ListFormat::Tsv;
+  if (text == "json") return ListFormat::Json;
+  throw UsageError("--format takes plain, tsv or json, not '" + text + "'");
+}
+
+void SetQueue(Options& options, const std::string& queue, const char* option) {
+  if (options.queue && *options.queue != queue) throw UsageError(std::string(option) + " names a second destination");
+  if (queue.empty()) throw UsageError(std::string(option) + " needs a destination's name");
+  options.queue = queue;
 }
 
 std::string Style(const std::string& text, const char* option) {
@@ -104,6 +174,19 @@ const std::map<std::string, ValueSetter, std::less<>>& ValueOptions() {
       {"--pad-chars", [](Options& o, const std::string& v) { o.layout.padChars = v; }},
       {"--min-points", [](Options& o, const std::string& v) { o.layout.minPoints = v; }},
       {"--title-points", [](Options& o, const std::string& v) { o.layout.titlePoints = v; }},
+      {"-d", [](Options& o, const std::string& v) { SetQueue(o, v, "-d"); }},
+      {"-P", [](Options& o, const std::string& v) { SetQueue(o, v, "-P"); }},
+      {"-n", [](Options& o, const std::string& v) { o.job.copies = ParseCount(v, "-n", 9999, "a number of copies"); }},
+      {"--copies",
+       [](Options& o, const std::string& v) { o.job.copies = ParseCount(v, "--copies", 9999, "a number of copies"); }},
+      {"--sides", [](Options& o, const std::string& v) { o.job.sides = ParseSides(v); }},
+      {"--page-range", [](Options& o, const std::string& v) { o.job.pageRanges = ParsePageRanges(v); }},
+      {"--paper", [](Options& o, const std::string& v) { o.paper = v; }},
+      {"-o", [](Options& o, const std::string& v) { o.job.outputFile = v; }},
+      {"--output", [](Options& o, const std::string& v) { o.job.outputFile = v; }},
+      {"--fit-pages",
+       [](Options& o, const std::string& v) { o.fitPages = ParseCount(v, "--fit-pages", 9999, "a number of pages"); }},
+      {"--format", [](Options& o, const std::string& v) { o.format = ParseFormat(v); }},
   };
   return options;
 }
@@ -123,11 +206,77 @@ const std::map<std::string, FlagSetter, std::less<>>& FlagOptions() {
       {"--no-proportional-tabs", [](Options& o) { o.layout.proportionalTabs = false; }},
       {"--title", [](Options& o) { o.layout.printTitle = true; }},
       {"--no-title", [](Options& o) { o.layout.printTitle = false; }},
+      {"--landscape", [](Options& o) { o.orientation = platform::Orientation::Landscape; }},
+      {"--portrait", [](Options& o) { o.orientation = platform::Orientation::Portrait; }},
+      {"-q", [](Options& o) { o.quiet = true; }},
+      {"--quiet", [](Options& o) { o.quiet = true; }},
   };
   return options;
 }
 
-void CheckCombination(Options& options, bool canShowWindow) {
+// Whether anything of a job is asked for, which the window has no file to give.
+bool AsksForAJob(const Options& options) {
+  return options.job != platform::JobOptions{} || options.quiet || options.queue || options.paper ||
+         options.orientation || options.fitPages;
+}
+
+// What only printing takes, and what only a listing takes, each named by its option.
+void CheckPrintingOptions(const Options& options) {
+  const bool printing = options.mode == Mode::Print;
+  const bool listing = options.mode == Mode::List;
+  const platform::JobOptions none;
+  const auto refuse = [](const char* option, const char* mode) {
+    throw UsageError(std::string(option) + " goes with " + mode);
+  };
+  if (!printing) {
+    if (options.job.copies != none.copies) refuse("--copies", "--print");
+    if (options.job.sides != none.sides) refuse("--sides", "--print");
+    if (options.job.pageRanges != none.pageRanges) refuse("--page-range", "--print");
+    if (options.job.outputFile != none.outputFile) refuse("-o", "--print");
+    if (options.quiet) refuse("--quiet", "--print");
+  }
+  if (!printing && !listing) {
+    if (options.queue) refuse("-d", "--list or --print");
+    if (options.paper) refuse("--paper", "--list or --print");
+    if (options.orientation)
+      refuse(*options.orientation == platform::Orientation::Landscape ? "--landscape" : "--portrait",
+             "--list or --print");
+    if (options.fitPages) refuse("--fit-pages", "--list or --print");
+  }
+  if (!listing && options.format != ListFormat::Plain) refuse("--format", "--list");
+  if (options.fitPages && options.candidate) throw UsageError("--fit-pages cannot be combined with --candidate");
+  if (options.queue && options.printer) throw UsageError("-d cannot be combined with --printer");
+  if (!options.job.outputFile.empty()) {
+    if (options.printer) throw UsageError("-o cannot be combined with --printer");
+    if (options.queue) throw UsageError("-o cannot be combined with -d");
+  }
+}
+
+// Standard input is read once: a second - would find it at its end.
+void CheckStandardInput(Options& options, bool inputIsText) {
+  int named = 0;
+  for (const std::string& file : options.files) named += file == kStandardInput ? 1 : 0;
+  if (named > 1) throw UsageError("- (standard input) can be given once");
+  if (named > 0 && options.mode != Mode::List && options.mode != Mode::Print) {
+    throw UsageError("- (standard input) goes with --list or --print");
+  }
+  if (options.files.empty() && inputIsText && (options.mode == Mode::List || options.mode == Mode::Print)) {
+    options.files.push_back(kStandardInput);
+  }
+}
+
+// One output file holds one document; a folder takes a file for each.
+void CheckOutputFile(const Options& options) {
+  const std::string& output = options.job.outputFile;
+  if (output.empty() || options.files.size() < 2) return;
+  std::error_code error;
+  if (output == kStandardInput || !std::filesystem::is_directory(output, error)) {
+    throw UsageError("-o " + output + " takes one FILE; for several, -o names a folder");
+  }
+}
+
+void CheckCombination(Options& options, bool canShowWindow, bool inputIsText) {
+  CheckStandardInput(options, inputIsText);
   switch (options.mode) {
     case Mode::Window:
       if (options.candidate) throw UsageError("--candidate goes with --print");
@@ -140,7 +289,7 @@ void CheckCombination(Options& options, bool canShowWindow) {
     case Mode::Print:
       if (options.files.empty()) {
         // Only --print alone stands for the window: a row to print with has no file to go with there.
-        if (!canShowWindow || options.candidate || options.verbose) {
+        if (!canShowWindow || options.candidate || options.verbose || AsksForAJob(options)) {
           throw UsageError("--print takes at least one FILE");
         }
         options.mode = Mode::Window;
@@ -153,6 +302,8 @@ void CheckCombination(Options& options, bool canShowWindow) {
       if (!options.files.empty()) throw UsageError("unexpected argument '" + options.files.front() + "'");
       break;
   }
+  CheckPrintingOptions(options);
+  CheckOutputFile(options);
 }
 
 }  // namespace
@@ -165,7 +316,13 @@ bool CanShowWindow(const std::function<const char*(const char*)>& variable) {
   return false;
 }
 
-Options ParseOptions(const std::vector<std::string>& args, bool canShowWindow) {
+bool IsTextStream(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return false;
+  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISREG(status.st_mode);
+}
+
+Options ParseOptions(const std::vector<std::string>& args, bool canShowWindow, bool inputIsText) {
   Options options;
   bool onlyFiles = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -176,6 +333,14 @@ Options ParseOptions(const std::vector<std::string>& args, bool canShowWindow) {
     }
     if (arg == "--") {
       onlyFiles = true;
+      continue;
+    }
+    // A short option may carry its value joined to it, as lp's -dQUEUE and -n2.
+    if (arg.size() > 2 && arg[1] != '-') {
+      const std::string name = arg.substr(0, 2);
+      auto value = ValueOptions().find(name);
+      if (value == ValueOptions().end()) throw UsageError("unknown option '" + arg + "'");
+      value->second(options, arg.substr(2));
       continue;
     }
     const std::size_t equals = arg.find('=');
@@ -195,7 +360,7 @@ Options ParseOptions(const std::vector<std::string>& args, bool canShowWindow) {
       throw UsageError(name + " needs a value");
     }
   }
-  CheckCombination(options, canShowWindow);
+  CheckCombination(options, canShowWindow, inputIsText);
   return options;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/layout_form.h"
+#include "platform/driver.h"
 
 namespace quira {
 
@@ -21,6 +22,9 @@ struct FaceChoice {
   bool empty() const { return !face && !style; }
 };
 
+// How --list writes its listing: as the window shows it, or with a name for every field, for scripts.
+enum class ListFormat { Plain, Tsv, Json };
+
 // What the command line asks for.
 struct Options {
   Mode mode = Mode::Window;
@@ -34,7 +38,22 @@ struct Options {
   LayoutEdits layout;
   FaceChoice bodyFont;
   FaceChoice titleFont;
+  // What a job asks of the printer: copies, sides, a page range, the file it writes.
+  platform::JobOptions job;
+  // -d or -P: the CUPS destination to print on.
+  std::optional<std::string> queue;
+  // The paper and orientation of the printer's setup for this run, the paper as the setup names it.
+  std::optional<std::string> paper;
+  std::optional<platform::Orientation> orientation;
+  // The layout that puts the text on this many pages, in place of the list's rows.
+  std::optional<int> fitPages;
+  ListFormat format = ListFormat::Plain;
+  // No path line, no progress: only errors are written.
+  bool quiet = false;
 };
+
+// The name of standard input as a FILE.
+inline constexpr const char* kStandardInput = "-";
 
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -43,7 +62,13 @@ struct UsageError : std::runtime_error {
 // Throws UsageError for anything the program cannot take. canShowWindow says whether a window can show
 // where the program runs: --print alone then opens the window, as a launcher's Print action with no file
 // runs it, and without one it is a usage error, for a script or a terminal that nothing would answer.
-Options ParseOptions(const std::vector<std::string>& args, bool canShowWindow = false);
+// inputIsText says whether standard input is a pipe or a file: --list and --print without a FILE then
+// read it, as `cmd | quira10 --print` means.
+Options ParseOptions(const std::vector<std::string>& args, bool canShowWindow = false, bool inputIsText = false);
+
+// Whether the descriptor is a pipe, a socket or a regular file, as standard input is when text is
+// piped or redirected into the program (a terminal or /dev/null is none of them).
+bool IsTextStream(int fd);
 
 // Whether the environment, as variable reads it, lets a window show: it names an X11 or Wayland display,
 // or a platform of Qt's that whoever started the program chose. Qt itself is not asked, which would

@@ -162,6 +162,16 @@ std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const Layout
   return ComputeFitTable(table, metrics, settings, bodyFont, document, document->maxLength());
 }
 
+std::optional<FitRow> RowForPages(const FitTable& table, const PageMetrics& metrics, const LayoutSettings& settings,
+                                  const FontSpec& bodyFont, int pages) {
+  const FitRow& first = table.rows[0];
+  if (first.pages <= 0 || pages < 1) return std::nullopt;
+  if (pages >= first.pages) return first;
+  FitRow row;
+  if (!FitPages(InputsOf(metrics, settings, bodyFont), pages, row)) return std::nullopt;
+  return row;
+}
+
 std::int16_t PagesPrinted(const FitRow& row, int lines, int columns) {
   const std::int64_t linesPerPage = static_cast<std::int64_t>(row.linesPerColumn) * columns;
   if (linesPerPage < 1 || lines < 1) return 0;

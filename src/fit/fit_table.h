@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
@@ -41,6 +42,13 @@ std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const Layout
 // is as wide as it has characters.
 std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
                              const FontSpec& bodyFont, const LineStore* document);
+
+// The layout that aims at pages pages by the rule of rows 1 to 4 (enough lines a column for the lines
+// to go on that many pages), for the table that the last computation made of metrics, settings and
+// bodyFont. Never one with larger characters than row 0's: an aim of row 0's pages or more gives row 0.
+// None when row 0 has no pages, or when the lines that a column would need leave no room for a cell.
+std::optional<FitRow> RowForPages(const FitTable& table, const PageMetrics& metrics, const LayoutSettings& settings,
+                                  const FontSpec& bodyFont, int pages);
 
 // The pages that lines take with row's lines a column and columns columns a page; 0 for a row that
 // holds no line.

@@ -63,6 +63,48 @@ TEST(Options, PrintWithoutAFileAndWithWhatOnlyPrintingTakesIsRefusedEvenWhereAWi
   }
 }
 
+// What a job asks of the printer, the way lp and lpr spell it where they have a spelling.
+TEST(Options, PrintTakesTheJobsOptionsInTheirShortAndLongForms) {
+  const Options options = ParseOptions({"--print", "a", "-n3", "--sides", "long", "--page-range", "7, 1-3", "-dlab",
+                                        "--paper=A4", "--landscape", "-q", "--fit-pages", "2"});
+  EXPECT_EQ(options.job.copies, 3);
+  EXPECT_EQ(options.job.sides, platform::Sides::TwoSidedLongEdge);
+  EXPECT_EQ(options.job.pageRanges, "1-3,7");
+  EXPECT_EQ(options.queue, "lab");
+  EXPECT_EQ(options.paper, "A4");
+  EXPECT_EQ(options.orientation, platform::Orientation::Landscape);
+  EXPECT_TRUE(options.quiet);
+  EXPECT_EQ(options.fitPages, 2);
+  const Options other =
+      ParseOptions({"--print", "a", "--copies", "2", "--sides=two-sided-short-edge", "-P", "lab", "--portrait"});
+  EXPECT_EQ(other.job.copies, 2);
+  EXPECT_EQ(other.job.sides, platform::Sides::TwoSidedShortEdge);
+  EXPECT_EQ(other.queue, "lab");
+  EXPECT_EQ(other.orientation, platform::Orientation::Portrait);
+  EXPECT_EQ(ParseOptions({"--print", "a", "-o", "out.pdf"}).job.outputFile, "out.pdf");
+  EXPECT_EQ(ParseOptions({"--print", "a", "--output=-"}).job.outputFile, "-");
+  EXPECT_EQ(ParseOptions({"--list", "a", "--format", "json"}).format, ListFormat::Json);
+  EXPECT_EQ(ParseOptions({"--list", "a", "--format=tsv"}).format, ListFormat::Tsv);
+}
+
+// Without a FILE, --list and --print read standard input when it holds text; -o - stays the output.
+TEST(Options, NoFileWithTextOnStandardInputIsStandardInput) {
+  for (const char* mode : {"--list", "--print"}) {
+    EXPECT_EQ(ParseOptions({mode}, true, true).files, std::vector<std::string>{"-"}) << mode;
+    EXPECT_EQ(ParseOptions({mode, "a"}, true, true).files, std::vector<std::string>{"a"}) << mode;
+  }
+  const Options printed = ParseOptions({"--print", "-o", "-"}, false, true);
+  EXPECT_EQ(printed.mode, Mode::Print);
+  EXPECT_EQ(printed.files, std::vector<std::string>{"-"});
+  EXPECT_EQ(printed.job.outputFile, "-");
+  // Text on standard input opens no window for --print, and the window itself never reads it.
+  EXPECT_EQ(ParseOptions({"--print"}, true, true).mode, Mode::Print);
+  EXPECT_TRUE(ParseOptions({}, true, true).files.empty());
+  // Without text there, --print alone is the window's, with a job's options a usage error.
+  EXPECT_EQ(ParseOptions({"--print"}, true, false).mode, Mode::Window);
+  EXPECT_THROW(ParseOptions({"--print", "-n", "2"}, true, false), UsageError);
+}
+
 struct DisplayCase {
   std::map<std::string, std::string> environment;
   bool canShow;

@@ -178,7 +178,10 @@ void PrintTo(const UsageCase& c, std::ostream* os) {
 class UsageTest : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageTest, ExitsWithItsStatus) {
-  const ProgramResult result = RunProgram(QuiraBinary(), GetParam().args);
+  // Standard input holds no text, which a missing FILE would stand for.
+  testing::RunOptions noInput;
+  noInput.noInput = true;
+  const ProgramResult result = RunProgram(QuiraBinary(), GetParam().args, noInput);
   EXPECT_EQ(result.exitStatus, GetParam().status) << result.err;
   EXPECT_EQ(result.out.rfind(GetParam().outStart, 0), 0u) << result.out;
   if (GetParam().status == 2) {

@@ -402,6 +402,8 @@ TEST_F(CliPrintTest, SeveralFilesWithoutAModePrintInTheWindowAsADropOnceAskedFor
   const std::string a = in_.Write("a.txt", NumberedLines(10));
   const std::string b = in_.Write("b.txt", NumberedLines(10));
   RunOptions window = options_;
+  // As a launcher starts it: standard input holds no text to print.
+  window.noInput = true;
   window.env["QT_QPA_PLATFORM"] = "xcb";
   window.env["DISPLAY"] = display.name();
   RunningProgram program(QuiraBinary(), {a, b, "--printer", Printer()}, window);
@@ -431,6 +433,8 @@ TEST_F(CliPrintTest, PrintWithoutAFileOpensTheWindowOnADisplay) {
   const VirtualDisplay display;
   if (!display.error().empty()) QUIRA_SKIP_OUTSIDE_CI(display.error());
   RunOptions window = options_;
+  // As a launcher starts it: standard input holds no text to print.
+  window.noInput = true;
   window.env["QT_QPA_PLATFORM"] = "xcb";
   window.env["DISPLAY"] = display.name();
   RunningProgram program(QuiraBinary(), {"--print", "--printer", Printer()}, window);
@@ -446,6 +450,7 @@ TEST_F(CliPrintTest, PrintWithoutAFileOpensTheWindowOnADisplay) {
 
 TEST_F(CliPrintTest, PrintWithoutAFileOrADisplayIsAUsageError) {
   RunOptions terminal = options_;
+  terminal.noInput = true;
   terminal.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
   const ProgramResult result = RunProgram(QuiraBinary(), {"--print", "--printer", Printer()}, terminal);
   EXPECT_EQ(result.exitStatus, 2);
@@ -676,7 +681,8 @@ TEST_P(SignalTest, LeavesNoFileOfTheJobButAHiddenOneThatTheNextJobRemoves) {
   if (c.signal != SIGKILL && c.phase != Phase::Started) {
     // A job that was told to stop takes its hidden file with it.
     EXPECT_EQ(result.err, "quira10: interrupted\n");
-    EXPECT_EQ(result.exitStatus, 1);
+    // As shells report a program that the signal ended.
+    EXPECT_EQ(result.exitStatus, 128 + c.signal);
     EXPECT_TRUE(Files().empty());
   }
   const ProgramResult next = Print({in_.Write("next.txt", "a line\n")});
@@ -854,7 +860,7 @@ TEST_F(CliCupsPrintTest, AnInterruptCancelsTheJobOnTheServer) {
   ASSERT_TRUE(WaitForJob());
   program.Signal(SIGINT);
   const ProgramResult result = program.Wait();
-  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.exitStatus, 128 + SIGINT);
   EXPECT_EQ(result.err, "quira10: interrupted\n");
   ExpectTheJobCancelled();
 }
@@ -877,7 +883,7 @@ TEST_P(CliStuckServerTest, AnInterruptEndsTheProgramAndCancelsTheJob) {
   program.Signal(GetParam());
   const ProgramResult result = program.Wait();
   EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
-  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.exitStatus, 128 + GetParam());
   EXPECT_EQ(result.err, "quira10: interrupted\n");
   // Checked with the scheduler itself, not through the relay.
   ExpectTheJobCancelled();

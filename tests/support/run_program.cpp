@@ -39,7 +39,8 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    ::dup2(inPipe[0], 0);
+    const int null = options.noInput ? ::open("/dev/null", O_RDONLY) : -1;
+    ::dup2(null >= 0 ? null : inPipe[0], 0);
     ::dup2(outPipe[1], 1);
     ::dup2(errPipe[1], 2);
     for (const std::string& name : options.unsetEnv) ::unsetenv(name.c_str());

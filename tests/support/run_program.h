@@ -20,6 +20,8 @@ struct RunOptions {
   std::vector<std::string> unsetEnv;
   std::string workingDirectory;
   std::string input;  // written to the program's standard input
+  // Standard input is /dev/null, as a desktop's launcher gives it, in place of a pipe holding input.
+  bool noInput = false;
   // The user (and group of the same number) that the program runs as; only root may choose another.
   std::optional<uid_t> user;
 };

@@ -615,7 +615,8 @@ void MainWindowTest::aSignalCancelsTheJobAndEndsTheProgram() {
   }
   struct sigaction before {};
   sigaction(signal, nullptr, &before);
-  QCOMPARE(RunUntilItEnds(files), 1);
+  // As shells report a program that the signal ended.
+  QCOMPARE(RunUntilItEnds(files), 128 + signal);
   if (when == "job") {
     QCOMPARE(JobNames(driver_.jobs), QStringList{"long.txt  (1 of 2)"});
     QVERIFY(!driver_.jobs[0].completed);

@@ -138,7 +138,8 @@ void ProgramSignalsTest::aSignalCancelsTheJobAndTheProgramEndsLeavingNothing() {
   if (!ended) program.Signal(SIGKILL);
   const ProgramResult result = program.Wait();
   QVERIFY2(ended, result.err.c_str());
-  QCOMPARE(result.exitStatus, 1);
+  // As shells report a program that the signal ended: 130 after Ctrl-C, 143 after SIGTERM.
+  QCOMPARE(result.exitStatus, 128 + signal);
   QVERIFY2(result.err.ends_with("quira10: interrupted\n"), result.err.c_str());
   // The job took its hidden file with it, and the batch printed nothing more.
   QCOMPARE(FilesIn(folder), std::vector<std::string>{});

@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -24,8 +27,10 @@
 #include "platform/qt/face_choice.h"
 #include "platform/qt/face_list.h"
 #include "platform/qt/install.h"
+#include "platform/qt/pdf_driver.h"
 #include "platform/text_encoding.h"
 #include "print/print_job.h"
+#include "store/stdin_source.h"
 #include "version.h"
 
 namespace quira {
@@ -68,6 +73,85 @@ void ListVerbose(Session& session, std::ostream& out) {
       << '\n';
 }
 
+// Whether a paper of the setup goes by name: its own name, its label (also without the size that a
+// label may give after it, "A4 (210x297mm)"), or the name in the middle of a PWG name
+// ("iso_a4_210x297mm"), without regard to case.
+bool PaperGoesBy(std::string_view paper, std::string_view label, std::string_view name) {
+  if (platform::EqualsIgnoringCase(paper, name) || platform::EqualsIgnoringCase(label, name)) return true;
+  if (const std::size_t size = label.find(" (");
+      size != std::string_view::npos && platform::EqualsIgnoringCase(label.substr(0, size), name)) {
+    return true;
+  }
+  const std::size_t first = paper.find('_');
+  const std::size_t last = paper.rfind('_');
+  return first != std::string_view::npos && last > first &&
+         platform::EqualsIgnoringCase(paper.substr(first + 1, last - first - 1), name);
+}
+
+// The setup's first choice that goes by name; empty when the printer has none of that name.
+std::string PaperNamed(const platform::SetupChoices& choices, const std::string& name) {
+  for (std::size_t i = 0; i < choices.papers.size(); ++i) {
+    const std::string_view label = i < choices.paperLabels.size() ? choices.paperLabels[i] : std::string_view();
+    if (PaperGoesBy(choices.papers[i], label, name)) return choices.papers[i];
+  }
+  return {};
+}
+
+std::string PaperList(const platform::SetupChoices& choices) {
+  const std::vector<std::string>& names =
+      choices.paperLabels.size() == choices.papers.size() ? choices.paperLabels : choices.papers;
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
+
+int Refuse(std::ostream& err, const std::string& why) {
+  err << "quira10: " << platform::VisibleText(why) << "\nTry 'quira10 --help' for more information.\n";
+  return 2;
+}
+
+// --paper, --landscape and --portrait, given to the printer's setup for this run as Setup Printer would
+// give them, and what the job asks checked against what the printer can do. 0, or 2 after a usage error
+// on err. A printer that cannot be reached is left as it is, for the job to report.
+int ApplyPrinterOptions(Session& session, const Options& options, std::ostream& err) {
+  PrinterInfo& printer = session.printer();
+  platform::Driver* driver = session.platform().FindDriver(printer.driverName);
+  if (driver == nullptr || printer.status() != 0) return 0;
+  if (options.paper || options.orientation) {
+    std::optional<platform::DeviceMode> mode = driver->CurrentMode(printer.deviceName, printer.portName);
+    if (!mode) return 0;
+    if (options.paper) {
+      const platform::SetupChoices choices = driver->Choices(printer.deviceName, printer.portName);
+      const std::string paper = PaperNamed(choices, *options.paper);
+      if (paper.empty()) {
+        return Refuse(err, "--paper " + *options.paper + " is no paper of " + printer.deviceName +
+                               "; it has: " + PaperList(choices));
+      }
+      mode->paper = paper;
+    }
+    if (options.orientation) mode->orientation = *options.orientation;
+    if (!driver->ApplyMode(printer.deviceName, printer.portName, *mode)) {
+      return Refuse(err, "the paper and orientation asked for are not ones that " + printer.deviceName + " takes");
+    }
+    RefreshPageMetrics(printer, session.metrics);
+  }
+  const platform::JobOptions& job = options.job;
+  if (job.copies == 1 && job.sides == platform::Sides::PrinterDefault && job.pageRanges.empty()) return 0;
+  const platform::JobCapabilities can = driver->Capabilities(printer.deviceName, printer.portName);
+  if (job.copies > can.maxCopies) {
+    return Refuse(err, "--copies " + std::to_string(job.copies) + ": " + printer.deviceName + " prints at most " +
+                           std::to_string(can.maxCopies) + (can.maxCopies == 1 ? " copy" : " copies"));
+  }
+  if (job.sides != platform::Sides::PrinterDefault &&
+      std::find(can.sides.begin(), can.sides.end(), job.sides) == can.sides.end()) {
+    return Refuse(err, "--sides: " + printer.deviceName + " does not print so");
+  }
+  if (!job.pageRanges.empty() && !can.pageRanges) {
+    return Refuse(err, "--page-range: " + printer.deviceName + " does not print a range of pages");
+  }
+  return 0;
+}
+
 // The listing is read on terminals and by scripts: a name's control characters are written as escapes,
 // so that they can neither act on the terminal nor break the listing's lines.
 void ListDocument(const LineStore& store, std::ostream& out) {
@@ -78,10 +162,9 @@ void ListDocument(const LineStore& store, std::ostream& out) {
   out << store.LineCount() << " Lines\n";
 }
 
-// The panel and the list as the window shows them. The document's own lines of the panel are left out:
-// they lead the listing already.
+// The panel and the list as the window shows them, of the table computed last. The document's own lines of the panel
+// are left out: they lead the listing already.
 void ListPanel(Session& session, std::ostream& out) {
-  session.ComputeFitTable();
   const StatusView view = ViewOf(session);
   for (const PanelText& text : view.texts) {
     switch (text.item) {
@@ -99,13 +182,183 @@ void ListPanel(Session& session, std::ostream& out) {
   }
 }
 
-int List(platform::Platform& platform, const Options& options, std::ostream& out, const CountingPresenter& presenter) {
+// Makes FILE the session's current document: a file by its path, or standard input for -.
+std::int16_t LoadDocument(Session& session, const std::string& file) {
+  if (file == kStandardInput) {
+    return LoadStandardInput(STDIN_FILENO, std::time(nullptr), session.renderer(), session.documents,
+                             session.platform().presenter());
+  }
+  return session.Load(AbsolutePath(file));
+}
+
+// In place of the list's rows, the one layout that puts the document on pages pages, selected; false,
+// with the reason on err, when no layout can. A document that no layout fits at all keeps its empty
+// list, for the job to say why.
+bool AimAtPages(Session& session, int pages, std::ostream& err) {
+  const FitTable& table = session.table;
+  if (table.rows[0].pages <= 0) return true;
+  const std::optional<FitRow> row = RowForPages(table, session.metrics, session.settings, session.bodyFont(), pages);
+  if (!row) {
+    const std::shared_ptr<const LineStore> document = session.document();
+    err << "quira10: " << platform::VisibleText(document->DocumentName()) << " does not go on " << pages
+        << (pages == 1 ? " page" : " pages") << ": its " << document->LineCount()
+        << " lines would need characters less than a dot high\n";
+    return false;
+  }
+  FitTable aimed;
+  aimed.rows[0] = *row;
+  aimed.printedPages[0] = PagesPrinted(*row, session.metrics.lineCount, session.settings.columns);
+  aimed.selected = 0;
+  session.table = aimed;
+  return true;
+}
+
+// text as UTF-8, which what scripts read takes: a valid UTF-8 text as it is, any other read as
+// Windows-1252, as a document's lines are.
+std::string AsUtf8(std::string_view text) {
+  if (platform::IsValidUtf8(text.data(), text.size())) return std::string(text);
+  std::string decoded;
+  for (const char c : text) {
+    const char32_t u = platform::Windows1252ToUnicode(static_cast<unsigned char>(c));
+    if (u < 0x80) {
+      decoded += static_cast<char>(u);
+    } else if (u < 0x800) {
+      decoded += static_cast<char>(0xC0 | (u >> 6));
+      decoded += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      decoded += static_cast<char>(0xE0 | (u >> 12));
+      decoded += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      decoded += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return decoded;
+}
+
+// A field of a TSV line in UTF-8: as it is, or quoted, its quotes doubled, when it holds a tab, a line's
+// end or a quote, as spreadsheets and Python's csv module read tab-separated values.
+std::string TsvField(std::string_view text) {
+  const std::string decoded = AsUtf8(text);
+  if (decoded.find_first_of("\t\n\r\"") == std::string::npos) return decoded;
+  std::string field = "\"";
+  for (const char c : decoded) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  return field + "\"";
+}
+
+// text as a JSON string, in UTF-8, its control characters escaped.
+std::string JsonString(std::string_view text) {
+  const std::string decoded = AsUtf8(text);
+  std::string json = "\"";
+  for (const char c : decoded) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (c == '\n') {
+      json += "\\n";
+    } else if (c == '\t') {
+      json += "\\t";
+    } else if (c == '\r') {
+      json += "\\r";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      json += escape;
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+// Tenths of a point as a number with one decimal.
+std::string Points(int tenths) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%d.%d", tenths < 0 ? "-" : "", std::abs(tenths) / 10, std::abs(tenths) % 10);
+  return text;
+}
+
+// The values of the listing by name, for scripts: the document's, the panel's and each row's.
+struct ListingValues {
+  std::string title;
+  std::string name;
+  int maxLength = 0;
+  int lines = 0;
+  std::optional<std::string> titleFont;  // none when no title is printed
+  std::string bodyFont;
+  int tabSize = 0;
+  CandidateList candidates;
+};
+
+ListingValues ValuesOf(const Session& session, const LineStore& document) {
+  ListingValues values;
+  const char* title = document.Line(0);
+  values.title = title != nullptr ? title : "";
+  values.name = document.DocumentName();
+  values.maxLength = static_cast<int>(document.maxLength());
+  values.lines = document.LineCount();
+  const StatusView view = ViewOf(session);
+  for (const PanelText& text : view.texts) {
+    if (text.item == PanelItem::TitleFace) values.titleFont = text.text;
+    if (text.item == PanelItem::BodyFace) values.bodyFont = text.text;
+  }
+  values.tabSize = session.settings.tabSize;
+  values.candidates = view.candidates;
+  return values;
+}
+
+void ListTsv(const ListingValues& values, std::ostream& out) {
+  out << "title\tname\tmaxlen\tlines\ttitle_font\tbody_font\ttab_size\tpages\tpoints\tlines_per_column\tpercent\t"
+         "default\n";
+  const std::vector<CandidateRow>& rows = values.candidates.rows;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const FitListNumbers& n = rows[i].numbers;
+    out << TsvField(values.title) << '\t' << TsvField(values.name) << '\t' << values.maxLength << '\t' << values.lines
+        << '\t' << TsvField(values.titleFont.value_or("")) << '\t' << TsvField(values.bodyFont) << '\t'
+        << values.tabSize << '\t' << n.pages << '\t' << Points(n.points) << '\t' << n.linesPerColumn << '\t'
+        << n.percent << '\t' << (static_cast<int>(i) == values.candidates.selected ? "yes" : "no") << '\n';
+  }
+}
+
+void ListJson(const ListingValues& values, std::ostream& out) {
+  out << "{\"title\": " << JsonString(values.title) << ", \"name\": " << JsonString(values.name)
+      << ", \"maxlen\": " << values.maxLength << ", \"lines\": " << values.lines
+      << ", \"title_font\": " << (values.titleFont ? JsonString(*values.titleFont) : std::string("null"))
+      << ", \"body_font\": " << JsonString(values.bodyFont) << ", \"tab_size\": " << values.tabSize << ", \"rows\": [";
+  const std::vector<CandidateRow>& rows = values.candidates.rows;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const FitListNumbers& n = rows[i].numbers;
+    out << (i > 0 ? ", " : "") << "{\"pages\": " << n.pages << ", \"points\": " << Points(n.points)
+        << ", \"lines_per_column\": " << n.linesPerColumn << ", \"percent\": " << n.percent
+        << ", \"default\": " << (static_cast<int>(i) == values.candidates.selected ? "true" : "false") << "}";
+  }
+  out << "]}\n";
+}
+
+int List(platform::Platform& platform, const Options& options, std::ostream& out, std::ostream& err,
+         const CountingPresenter& presenter) {
   const std::unique_ptr<Session> session = MakeSession(platform, options);
+  if (const int refused = ApplyPrinterOptions(*session, options, err); refused != 0) return refused;
   if (options.verbose) ListVerbose(*session, out);
-  session->Load(AbsolutePath(options.files.front()));
+  LoadDocument(*session, options.files.front());
   if (std::shared_ptr<const LineStore> document = session->document()) {
-    ListDocument(*document, out);
-    ListPanel(*session, out);
+    session->ComputeFitTable();
+    // No listing stands for a layout that was asked for and cannot be made.
+    if (options.fitPages && !AimAtPages(*session, *options.fitPages, err)) return 1;
+    switch (options.format) {
+      case ListFormat::Plain:
+        ListDocument(*document, out);
+        ListPanel(*session, out);
+        break;
+      case ListFormat::Tsv:
+        ListTsv(ValuesOf(*session, *document), out);
+        break;
+      case ListFormat::Json:
+        ListJson(ValuesOf(*session, *document), out);
+        break;
+    }
   }
   return presenter.count() > 0 ? 1 : 0;
 }
@@ -126,8 +379,8 @@ std::atomic<CancelToken*> runningJob{nullptr};
 static_assert(std::atomic<CancelToken*>::is_always_lock_free, "read from a signal handler");
 
 // An interrupt asks the running job to stop, as the abort dialog's Cancel button does.
-void Interrupt(int) {
-  interrupted = 1;
+void Interrupt(int signal) {
+  interrupted = signal;
   if (CancelToken* job = runningJob.load()) job->Cancel();
 }
 
@@ -157,8 +410,13 @@ class InterruptHandlers {
 // document went.
 class ConsoleHost final : public PrintJobHost {
  public:
-  ConsoleHost(std::ostream& out, std::ostream& err)
-      : out_(out), err_(err), progress_(::isatty(2) != 0), outputOnTerminal_(::isatty(1) != 0) {}
+  // A quiet host tells neither the progress nor where the output went.
+  ConsoleHost(std::ostream& out, std::ostream& err, bool quiet)
+      : out_(out),
+        err_(err),
+        quiet_(quiet),
+        progress_(!quiet && ::isatty(2) != 0),
+        outputOnTerminal_(::isatty(1) != 0) {}
 
   bool ShowAbortDialog(std::string_view jobName, std::string_view, CancelToken& cancel) override {
     jobName_ = platform::VisibleText(jobName);
@@ -180,7 +438,7 @@ class ConsoleHost final : public PrintJobHost {
   void DocumentEnded(std::string_view output) override {
     // The progress line goes first, so that it cannot erase the line that says where the output went.
     ClearProgress();
-    if (output.empty()) return;
+    if (output.empty() || quiet_) return;
     // As written for a script the path is exact; on a terminal nothing of it may act on the terminal.
     out_ << (outputOnTerminal_ ? platform::VisibleText(output) : std::string(output)) << '\n' << std::flush;
   }
@@ -192,6 +450,7 @@ class ConsoleHost final : public PrintJobHost {
 
   std::ostream& out_;
   std::ostream& err_;
+  bool quiet_;
   bool progress_;
   bool outputOnTerminal_;
   std::string jobName_;
@@ -211,14 +470,34 @@ int Print(platform::Platform& platform, const Options& options, std::ostream& ou
           const CountingPresenter& presenter) {
   const std::unique_ptr<Session> sessionHolder = MakeSession(platform, options);
   Session& session = *sessionHolder;
+  // A PDF is no text to show: a terminal would take its bytes as commands, as compressors refuse it too.
+  if (options.job.outputFile == kStandardInput && ::isatty(STDOUT_FILENO) != 0) {
+    return Refuse(err, "-o -: standard output is a terminal; send it to a file or a pipe");
+  }
+  if (const int refused = ApplyPrinterOptions(session, options, err); refused != 0) return refused;
+  // Standard input is read before the interrupts are taken: a pipe whose writer never ends it is then
+  // ended by Ctrl-C as any reader is, and nothing of a job is there yet to clean up.
+  DocumentSlot input(session.documents.memory());
+  std::int16_t inputLoaded = 0;
+  if (std::find(options.files.begin(), options.files.end(), kStandardInput) != options.files.end()) {
+    inputLoaded = LoadStandardInput(STDIN_FILENO, std::time(nullptr), session.renderer(), input, platform.presenter());
+  }
+  // Pages written to standard output go to a reader that may stop reading: its going away fails the job
+  // as a full disk would, rather than killing the program.
+  if (options.job.outputFile == kStandardInput) std::signal(SIGPIPE, SIG_IGN);
   InterruptHandlers handlers;
-  ConsoleHost host(out, err);
+  ConsoleHost host(out, err, options.quiet);
   interrupted = 0;
   int otherErrors = 0;
   const int count = static_cast<int>(options.files.size());
   for (int i = 0; i < count && interrupted == 0; ++i) {
-    const std::string path = AbsolutePath(options.files[static_cast<std::size_t>(i)]);
-    if (session.Load(path) != 0) continue;
+    const std::string& file = options.files[static_cast<std::size_t>(i)];
+    if (file == kStandardInput) {
+      if (inputLoaded != 0 || input.current() == nullptr) continue;
+      session.documents.Install(input.current());
+    } else if (session.Load(AbsolutePath(file)) != 0) {
+      continue;
+    }
     session.ComputeFitTable();
     const std::shared_ptr<const LineStore> document = session.document();
     if (options.candidate) {
@@ -231,14 +510,48 @@ int Print(platform::Platform& platform, const Options& options, std::ostream& ou
       }
       SelectFitRow(session.table, static_cast<std::int16_t>(*options.candidate - 1));
     }
+    if (options.fitPages && !AimAtPages(session, *options.fitPages, err)) {
+      ++otherErrors;
+      continue;
+    }
     const std::string jobName =
         count == 1 ? std::string(document->DocumentName()) : BatchJobName(document->DocumentName(), i + 1, count);
+    PrintInputs inputs = session.JobInputs();
+    inputs.job = options.job;
     // A file that no layout fits or that has nothing to print is reported and skipped, as one that cannot
     // be loaded.
-    if (StopsABatch(session.Print(host, jobName))) break;
+    if (StopsABatch(PrintJob(session.printer(), host, inputs, jobName))) break;
   }
-  if (interrupted != 0) err << "quira10: interrupted\n";
-  return presenter.count() > 0 || otherErrors > 0 || interrupted != 0 ? 1 : 0;
+  if (interrupted != 0) {
+    err << "quira10: interrupted\n";
+    // As shells report a program that a signal ended: 128 and the signal's number.
+    return 128 + interrupted;
+  }
+  return presenter.count() > 0 || otherErrors > 0 ? 1 : 0;
+}
+
+// The printer that -d or -o chooses, as a device entry in place of the profile's: the CUPS destination
+// that -d names, or for -o the PDF printer writing into the folder of the output file (whose file the
+// job then names), or into the folder that -o names; for standard output, into the documents folder,
+// which then only stands for the printer.
+Options WithPrinterOfOptions(Options options) {
+  if (options.queue) {
+    const std::string name = platform::EscapePortBytes(*options.queue);
+    options.printer = name + ",CUPS," + name;
+  } else if (!options.job.outputFile.empty()) {
+    std::string port(platform::kDocumentsPort);
+    if (options.job.outputFile != kStandardInput) {
+      std::error_code error;
+      std::filesystem::path output = std::filesystem::absolute(options.job.outputFile, error).lexically_normal();
+      // A folder written with its trailing slash is the folder.
+      if (!output.has_filename() && output.has_parent_path()) output = output.parent_path();
+      const bool folder = std::filesystem::is_directory(output, error);
+      port = platform::EscapePortBytes((folder ? output : output.parent_path()).string());
+      options.job.outputFile = output.string();
+    }
+    options.printer = "PDF files,PDF," + port;
+  }
+  return options;
 }
 
 // The command line never shows a window, so it needs no display: fonts and PDF pages work offscreen.
@@ -266,14 +579,28 @@ std::string FontChoiceProblem(Options& options) {
   return problem;
 }
 
-std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, bool canShowWindow, std::ostream& err) {
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, bool canShowWindow, std::ostream& err,
+                                        bool inputIsText) {
   try {
-    return ParseOptions(args, canShowWindow);
+    return ParseOptions(args, canShowWindow, inputIsText);
   } catch (const UsageError& error) {
     // The message quotes what was typed, which may hold what a terminal acts on.
     err << "quira10: " << platform::VisibleText(error.what()) << "\nTry 'quira10 --help' for more information.\n";
     return std::nullopt;
   }
+}
+
+int EndAsSignalled(int status) {
+  if (status <= 128 || status >= 128 + NSIG) return status;
+  std::fflush(nullptr);
+  const int signal = status - 128;
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  std::raise(signal);
+  return status;
 }
 
 int RunCommandLine(platform::Platform& platform, Options options, std::ostream& out, std::ostream& err) {
@@ -298,8 +625,9 @@ int RunCommandLine(platform::Platform& platform, Options options, std::ostream& 
         err << "quira10: " << platform::VisibleText(problem) << '\n';
         return 2;
       }
-      return options.mode == Mode::List ? List(platform, options, out, presenter)
-                                        : Print(platform, options, out, err, presenter);
+      const Options withPrinter = WithPrinterOfOptions(options);
+      return options.mode == Mode::List ? List(platform, withPrinter, out, err, presenter)
+                                        : Print(platform, withPrinter, out, err, presenter);
     }
     case Mode::Window:
       break;

@@ -78,7 +78,11 @@ int RunMainWindow(MainWindow& window, const std::vector<std::string>& files) {
     QCoreApplication::exit(status);
   });
   InterruptWatch interrupts;
-  QObject::connect(&interrupts, &InterruptWatch::interrupted, &window, [&window] { window.EndOnSignal(); });
+  int signalled = 0;
+  QObject::connect(&interrupts, &InterruptWatch::interrupted, &window, [&window, &signalled](int signal) {
+    if (signalled == 0) signalled = signal;
+    window.EndOnSignal();
+  });
   window.show();
   // One file opens as one file dropped on the open window does. Several print as several dropped do, once
   // the user has said so: a file manager's Open With hands the program every file selected, where a slip
@@ -114,7 +118,8 @@ int RunMainWindow(MainWindow& window, const std::vector<std::string>& files) {
   QObject::disconnect(ended);
   QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
   if (status != 0) std::fprintf(stderr, "quira10: interrupted\n");
-  return status;
+  // As shells report a program that a signal ended: 128 and the signal's number.
+  return status != 0 && signalled != 0 ? 128 + signalled : status;
 }
 
 }  // namespace quira

@@ -513,7 +513,8 @@ std::unique_ptr<PrinterDC> PdfDriver::CreateJobDC(std::string_view device, std::
   }
   // Absolute, so that the path told of the finished file still leads to it from elsewhere.
   std::error_code ignored;
-  const std::filesystem::path path = std::filesystem::absolute(options.outputFile, ignored);
+  std::filesystem::path path = std::filesystem::absolute(options.outputFile, ignored).lexically_normal();
+  if (!path.has_filename() && path.has_parent_path()) path = path.parent_path();
   if (path.empty()) return nullptr;
   std::unique_ptr<JobSink> sink;
   if (std::filesystem::is_directory(path, ignored)) {

@@ -1,0 +1,792 @@
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/pdf_reader.h"
+#include "support/private_cups.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+// The command line as a text printer's: standard input, -o, -d and -P, the job's and the page's options,
+// --fit-pages, the listing for scripts and the exit status after a signal. The PDF printer prints on
+// Letter at 300 dpi unless a case says otherwise.
+namespace quira {
+namespace {
+
+using testing::PdfFirstPageSize;
+using testing::PdfPageCount;
+using testing::PdfText;
+using testing::ProgramResult;
+using testing::QuiraBinary;
+using testing::ReadFile;
+using testing::RunningProgram;
+using testing::RunOptions;
+using testing::RunProgram;
+using testing::SplitLines;
+using testing::TempDir;
+
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "line" + std::to_string(10000 + i) + " of the text\n";
+  return text;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class CliOptionsTest : public ::testing::Test {
+ protected:
+  CliOptionsTest() {
+    folder_ = out_.PathOf("pdf");
+    std::filesystem::create_directory(folder_);
+    out_.Write("win.ini", "[windows]\ndevice=Test PDF,PDF," + folder_ + "\n");
+    options_.env["QUIRA_WININI"] = out_.PathOf("win.ini");
+    options_.env["PAPERSIZE"] = "letter";
+    options_.env["CUPS_SERVER"] = out_.PathOf("no-scheduler.sock");
+    options_.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LPDEST", "PRINTER"};
+  }
+
+  ProgramResult Run(const std::vector<std::string>& args, const std::string& input = {}) const {
+    RunOptions options = options_;
+    options.input = input;
+    options.noInput = input.empty();
+    return RunProgram(QuiraBinary(), args, options);
+  }
+
+  // The program run by a shell with standard input redirected from path, as `quira10 ... < path`.
+  ProgramResult RunRedirected(const std::string& args, const std::string& path) const {
+    return RunProgram("/bin/sh", {"-c", "exec \"$0\" " + args + " < \"$1\"", QuiraBinary(), path}, options_);
+  }
+
+  // The pages of the default row that --list shows for file.
+  int DefaultPages(const std::string& file) const {
+    for (const std::string& line : SplitLines(Run({"--list", file}).out)) {
+      if (line.ends_with("  *")) return std::stoi(line);
+    }
+    return -1;
+  }
+
+  TempDir in_;
+  TempDir out_;
+  std::string folder_;
+  RunOptions options_;
+};
+
+// The listing's lines after the title and the name, which say where the text came from.
+std::vector<std::string> ListedAfterTheName(const std::string& listing) {
+  std::vector<std::string> lines = SplitLines(listing);
+  if (lines.size() >= 2) lines.erase(lines.begin(), lines.begin() + 2);
+  return lines;
+}
+
+struct InputCase {
+  const char* name;
+  std::string bytes;
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StandardInputTest : public CliOptionsTest, public ::testing::WithParamInterface<InputCase> {};
+
+// Text read from a pipe, from `-` and from a redirected file is read as the same bytes in a file are:
+// the same lines, the same longest line, the same rows, whatever the bytes.
+TEST_P(StandardInputTest, IsReadAsAFileOfTheSameBytes) {
+  const std::string file = in_.Write("same.txt", GetParam().bytes);
+  const ProgramResult fromFile = Run({"--list", file});
+  ASSERT_EQ(fromFile.exitStatus, 0) << fromFile.err;
+  const std::vector<std::string> expected = ListedAfterTheName(fromFile.out);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--list"}, {"--list", "-"}}) {
+    const ProgramResult piped = Run(args, GetParam().bytes);
+    ASSERT_EQ(piped.exitStatus, 0) << piped.err;
+    EXPECT_EQ(ListedAfterTheName(piped.out), expected) << args.size();
+    const std::vector<std::string> lines = SplitLines(piped.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d\d-\d\d-\d\d \d\d\.\d\d  /dev/stdin)"))) << lines[0];
+    EXPECT_EQ(lines[1], "stdin");
+  }
+  const ProgramResult redirected = RunRedirected("--list", file);
+  ASSERT_EQ(redirected.exitStatus, 0) << redirected.err;
+  EXPECT_EQ(ListedAfterTheName(redirected.out), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, StandardInputTest,
+                         ::testing::Values(InputCase{"Text", NumberedLines(300)},
+                                           InputCase{"CarriageReturnsAndCtrlZ",
+                                                     "one\r\ntwo\r\nthree\x1a"
+                                                     "after the end\n"},
+                                           InputCase{"Binary",
+                                                     std::string("\x7f"
+                                                                 "ELF\x02\x01\x01\0\0\0\xff\xfe\n\t\tbytes\0more\n",
+                                                                 26)},
+                                           InputCase{"ALineLongerThanALineMayBe", std::string(1500, 'x') + "\nshort\n"},
+                                           InputCase{"Windows1252", "caf\xe9 cr\xe8me\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Past the store's limit of lines, standard input stops as a file does: with the error, keeping what
+// it read, and the rest of a pipe left unread.
+TEST_F(CliOptionsTest, StandardInputPastTheStoresLimitStopsAsAFileDoes) {
+  const std::string text = NumberedLines(20000);
+  const ProgramResult fromFile = Run({"--list", in_.Write("many.txt", text)});
+  const ProgramResult piped = Run({"--list"}, text);
+  EXPECT_EQ(piped.exitStatus, 1);
+  EXPECT_EQ(piped.exitStatus, fromFile.exitStatus);
+  EXPECT_EQ(piped.err, fromFile.err);
+  EXPECT_NE(piped.err.find("(206)"), std::string::npos) << piped.err;
+  EXPECT_EQ(ListedAfterTheName(piped.out), ListedAfterTheName(fromFile.out));
+}
+
+// `cmd | quira10 --print` prints the pipe's text as a job named stdin; the window is not opened for
+// --print without a file then, even where a display is.
+TEST_F(CliOptionsTest, APipeIsPrintedAsADocumentNamedStdin) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--print"}, {"--print", "-"}}) {
+    RunOptions options = options_;
+    options.input = NumberedLines(120);
+    options.env["QT_QPA_PLATFORM"] = "offscreen";
+    const ProgramResult result = RunProgram(QuiraBinary(), args, options);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, folder_ + "/stdin.pdf\n");
+    const std::string text = PdfText(folder_ + "/stdin.pdf");
+    EXPECT_NE(text.find("line10001 of the text"), std::string::npos);
+    EXPECT_NE(text.find("line10120 of the text"), std::string::npos);
+    EXPECT_NE(text.find("/dev/stdin"), std::string::npos);
+    std::filesystem::remove(folder_ + "/stdin.pdf");
+  }
+}
+
+// Standard input among files prints in its place in the batch.
+TEST_F(CliOptionsTest, StandardInputTakesItsPlaceAmongTheFiles) {
+  const std::string a = in_.Write("a.txt", "first\n");
+  const std::string b = in_.Write("b.txt", "third\n");
+  const ProgramResult result = Run({"--print", a, "-", b}, "second\n");
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(SplitLines(result.out),
+            (std::vector<std::string>{folder_ + "/a.txt  (1 of 3).pdf", folder_ + "/stdin  (2 of 3).pdf",
+                                      folder_ + "/b.txt  (3 of 3).pdf"}));
+  EXPECT_NE(PdfText(folder_ + "/stdin  (2 of 3).pdf").find("second"), std::string::npos);
+}
+
+TEST_F(CliOptionsTest, AnEmptyPipeHasNothingToPrint) {
+  RunOptions options = options_;
+  const ProgramResult result = RunProgram(QuiraBinary(), {"--print"}, options);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "ERROR: Nothing to print: stdin has no lines\n");
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+}
+
+struct OutputCase {
+  const char* name;
+  std::vector<std::string> args;  // OUT stands for the output file's path, IN for the input's
+  bool existing;                  // whether a file is at OUT before
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OutputFileTest : public CliOptionsTest, public ::testing::WithParamInterface<OutputCase> {};
+
+// -o writes exactly the file named, replacing one that was there, and nothing in the printer's folder;
+// no hidden file is left, and the path printed is the file's.
+TEST_P(OutputFileTest, WritesExactlyThatFile) {
+  const std::string input = in_.Write("notes.txt", NumberedLines(200));
+  const std::string output = out_.PathOf("made/exactly this.pdf");
+  std::filesystem::create_directory(out_.PathOf("made"));
+  if (GetParam().existing) out_.Write("made/exactly this.pdf", "an older file");
+  std::vector<std::string> args;
+  for (std::string arg : GetParam().args) {
+    if (arg == "IN") arg = input;
+    if (const std::size_t at = arg.find("OUT"); at != std::string::npos) arg.replace(at, 3, output);
+    args.push_back(arg);
+  }
+  const ProgramResult result = Run(args);
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const bool quiet = std::find(args.begin(), args.end(), "-q") != args.end();
+  EXPECT_EQ(result.out, quiet ? "" : output + "\n");
+  EXPECT_EQ(FilesIn(out_.PathOf("made")), std::vector<std::string>{"exactly this.pdf"});
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+  EXPECT_EQ(PdfPageCount(output), DefaultPages(input));
+  EXPECT_NE(PdfText(output).find("line10200 of the text"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, OutputFileTest,
+                         ::testing::Values(OutputCase{"Short", {"--print", "IN", "-o", "OUT"}, false},
+                                           OutputCase{"Joined", {"--print", "IN", "-oOUT"}, false},
+                                           OutputCase{"Long", {"--print", "--output=OUT", "IN"}, false},
+                                           OutputCase{"ReplacesAFile", {"--print", "IN", "-o", "OUT"}, true},
+                                           OutputCase{"Quiet", {"-q", "--print", "IN", "-o", "OUT"}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --page-range prints only those pages into the file, each titled with its number of the whole document.
+TEST_F(CliOptionsTest, APageRangePrintsOnlyThosePages) {
+  const std::string input = in_.Write("notes.txt", NumberedLines(600));
+  const int pages = DefaultPages(input);
+  ASSERT_GE(pages, 4);
+  const std::string output = out_.PathOf("range.pdf");
+  const ProgramResult result = Run({"--print", input, "-o", output, "--page-range", "2-3"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(PdfPageCount(output), 2);
+  const std::string text = PdfText(output);
+  EXPECT_NE(text.find("2/" + std::to_string(pages)), std::string::npos) << text.substr(0, 300);
+  EXPECT_NE(text.find("3/" + std::to_string(pages)), std::string::npos);
+  EXPECT_EQ(text.find("1/" + std::to_string(pages)), std::string::npos);
+  EXPECT_EQ(text.find("line10001 "), std::string::npos);
+}
+
+// -o prints with the PDF printer, whatever the profile names: here a CUPS queue that is not there.
+TEST_F(CliOptionsTest, OutputPrintsWithThePdfPrinterWhateverTheProfileSays) {
+  out_.Write("win.ini", "[windows]\ndevice=lab,CUPS,lab\n");
+  const std::string output = out_.PathOf("lab.pdf");
+  const ProgramResult result = Run({"--print", in_.Write("notes.txt", "a line\n"), "-o", output});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(PdfPageCount(output), 1);
+}
+
+// -o - writes the PDF to standard output and nothing else there; a reader that stops reading fails the
+// job and does not kill the program.
+TEST_F(CliOptionsTest, OutputToStandardOutputIsAValidPdfAndNothingElse) {
+  const ProgramResult result = Run({"--print", in_.Write("notes.txt", NumberedLines(200)), "-o", "-"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  ASSERT_TRUE(result.out.starts_with("%PDF-")) << result.out.substr(0, 20);
+  EXPECT_TRUE(result.out.find("%%EOF") != std::string::npos);
+  const std::string saved = out_.Write("saved.pdf", result.out);
+  EXPECT_EQ(PdfPageCount(saved), DefaultPages(in_.PathOf("notes.txt")));
+  EXPECT_NE(PdfText(saved).find("line10001 of the text"), std::string::npos);
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+  // The same from a pipe, read by pdfinfo as it comes.
+  const ProgramResult piped = RunProgram("/bin/sh", {"-c", "\"$0\" --print -o - | pdfinfo -", QuiraBinary()}, [&] {
+    RunOptions options = options_;
+    options.input = NumberedLines(50);
+    return options;
+  }());
+  EXPECT_EQ(piped.exitStatus, 0) << piped.err;
+  EXPECT_NE(piped.out.find("Pages:           1"), std::string::npos) << piped.out;
+  EXPECT_NE(piped.out.find("Title:           stdin"), std::string::npos) << piped.out;
+  // A reader that goes away after the first bytes: the job fails as a write does, and the program ends
+  // with its error rather than killed by the broken pipe.
+  const ProgramResult closed =
+      RunProgram("/bin/bash",
+                 {"-c", "\"$0\" --print \"$1\" -o - | head -c 10 >/dev/null; echo ${PIPESTATUS[0]}", QuiraBinary(),
+                  in_.Write("long.txt", NumberedLines(16000))},
+                 options_);
+  EXPECT_EQ(closed.out, "1\n") << closed.err;
+  EXPECT_EQ(closed.err, "ERROR: General Print  (399)\n  standard output: Broken pipe\n");
+}
+
+// -o folder takes several files, each named after its job; -o FILE or -o - with several files is a
+// usage error naming -o, and so is -o with another printer.
+TEST_F(CliOptionsTest, OutputTakesSeveralFilesOnlyInAFolder) {
+  const std::string a = in_.Write("a.txt", "first\n");
+  const std::string b = in_.Write("b.txt", "second\n");
+  const std::string into = out_.PathOf("into");
+  std::filesystem::create_directory(into);
+  const ProgramResult result = Run({"--print", a, b, "-o", into});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(FilesIn(into), (std::vector<std::string>{"a.txt  (1 of 2).pdf", "b.txt  (2 of 2).pdf"}));
+  // One file into the folder, named with its trailing slash: the path printed is the file's as it is.
+  const ProgramResult slashed = Run({"--print", a, "-o", into + "/"});
+  ASSERT_EQ(slashed.exitStatus, 0) << slashed.err;
+  EXPECT_EQ(slashed.out, into + "/a.txt.pdf\n");
+  struct Refused {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string one = out_.PathOf("one.pdf");
+  for (const Refused& c :
+       {Refused{{"--print", a, b, "-o", one}, "-o " + one + " takes one FILE; for several, -o names a folder"},
+        Refused{{"--print", a, "-", "-o", "-"}, "-o - takes one FILE; for several, -o names a folder"},
+        Refused{{"--print", a, "-o", one, "-d", "lab"}, "-o cannot be combined with -d"},
+        Refused{{"--print", a, "-o", one, "--printer", "x,PDF,/tmp"}, "-o cannot be combined with --printer"},
+        Refused{{"--list", a, "-o", one}, "-o goes with --print"}}) {
+    const ProgramResult refused = Run(c.args, "text\n");
+    EXPECT_EQ(refused.exitStatus, 2) << c.message;
+    EXPECT_EQ(refused.err, "quira10: " + c.message + "\nTry 'quira10 --help' for more information.\n");
+    EXPECT_FALSE(std::filesystem::exists(one));
+  }
+}
+
+TEST_F(CliOptionsTest, AnOutputFileInAFolderThatIsNotThereSaysWhy) {
+  const std::string missing = out_.PathOf("missing");
+  const ProgramResult result = Run({"--print", in_.Write("a.txt", "text\n"), "-o", missing + "/a.pdf"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n  " + missing + ": No such file or directory\n");
+}
+
+struct PaperCase {
+  std::vector<std::string> args;
+  double width;
+  double height;
+};
+
+void PrintTo(const PaperCase& c, std::ostream* os) {
+  for (const std::string& arg : c.args) *os << arg << ' ';
+}
+
+class PaperTest : public CliOptionsTest, public ::testing::WithParamInterface<PaperCase> {};
+
+// --paper and --landscape set the page of the printer for the run: the PDF's page, and the rows that
+// --list shows for it.
+TEST_P(PaperTest, SetsTheSheetAndTheLayoutAgrees) {
+  const std::string input = in_.Write("notes.txt", NumberedLines(300));
+  std::vector<std::string> args = {"--print", input, "-o", out_.PathOf("page.pdf")};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const ProgramResult result = Run(args);
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const testing::PdfPageSize size = PdfFirstPageSize(out_.PathOf("page.pdf"));
+  EXPECT_NEAR(size.width, GetParam().width, 1);
+  EXPECT_NEAR(size.height, GetParam().height, 1);
+  // The pages printed are those that the default row of --list says, on the same paper.
+  std::vector<std::string> list = {"--list", input, "--verbose"};
+  list.insert(list.end(), GetParam().args.begin(), GetParam().args.end());
+  const std::vector<std::string> lines = SplitLines(Run(list).out);
+  int pages = 0;
+  for (const std::string& line : lines) {
+    if (line.ends_with("  *")) pages = std::stoi(line);
+  }
+  EXPECT_EQ(PdfPageCount(out_.PathOf("page.pdf")), pages);
+  // The printable page that --verbose shows is the sheet less a quarter inch each side.
+  const bool wide = GetParam().width > GetParam().height;
+  const int across = static_cast<int>((GetParam().width - 36) * 300 / 72 + 0.5);
+  const int down = static_cast<int>((GetParam().height - 36) * 300 / 72 + 0.5);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "page: " + std::to_string(across) + " x " + std::to_string(down) + " at 300 dpi") << wide;
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, PaperTest,
+                         ::testing::Values(PaperCase{{}, 612, 792}, PaperCase{{"--paper", "a4"}, 595.3, 841.9},
+                                           PaperCase{{"--paper", "A4", "--landscape"}, 841.9, 595.3},
+                                           PaperCase{{"--landscape"}, 792, 612},
+                                           PaperCase{{"--landscape", "--portrait"}, 612, 792},
+                                           PaperCase{{"--paper=Legal"}, 612, 1008}));
+
+TEST_F(CliOptionsTest, AnUnknownPaperIsAUsageErrorNamingTheChoices) {
+  const ProgramResult result = Run({"--list", in_.Write("a.txt", "text\n"), "--paper", "A44"});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(result.err.starts_with("quira10: --paper A44 is no paper of Test PDF; it has: ")) << result.err;
+  for (const char* paper : {"A4", "Letter", "Legal", "A5"}) {
+    EXPECT_NE(result.err.find(std::string(" ") + paper + ","), std::string::npos) << paper;
+  }
+}
+
+// Each row of the list that prints as many pages as it aims at is the layout that --fit-pages asks for
+// with that count; a count of row 1's pages or more gives row 1, never larger characters; and --print
+// prints that layout on that many pages.
+TEST_F(CliOptionsTest, FitPagesGivesTheRowOfTheListAimedAtThatCount) {
+  const std::string input = in_.Write("sample.txt", ReadFile(QUIRA_SOURCE_DIR "/res/sample.txt"));
+  const std::vector<std::string> listing = SplitLines(Run({"--list", input}).out);
+  const auto header = std::find(listing.begin(), listing.end(), " pgs    pts    lpp     x%");
+  ASSERT_NE(header, listing.end());
+  std::vector<std::string> rows;
+  for (auto it = header + 1; it != listing.end(); ++it)
+    rows.push_back(it->ends_with("  *") ? it->substr(0, it->size() - 3) : *it);
+  ASSERT_EQ(rows.size(), 5u);
+  for (const std::string& row : rows) {
+    const int pages = std::stoi(row);
+    const std::vector<std::string> fitted =
+        SplitLines(Run({"--list", input, "--fit-pages", std::to_string(pages)}).out);
+    ASSERT_FALSE(fitted.empty());
+    EXPECT_EQ(fitted.back(), row + "  *") << pages;
+    EXPECT_EQ(fitted.end()[-2], " pgs    pts    lpp     x%");
+  }
+  for (const int more : {std::stoi(rows.front()) + 1, 500}) {
+    const std::vector<std::string> fitted = SplitLines(Run({"--list", input, "--fit-pages", std::to_string(more)}).out);
+    EXPECT_EQ(fitted.back(), rows.front() + "  *") << more;
+  }
+  const ProgramResult printed = Run({"--print", input, "--fit-pages", "2", "-o", out_.PathOf("two.pdf")});
+  ASSERT_EQ(printed.exitStatus, 0) << printed.err;
+  EXPECT_EQ(PdfPageCount(out_.PathOf("two.pdf")), 2);
+}
+
+TEST_F(CliOptionsTest, FitPagesThatNoCharacterFitsIsAnErrorAndPrintsNothing) {
+  const std::string input = in_.Write("many.txt", NumberedLines(12000));
+  const ProgramResult listed = Run({"--list", input, "--fit-pages", "1"});
+  EXPECT_EQ(listed.exitStatus, 1);
+  EXPECT_EQ(listed.out, "");
+  EXPECT_EQ(listed.err,
+            "quira10: many.txt does not go on 1 page: its 12001 lines would need characters less than a dot high\n");
+  const ProgramResult printed = Run({"--print", input, "--fit-pages", "1"});
+  EXPECT_EQ(printed.exitStatus, 1);
+  EXPECT_EQ(printed.err, listed.err);
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+}
+
+// Reads a listing for scripts back with Python's own readers and writes what they read as the plain
+// listing's rows (pages, points, lpp, percent, and * for the default), after the fields of the document
+// and the panel, one a line.
+constexpr const char* kReadBack = R"py(
+import csv, io, json, sys
+text = sys.stdin.read()
+if sys.argv[1] == "json":
+    d = json.loads(text)
+    rows = d["rows"]
+    doc = d
+else:
+    rows = list(csv.DictReader(io.StringIO(text, newline=""), delimiter="\t"))
+    doc = rows[0]
+    for r in rows:
+        for k in ("title", "name", "maxlen", "lines", "title_font", "body_font", "tab_size"):
+            assert r[k] == doc[k], k
+        r["default"] = r["default"] == "yes"
+print(repr(doc["title"]))
+print(repr(doc["name"]))
+print(int(doc["maxlen"]), int(doc["lines"]), int(doc["tab_size"]))
+print(repr(doc["title_font"]), repr(doc["body_font"]))
+for r in rows:
+    print("%d %.1f %d %d%s" % (int(r["pages"]), float(r["points"]), int(r["lines_per_column"]), int(r["percent"]),
+                                " *" if r["default"] else ""))
+)py";
+
+struct FormatCase {
+  const char* name;
+  std::string fileName;
+  const char* pythonName;  // the name as Python's repr writes what it read
+  std::vector<std::string> extra;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ListFormatTest : public CliOptionsTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(ListFormatTest, ReadsBackAsThePlainListingShowsIt) {
+  const FormatCase& c = GetParam();
+  const std::string input = in_.Write(c.fileName, NumberedLines(215));
+  std::vector<std::string> plainArgs = {"--list", input};
+  plainArgs.insert(plainArgs.end(), c.extra.begin(), c.extra.end());
+  const std::vector<std::string> plain = SplitLines(Run(plainArgs).out);
+  // The plain rows, as the reader writes them.
+  std::vector<std::string> expected;
+  const auto header = std::find(plain.begin(), plain.end(), " pgs    pts    lpp     x%");
+  ASSERT_NE(header, plain.end());
+  for (auto it = header + 1; it != plain.end(); ++it) {
+    std::istringstream fields(*it);
+    std::string pages, points, lpp, percent, mark;
+    fields >> pages >> points >> lpp >> percent >> mark;
+    expected.push_back(pages + " " + points + " " + lpp + " " + percent + (mark == "*" ? " *" : ""));
+  }
+  const bool titled = std::find(c.extra.begin(), c.extra.end(), "--no-title") == c.extra.end();
+  for (const char* format : {"json", "tsv"}) {
+    std::vector<std::string> args = plainArgs;
+    args.insert(args.end(), {"--format", format});
+    const ProgramResult listed = Run(args);
+    ASSERT_EQ(listed.exitStatus, 0) << listed.err;
+    RunOptions python;
+    python.input = listed.out;
+    const ProgramResult read = RunProgram("/usr/bin/python3", {"-c", kReadBack, format}, python);
+    ASSERT_EQ(read.exitStatus, 0) << format << ": " << read.err << listed.out;
+    std::vector<std::string> lines = SplitLines(read.out);
+    ASSERT_EQ(lines.size(), 4 + expected.size()) << read.out;
+    EXPECT_TRUE(lines[0].ends_with(std::string(c.pythonName).substr(1))) << format << ": " << lines[0];
+    EXPECT_EQ(lines[1], c.pythonName) << format;
+    EXPECT_EQ(lines[2], "21 216 8") << format;
+    const std::string titleFont = titled ? "'Times New Roman'" : (std::string(format) == "json" ? "None" : "''");
+    EXPECT_EQ(lines[3], titleFont + " 'Arial'") << format;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end()), expected) << format;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ListFormatTest,
+    ::testing::Values(FormatCase{"Plain", "notes.txt", "'notes.txt'", {}},
+                      FormatCase{
+                          "QuotesAndTabs", "say \"hi\"\there.txt", "'say \"hi\"\\there.txt'", {"--columns", "2"}},
+                      FormatCase{"ALineFeed", "two\nlines.txt", "'two\\nlines.txt'", {"--no-title"}},
+                      FormatCase{"Windows1252", "caf\xe9.txt", "'café.txt'", {}},
+                      FormatCase{"ControlCharacters", "escape\x1b\x7f.txt", "'escape\\x1b\\x7f.txt'", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The plain listing stays as it is with --format plain.
+TEST_F(CliOptionsTest, FormatPlainIsThePlainListing) {
+  const std::string input = in_.Write("notes.txt", NumberedLines(30));
+  const ProgramResult plain = Run({"--list", input});
+  ASSERT_EQ(plain.exitStatus, 0);
+  EXPECT_EQ(Run({"--list", input, "--format", "plain"}).out, plain.out);
+}
+
+struct UsageCase {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  for (const std::string& arg : c.args) *os << arg << ' ';
+}
+
+class OptionUsageTest : public CliOptionsTest, public ::testing::WithParamInterface<UsageCase> {};
+
+// A usage error names the option and exits with 2, before anything is read or printed.
+TEST_P(OptionUsageTest, NamesTheOption) {
+  const ProgramResult result = Run(GetParam().args);
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            std::string("quira10: ") + GetParam().message + "\nTry 'quira10 --help' for more information.\n");
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Args, OptionUsageTest,
+    ::testing::Values(
+        UsageCase{{"--print", "a", "-n", "0"}, "-n takes a number of copies from 1 to 9999, not '0'"},
+        UsageCase{{"--print", "a", "--copies", "two"}, "--copies takes a number of copies from 1 to 9999, not 'two'"},
+        UsageCase{{"--print", "a", "--sides", "both"}, "--sides takes one, long or short, not 'both'"},
+        UsageCase{{"--print", "a", "--page-range", "3-1"},
+                  "--page-range takes pages and ranges such as 1-3,7 (counted from 1), not '3-1'"},
+        UsageCase{{"--list", "a", "--format", "xml"}, "--format takes plain, tsv or json, not 'xml'"},
+        UsageCase{{"--print", "a", "--format", "json"}, "--format goes with --list"},
+        UsageCase{{"--list", "a", "-n", "2"}, "--copies goes with --print"},
+        UsageCase{{"--list", "a", "-q"}, "--quiet goes with --print"},
+        UsageCase{{"--print", "a", "--fit-pages", "0"}, "--fit-pages takes a number of pages from 1 to 9999, not '0'"},
+        UsageCase{{"--print", "a", "--fit-pages", "2", "--candidate", "1"},
+                  "--fit-pages cannot be combined with --candidate"},
+        UsageCase{{"--print", "a", "-d", "x", "-P", "y"}, "-P names a second destination"},
+        UsageCase{{"--print", "a", "-d", "x", "--printer", "x,CUPS,x"}, "-d cannot be combined with --printer"},
+        UsageCase{{"--print", "-", "-"}, "- (standard input) can be given once"},
+        UsageCase{{"-"}, "- (standard input) goes with --list or --print"},
+        UsageCase{{"a.txt", "--landscape"}, "--landscape goes with --list or --print"},
+        UsageCase{{"--list", "a", "-x"}, "unknown option '-x'"}));
+
+// A PDF file has one copy and one side: asking for more is refused by name, not silently dropped.
+TEST_F(CliOptionsTest, WhatThePdfPrinterCannotDoIsRefusedByName) {
+  const std::string input = in_.Write("a.txt", "text\n");
+  ProgramResult result = Run({"--print", input, "-n", "2"});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.err,
+            "quira10: --copies 2: Test PDF prints at most 1 copy\nTry 'quira10 --help' for more information.\n");
+  result = Run({"--print", input, "--sides", "long"});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.err, "quira10: --sides: Test PDF does not print so\nTry 'quira10 --help' for more information.\n");
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+}
+
+// --help names every option there is, and the manual page does too.
+TEST_F(CliOptionsTest, HelpAndTheManualNameEveryOption) {
+  const ProgramResult help = Run({"--help"});
+  ASSERT_EQ(help.exitStatus, 0);
+  const std::string manual = ReadFile(QUIRA_SOURCE_DIR "/res/quira10.1.in");
+  for (const char* option : {"--list",
+                             "--print",
+                             "--fonts",
+                             "--help",
+                             "--version",
+                             "--printer",
+                             "-d QUEUE",
+                             "-P QUEUE",
+                             "-o FILE",
+                             "-n N",
+                             "--copies",
+                             "--sides",
+                             "--page-range",
+                             "--landscape",
+                             "--portrait",
+                             "--paper",
+                             "-q",
+                             "--quiet",
+                             "--fit-pages",
+                             "--format",
+                             "--candidate",
+                             "--verbose",
+                             "--body-font",
+                             "--title-font",
+                             "--body-style",
+                             "--title-style",
+                             "--columns",
+                             "--tab-size",
+                             "--right-margin",
+                             "--top-margin",
+                             "--proportional-tabs",
+                             "--no-proportional-tabs",
+                             "--lead-spaces",
+                             "--pad-chars",
+                             "--min-points",
+                             "--title-points",
+                             "--no-title"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    std::string roff = option;
+    for (std::size_t at = 0; (at = roff.find('-', at)) != std::string::npos; at += 2) roff.insert(at, "\\");
+    EXPECT_NE(manual.find(roff.substr(0, roff.find(' '))), std::string::npos) << option;
+  }
+}
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool fromAFifo;  // standard input a FIFO whose writer holds it open, else a long file printing
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ExitSignalTest : public CliOptionsTest, public ::testing::WithParamInterface<SignalCase> {};
+
+// Ctrl-C and SIGTERM end the program with 128 and the signal's number, as shells report it, while it
+// reads a pipe that does not end or while its job prints; nothing of the job is left.
+TEST_P(ExitSignalTest, EndsWithTheSignalsStatus) {
+  const SignalCase& c = GetParam();
+  std::string command = "exec \"$0\" --print --candidate 1";
+  int writer = -1;
+  std::string input;
+  if (c.fromAFifo) {
+    input = out_.PathOf("fifo");
+    ASSERT_EQ(::mkfifo(input.c_str(), 0600), 0);
+    // Held open for writing, with a little text in it and no end.
+    writer = ::open(input.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "some text\n", 10), 10);
+    command += " - < \"$1\"";
+  } else {
+    input = in_.Write("long.txt", NumberedLines(16000));
+    command += " \"$1\"";
+  }
+  RunOptions options = options_;
+  RunningProgram program("/bin/sh", {"-c", command, QuiraBinary(), input}, options);
+  // The program runs (the shell has become it) and is reading, or has pages in its hidden file.
+  const std::string exe = "/proc/" + std::to_string(program.pid()) + "/exe";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool ready = false;
+  while (!ready && std::chrono::steady_clock::now() < deadline) {
+    std::error_code error;
+    const bool running = std::filesystem::read_symlink(exe, error) == QuiraBinary();
+    bool hidden = false;
+    for (const std::string& name : FilesIn(folder_)) hidden = hidden || name.starts_with(".quira10-");
+    ready = running && (c.fromAFifo || hidden);
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.fromAFifo && ready ? 300 : 2));
+  }
+  ASSERT_TRUE(ready);
+  program.Signal(c.signal);
+  const ProgramResult result = program.Wait();
+  if (writer >= 0) ::close(writer);
+  EXPECT_EQ(result.exitStatus, 128 + c.signal) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ExitSignalTest,
+                         ::testing::Values(SignalCase{"InterruptWhileReadingAPipe", SIGINT, true},
+                                           SignalCase{"TerminateWhileReadingAPipe", SIGTERM, true},
+                                           SignalCase{"InterruptDuringAJob", SIGINT, false},
+                                           SignalCase{"TerminateDuringAJob", SIGTERM, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// -d and -P print on that CUPS destination of the private scheduler, as lp and lpr take it, in place of
+// the profile's PDF printer; a destination that is not there is reported when the job starts.
+class CliDestinationTest : public CliOptionsTest {
+ protected:
+  void SetUp() override {
+    QUIRA_START_PRIVATE_CUPS(cups_, "quira-dest");
+    options_.env["CUPS_SERVER"] = cups_.socket();
+  }
+
+  std::vector<std::string> Completed() const {
+    std::vector<std::string> jobs;
+    for (const std::string& line : SplitLines(cups_.Run("lpstat", {"-W", "completed", "-o", "quira-dest"}).out)) {
+      if (!line.empty()) jobs.push_back(line.substr(0, line.find(' ')));
+    }
+    return jobs;
+  }
+
+  testing::PrivateCups cups_;
+};
+
+TEST_F(CliDestinationTest, PrintsOnTheDestinationNamed) {
+  const std::string input = in_.Write("notes.txt", NumberedLines(20));
+  int jobs = 0;
+  for (const std::vector<std::string>& how :
+       {std::vector<std::string>{"-d", "quira-dest"}, {"-P", "quira-dest"}, {"-dquira-dest"}, {"-Pquira-dest"}}) {
+    std::vector<std::string> args = {"--print", input};
+    args.insert(args.end(), how.begin(), how.end());
+    const ProgramResult result = Run(args);
+    ASSERT_EQ(result.exitStatus, 0) << how.front() << ": " << result.err;
+    ++jobs;
+    EXPECT_TRUE(std::regex_match(result.out, std::regex("quira-dest-[0-9]+\n"))) << result.out;
+    for (int i = 0; i < 200 && static_cast<int>(Completed().size()) < jobs; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_EQ(static_cast<int>(Completed().size()), jobs) << how.front();
+  }
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+  const ProgramResult missing = Run({"--print", input, "-d", "not-there"});
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_TRUE(missing.err.starts_with("ERROR: CreateIC(Printer)  (404)\n  no destination 'not-there'")) << missing.err;
+}
+
+// The attributes of a job as the scheduler keeps them, each value as IPP writes it.
+std::map<std::string, std::string> JobAttributes(const std::string& job) {
+  std::map<std::string, std::string> found;
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
+  if (http == nullptr) return found;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + job.substr(job.rfind('-') + 1);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr; a = ippNextAttribute(response)) {
+    if (ippGetGroupTag(a) != IPP_TAG_JOB || ippGetName(a) == nullptr) continue;
+    char value[1024];
+    ippAttributeString(a, value, sizeof value);
+    found[ippGetName(a)] = value;
+  }
+  ippDelete(response);
+  httpClose(http);
+  return found;
+}
+
+// The job's options reach the queue as its attributes, the paper laid out among them; a queue that
+// prints on one side refuses --sides by name.
+TEST_F(CliDestinationTest, TheJobsOptionsGoWithTheJob) {
+  testing::PpdChanges duplex;
+  duplex.duplex = true;
+  ASSERT_TRUE(cups_.AddQueue("quira-duplex", duplex)) << cups_.error();
+  // The queue keeps its jobs, so that their attributes can be read.
+  ASSERT_EQ(cups_.Run("cupsdisable", {"quira-duplex"}).exitStatus, 0);
+  cupsSetServer(nullptr);
+  const std::string input = in_.Write("notes.txt", NumberedLines(400));
+  const ProgramResult result = Run({"--print", input, "-d", "quira-duplex", "-n", "2", "--sides", "short", "--paper",
+                                    "a4", "--landscape", "--page-range", "1-2"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  ASSERT_TRUE(std::regex_match(result.out, std::regex("quira-duplex-[0-9]+\n"))) << result.out;
+  std::map<std::string, std::string> attributes = JobAttributes(result.out.substr(0, result.out.size() - 1));
+  EXPECT_EQ(attributes["copies"], "2");
+  EXPECT_EQ(attributes["sides"], "two-sided-short-edge");
+  EXPECT_EQ(attributes["media"], "iso_a4_210x297mm");
+  EXPECT_EQ(attributes["orientation-requested"], "landscape");
+  const ProgramResult oneSided = Run({"--print", input, "-d", "quira-dest", "--sides", "long"});
+  EXPECT_EQ(oneSided.exitStatus, 2);
+  EXPECT_EQ(oneSided.err,
+            "quira10: --sides: quira-dest does not print so\nTry 'quira10 --help' for more information.\n");
+}
+
+// A pipe printed on a queue: `cmd | quira10 --print -d QUEUE`.
+TEST_F(CliDestinationTest, APipePrintsOnTheDestination) {
+  const ProgramResult result = Run({"--print", "-d", "quira-dest", "-q"}, NumberedLines(20));
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  for (int i = 0; i < 200 && Completed().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  EXPECT_EQ(Completed().size(), 1u);
+}
+
+}  // namespace
+}  // namespace quira
