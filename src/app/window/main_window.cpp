@@ -20,7 +20,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
