@@ -245,6 +245,14 @@
         </translation>
     </message>
     <message>
+        <source>Print Pre&amp;view</source>
+        <translation>Druck&amp;vorschau</translation>
+    </message>
+    <message>
+        <source>Show the pages as the selected layout prints them</source>
+        <translation>Die Seiten zeigen, wie das gewählte Layout sie druckt</translation>
+    </message>
+    <message>
         <source>Print with the selected layout (Enter)</source>
         <translation>Mit dem gewählten Layout drucken (Eingabetaste)</translation>
     </message>
@@ -255,6 +263,137 @@
     <message>
         <source>Choose the printer, copies, pages and sides, then print</source>
         <translation>Drucker, Kopien, Seiten und Seiten des Blatts wählen, dann drucken</translation>
+    </message>
+</context>
+<context>
+    <name>quira::PreviewWindow</name>
+    <message>
+        <source>No pages to show</source>
+        <translation>Keine Seiten zu zeigen</translation>
+    </message>
+    <message>
+        <source>Print Preview - Quira 10</source>
+        <translation>Druckvorschau - Quira 10</translation>
+    </message>
+    <message>
+        <source>Print Preview</source>
+        <translation>Druckvorschau</translation>
+    </message>
+    <message>
+        <source>P&amp;revious</source>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+        <source>The page before (Page Up)</source>
+        <translation>Die Seite davor (Bild auf)</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Weiter</translation>
+    </message>
+    <message>
+        <source>The page after (Page Down)</source>
+        <translation>Die Seite danach (Bild ab)</translation>
+    </message>
+    <message>
+        <source>&amp;Whole Page</source>
+        <translation>&amp;Ganze Seite</translation>
+    </message>
+    <message>
+        <source>Zoom to the whole page</source>
+        <translation>Die ganze Seite zeigen</translation>
+    </message>
+    <message>
+        <source>Page W&amp;idth</source>
+        <translation>Seiten&amp;breite</translation>
+    </message>
+    <message>
+        <source>Zoom to the page&apos;s width</source>
+        <translation>Auf die Breite der Seite vergrößern</translation>
+    </message>
+    <message>
+        <source>&amp;100 %</source>
+        <translation>&amp;100 %</translation>
+    </message>
+    <message>
+        <source>The page at its real size (Ctrl+0)</source>
+        <translation>Die Seite in ihrer wirklichen Größe (Strg+0)</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Drucken</translation>
+    </message>
+    <message>
+        <source>Print with the selected layout (Ctrl+P)</source>
+        <translation>Mit dem gewählten Layout drucken (Strg+P)</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Seite</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Seiten</translation>
+    </message>
+    <message>
+        <source>No pages</source>
+        <translation>Keine Seiten</translation>
+    </message>
+    <message>
+        <source>Pages %1 and %2 of %3</source>
+        <translation>Seiten %1 und %2 von %3</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n page</source>
+        <translation>
+            <numerusform>%n Seite</numerusform>
+            <numerusform>%n Seiten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pages</source>
+        <translation>
+            <numerusform>%n Seite</numerusform>
+            <numerusform>%n Seiten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n column</source>
+        <translation>
+            <numerusform>%n Spalte</numerusform>
+            <numerusform>%n Spalten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n columns</source>
+        <translation>
+            <numerusform>%n Spalte</numerusform>
+            <numerusform>%n Spalten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2 points, %3</source>
+        <translation>%1, %2 Punkt, %3</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Page %1:</source>
+        <translation>Seite %1:</translation>
+    </message>
+    <message>
+        <source>%1 - Print Preview - Quira 10</source>
+        <translation>%1 - Druckvorschau - Quira 10</translation>
     </message>
 </context>
 <context>

@@ -245,6 +245,14 @@
         </translation>
     </message>
     <message>
+        <source>Print Pre&amp;view</source>
+        <translation>&amp;Aperçu avant impression</translation>
+    </message>
+    <message>
+        <source>Show the pages as the selected layout prints them</source>
+        <translation>Afficher les pages telles que la mise en page choisie les imprime</translation>
+    </message>
+    <message>
         <source>Print with the selected layout (Enter)</source>
         <translation>Imprimer avec la mise en page choisie (Entrée)</translation>
     </message>
@@ -255,6 +263,137 @@
     <message>
         <source>Choose the printer, copies, pages and sides, then print</source>
         <translation>Choisir l&apos;imprimante, les copies, les pages et le recto verso, puis imprimer</translation>
+    </message>
+</context>
+<context>
+    <name>quira::PreviewWindow</name>
+    <message>
+        <source>No pages to show</source>
+        <translation>Aucune page à afficher</translation>
+    </message>
+    <message>
+        <source>Print Preview - Quira 10</source>
+        <translation>Aperçu avant impression - Quira 10</translation>
+    </message>
+    <message>
+        <source>Print Preview</source>
+        <translation>Aperçu avant impression</translation>
+    </message>
+    <message>
+        <source>P&amp;revious</source>
+        <translation>&amp;Précédente</translation>
+    </message>
+    <message>
+        <source>The page before (Page Up)</source>
+        <translation>La page précédente (Page préc.)</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Suivante</translation>
+    </message>
+    <message>
+        <source>The page after (Page Down)</source>
+        <translation>La page suivante (Page suiv.)</translation>
+    </message>
+    <message>
+        <source>&amp;Whole Page</source>
+        <translation>Page &amp;entière</translation>
+    </message>
+    <message>
+        <source>Zoom to the whole page</source>
+        <translation>Afficher la page entière</translation>
+    </message>
+    <message>
+        <source>Page W&amp;idth</source>
+        <translation>&amp;Largeur de page</translation>
+    </message>
+    <message>
+        <source>Zoom to the page&apos;s width</source>
+        <translation>Ajuster à la largeur de la page</translation>
+    </message>
+    <message>
+        <source>&amp;100 %</source>
+        <translation>&amp;100 %</translation>
+    </message>
+    <message>
+        <source>The page at its real size (Ctrl+0)</source>
+        <translation>La page à sa taille réelle (Ctrl+0)</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Imprimer</translation>
+    </message>
+    <message>
+        <source>Print with the selected layout (Ctrl+P)</source>
+        <translation>Imprimer avec la mise en page choisie (Ctrl+P)</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>No pages</source>
+        <translation>Aucune page</translation>
+    </message>
+    <message>
+        <source>Pages %1 and %2 of %3</source>
+        <translation>Pages %1 et %2 sur %3</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Page %1 sur %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n page</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pages</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n column</source>
+        <translation>
+            <numerusform>%n colonne</numerusform>
+            <numerusform>%n colonnes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n columns</source>
+        <translation>
+            <numerusform>%n colonne</numerusform>
+            <numerusform>%n colonnes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2 points, %3</source>
+        <translation>%1, %2 points, %3</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Page %1:</source>
+        <translation>Page %1 :</translation>
+    </message>
+    <message>
+        <source>%1 - Print Preview - Quira 10</source>
+        <translation>%1 - Aperçu avant impression - Quira 10</translation>
     </message>
 </context>
 <context>

@@ -76,6 +76,10 @@ _quira10() {
       _quira10_offer $'1\n2\n3\n4\n5'
       return
       ;;
+    --preview-png | --dpi)
+      # A page number or a resolution: nothing to offer.
+      return
+      ;;
     --columns | --tab-size | --right-margin | --top-margin | --lead-spaces | --pad-chars | --min-points | \
       --title-points | -n | --copies | --page-range | --fit-pages)
       # A number: nothing to offer.
@@ -85,7 +89,7 @@ _quira10() {
   $split && return
 
   if [[ $cur == -* ]]; then
-    mapfile -t COMPREPLY < <(compgen -W '--list --print --fonts --help --version --printer --candidate --verbose
+    mapfile -t COMPREPLY < <(compgen -W '--list --print --preview-png --dpi --fonts --help --version --printer --candidate --verbose
       --body-font --title-font --body-style --title-style --columns --tab-size --right-margin --top-margin
       --proportional-tabs --no-proportional-tabs --lead-spaces --pad-chars --min-points --title-points
       --title --no-title -d -P -o --output --paper --landscape --portrait -n --copies --sides --page-range

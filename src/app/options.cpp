@@ -16,6 +16,7 @@ const char* const kUsage =
     "Usage: quira10 [FILE...] [OPTION...]\n"
     "       quira10 --list [FILE] [OPTION...]\n"
     "       quira10 --print [FILE...] [OPTION...]\n"
+    "       quira10 --preview-png PAGE OUT.png FILE [OPTION...] [--dpi N]\n"
     "Prints plain text so that it fits a chosen number of pages.\n"
     "\n"
     "Without a mode the window opens, with FILE loaded when one is given; several\n"
@@ -31,6 +32,9 @@ const char* const kUsage =
     "  --print FILE...          print each FILE in turn with its default layout; with\n"
     "                           no FILE and no text piped in, open the window where a\n"
     "                           display is\n"
+    "  --preview-png PAGE OUT.png FILE\n"
+    "                           draw page PAGE of FILE as the preview shows it, with\n"
+    "                           the default layout (or --candidate K), into OUT.png\n"
     "  --fonts                  list the faces that can be chosen\n"
     "  --help                   show this help and exit\n"
     "  --version                show the version and exit\n"
@@ -54,6 +58,8 @@ const char* const kUsage =
     "\n"
     "The layout and the listing:\n"
     "  --candidate K            print with row K of the list (1 to 5)\n"
+    "  --dpi N                  with --preview-png, the image's resolution in dots\n"
+    "                           per inch (10 to 600, default 96)\n"
     "  --fit-pages N            the layout that puts the text on N pages, in place\n"
     "                           of the list's rows (never larger than row 1)\n"
     "  --format plain|tsv|json  with --list, the listing as shown, or with a name\n"
@@ -156,6 +162,16 @@ std::string Style(const std::string& text, const char* option) {
   throw UsageError(std::string(option) + " takes regular, bold, italic or bold-italic, not '" + text + "'");
 }
 
+int ParseNumber(const std::string& text, const char* option, int low, int high, const char* what) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    throw UsageError(std::string(option) + " takes " + what + " from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not '" + text + "'");
+  }
+  return value;
+}
+
 using ValueSetter = std::function<void(Options&, const std::string&)>;
 
 const std::map<std::string, ValueSetter, std::less<>>& ValueOptions() {
@@ -166,6 +182,11 @@ const std::map<std::string, ValueSetter, std::less<>>& ValueOptions() {
       {"--body-style", [](Options& o, const std::string& v) { o.bodyFont.style = Style(v, "--body-style"); }},
       {"--title-style", [](Options& o, const std::string& v) { o.titleFont.style = Style(v, "--title-style"); }},
       {"--candidate", [](Options& o, const std::string& v) { o.candidate = ParseCandidate(v); }},
+      {"--dpi",
+       [](Options& o, const std::string& v) {
+         o.preview.dpi = ParseNumber(v, "--dpi", 10, 600, "dots per inch");
+         o.dpiGiven = true;
+       }},
       {"--columns", [](Options& o, const std::string& v) { o.layout.columns = v; }},
       {"--tab-size", [](Options& o, const std::string& v) { o.layout.tabSize = v; }},
       {"--right-margin", [](Options& o, const std::string& v) { o.layout.rightMargin = v; }},
@@ -235,7 +256,8 @@ void CheckPrintingOptions(const Options& options) {
     if (options.job.outputFile != none.outputFile) refuse("-o", "--print");
     if (options.quiet) refuse("--quiet", "--print");
   }
-  if (!printing && !listing) {
+  // A page drawn as the preview draws it takes the printer's page and layout as a listing does.
+  if (!printing && !listing && options.mode != Mode::PreviewPng) {
     if (options.queue) refuse("-d", "--list or --print");
     if (options.paper) refuse("--paper", "--list or --print");
     if (options.orientation)
@@ -277,7 +299,12 @@ void CheckOutputFile(const Options& options) {
 
 void CheckCombination(Options& options, bool canShowWindow, bool inputIsText) {
   CheckStandardInput(options, inputIsText);
+  if (options.dpiGiven && options.mode != Mode::PreviewPng) throw UsageError("--dpi goes with --preview-png");
   switch (options.mode) {
+    case Mode::PreviewPng:
+      if (options.files.size() != 1) throw UsageError("--preview-png takes exactly one FILE");
+      if (options.verbose) throw UsageError("--verbose goes with --list");
+      break;
     case Mode::Window:
       if (options.candidate) throw UsageError("--candidate goes with --print");
       if (options.verbose) throw UsageError("--verbose goes with --list");
@@ -345,6 +372,17 @@ Options ParseOptions(const std::vector<std::string>& args, bool canShowWindow, b
     }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
+    // The one option of two values: the page and the image's file.
+    if (name == "--preview-png") {
+      if (equals != std::string::npos) throw UsageError("--preview-png takes PAGE OUT.png as two arguments");
+      if (i + 2 >= args.size()) throw UsageError("--preview-png needs PAGE and OUT.png");
+      SetMode(options, Mode::PreviewPng, "--preview-png");
+      options.preview.page = ParseNumber(args[i + 1], "--preview-png", 1, 32767, "a page number");
+      options.preview.output = args[i + 2];
+      if (options.preview.output.empty()) throw UsageError("--preview-png needs a file name for the image");
+      i += 2;
+      continue;
+    }
     if (auto flag = FlagOptions().find(name); flag != FlagOptions().end()) {
       if (equals != std::string::npos) throw UsageError(name + " takes no value");
       flag->second(options);

@@ -12,7 +12,7 @@
 namespace quira {
 
 // Without a mode the program opens its window, on FILE when one is given.
-enum class Mode { Window, List, Print, Fonts, Help, Version };
+enum class Mode { Window, List, Print, Fonts, Help, Version, PreviewPng };
 
 // A face and style that the options choose for one of the two fonts; unset parts keep the default.
 struct FaceChoice {
@@ -20,6 +20,13 @@ struct FaceChoice {
   // As the options name it: regular, bold, italic or bold-italic.
   std::optional<std::string> style;
   bool empty() const { return !face && !style; }
+};
+
+// One page drawn as the preview draws it, into a PNG file.
+struct PreviewPng {
+  int page = 1;
+  std::string output;
+  int dpi = 96;
 };
 
 // How --list writes its listing: as the window shows it, or with a name for every field, for scripts.
@@ -50,6 +57,9 @@ struct Options {
   ListFormat format = ListFormat::Plain;
   // No path line, no progress: only errors are written.
   bool quiet = false;
+  // With --preview-png: the page, the file and the resolution.
+  PreviewPng preview;
+  bool dpiGiven = false;
 };
 
 // The name of standard input as a FILE.

@@ -62,6 +62,20 @@ void TextRenderer::PrintPage(std::int16_t page) {
   for (int column = 0; column < settings_.columns && HasMoreLines(); ++column) PrintColumn(column);
 }
 
+TextRenderer::LineRange TextRenderer::LinesOfPage(std::int16_t page) const {
+  const std::int64_t perPage = static_cast<std::int64_t>(row_.linesPerColumn) * settings_.columns;
+  if (page < 1 || perPage < 1) return {};
+  const std::int64_t first = 1 + (page - 1) * perPage;
+  if (first > lastLine_) return {};
+  return {static_cast<int>(first), static_cast<int>(std::min<std::int64_t>(lastLine_, first + perPage - 1))};
+}
+
+void TextRenderer::SeekPage(std::int16_t page) {
+  const LineRange lines = LinesOfPage(page);
+  nextLine_ =
+      lines.first <= lines.last ? static_cast<std::uint16_t>(lines.first) : static_cast<std::uint16_t>(lastLine_ + 1);
+}
+
 void TextRenderer::SkipPage() {
   if (hdc_ == nullptr || document_ == nullptr) return;
   const int linesPerPage = row_.linesPerColumn * settings_.columns;

@@ -48,6 +48,16 @@ class TextRenderer final : public LineFilter {
   bool HasMoreLines() const;
   // Draws the title of page (counted from 1) and the lines that the page takes.
   void PrintPage(std::int16_t page);
+  // Makes page (counted from 1) the next that PrintPage draws, without drawing the pages ahead of it:
+  // every page but the last takes the same count of lines, blank ones included. A page past the last
+  // leaves nothing to print.
+  void SeekPage(std::int16_t page);
+  // The lines (counted from 1) that page takes, from first to last; none for a page of no lines.
+  struct LineRange {
+    int first = 1;
+    int last = 0;
+  };
+  LineRange LinesOfPage(std::int16_t page) const;
   // Passes over the lines that the next page takes without drawing them, for a job that prints only some
   // pages: the pages after it keep their places and numbers.
   void SkipPage();

@@ -830,6 +830,9 @@ class FullDiskTest : public PdfDriverTest, public ::testing::WithParamInterface<
   bool mounted_ = false;
 };
 
+constexpr const char* kEveryAsciiCharacter =
+    " ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+
 TEST_P(FullDiskTest, IsOutOfDiskWhereverItShowsAndLeavesNoFile) {
   const int pages = GetParam();
   const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", mountPoint_);
@@ -842,7 +845,9 @@ TEST_P(FullDiskTest, IsOutOfDiskWhereverItShowsAndLeavesNoFile) {
   std::strcpy(face.lfFaceName, "DejaVu Sans");
   dc->SetFont(face);
   for (int page = 1; page <= pages && result > 0; ++page) {
-    for (int line = 0; line < 60; ++line) Text(*dc, 0, line * 50, "a line that fills the disk " + std::to_string(line));
+    // Every printable character of ASCII, so that one page's fonts alone are more than the disk holds.
+    for (int line = 0; line < 60; ++line)
+      Text(*dc, 0, line * 50, "a line that fills the disk " + std::to_string(line) + kEveryAsciiCharacter);
     result = dc->NewFrame();
     failedAt = page;
   }

@@ -7,6 +7,7 @@ int RunProgramSignalsTests(int argc, char** argv);
 int RunSlowWriteTests(int argc, char** argv);
 int RunAccessibilityTests(int argc, char** argv);
 int RunTranslationsTests(int argc, char** argv);
+int RunPreviewTests(int argc, char** argv);
 int RunPrintDialogTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   failed += RunSlowWriteTests(argc, argv);
   failed += RunAccessibilityTests(argc, argv);
   failed += RunTranslationsTests(argc, argv);
+  failed += RunPreviewTests(argc, argv);
   failed += RunPrintDialogTests(argc, argv);
   return failed == 0 ? 0 : 1;
 }

@@ -730,11 +730,12 @@ void MainWindowTest::hasTheMenuOfTheProgram_data() {
   QTest::addColumn<QList<int>>("commands");
   QTest::addColumn<QStringList>("shortcuts");
   const QString sep;
-  QTest::newRow("File") << 0 << "&File"
-                        << QStringList{"&Open...",          "&Close", sep,    "&Print...", "&Layout Page...",
-                                       "&Setup Printer...", sep,      "E&xit"}
-                        << QList<int>{CM_OPEN, CM_CLOSE, 0, CM_PRINT, CM_LAYOUTPAGE, CM_SETUPPRINTER, 0, CM_EXITAPP}
-                        << QStringList{"Ctrl+O", "Ctrl+W", sep, "Ctrl+P", sep, sep, sep, "Ctrl+Q"};
+  QTest::newRow("File") << 0 << "&File" << QStringList{"&Open...",          "&Close",    sep,
+                                                       "Print Pre&view",    "&Print...", "&Layout Page...",
+                                                       "&Setup Printer...", sep,         "E&xit"}
+                        << QList<int>{CM_OPEN,       CM_CLOSE,        0, CM_PRINTPREVIEW, CM_PRINT,
+                                      CM_LAYOUTPAGE, CM_SETUPPRINTER, 0, CM_EXITAPP}
+                        << QStringList{"Ctrl+O", "Ctrl+W", sep, sep, "Ctrl+P", sep, sep, sep, "Ctrl+Q"};
   QTest::newRow("Edit") << 1 << "&Edit" << QStringList{"&Paste Over"} << QList<int>{CM_PASTEOVER}
                         << QStringList{"Ctrl+V"};
   QTest::newRow("Font") << 2 << "F&ont" << QStringList{"&Title...", "&Body..."} << QList<int>{CM_TITLEFONT, CM_BODYFONT}

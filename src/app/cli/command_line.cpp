@@ -17,6 +17,8 @@
 #include <string_view>
 
 #include "app/options.h"
+#include "app/preview/preview_pages.h"
+#include "app/preview/preview_png.h"
 #include "app/session.h"
 #include "app/status_display.h"
 #include "fit/fit_list.h"
@@ -554,6 +556,32 @@ Options WithPrinterOfOptions(Options options) {
   return options;
 }
 
+// One page of the file as the preview draws it, with the default row or the one asked for, into a PNG.
+int WritePreview(platform::Platform& platform, const Options& options, std::ostream& err,
+                 const CountingPresenter& presenter) {
+  const std::unique_ptr<Session> session = MakeSession(platform, options);
+  if (const int refused = ApplyPrinterOptions(*session, options, err); refused != 0) return refused;
+  if (LoadDocument(*session, options.files.front()) != 0 || session->document() == nullptr) return 1;
+  session->ComputeFitTable();
+  const std::string name = platform::VisibleText(session->document()->DocumentName());
+  if (options.fitPages && !AimAtPages(*session, *options.fitPages, err)) return 1;
+  if (options.candidate) {
+    const int rows = ListedRows(session->table);
+    if (*options.candidate > rows) {
+      err << "quira10: " << name << " has no candidate " << *options.candidate << " (its list has " << rows << ")\n";
+      return 1;
+    }
+    SelectFitRow(session->table, static_cast<std::int16_t>(*options.candidate - 1));
+  }
+  const PreviewPages pages(session->JobInputs());
+  const std::string problem = WritePreviewPng(pages, options.preview.page, options.preview.dpi, options.preview.output);
+  if (!problem.empty()) {
+    err << "quira10: " << name << ": " << platform::VisibleText(problem) << '\n';
+    return 1;
+  }
+  return presenter.count() > 0 ? 1 : 0;
+}
+
 // The command line never shows a window, so it needs no display: fonts and PDF pages work offscreen.
 std::unique_ptr<QGuiApplication> StartGui() {
   qInstallMessageHandler(QtMessages);
@@ -617,7 +645,8 @@ int RunCommandLine(platform::Platform& platform, Options options, std::ostream& 
       return 0;
     }
     case Mode::List:
-    case Mode::Print: {
+    case Mode::Print:
+    case Mode::PreviewPng: {
       CountingPresenter presenter(err);
       const platform::PresenterFor counted(platform, presenter);
       const std::unique_ptr<QGuiApplication> app = StartGui();
@@ -626,6 +655,7 @@ int RunCommandLine(platform::Platform& platform, Options options, std::ostream& 
         return 2;
       }
       const Options withPrinter = WithPrinterOfOptions(options);
+      if (options.mode == Mode::PreviewPng) return WritePreview(platform, withPrinter, err, presenter);
       return options.mode == Mode::List ? List(platform, withPrinter, out, err, presenter)
                                         : Print(platform, withPrinter, out, err, presenter);
     }

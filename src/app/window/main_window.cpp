@@ -34,6 +34,7 @@
 #include "app/window/abort_dialog.h"
 #include "app/window/help_window.h"
 #include "app/window/layout_dialog.h"
+#include "app/window/preview_window.h"
 #include "app/window/print_dialog.h"
 #include "app/window/status_panel.h"
 #include "fit/fit_list.h"
@@ -149,8 +150,10 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options) {
   printButton_->installEventFilter(this);
 
   // A new selection starts no job: it only picks the row that the next one prints with.
-  connect(list_, &QListWidget::currentRowChanged, this,
-          [this](int row) { SelectFitRow(session_->table, ClampToInt16(row)); });
+  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    SelectFitRow(session_->table, ClampToInt16(row));
+    emit jobInputsChanged();
+  });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     const int row = list_->row(item);
     PrintCommand([this, row] {
@@ -179,6 +182,7 @@ MainWindow::~MainWindow() {
   job_.reset();
   jobHost_.reset();
   help_.reset();
+  preview_.reset();
 }
 
 void MainWindow::createActions() {
@@ -196,6 +200,10 @@ void MainWindow::createActions() {
   closeAct_ = make(tr("&Close"), "close", CM_CLOSE, tr("Let the document go"));
   closeAct_->setShortcuts(Keys("Ctrl+W", QKeySequence::Close));
   connect(closeAct_, &QAction::triggered, this, &MainWindow::closeDocument);
+
+  printPreviewAct_ = make(tr("Print Pre&view"), "printPreview", CM_PRINTPREVIEW,
+                          tr("Show the pages as the selected layout prints them"));
+  connect(printPreviewAct_, &QAction::triggered, this, &MainWindow::printPreview);
 
   layoutPageAct_ =
       make(tr("&Layout Page..."), "layoutPage", CM_LAYOUTPAGE, tr("Set the margins, columns, tabs and title"));
@@ -238,6 +246,7 @@ void MainWindow::createMenus() {
   file->addAction(openAct_);
   file->addAction(closeAct_);
   file->addSeparator();
+  file->addAction(printPreviewAct_);
   file->addAction(printAct_);
   file->addAction(layoutPageAct_);
   file->addAction(setupPrinterAct_);
@@ -309,6 +318,7 @@ void MainWindow::Refresh() {
   closeAct_->setEnabled(view.document);
   printAct_->setEnabled(view.document);
   DescribePanel(view);
+  emit jobInputsChanged();
 }
 
 void MainWindow::ShowCandidates(const CandidateList& candidates) {
@@ -404,6 +414,18 @@ void MainWindow::setupPrinter() {
   SetupPrinter(session_->printer(), *this, session_->metrics);
   QApplication::restoreOverrideCursor();
   Repaint();
+}
+
+void MainWindow::printPreview() {
+  if (!preview_) {
+    preview_ = std::make_unique<PreviewWindow>([this] { return session_->JobInputs(); }, this);
+    connect(this, &MainWindow::jobInputsChanged, preview_.get(), &PreviewWindow::Follow);
+    connect(preview_.get(), &PreviewWindow::printRequested, this, &MainWindow::PrintDocument);
+  }
+  preview_->Follow();
+  preview_->show();
+  preview_->raise();
+  preview_->activateWindow();
 }
 
 void MainWindow::PrintDocument() {
@@ -622,6 +644,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   ended_ = true;
   waitingDrops_.clear();
   if (help_) help_->close();
+  if (preview_) preview_->close();
   event->accept();
   emit ended(interrupted_ ? 1 : 0);
 }

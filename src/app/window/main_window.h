@@ -26,6 +26,7 @@
 namespace quira {
 
 class HelpWindow;
+class PreviewWindow;
 class StatusPanel;
 
 // The program's one window: a fixed-size status panel laid out in cells of the desktop's font, with the
@@ -46,6 +47,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   StatusPanel* panel() const { return panel_; }
   // The help window, once Help has opened it.
   HelpWindow* helpWindow() const { return help_.get(); }
+  // The print preview, once File > Print Preview has opened it.
+  PreviewWindow* previewWindow() const { return preview_.get(); }
   // Whether a print job runs: from the checks of its start to the messages of its finish.
   bool printing() const { return job_.has_value(); }
   // Where the last finished job went: a file's path or a printer's job.
@@ -83,6 +86,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
  signals:
   // The window has closed for good, and the program is to end with status.
   void ended(int status);
+  // What a job started now would print may have changed: another document, row, layout, font or page.
+  void jobInputsChanged();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -96,6 +101,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   // The menu's commands.
   void open();
   void closeDocument();
+  void printPreview();
   void printWithDialog();
   void layoutPage();
   void setupPrinter();
@@ -150,6 +156,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   QPushButton* printButton_ = nullptr;
   QAction* openAct_ = nullptr;
   QAction* closeAct_ = nullptr;
+  QAction* printPreviewAct_ = nullptr;
   QAction* printAct_ = nullptr;
   QAction* layoutPageAct_ = nullptr;
   QAction* setupPrinterAct_ = nullptr;
@@ -161,6 +168,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   QAction* aboutAct_ = nullptr;
   std::unique_ptr<WindowJobHost> jobHost_;
   std::unique_ptr<HelpWindow> help_;
+  std::unique_ptr<PreviewWindow> preview_;
   PrinterLookup::PrinterList printerList_;
   // Made when the print dialog first opens; its thread ends with the window.
   std::unique_ptr<PrinterLookup> lookup_;

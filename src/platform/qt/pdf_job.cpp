@@ -2,12 +2,14 @@
 
 #include <malloc.h>
 
-#include <QIODevice>
+#include <QDateTime>
+#include <QGlyphRun>
 #include <QPageSize>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "platform/pdf/pdf_writer.h"
 #include "platform/qt/decode_text.h"
 
 namespace quira::platform {
@@ -21,10 +23,10 @@ int ToDots(double points, int dpi) {
 
 }  // namespace
 
-// Every page that the PDF engine ends is compressed by a deflate stream of its own, whose few hundred
-// kilobytes of state are allocated and freed again. The allocator would give that memory back to the
-// system after each page and take it again, zeroed, for the next: a document of many short pages spent
-// two thirds of its time so. Kept, the memory of one page serves the next; the peak stays that of one page.
+// Every piece of a page's content is deflated into a buffer of a few hundred kilobytes of its own, which is
+// allocated and freed again. The allocator would give that memory back to the system after each page and
+// take it again, zeroed, for the next: a document of many short pages spent most of its time
+// so. Kept, the memory of one page serves the next; the peak stays that of one page.
 void KeepMemoryBetweenPages() {
 #ifdef __GLIBC__
   static const bool kept = [] {
@@ -72,65 +74,24 @@ int FormatInfoContext::GetDeviceCaps(DeviceCap cap) {
   return CapsOfSurface(cap, format_.HorzRes(), format_.VertRes(), format_.dpi);
 }
 
-// QPdfWriter writes in many pieces of a few bytes; this gathers them into large writes for the sink and
-// keeps the sink's first failure, after which nothing more goes out. Dropping throws away whatever
-// comes, for a document that is being abandoned.
-class SinkDevice final : public QIODevice {
- public:
-  explicit SinkDevice(JobSink& sink) : sink_(sink) {
-    buffer_.reserve(kChunk);
-    open(QIODevice::WriteOnly);
-  }
+namespace {
 
-  bool isSequential() const override { return true; }
+// A place as the painter hands it to a paint engine: in 64ths of a unit, the rest cut off.
+std::int64_t Sixtyfourths(double units) {
+  return static_cast<std::int64_t>(units * 64);
+}
 
-  // Sends what is gathered; the first failure, or 0.
-  int Flush() {
-    if (dropping_ || buffer_.empty() || failure_ != 0) return failure_;
-    Send(buffer_.data(), buffer_.size());
-    buffer_.clear();
-    return failure_;
-  }
+// How thick the line of a missing character's box is, in ems.
+constexpr double kMissingBoxLine = 0.05;
+// How far a face without an italic of its own is leaned, as the font engine leans it on the screen.
+constexpr double kSyntheticSlant = 0.2126;
+// How wide a line thickens a face without a bold of its own, in ems.
+constexpr double kSyntheticBold = 1.0 / 32;
 
-  void Drop() {
-    dropping_ = true;
-    buffer_.clear();
-  }
-
-  int failure() const { return failure_; }
-
- protected:
-  qint64 readData(char*, qint64) override { return -1; }
-
-  qint64 writeData(const char* data, qint64 length) override {
-    if (dropping_) return length;
-    if (failure_ != 0) return -1;
-    const auto size = static_cast<std::size_t>(length);
-    if (buffer_.size() + size > kChunk) {
-      if (Flush() != 0) return -1;
-      if (size >= kChunk) return Send(data, size) == 0 ? length : -1;
-    }
-    buffer_.insert(buffer_.end(), data, data + size);
-    return length;
-  }
-
- private:
-  static constexpr std::size_t kChunk = 64 * 1024;
-
-  int Send(const char* data, std::size_t size) {
-    const int result = sink_.Write(data, size);
-    if (result < 0) failure_ = result;
-    return failure_;
-  }
-
-  JobSink& sink_;
-  std::vector<char> buffer_;
-  int failure_ = 0;
-  bool dropping_ = false;
-};
+}  // namespace
 
 PdfJobDC::PdfJobDC(const PageFormat& format, std::unique_ptr<JobSink> sink, Title title)
-    : format_(format), sink_(std::move(sink)), title_(title), page_(format_.dpi, format_.HorzRes(), format_.VertRes()) {
+    : format_(format), sink_(std::move(sink)), title_(title) {
   sink_->SetKeepGoing([this] { return AskAbortProc(); });
 }
 
@@ -143,45 +104,189 @@ int PdfJobDC::GetDeviceCaps(DeviceCap cap) {
 }
 
 void PdfJobDC::SetViewportOrg(int x, int y) {
-  page_.SetViewportOrg(x, y);
+  originX_ = x;
+  originY_ = y;
 }
 
 std::uint16_t PdfJobDC::SetTextAlign(std::uint16_t align) {
-  return page_.SetTextAlign(align);
+  const std::uint16_t previous = align_;
+  align_ = align;
+  return previous;
 }
 
 void PdfJobDC::SetFont(const LogFont& font) {
-  page_.SetFont(font);
+  if (font == font_) return;
+  font_ = font;
+  realised_ = nullptr;
 }
 
 void PdfJobDC::SetPen(const Pen& pen) {
-  page_.SetPen(pen);
+  pen_ = pen;
 }
 
-void PdfJobDC::TextOut(int x, int y, const char* text, int length) {
-  if (length <= 0) return;
-  if (PainterDC* page = Page()) page->TextOut(x, y, text, length);
+PdfJobDC::RealisedFont& PdfJobDC::Realised() {
+  if (realised_ != nullptr) return *realised_;
+  for (auto& [logFont, realised] : fonts_) {
+    if (logFont == font_) return *(realised_ = &realised);
+  }
+  RealisedFont& realised = fonts_.emplace_back(font_, RealisedFont{}).second;
+  const int dpi = format_.dpi;
+  realised.font = RealiseFont(font_, dpi);
+  realised.metrics = ScaleMetrics(realised.font, dpi);
+  realised.emPixels = EmPixels(realised.font, dpi);
+  realised.raw = RawFontOf(realised.font, realised.emPixels);
+  if (realised.raw.isValid()) {
+    if (realised.font.italic() && realised.raw.style() == QFont::StyleNormal) realised.slant = kSyntheticSlant;
+    if (realised.font.weight() >= QFont::DemiBold && realised.raw.weight() < QFont::DemiBold)
+      realised.embolden = realised.emPixels * kSyntheticBold;
+  }
+  realised_ = &realised;
+  return realised;
 }
 
-void PdfJobDC::MoveTo(int x, int y) {
-  if (state_ == DocState::Open) page_.MoveTo(x, y);
-}
-
-void PdfJobDC::LineTo(int x, int y) {
-  if (PainterDC* page = Page()) page->LineTo(x, y);
-}
-
-void PdfJobDC::Rectangle(int left, int top, int right, int bottom) {
-  if (PainterDC* page = Page()) page->Rectangle(left, top, right, bottom);
+// Text is measured as it is drawn; only a document's pages have fonts to measure with.
+int PdfJobDC::GetTextExtent(const char* text, int length) {
+  if (length <= 0 || state_ != DocState::Open) return 0;
+  const RealisedFont& font = Realised();
+  const QString string = DecodeText(text, length);
+  QList<quint32> glyphs;
+  QList<QPointF> advances;
+  QList<QPointF> positions;
+  const double advance = NeedsNoShaping(string) && GlyphsOf(font.raw, string, glyphs, advances)
+                             ? PlaceGlyphs(advances, positions).x()
+                             : ShapedAdvance(font.font, string, font.emPixels, FacesFor(font.raw, string));
+  return static_cast<int>(std::ceil(advance));
 }
 
 TextMetrics PdfJobDC::GetTextMetrics() {
-  return page_.GetTextMetrics();
+  if (state_ == DocState::Open) return MeasureFont(Realised().font, format_.dpi);
+  return MeasureFont(RealiseFont(font_, format_.dpi), format_.dpi);
 }
 
-// Text is measured on the page it is drawn on; only a document's pages give a painter to measure with.
-int PdfJobDC::GetTextExtent(const char* text, int length) {
-  return page_.GetTextExtent(text, length);
+void PdfJobDC::TextOut(int x, int y, const char* text, int length) {
+  if (length <= 0 || !Page()) return;
+  RealisedFont& font = Realised();
+  const QString string = DecodeText(text, length);
+  QList<quint32> glyphs;
+  QList<QPointF> advances;
+  QList<QPointF> positions;
+  const bool plain = NeedsNoShaping(string) && GlyphsOf(font.raw, string, glyphs, advances);
+  ShapedText shaped;
+  double advance = 0;
+  if (plain) {
+    advance = PlaceGlyphs(advances, positions).x();
+  } else {
+    shaped = ShapeText(font.font, string, font.emPixels, FacesFor(font.raw, string));
+    advance = shaped.advance;
+  }
+  double left = originX_ + x;
+  const std::uint16_t horizontal = align_ & TA_CENTER;
+  if (horizontal != TA_LEFT) left -= horizontal == TA_RIGHT ? advance : advance / 2;
+  double baseline = originY_ + y;
+  const std::uint16_t vertical = align_ & TA_BASELINE;
+  if (vertical == TA_TOP) {
+    baseline += font.metrics.ascent;
+  } else if (vertical == TA_BOTTOM) {
+    baseline -= font.metrics.descent;
+  }
+  const QPointF origin(left, baseline);
+  if (!plain) {
+    DrawShaped(string, shaped, origin);
+    return;
+  }
+  if (font.face == -2) font.face = writer_->FaceOf(font.raw);
+  QList<char32_t> unicodes;
+  unicodes.reserve(string.size());
+  for (const QChar c : string) unicodes.push_back(c.unicode());
+  ShowRun(font.raw, font.face, origin, glyphs, positions, advances, &unicodes, font.slant, font.embolden);
+}
+
+void PdfJobDC::ShowRun(const QRawFont& raw, int face, const QPointF& origin, const QList<quint32>& glyphs,
+                       const QList<QPointF>& positions, const QList<QPointF>& advances, const QList<char32_t>* unicodes,
+                       double slant, double embolden) {
+  const quint32 blank = face >= 0 ? writer_->BlankOf(face) : BlankGlyph(raw);
+  const qsizetype end = glyphs.size();
+  if (face < 0) {
+    // A face that gives no tables to embed is drawn as the outlines of its glyphs.
+    for (qsizetype i = 0; i < end; ++i) {
+      if (glyphs[i] == blank) continue;
+      writer_->FillPath(raw.pathForGlyph(glyphs[i]).translated(origin + positions[i]));
+    }
+    return;
+  }
+  const double em = raw.pixelSize();
+  std::vector<pdf::PlacedGlyph> placed;
+  placed.reserve(static_cast<std::size_t>(end));
+  bool afterBlank = false;
+  for (qsizetype i = 0; i < end; ++i) {
+    if (glyphs[i] == blank) {
+      afterBlank = true;
+      continue;
+    }
+    const QPointF at = origin + positions[i];
+    pdf::PlacedGlyph g;
+    g.wordStart = afterBlank;
+    afterBlank = false;
+    g.glyph = glyphs[i];
+    g.x = Sixtyfourths(at.x());
+    g.y = Sixtyfourths(at.y());
+    g.width = em > 0 ? advances[i].x() / em * 1000 : 0;
+    if (unicodes != nullptr) g.unicode = (*unicodes)[i];
+    placed.push_back(g);
+  }
+  writer_->ShowGlyphs(face, em, placed, slant, embolden);
+}
+
+// Text that needs shaping, or a face of its own for some of its characters, is written run by run; a
+// character that no face has is drawn as an empty box, so that it is seen to be missing rather than lost.
+void PdfJobDC::DrawShaped(const QString& text, const ShapedText& shaped, const QPointF& origin) {
+  const QList<uint> characters = text.toUcs4();
+  for (const QGlyphRun& run : shaped.runs) {
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    // A glyph stands for the character of the text that the face maps to it, where one does: a face
+    // may map several characters to one glyph (an ideograph and its radical), and the text says which.
+    QList<char32_t> unicodes(glyphs.size(), 0);
+    for (const uint c : characters) {
+      const char32_t u = c;
+      const QList<quint32> nominal = raw.glyphIndexesForString(QString::fromUcs4(&u, 1));
+      if (nominal.size() != 1 || nominal.front() == 0) continue;
+      for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        if (glyphs[i] == nominal.front() && unicodes[i] == 0) unicodes[i] = u;
+      }
+    }
+    ShowRun(raw, writer_->FaceOf(raw), origin, glyphs, run.positions(), advances, &unicodes, 0, 0);
+  }
+  if (shaped.missing.isEmpty()) return;
+  const double black[3] = {0, 0, 0};
+  const double line = Realised().emPixels * kMissingBoxLine;
+  for (const QRectF& box : shaped.missing) {
+    const QRectF at = box.translated(origin);
+    writer_->Frame(at.left(), at.top(), at.right(), at.bottom(), line, black, false);
+  }
+}
+
+void PdfJobDC::MoveTo(int x, int y) {
+  penX_ = originX_ + x;
+  penY_ = originY_ + y;
+}
+
+void PdfJobDC::LineTo(int x, int y) {
+  const int toX = originX_ + x;
+  const int toY = originY_ + y;
+  if (Page()) {
+    const double rgb[3] = {pen_.color.red / 255.0, pen_.color.green / 255.0, pen_.color.blue / 255.0};
+    writer_->StrokeLine(penX_, penY_, toX, toY, pen_.width, rgb);
+  }
+  penX_ = toX;
+  penY_ = toY;
+}
+
+void PdfJobDC::Rectangle(int left, int top, int right, int bottom) {
+  if (!Page()) return;
+  const double rgb[3] = {pen_.color.red / 255.0, pen_.color.green / 255.0, pen_.color.blue / 255.0};
+  writer_->Frame(originX_ + left, originY_ + top, originX_ + right - 1, originY_ + bottom - 1, pen_.width, rgb, true);
 }
 
 void PdfJobDC::SetAbortProc(AbortProc proc) {
@@ -199,43 +304,53 @@ int PdfJobDC::StartDoc(std::string_view jobName) {
   const int begun = sink_->Begin(jobName);
   if (begun <= 0) return begun;
   KeepMemoryBetweenPages();
-  device_ = std::make_unique<SinkDevice>(*sink_);
-  writer_ = std::make_unique<QPdfWriter>(device_.get());
-  writer_->setResolution(format_.dpi);
-  writer_->setPageLayout(format_.Layout());
-  writer_->setCreator(QStringLiteral("Quira 10"));
-  if (title_ == Title::JobName) writer_->setTitle(DecodeText(jobName.data(), static_cast<int>(jobName.size())));
-  if (!painter_.begin(writer_.get())) {
-    EndPainting(Remainder::Drop);
-    sink_->Discard();
-    return SP_ERROR;
-  }
-  page_.Begin(painter_);
+  pdf::DocumentInfo info;
+  info.creator = QStringLiteral("Quira 10");
+  info.created = QDateTime::currentDateTime();
+  if (title_ == Title::JobName) info.title = DecodeText(jobName.data(), static_cast<int>(jobName.size()));
+  // The page as the toolkit's printing lays it out: the sheet in whole points, the printable area's
+  // corner on a whole device unit.
+  const QPageLayout layout = format_.Layout();
+  const QRect sheet = layout.fullRectPoints();
+  const QRect printable = layout.paintRectPixels(format_.dpi);
+  pdf::PageGeometry geometry;
+  geometry.widthPoints = sheet.width();
+  geometry.heightPoints = sheet.height();
+  geometry.pointsPerUnit = kPointsPerInch / format_.dpi;
+  geometry.originX = printable.left() * geometry.pointsPerUnit;
+  geometry.originY = printable.top() * geometry.pointsPerUnit;
+  geometry.clipWidth = format_.HorzRes();
+  geometry.clipHeight = format_.VertRes();
+  JobSink* sink = sink_.get();
+  writer_ = std::make_unique<pdf::Writer>(
+      [sink](const char* data, std::size_t size) {
+        const int result = sink->Write(data, size);
+        return result < 0 ? result : 0;
+      },
+      info, geometry);
+  fonts_.clear();
+  realised_ = nullptr;
   state_ = DocState::Open;
   return 1;
 }
 
-PainterDC* PdfJobDC::Page() {
-  if (state_ != DocState::Open) return nullptr;
-  // The writer opens the first page by itself; every later one starts with the first drawing after
-  // the page before it ended, so that a document never ends on an empty page of ours.
-  if (!pageOpen_ && pagesEnded_ > 0) writer_->newPage();
-  if (!pageOpen_) {
-    // A PDF page is the whole sheet: what a printer cuts off at its margins would show there.
-    painter_.setClipRect(QRect(0, 0, format_.HorzRes(), format_.VertRes()));
-  }
+bool PdfJobDC::Page() {
+  if (state_ != DocState::Open) return false;
+  // A page starts with the first drawing after the page before it ended, so that a document never ends
+  // on an empty page of ours.
+  if (!pageOpen_) writer_->BeginPage();
   pageOpen_ = true;
-  return &page_;
+  return true;
 }
 
 int PdfJobDC::NewFrame() {
   if (state_ == DocState::Failed) return failure_;
   if (state_ != DocState::Open) return SP_ERROR;
   Page();
-  page_.Flush();
+  const int written = writer_->EndPage();
   pageOpen_ = false;
   ++pagesEnded_;
-  if (device_->failure() != 0) return Fail(device_->failure());
+  if (written != 0) return Fail(written);
   const int ended = sink_->PageEnded();
   if (ended <= 0) return Fail(ended);
   if (!AskAbortProc()) return Fail(SP_APPABORT);
@@ -256,12 +371,15 @@ int PdfJobDC::EndDoc() {
   }
   if (state_ != DocState::Open) return SP_ERROR;
   state_ = DocState::None;
-  if (pageOpen_) ++pagesEnded_;
+  if (pageOpen_) {
+    writer_->EndPage();
+    ++pagesEnded_;
+  }
   if (pagesEnded_ == 0) {
     Abandon();
     return 1;
   }
-  const int failure = EndPainting(Remainder::Write);
+  const int failure = EndWriting(Remainder::Write);
   if (failure != 0) {
     sink_->Discard();
     return failure;
@@ -271,14 +389,19 @@ int PdfJobDC::EndDoc() {
   return finished;
 }
 
-int PdfJobDC::EndPainting(Remainder remainder) {
-  if (!device_) return 0;
-  if (remainder == Remainder::Drop) device_->Drop();
-  page_.End();
-  if (painter_.isActive()) painter_.end();
-  writer_.reset();
-  const int failure = device_->Flush();
-  device_.reset();
+int PdfJobDC::EndWriting(Remainder remainder) {
+  int failure = 0;
+  if (writer_) {
+    if (remainder == Remainder::Drop) {
+      writer_->Drop();
+    } else {
+      failure = writer_->Finish();
+    }
+    writer_.reset();
+  }
+  // The faces realised for this document stay on its thread.
+  realised_ = nullptr;
+  fonts_.clear();
   pageOpen_ = false;
   return failure;
 }
@@ -291,7 +414,7 @@ int PdfJobDC::Fail(int code) {
 }
 
 void PdfJobDC::Abandon() {
-  EndPainting(Remainder::Drop);
+  EndWriting(Remainder::Drop);
   sink_->Discard();
 }
 

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <QFont>
 #include <QMarginsF>
 #include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QRawFont>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/driver.h"
-#include "platform/qt/painter_dc.h"
+#include "platform/qt/qt_fonts.h"
 
-// What the PDF and CUPS drivers share: pages drawn with QPdfWriter, their bytes sent to a sink.
+namespace quira::platform::pdf {
+class Writer;
+}
+
+// What the PDF and CUPS drivers share: pages written as PDF by our own writer, their bytes sent to a sink.
 namespace quira::platform {
 
 // The page a job draws on: the sheet, the margins that keep the drawing inside the printable area,
@@ -76,11 +82,10 @@ class JobSink {
 // to the system after every page. Every PDF job calls it as it starts.
 void KeepMemoryBetweenPages();
 
-class SinkDevice;
-
-// A printer device context whose pages become a PDF sent to a sink. Pages are drawn through a PainterDC
-// on a QPdfWriter whose origin is the top left of the printable area; the PainterDC holds the font, pen,
-// alignment and origin, which carry over from page to page and from document to document.
+// A printer device context whose pages become a PDF sent to a sink, with the origin at the top left of the
+// printable area. Text is laid out as the window's painter lays it out (the same faces, glyphs and
+// advances), and each glyph is written at the place that the painter would draw it at. The font, pen,
+// alignment and origin carry over from page to page and from document to document.
 class PdfJobDC final : public PrinterDC {
  public:
   // Whether the PDF carries the job name as its title: a file kept for the user does, a stream that a
@@ -116,11 +121,30 @@ class PdfJobDC final : public PrinterDC {
   enum class DocState { None, Open, Failed };
   enum class Remainder { Write, Drop };
 
-  // The drawing surface of the current page, starting a page when none is open; null without a document.
-  PainterDC* Page();
-  // Ends the painter, so that the PDF's last bytes go to the sink, or nowhere; the first failure of
+  struct RealisedFont {
+    QFont font;
+    ScaledMetrics metrics;
+    double emPixels = 0;
+    QRawFont raw;
+    int face = -2;        // raw's face in the document, -1 for one drawn as outlines, -2 not yet asked
+    double slant = 0;     // for a face that has no italic of its own
+    double embolden = 0;  // for a face that has no bold of its own
+  };
+  // A job switches between its two fonts on every page: each is realised once a document.
+  RealisedFont& Realised();
+  // Whether there is a page to draw on, starting one when none is open: not without a document.
+  bool Page();
+  // Writes glyphs of raw (face in the document, or -1) at origin plus their positions, with their
+  // advances in device units and the characters they stand for (0 where not known). Blanks are left
+  // out: they show nothing, and cost a character that a viewer counts; it finds the word breaks in the
+  // gaps, and every glyph keeps its place.
+  void ShowRun(const QRawFont& raw, int face, const QPointF& origin, const QList<quint32>& glyphs,
+               const QList<QPointF>& positions, const QList<QPointF>& advances, const QList<char32_t>* unicodes,
+               double slant, double embolden);
+  void DrawShaped(const QString& text, const ShapedText& shaped, const QPointF& origin);
+  // Ends the writer, so that the PDF's last bytes go to the sink, or nowhere; the first failure of
   // the document's writes, or 0.
-  int EndPainting(Remainder remainder);
+  int EndWriting(Remainder remainder);
   int Fail(int code);
   void Abandon();
   bool AskAbortProc();
@@ -128,11 +152,17 @@ class PdfJobDC final : public PrinterDC {
   PageFormat format_;
   std::unique_ptr<JobSink> sink_;
   Title title_;
-  std::unique_ptr<SinkDevice> device_;
-  std::unique_ptr<QPdfWriter> writer_;
-  QPainter painter_;
-  // Draws with painter_ while a document is open.
-  PainterDC page_;
+  std::unique_ptr<pdf::Writer> writer_;
+  int originX_ = 0;
+  int originY_ = 0;
+  int penX_ = 0;
+  int penY_ = 0;
+  std::uint16_t align_ = TA_LEFT | TA_TOP;
+  LogFont font_ = kSystemFont;
+  Pen pen_ = kBlackPen;
+  // The fonts realised for the document, which a deque keeps in place as it grows.
+  std::deque<std::pair<LogFont, RealisedFont>> fonts_;
+  RealisedFont* realised_ = nullptr;
   DocState state_ = DocState::None;
   int failure_ = 0;
   int pagesEnded_ = 0;

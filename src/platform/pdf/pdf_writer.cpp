@@ -1,0 +1,739 @@
+#include "platform/pdf/pdf_writer.h"
+
+#include <hb-ot.h>
+#include <hb-subset.h>
+#include <hb.h>
+#include <libdeflate.h>
+
+#include <QByteArray>
+#include <QTimeZone>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace quira::platform::pdf {
+namespace {
+
+// A page's content goes out in streams of about this size: a PDF page may take its content as an array
+// of streams, read as one.
+constexpr std::size_t kContentPiece = 256 * 1024;
+// Bytes gathered before they go to the sink.
+constexpr std::size_t kOutChunk = 64 * 1024;
+// Small objects gathered into one object stream.
+constexpr std::size_t kSmallObjects = 200;
+constexpr std::size_t kSmallBytes = 64 * 1024;
+constexpr int kDeflateLevel = 6;
+
+// How far from its place a viewer may set the first glyph of a word, in points: word boxes are read at
+// a thousandth of a point.
+constexpr double kWordTolerancePoints = 0.0008;
+
+// The fixed objects of every document.
+constexpr int kCatalog = 1;
+constexpr int kPages = 2;
+constexpr int kResources = 3;
+constexpr int kInfo = 4;
+
+std::uint16_t Be16(const QByteArray& table, int at) {
+  if (at + 2 > table.size()) return 0;
+  return static_cast<std::uint16_t>((static_cast<std::uint8_t>(table[at]) << 8) |
+                                    static_cast<std::uint8_t>(table[at + 1]));
+}
+
+std::int16_t SignedBe16(const QByteArray& table, int at) {
+  return static_cast<std::int16_t>(Be16(table, at));
+}
+
+// A PDF name's characters: the regular ones, the rest as #XX.
+std::string PdfName(const std::string& name) {
+  std::string out;
+  for (const unsigned char c : name) {
+    const bool regular = c > 0x20 && c < 0x7F && std::strchr("#()<>[]{}/%", c) == nullptr;
+    if (regular) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "#%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+// A text string as UTF-16BE with its byte order mark, in hexadecimal.
+std::string TextString(const QString& text) {
+  std::string out = "<FEFF";
+  char buf[8];
+  for (const QChar c : text) {
+    std::snprintf(buf, sizeof buf, "%04X", c.unicode());
+    out += buf;
+  }
+  out += '>';
+  return out;
+}
+
+std::string DateString(const QDateTime& when) {
+  const QDateTime local = when.isValid() ? when : QDateTime::currentDateTime();
+  const int offset = local.offsetFromUtc();
+  const int minutes = std::abs(offset) / 60;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "(D:%s%c%02d'%02d')",
+                local.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1().constData(), offset < 0 ? '-' : '+',
+                minutes / 60, minutes % 60);
+  return buf;
+}
+
+void AppendUtf16Hex(std::string& out, char32_t u) {
+  char buf[16];
+  if (u < 0x10000) {
+    std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(u));
+  } else {
+    const char32_t v = u - 0x10000;
+    std::snprintf(buf, sizeof buf, "%04X%04X", static_cast<unsigned>(0xD800 + (v >> 10)),
+                  static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
+  }
+  out += buf;
+}
+
+hb_blob_t* TableOfRawFont(hb_face_t*, hb_tag_t tag, void* user) {
+  const auto* raw = static_cast<const QRawFont*>(user);
+  const char name[4] = {static_cast<char>(tag >> 24 & 0xFF), static_cast<char>(tag >> 16 & 0xFF),
+                        static_cast<char>(tag >> 8 & 0xFF), static_cast<char>(tag & 0xFF)};
+  // The toolkit's copy of the table is the blob's, kept until HarfBuzz lets it go: a face's outlines are
+  // the largest thing a job holds, and are not copied twice.
+  auto* table = new QByteArray(raw->fontTable(QByteArray(name, 4).constData()));
+  if (table->isEmpty()) {
+    delete table;
+    return nullptr;
+  }
+  return hb_blob_create(table->constData(), static_cast<unsigned>(table->size()), HB_MEMORY_MODE_READONLY, table,
+                        [](void* held) { delete static_cast<QByteArray*>(held); });
+}
+
+double Parsed(const std::string& written) {
+  return std::strtod(written.c_str(), nullptr);
+}
+
+constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+}  // namespace
+
+std::string Fixed64(std::int64_t v) {
+  std::string out;
+  if (v < 0) {
+    out += '-';
+    v = -v;
+  }
+  out += std::to_string(v / 64);
+  std::int64_t fraction = (v % 64) * 15625;  // millionths
+  if (fraction != 0) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06lld", static_cast<long long>(fraction));
+    std::string f = digits;
+    while (!f.empty() && f.back() == '0') f.pop_back();
+    out += '.';
+    out += f;
+  }
+  return out;
+}
+
+std::string Decimal(double v, int decimals) {
+  char buf[64];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  std::string out(buf, result.ptr);
+  if (out.find('.') != std::string::npos) {
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+  }
+  if (out == "-0") out = "0";
+  return out;
+}
+
+struct Writer::Face {
+  QRawFont raw;
+  std::string key;
+  int number = 0;  // its resource name is /F<number>
+  int object = 0;  // its font object, once written
+  std::uint32_t blank = 0;
+  struct Glyph {
+    double width = 0;  // as written in /W
+    char32_t unicode = 0;
+  };
+  std::map<std::uint32_t, Glyph> glyphs;
+  // The glyphs met so far by their ids, for a lookup a glyph that costs no search.
+  std::vector<Glyph*> byId;
+
+  Glyph& Met(std::uint32_t glyph, double width) {
+    if (glyph < byId.size() && byId[glyph] != nullptr) return *byId[glyph];
+    if (glyph >= byId.size()) byId.resize(glyph + 1, nullptr);
+    Glyph& met = glyphs[glyph];
+    met.width = Parsed(Decimal(width, 6));
+    byId[glyph] = &met;
+    return met;
+  }
+};
+
+Writer::Writer(ByteSink sink, const DocumentInfo& info, const PageGeometry& geometry)
+    : sink_(std::move(sink)), info_(info), geometry_(geometry) {
+  compressor_ = libdeflate_alloc_compressor(kDeflateLevel);
+  objects_.resize(kInfo + 1);
+  buffer_.reserve(kOutChunk + 1024);
+  content_.reserve(kContentPiece + 4096);
+  // The comment of bytes above 127 tells a transfer program that the file is binary.
+  Out("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n");
+}
+
+Writer::~Writer() {
+  libdeflate_free_compressor(static_cast<libdeflate_compressor*>(compressor_));
+}
+
+int Writer::NewObject() {
+  objects_.emplace_back();
+  return static_cast<int>(objects_.size() - 1);
+}
+
+void Writer::Out(std::string_view bytes) {
+  offset_ += bytes.size();
+  if (dropping_ || failure_ != 0) return;
+  buffer_.append(bytes);
+  if (buffer_.size() >= kOutChunk) SendBuffer();
+}
+
+void Writer::SendBuffer() {
+  if (dropping_ || failure_ != 0 || buffer_.empty()) {
+    buffer_.clear();
+    return;
+  }
+  const int result = sink_(buffer_.data(), buffer_.size());
+  if (result < 0) failure_ = result;
+  buffer_.clear();
+}
+
+void Writer::Drop() {
+  dropping_ = true;
+  buffer_.clear();
+  content_.clear();
+}
+
+void Writer::WriteStream(int id, std::string_view data, const std::string& extra, bool deflate) {
+  objects_[id] = {1, offset_, 0};
+  std::string compressed;
+  if (deflate) {
+    auto* compressor = static_cast<libdeflate_compressor*>(compressor_);
+    compressed.resize(libdeflate_zlib_compress_bound(compressor, data.size()));
+    const std::size_t size =
+        libdeflate_zlib_compress(compressor, data.data(), data.size(), compressed.data(), compressed.size());
+    compressed.resize(size);
+    // A stream too short to gain from deflating is written as it is.
+    if (size == 0 || size >= data.size()) {
+      deflate = false;
+    } else {
+      data = compressed;
+    }
+  }
+  std::string head = std::to_string(id) + " 0 obj\n<<" + extra + (deflate ? "/Filter/FlateDecode" : "") + "/Length " +
+                     std::to_string(data.size()) + ">>stream\n";
+  Out(head);
+  Out(data);
+  Out("\nendstream\nendobj\n");
+}
+
+void Writer::WriteSmall(int id, std::string text) {
+  smallBytes_ += text.size();
+  small_.emplace_back(id, std::move(text));
+  if (small_.size() >= kSmallObjects || smallBytes_ >= kSmallBytes) FlushSmall();
+}
+
+void Writer::FlushSmall() {
+  if (small_.empty()) return;
+  const int id = NewObject();
+  std::string header;
+  std::string body;
+  for (std::uint32_t i = 0; i < small_.size(); ++i) {
+    header += std::to_string(small_[i].first) + ' ' + std::to_string(body.size()) + ' ';
+    body += small_[i].second;
+    body += '\n';
+    objects_[small_[i].first] = {2, static_cast<std::uint64_t>(id), i};
+  }
+  const std::string extra =
+      "/Type/ObjStm/N " + std::to_string(small_.size()) + "/First " + std::to_string(header.size());
+  WriteStream(id, header + body, extra);
+  small_.clear();
+  smallBytes_ = 0;
+}
+
+int Writer::FaceOf(const QRawFont& raw) {
+  if (!raw.isValid()) return -1;
+  const QByteArray head = raw.fontTable("head");
+  if (head.size() < 54) return -1;
+  std::string key = (raw.familyName() + u'\n' + raw.styleName() + u'\n' + QString::number(raw.weight()) + u'\n' +
+                     QString::number(static_cast<int>(raw.style())) + u'\n')
+                        .toStdString();
+  key.append(head.constData(), static_cast<std::size_t>(head.size()));
+  if (auto it = faceKeys_.find(key); it != faceKeys_.end()) return it->second;
+  auto face = std::make_unique<Face>();
+  face->raw = raw;
+  face->key = key;
+  face->number = static_cast<int>(faces_.size()) + 1;
+  const QList<quint32> blank = raw.glyphIndexesForString(QStringLiteral(" "));
+  face->blank = blank.isEmpty() ? 0 : blank.front();
+  faces_.push_back(std::move(face));
+  const int index = static_cast<int>(faces_.size()) - 1;
+  faceKeys_.emplace(std::move(key), index);
+  return index;
+}
+
+std::uint32_t Writer::BlankOf(int face) const {
+  return faces_[static_cast<std::size_t>(face)]->blank;
+}
+
+void Writer::BeginPage() {
+  if (pageOpen_) return;
+  pageOpen_ = true;
+  pages_.push_back(NewObject());
+  content_.clear();
+  contentIds_.clear();
+  inText_ = false;
+  textFace_ = -1;
+  textSlant_ = 0;
+  textEmbolden_ = 0;
+  lineX_ = 0;
+  lineY_ = 0;
+  leading_ = 0;
+  lineSlanted_ = false;
+  pathState_.clear();
+  const PageGeometry& g = geometry_;
+  // Device units to points, y upwards from the origin; the clip keeps the page inside the printable area.
+  content_ += "q " + Decimal(g.pointsPerUnit, 9) + " 0 0 " + Decimal(g.pointsPerUnit, 9) + ' ' + Decimal(g.originX, 6) +
+              ' ' + Decimal(g.heightPoints - g.originY, 6) + " cm\n0 " + Decimal(-g.clipHeight, 6) + ' ' +
+              Decimal(g.clipWidth, 6) + ' ' + Decimal(g.clipHeight, 6) + " re W n\n";
+}
+
+void Writer::EnsurePage() {
+  if (!pageOpen_) BeginPage();
+}
+
+void Writer::EndText() {
+  if (!inText_) return;
+  content_ += "ET\n";
+  inText_ = false;
+}
+
+namespace {
+
+void AppendCode(std::string& s, std::uint32_t glyph) {
+  for (const char c : {static_cast<char>(glyph >> 8 & 0xFF), static_cast<char>(glyph & 0xFF)}) {
+    switch (c) {
+      case '(':
+      case ')':
+      case '\\':
+        s += '\\';
+        s += c;
+        break;
+      case '\r':
+        s += "\\r";
+        break;
+      case '\n':
+        s += "\\n";
+        break;
+      default:
+        s += c;
+    }
+  }
+}
+
+}  // namespace
+
+void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedGlyph>& glyphs, double slant,
+                        double embolden) {
+  if (glyphs.empty() || dropping_) return;
+  EnsurePage();
+  Face& face = *faces_[static_cast<std::size_t>(faceIndex)];
+  if (!inText_) {
+    // A text object starts at the origin, upright.
+    content_ += "BT\n";
+    inText_ = true;
+    lineX_ = 0;
+    lineY_ = 0;
+    lineSlanted_ = false;
+  }
+  const std::string size = Decimal(emUnits, 6);
+  if (faceIndex != textFace_ || size != textSize_) {
+    content_ += "/F" + std::to_string(face.number) + ' ' + size + " Tf\n";
+    textFace_ = faceIndex;
+    textSize_ = size;
+    textSizeValue_ = Parsed(size);
+    lastAdjust_ = 0;
+  }
+  if (embolden != textEmbolden_) {
+    content_ += embolden > 0 ? "2 Tr " + Decimal(embolden, 4) + " w\n" : "0 Tr\n";
+    textEmbolden_ = embolden;
+  }
+  const double sizeValue = textSizeValue_;
+  if (sizeValue <= 0) return;
+  // In 64ths of a unit: how far a word's first glyph may be from its place, and any other glyph, whose
+  // place the painter cut to a 64th.
+  const double wordTolerance = kWordTolerancePoints / geometry_.pointsPerUnit * 64;
+  const double innerTolerance = 1.0 + 1.0 / 4;
+  // The digits of an adjustment, in thousandths of the em, that keep it within a tenth of the tolerance.
+  const double unit64 = sizeValue / 1000 * 64;
+  const int adjustDecimals = std::clamp(static_cast<int>(std::ceil(std::log10(4 * unit64 / wordTolerance))), 0, 6);
+
+  std::size_t i = 0;
+  while (i < glyphs.size()) {
+    const PlacedGlyph& first = glyphs[i];
+    const std::int64_t x = first.x;
+    const std::int64_t y = -first.y;
+    bool nextLine = false;
+    if (slant != 0 || lineSlanted_) {
+      content_ += "1 0 " + Decimal(slant, 4) + " 1 " + Fixed64(x) + ' ' + Fixed64(y) + " Tm\n";
+      lineSlanted_ = slant != 0;
+    } else {
+      const std::int64_t dx = x - lineX_;
+      const std::int64_t dy = y - lineY_;
+      if (dx == 0 && dy < 0 && (leading_ == 0 || -dy == leading_)) {
+        if (leading_ == 0) content_ += Fixed64(-dy) + " TL\n";
+        leading_ = -dy;
+        nextLine = true;
+      } else {
+        content_ += Fixed64(dx) + ' ' + Fixed64(dy) + " Td\n";
+      }
+    }
+    lineX_ = x;
+    lineY_ = y;
+
+    // The string, split where a glyph needs a nudge to its place.
+    std::string shown = "(";
+    bool adjusted = false;
+    double viewer = static_cast<double>(x);
+    std::size_t j = i;
+    for (; j < glyphs.size(); ++j) {
+      const PlacedGlyph& g = glyphs[j];
+      if (g.y != first.y) break;
+      Face::Glyph& met = face.Met(g.glyph, g.width);
+      if (met.unicode == 0) met.unicode = g.unicode;
+      if (j > i) {
+        const double off = viewer - static_cast<double>(g.x);
+        const double tolerance = g.wordStart ? wordTolerance : innerTolerance;
+        if (std::abs(off) > tolerance) {
+          // The nudge that the last one was, where it does, else the one that puts the glyph in its place:
+          // the gaps of a face's blanks then read alike, and deflate well. It is rounded as it is written,
+          // so that the viewer's place is followed exactly.
+          double value = lastAdjust_;
+          if (value == 0 || std::abs(off - value * unit64) > tolerance) {
+            const double scale = kPowersOfTen[adjustDecimals];
+            value = std::round(off / unit64 * scale) / scale;
+          }
+          if (value != 0) {
+            shown += ')';
+            shown += Decimal(value, adjustDecimals);
+            shown += '(';
+            viewer -= value * unit64;
+            lastAdjust_ = value;
+            adjusted = true;
+          }
+        }
+      }
+      AppendCode(shown, g.glyph);
+      viewer += met.width * unit64;
+    }
+    shown += ')';
+    if (adjusted) {
+      if (nextLine) content_ += "T*";
+      content_ += '[' + shown + "]TJ\n";
+    } else {
+      content_ += shown + (nextLine ? "'\n" : "Tj\n");
+    }
+    i = j;
+  }
+  if (content_.size() >= kContentPiece) FlushContent(false);
+}
+
+void Writer::FillPath(const QPainterPath& path) {
+  if (path.isEmpty() || dropping_) return;
+  EnsurePage();
+  EndText();
+  std::string& s = content_;
+  auto point = [&](double px, double py) { s += Decimal(px, 4) + ' ' + Decimal(-py, 4) + ' '; };
+  for (int k = 0; k < path.elementCount(); ++k) {
+    const QPainterPath::Element e = path.elementAt(k);
+    if (e.isMoveTo()) {
+      if (k > 0) s += "h ";
+      point(e.x, e.y);
+      s += "m\n";
+    } else if (e.isLineTo()) {
+      point(e.x, e.y);
+      s += "l\n";
+    } else if (e.isCurveTo() && k + 2 < path.elementCount()) {
+      const QPainterPath::Element c2 = path.elementAt(k + 1);
+      const QPainterPath::Element end = path.elementAt(k + 2);
+      point(e.x, e.y);
+      point(c2.x, c2.y);
+      point(end.x, end.y);
+      s += "c\n";
+      k += 2;
+    }
+  }
+  s += path.fillRule() == Qt::OddEvenFill ? "h f*\n" : "h f\n";
+  if (content_.size() >= kContentPiece) FlushContent(false);
+}
+
+void Writer::StrokeLine(double x0, double y0, double x1, double y1, double width, const double rgb[3]) {
+  if (dropping_) return;
+  EnsurePage();
+  EndText();
+  content_ += "q " + Decimal(rgb[0], 4) + ' ' + Decimal(rgb[1], 4) + ' ' + Decimal(rgb[2], 4) + " RG " +
+              Decimal(width, 4) + " w " + Decimal(x0, 4) + ' ' + Decimal(-y0, 4) + " m " + Decimal(x1, 4) + ' ' +
+              Decimal(-y1, 4) + " l S Q\n";
+}
+
+void Writer::Frame(double left, double top, double right, double bottom, double width, const double rgb[3], bool fill) {
+  if (dropping_) return;
+  EnsurePage();
+  EndText();
+  content_ += "q " + Decimal(rgb[0], 4) + ' ' + Decimal(rgb[1], 4) + ' ' + Decimal(rgb[2], 4) + " RG " +
+              (fill ? "1 g " : "") + Decimal(width, 4) + " w " + Decimal(left, 4) + ' ' + Decimal(-bottom, 4) + ' ' +
+              Decimal(right - left, 4) + ' ' + Decimal(bottom - top, 4) + (fill ? " re B Q\n" : " re S Q\n");
+}
+
+void Writer::FlushContent(bool pageEnds) {
+  if (content_.empty() && !pageEnds) return;
+  const int id = NewObject();
+  contentIds_.push_back(id);
+  WriteStream(id, content_, "");
+  content_.clear();
+  // A piece ends between operators; the text object and the state go on in the next piece.
+  (void)pageEnds;
+}
+
+int Writer::EndPage() {
+  if (!pageOpen_) return failure_;
+  EndText();
+  content_ += "Q\n";
+  FlushContent(true);
+  std::string contents;
+  if (contentIds_.size() == 1) {
+    contents = std::to_string(contentIds_.front()) + " 0 R";
+  } else {
+    contents = "[";
+    for (const int id : contentIds_) contents += std::to_string(id) + " 0 R ";
+    contents += ']';
+  }
+  WriteSmall(pages_.back(), "<</Type/Page/Parent 2 0 R/Contents " + contents + ">>");
+  pageOpen_ = false;
+  return failure_;
+}
+
+void Writer::WriteFace(Face& face) {
+  hb_face_t* original = hb_face_create_for_tables(TableOfRawFont, &face.raw, nullptr);
+  const unsigned upem = std::max(1u, hb_face_get_upem(original));
+  const double scale = 1000.0 / upem;
+
+  // The text that a glyph met only in shaped text stands for, from the face's own map.
+  bool unknown = false;
+  for (const auto& [glyph, info] : face.glyphs) unknown = unknown || info.unicode == 0;
+  if (unknown) {
+    hb_font_t* font = hb_font_create(original);
+    hb_set_t* unicodes = hb_set_create();
+    hb_face_collect_unicodes(original, unicodes);
+    hb_codepoint_t u = HB_SET_VALUE_INVALID;
+    while (hb_set_next(unicodes, &u)) {
+      hb_codepoint_t glyph = 0;
+      if (!hb_font_get_nominal_glyph(font, u, &glyph)) continue;
+      auto it = face.glyphs.find(glyph);
+      // A radical or a compatibility ideograph yields to the ideograph of the same glyph.
+      const auto compatibility = [](char32_t c) { return (c >= 0x2E80 && c < 0x2FE0) || (c >= 0xF900 && c < 0xFB00); };
+      if (it != face.glyphs.end() && (it->second.unicode == 0 || compatibility(it->second.unicode)) &&
+          !compatibility(u))
+        it->second.unicode = u;
+    }
+    hb_set_destroy(unicodes);
+    hb_font_destroy(font);
+  }
+
+  hb_subset_input_t* input = hb_subset_input_create_or_fail();
+  hb_face_t* subset = nullptr;
+  if (input != nullptr) {
+    hb_set_t* glyphSet = hb_subset_input_glyph_set(input);
+    hb_set_add(glyphSet, 0);
+    for (const auto& [glyph, info] : face.glyphs) hb_set_add(glyphSet, glyph);
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+    hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (const char* tag : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "mort", "kerx", "DSIG",
+                            "vhea", "vmtx", "VORG", "COLR", "CPAL", "SVG ", "sbix", "CBDT", "CBLC", "EBDT", "EBLC"}) {
+      hb_set_add(dropped, hb_tag_from_string(tag, 4));
+    }
+    subset = hb_subset_or_fail(original, input);
+    hb_subset_input_destroy(input);
+  }
+  hb_blob_t* program = subset != nullptr ? hb_face_reference_blob(subset) : hb_blob_get_empty();
+  unsigned programSize = 0;
+  const char* programData = hb_blob_get_data(program, &programSize);
+  hb_blob_t* cff = subset != nullptr ? hb_face_reference_table(subset, HB_TAG('C', 'F', 'F', ' ')) : nullptr;
+  const bool isCff = cff != nullptr && hb_blob_get_length(cff) > 0;
+  if (cff != nullptr) hb_blob_destroy(cff);
+
+  // The face's real name, tagged as a subset by the glyphs it holds.
+  char nameBuffer[128] = {};
+  unsigned nameLength = sizeof nameBuffer;
+  hb_ot_name_get_utf8(original, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &nameLength, nameBuffer);
+  std::string name(nameBuffer, std::strlen(nameBuffer));
+  if (name.empty()) name = face.raw.familyName().remove(u' ').toStdString();
+  if (name.empty()) name = "Face" + std::to_string(face.number);
+  std::uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](std::uint64_t v) { hash = (hash ^ v) * 1099511628211ull; };
+  for (const char c : face.key) mix(static_cast<unsigned char>(c));
+  for (const auto& [glyph, info] : face.glyphs) mix(glyph);
+  std::string tag;
+  for (int k = 0; k < 6; ++k) {
+    tag += static_cast<char>('A' + hash % 26);
+    hash /= 26;
+  }
+  const std::string baseFont = PdfName(tag + '+' + name);
+
+  const QByteArray head = face.raw.fontTable("head");
+  const QByteArray hhea = face.raw.fontTable("hhea");
+  const QByteArray os2 = face.raw.fontTable("OS/2");
+  const QByteArray post = face.raw.fontTable("post");
+  double ascent = SignedBe16(hhea, 4);
+  double descent = SignedBe16(hhea, 6);
+  if (ascent == 0 && descent == 0 && os2.size() >= 72) {
+    ascent = SignedBe16(os2, 68);
+    descent = SignedBe16(os2, 70);
+  }
+  const double capHeight = os2.size() >= 90 && Be16(os2, 0) >= 2 ? SignedBe16(os2, 88) : ascent;
+  const double italicAngle = post.size() >= 8 ? SignedBe16(post, 4) + Be16(post, 6) / 65536.0 : 0;
+  const bool fixedPitch = post.size() >= 16 && (Be16(post, 12) != 0 || Be16(post, 14) != 0);
+  const int flags = 4 | (fixedPitch ? 1 : 0) | (italicAngle != 0 ? 64 : 0);
+
+  const int type0 = NewObject();
+  const int cidFont = NewObject();
+  const int descriptor = NewObject();
+  const int file = NewObject();
+  const int toUnicode = NewObject();
+
+  if (programSize > 0) {
+    WriteStream(file, std::string_view(programData, programSize),
+                isCff ? "/Subtype/OpenType" : "/Length1 " + std::to_string(programSize));
+  }
+  hb_blob_destroy(program);
+
+  WriteSmall(
+      descriptor,
+      "<</Type/FontDescriptor/FontName/" + baseFont + "/Flags " + std::to_string(flags) + "/FontBBox[" +
+          Decimal(SignedBe16(head, 36) * scale, 3) + ' ' + Decimal(SignedBe16(head, 38) * scale, 3) + ' ' +
+          Decimal(SignedBe16(head, 40) * scale, 3) + ' ' + Decimal(SignedBe16(head, 42) * scale, 3) + "]/ItalicAngle " +
+          Decimal(italicAngle, 3) + "/Ascent " + Decimal(ascent * scale, 3) + "/Descent " +
+          Decimal(descent * scale, 3) + "/CapHeight " + Decimal(capHeight * scale, 3) + "/StemV 80" +
+          (programSize > 0 ? (isCff ? "/FontFile3 " : "/FontFile2 ") + std::to_string(file) + " 0 R" : std::string()) +
+          ">>");
+
+  // Widths as the advances that placed the glyphs, in runs of consecutive glyphs.
+  std::string widths = "[";
+  std::uint32_t expected = 0;
+  bool open = false;
+  for (const auto& [glyph, info] : face.glyphs) {
+    if (!open || glyph != expected) {
+      if (open) widths += ']';
+      widths += std::to_string(glyph) + '[';
+      open = true;
+    } else {
+      widths += ' ';
+    }
+    widths += Decimal(info.width, 6);
+    expected = glyph + 1;
+  }
+  if (open) widths += ']';
+  widths += ']';
+  WriteSmall(cidFont,
+             std::string("<</Type/Font/Subtype/") + (isCff ? "CIDFontType0" : "CIDFontType2") + "/BaseFont/" +
+                 baseFont + "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor " +
+                 std::to_string(descriptor) + " 0 R" + (isCff ? "" : "/CIDToGIDMap/Identity") + "/W" + widths + ">>");
+
+  std::string cmap =
+      "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/"
+      "Supplement 0>>def\n/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000><FFFF>\n"
+      "endcodespacerange\n";
+  std::vector<std::pair<std::uint32_t, char32_t>> mapped;
+  for (const auto& [glyph, info] : face.glyphs) {
+    if (info.unicode != 0) mapped.emplace_back(glyph, info.unicode);
+  }
+  for (std::size_t k = 0; k < mapped.size(); k += 100) {
+    const std::size_t n = std::min<std::size_t>(100, mapped.size() - k);
+    cmap += std::to_string(n) + " beginbfchar\n";
+    for (std::size_t m = k; m < k + n; ++m) {
+      char code[16];
+      std::snprintf(code, sizeof code, "<%04X><", mapped[m].first);
+      cmap += code;
+      AppendUtf16Hex(cmap, mapped[m].second);
+      cmap += ">\n";
+    }
+    cmap += "endbfchar\n";
+  }
+  cmap += "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+  WriteStream(toUnicode, cmap, "");
+
+  WriteSmall(type0, "<</Type/Font/Subtype/Type0/BaseFont/" + baseFont + "/Encoding/Identity-H/DescendantFonts[" +
+                        std::to_string(cidFont) + " 0 R]/ToUnicode " + std::to_string(toUnicode) + " 0 R>>");
+  face.object = type0;
+
+  if (subset != nullptr) hb_face_destroy(subset);
+  hb_face_destroy(original);
+}
+
+int Writer::Finish() {
+  if (pageOpen_) EndPage();
+  std::string fonts;
+  for (const auto& face : faces_) {
+    if (face->glyphs.empty()) continue;
+    WriteFace(*face);
+    fonts += "/F" + std::to_string(face->number) + ' ' + std::to_string(face->object) + " 0 R";
+  }
+  WriteSmall(kResources, "<</Font<<" + fonts + ">>/ProcSet[/PDF/Text]>>");
+  std::string kids;
+  for (const int page : pages_) kids += std::to_string(page) + " 0 R ";
+  WriteSmall(kPages, "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages_.size()) + "/MediaBox[0 0 " +
+                         Decimal(geometry_.widthPoints, 4) + ' ' + Decimal(geometry_.heightPoints, 4) +
+                         "]/Resources 3 0 R>>");
+  WriteSmall(kCatalog, "<</Type/Catalog/Pages 2 0 R>>");
+  std::string info;
+  if (!info_.title.isEmpty()) info += "/Title" + TextString(info_.title);
+  if (!info_.creator.isEmpty())
+    info += "/Creator" + TextString(info_.creator) + "/Producer" + TextString(info_.creator);
+  const std::string date = DateString(info_.created);
+  info += "/CreationDate" + date + "/ModDate" + date;
+  WriteSmall(kInfo, "<<" + info + ">>");
+  FlushSmall();
+
+  // The cross-reference stream, which lists itself.
+  const int xref = NewObject();
+  objects_[xref] = {1, offset_, 0};
+  std::string entries;
+  entries.reserve(objects_.size() * 7);
+  for (std::size_t id = 0; id < objects_.size(); ++id) {
+    const Object& o = objects_[id];
+    const std::uint64_t second = id == 0 ? 0 : o.offset;
+    const std::uint32_t third = id == 0 ? 65535 : o.index;
+    entries += static_cast<char>(o.type);
+    for (int shift = 24; shift >= 0; shift -= 8) entries += static_cast<char>(second >> shift & 0xFF);
+    entries += static_cast<char>(third >> 8 & 0xFF);
+    entries += static_cast<char>(third & 0xFF);
+  }
+  std::uint64_t idHash = 1469598103934665603ull;
+  for (const char c : info) idHash = (idHash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  idHash ^= offset_;
+  char id[40];
+  std::snprintf(id, sizeof id, "%016llX%016llX", static_cast<unsigned long long>(idHash),
+                static_cast<unsigned long long>(idHash * 31 + pages_.size()));
+  const std::uint64_t xrefOffset = offset_;
+  WriteStream(xref, entries,
+              "/Type/XRef/Size " + std::to_string(objects_.size()) + "/W[1 4 2]/Root 1 0 R/Info 4 0 R/ID[<" + id +
+                  "><" + id + ">]");
+  Out("startxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n");
+  SendBuffer();
+  return failure_;
+}
+
+}  // namespace quira::platform::pdf

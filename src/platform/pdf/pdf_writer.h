@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QDateTime>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A PDF writer for pages of text: glyphs of subset fonts placed where the program measured them, a few
+// lines and frames, a clip. Each page's content goes out as it is made, so memory stays that of a
+// piece of a page, however large the page or the document.
+namespace quira::platform::pdf {
+
+// Where the bytes of a document go, in order: the result is 0, or the failure (negative) after which
+// nothing more is sent.
+using ByteSink = std::function<int(const char* data, std::size_t size)>;
+
+struct DocumentInfo {
+  QString title;  // none when empty
+  QString creator;
+  QDateTime created;
+};
+
+// A page's sheet and how the device units that the pages are drawn in lie on it: the origin at
+// (originX, originY) points from the sheet's top left, pointsPerUnit to the unit, y growing downwards.
+struct PageGeometry {
+  double widthPoints = 0;
+  double heightPoints = 0;
+  double originX = 0;
+  double originY = 0;
+  double pointsPerUnit = 1;
+  // The clip of every page, in device units from the origin: nothing is drawn outside it.
+  double clipWidth = 0;
+  double clipHeight = 0;
+};
+
+// A glyph to show: its id in the face, where it goes in 64ths of a device unit (x right, y down, on the
+// baseline), and the width that placed it, in thousandths of the em. The first glyph of a word (after a
+// blank, which is not shown) is set within a thousandth of a point of its place; any other within the
+// 64th that its place was cut to.
+struct PlacedGlyph {
+  std::uint32_t glyph = 0;
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+  double width = 0;
+  char32_t unicode = 0;  // 0 when not known
+  bool wordStart = false;
+};
+
+class Writer {
+ public:
+  Writer(ByteSink sink, const DocumentInfo& info, const PageGeometry& geometry);
+  ~Writer();
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // The face of raw as a font of the document, or -1 when raw gives no tables to embed.
+  int FaceOf(const QRawFont& raw);
+  // The blank's glyph of a face of FaceOf.
+  std::uint32_t BlankOf(int face) const;
+
+  // Starts a page; drawing starts one by itself.
+  void BeginPage();
+  // Shows glyphs of face at emUnits device units to the em; slant leans them (0 upright), and a
+  // positive embolden strokes their outlines with a line of that many device units.
+  void ShowGlyphs(int face, double emUnits, const std::vector<PlacedGlyph>& glyphs, double slant = 0,
+                  double embolden = 0);
+  // Fills a path given in device units, as a glyph of a face with no tables is drawn.
+  void FillPath(const QPainterPath& path);
+  // Strokes a line or a rectangle's edge with a pen of width device units and colour r, g, b (0..1);
+  // a frame is filled with white first.
+  void StrokeLine(double x0, double y0, double x1, double y1, double width, const double rgb[3]);
+  void Frame(double left, double top, double right, double bottom, double width, const double rgb[3], bool fill);
+  // Ends the page and sends what is left of it; the first failure of the document's writes, or 0.
+  int EndPage();
+  bool PageOpen() const { return pageOpen_; }
+  // Writes the fonts, the page tree and the cross-reference stream: the first failure, or 0.
+  int Finish();
+  // Sends nothing more.
+  void Drop();
+  int failure() const { return failure_; }
+  std::size_t bytesWritten() const { return offset_; }
+
+  struct Face;
+
+ private:
+  struct Object {
+    std::uint8_t type = 0;  // 1: at offset, 2: in object stream `offset` at `index`
+    std::uint64_t offset = 0;
+    std::uint32_t index = 0;
+  };
+
+  int NewObject();
+  void Out(std::string_view bytes);
+  void SendBuffer();
+  // Writes a stream object, deflated; extra goes into its dictionary.
+  void WriteStream(int id, std::string_view data, const std::string& extra, bool deflate = true);
+  // Puts a dictionary or array among the objects gathered into object streams.
+  void WriteSmall(int id, std::string text);
+  void FlushSmall();
+  void FlushContent(bool pageEnds);
+  void EndText();
+  void EnsurePage();
+  void WriteFace(Face& face);
+
+  ByteSink sink_;
+  DocumentInfo info_;
+  PageGeometry geometry_;
+  std::string buffer_;
+  std::uint64_t offset_ = 0;
+  int failure_ = 0;
+  bool dropping_ = false;
+  std::vector<Object> objects_;  // objects_[id], id 0 unused
+  std::vector<std::pair<int, std::string>> small_;
+  std::size_t smallBytes_ = 0;
+  std::vector<int> pages_;
+  std::vector<std::unique_ptr<Face>> faces_;
+  std::map<std::string, int> faceKeys_;
+  void* compressor_ = nullptr;
+
+  // The page being made.
+  bool pageOpen_ = false;
+  std::string content_;
+  std::vector<int> contentIds_;
+  bool inText_ = false;
+  int textFace_ = -1;
+  std::string textSize_;
+  double textSizeValue_ = 0;
+  // The last nudge written in a string, in thousandths of the em.
+  double lastAdjust_ = 0;
+  double textSlant_ = 0;
+  double textEmbolden_ = 0;
+  // The text line matrix, in 64ths of a unit with y upwards, and the leading once set.
+  std::int64_t lineX_ = 0;
+  std::int64_t lineY_ = 0;
+  std::int64_t leading_ = 0;
+  bool lineSlanted_ = false;
+  std::string pathState_;
+};
+
+// The decimal form of v 64ths: exact, with no trailing zeros.
+std::string Fixed64(std::int64_t v);
+// The decimal form of v with at most decimals digits after the point, with no trailing zeros.
+std::string Decimal(double v, int decimals);
+
+}  // namespace quira::platform::pdf
