@@ -62,10 +62,6 @@
         <translation>Drucken</translation>
     </message>
     <message>
-        <source>Print with the selected layout (Ctrl+P)</source>
-        <translation>Mit dem gewählten Layout drucken (Strg+P)</translation>
-    </message>
-    <message>
         <source>&amp;Open...</source>
         <translation>Ö&amp;ffnen...</translation>
     </message>
@@ -268,6 +264,18 @@
         <source>The settings cannot be kept</source>
         <translation>Die Einstellungen können nicht gespeichert werden</translation>
     </message>
+    <message>
+        <source>Print with the selected layout (Enter)</source>
+        <translation>Mit dem gewählten Layout drucken (Eingabetaste)</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>Dr&amp;ucken...</translation>
+    </message>
+    <message>
+        <source>Choose the printer, copies, pages and sides, then print</source>
+        <translation>Drucker, Kopien, Seiten und Seiten des Blatts wählen, dann drucken</translation>
+    </message>
 </context>
 <context>
     <name>quira::PreviewWindow</name>
@@ -417,6 +425,113 @@
     <message>
         <source>Forget the files opened last</source>
         <translation>Die zuletzt geöffneten Dateien vergessen</translation>
+    </message>
+</context>
+<context>
+    <name>quira::PrintDialog</name>
+    <message>
+        <source>As the printer is set up</source>
+        <translation>Wie am Drucker eingestellt</translation>
+    </message>
+    <message>
+        <source>One-sided</source>
+        <translation>Einseitig</translation>
+    </message>
+    <message>
+        <source>Two-sided, long edge</source>
+        <translation>Beidseitig, lange Kante</translation>
+    </message>
+    <message>
+        <source>Two-sided, short edge</source>
+        <translation>Beidseitig, kurze Kante</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>OK makes this the printer of the window from now on, as Setup Printer does: the list is laid out again for its paper, and the row selected there prints.</source>
+        <translation>OK macht diesen Drucker von nun an zum Drucker des Fensters, wie Drucker einrichten: Die Liste wird für sein Papier neu berechnet, und die dort gewählte Zeile wird gedruckt.</translation>
+    </message>
+    <message>
+        <source>C&amp;ollate copies</source>
+        <translation>Kopien s&amp;ortieren</translation>
+    </message>
+    <message>
+        <source>All pages</source>
+        <translation>Alle Seiten</translation>
+    </message>
+    <message>
+        <source>Pages and ranges separated by commas, such as 1-3,7 or 5-</source>
+        <translation>Seiten und Bereiche, durch Kommas getrennt, etwa 1-3,7 oder 5-</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>Du&amp;rchsuchen...</translation>
+    </message>
+    <message>
+        <source>&amp;Printer:</source>
+        <translation>&amp;Drucker:</translation>
+    </message>
+    <message>
+        <source>&amp;Copies:</source>
+        <translation>&amp;Kopien:</translation>
+    </message>
+    <message>
+        <source>Page &amp;range:</source>
+        <translation>Seiten&amp;bereich:</translation>
+    </message>
+    <message>
+        <source>Two-&amp;sided:</source>
+        <translation>Beid&amp;seitig:</translation>
+    </message>
+    <message>
+        <source>&amp;File:</source>
+        <translation>D&amp;atei:</translation>
+    </message>
+    <message>
+        <source>Page range problem</source>
+        <translation>Fehler im Seitenbereich</translation>
+    </message>
+    <message>
+        <source>Printer status</source>
+        <translation>Druckerstatus</translation>
+    </message>
+    <message>
+        <source>A file in the printer&apos;s folder</source>
+        <translation>Eine Datei im Ordner des Druckers</translation>
+    </message>
+    <message>
+        <source>Asking the printer what it can do for the job...</source>
+        <translation>Der Drucker wird gefragt, was er für den Auftrag kann...</translation>
+    </message>
+    <message>
+        <source>This printer takes no options for a job: it prints every page once.</source>
+        <translation>Dieser Drucker nimmt keine Optionen für einen Auftrag: Er druckt jede Seite einmal.</translation>
+    </message>
+    <message>
+        <source>Looking for more printers...</source>
+        <translation>Weitere Drucker werden gesucht...</translation>
+    </message>
+    <message>
+        <source>Not a page range: pages are numbers and ranges separated by commas, such as 1-3,7 or 5-</source>
+        <translation>Kein Seitenbereich: Seiten sind Zahlen und Bereiche, durch Kommas getrennt, etwa 1-3,7 oder 5-</translation>
+    </message>
+    <message>
+        <source>Write the PDF file</source>
+        <translation>PDF-Datei schreiben</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF-Dateien (*.pdf)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 ist schon vorhanden. Ersetzen?</translation>
     </message>
 </context>
 <context>

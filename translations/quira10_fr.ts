@@ -62,10 +62,6 @@
         <translation>Imprimer</translation>
     </message>
     <message>
-        <source>Print with the selected layout (Ctrl+P)</source>
-        <translation>Imprimer avec la mise en page choisie (Ctrl+P)</translation>
-    </message>
-    <message>
         <source>&amp;Open...</source>
         <translation>&amp;Ouvrir...</translation>
     </message>
@@ -268,6 +264,18 @@
         <source>The settings cannot be kept</source>
         <translation>Les réglages ne peuvent pas être enregistrés</translation>
     </message>
+    <message>
+        <source>Print with the selected layout (Enter)</source>
+        <translation>Imprimer avec la mise en page choisie (Entrée)</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>Im&amp;primer...</translation>
+    </message>
+    <message>
+        <source>Choose the printer, copies, pages and sides, then print</source>
+        <translation>Choisir l&apos;imprimante, les copies, les pages et le recto verso, puis imprimer</translation>
+    </message>
 </context>
 <context>
     <name>quira::PreviewWindow</name>
@@ -417,6 +425,113 @@
     <message>
         <source>Forget the files opened last</source>
         <translation>Oublier les derniers fichiers ouverts</translation>
+    </message>
+</context>
+<context>
+    <name>quira::PrintDialog</name>
+    <message>
+        <source>As the printer is set up</source>
+        <translation>Selon le réglage de l&apos;imprimante</translation>
+    </message>
+    <message>
+        <source>One-sided</source>
+        <translation>Recto</translation>
+    </message>
+    <message>
+        <source>Two-sided, long edge</source>
+        <translation>Recto verso, bord long</translation>
+    </message>
+    <message>
+        <source>Two-sided, short edge</source>
+        <translation>Recto verso, bord court</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimer</translation>
+    </message>
+    <message>
+        <source>OK makes this the printer of the window from now on, as Setup Printer does: the list is laid out again for its paper, and the row selected there prints.</source>
+        <translation>OK fait désormais de cette imprimante celle de la fenêtre, comme Configuration de l&apos;imprimante : la liste est recalculée pour son papier, et la ligne choisie y est imprimée.</translation>
+    </message>
+    <message>
+        <source>C&amp;ollate copies</source>
+        <translation>&amp;Assembler les copies</translation>
+    </message>
+    <message>
+        <source>All pages</source>
+        <translation>Toutes les pages</translation>
+    </message>
+    <message>
+        <source>Pages and ranges separated by commas, such as 1-3,7 or 5-</source>
+        <translation>Pages et plages séparées par des virgules, comme 1-3,7 ou 5-</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>Pa&amp;rcourir...</translation>
+    </message>
+    <message>
+        <source>&amp;Printer:</source>
+        <translation>&amp;Imprimante :</translation>
+    </message>
+    <message>
+        <source>&amp;Copies:</source>
+        <translation>&amp;Copies :</translation>
+    </message>
+    <message>
+        <source>Page &amp;range:</source>
+        <translation>&amp;Pages :</translation>
+    </message>
+    <message>
+        <source>Two-&amp;sided:</source>
+        <translation>Recto &amp;verso :</translation>
+    </message>
+    <message>
+        <source>&amp;File:</source>
+        <translation>&amp;Fichier :</translation>
+    </message>
+    <message>
+        <source>Page range problem</source>
+        <translation>Erreur dans les pages</translation>
+    </message>
+    <message>
+        <source>Printer status</source>
+        <translation>État de l&apos;imprimante</translation>
+    </message>
+    <message>
+        <source>A file in the printer&apos;s folder</source>
+        <translation>Un fichier dans le dossier de l&apos;imprimante</translation>
+    </message>
+    <message>
+        <source>Asking the printer what it can do for the job...</source>
+        <translation>L&apos;imprimante est interrogée sur ce qu&apos;elle peut faire pour la tâche...</translation>
+    </message>
+    <message>
+        <source>This printer takes no options for a job: it prints every page once.</source>
+        <translation>Cette imprimante ne prend aucune option pour une tâche : elle imprime chaque page une fois.</translation>
+    </message>
+    <message>
+        <source>Looking for more printers...</source>
+        <translation>Recherche d&apos;autres imprimantes...</translation>
+    </message>
+    <message>
+        <source>Not a page range: pages are numbers and ranges separated by commas, such as 1-3,7 or 5-</source>
+        <translation>Ce ne sont pas des pages : des numéros et des plages séparés par des virgules, comme 1-3,7 ou 5-</translation>
+    </message>
+    <message>
+        <source>Write the PDF file</source>
+        <translation>Écrire le fichier PDF</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>Fichiers PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 existe déjà. Le remplacer ?</translation>
     </message>
 </context>
 <context>

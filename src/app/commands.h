@@ -8,6 +8,7 @@ inline constexpr int CM_CLOSE = 106;
 inline constexpr int CM_SETUPPRINTER = 107;
 inline constexpr int CM_LAYOUTPAGE = 108;
 inline constexpr int CM_EXITAPP = 110;
+inline constexpr int CM_PRINT = 111;
 inline constexpr int CM_PRINTPREVIEW = 115;
 inline constexpr int CM_PASTEOVER = 120;
 inline constexpr int CM_BODYFONT = 130;

@@ -91,7 +91,7 @@ std::int16_t Session::ComputeFitTable() {
   return result;
 }
 
-PrintInputs Session::JobInputs() {
+PrintInputs Session::JobInputs(const platform::JobOptions& options) {
   PrintInputs inputs;
   inputs.document = document();
   if (const FitRow* row = table.selectedRow()) inputs.row = *row;
@@ -99,11 +99,12 @@ PrintInputs Session::JobInputs() {
   inputs.metrics = metrics;
   inputs.titleFont = titleFont_.get();
   inputs.bodyFont = bodyFont_.get();
+  inputs.job = options;
   return inputs;
 }
 
-JobStart Session::StartPrint(PrintJobHost& host, std::string_view jobName) {
-  return StartPrintJob(*printer_, host, JobInputs(), jobName);
+JobStart Session::StartPrint(PrintJobHost& host, std::string_view jobName, const platform::JobOptions& options) {
+  return StartPrintJob(*printer_, host, JobInputs(options), jobName);
 }
 
 std::int16_t Session::Print(PrintJobHost& host, std::string_view jobName) {
@@ -156,11 +157,11 @@ bool PasteOver(Session& session, std::time_t now) {
   return true;
 }
 
-JobStart HandlePrintMsg(Session& session, PrintJobHost& host) {
+JobStart HandlePrintMsg(Session& session, PrintJobHost& host, const platform::JobOptions& options) {
   const std::shared_ptr<const LineStore> document = session.document();
   if (document == nullptr) return {};
   // The job takes a copy of the name.
-  return session.StartPrint(host, document->DocumentName());
+  return session.StartPrint(host, document->DocumentName(), options);
 }
 
 JobStart HandleListBoxMsg(Session& session, ListBoxNotification notification, std::int16_t selection,

@@ -57,11 +57,12 @@ class Session {
   // The width of the current document's widest line as the body face prints it, in average characters;
   // measured again only when the document, the body face or the settings that the width depends on change.
   std::uint16_t PrintedLongestLine();
-  // What a job started now prints: the current document with the selected row.
-  PrintInputs JobInputs();
-  // Starts the job of the current document under jobName (StartPrintJob), for a caller that answers its
-  // events while the pages go out.
-  JobStart StartPrint(PrintJobHost& host, std::string_view jobName);
+  // What a job started now prints: the current document with the selected row, asking options of the
+  // printer.
+  PrintInputs JobInputs(const platform::JobOptions& options = {});
+  // Starts the job of the current document under jobName (StartPrintJob) with options, for a caller that
+  // answers its events while the pages go out.
+  JobStart StartPrint(PrintJobHost& host, std::string_view jobName, const platform::JobOptions& options = {});
   // Prints the current document under jobName as one job, its steps in a row (PrintJob).
   std::int16_t Print(PrintJobHost& host, std::string_view jobName);
 
@@ -107,7 +108,8 @@ bool PasteOver(Session& session, std::time_t now);
 enum class ListBoxNotification { SelectionChange, DoubleClick, Focus };
 
 // The Print button: starts the job of the current document under its name; starts nothing without one.
-JobStart HandlePrintMsg(Session& session, PrintJobHost& host);
+// A print dialog's OK gives the options that the user chose there.
+JobStart HandlePrintMsg(Session& session, PrintJobHost& host, const platform::JobOptions& options = {});
 
 // Any notification of the list of candidates: selects the row of the list's selection (-1, nothing
 // selected, keeps the row that is selected), and a double click then starts a job as the Print button

@@ -125,7 +125,7 @@ std::optional<platform::PrinterChoice> PrinterInfo::RunDriverSetup(platform::Own
   std::optional<platform::PrinterChoice> confirmed;
   if (const std::optional<platform::PrinterName> other =
           platform::RunDeviceMode(*platform_, *driver, owner, printer, &confirmed)) {
-    chosenEntry_ = other->Entry();
+    UsePrinter(*other);
   }
   return confirmed;
 }

@@ -61,6 +61,11 @@ class PrinterInfo final : public PrinterContextSource {
   // the next ReadProfile reads it in place of the entry (which is never written). What the user
   // confirmed, the printer and the settings its driver took, when the user did.
   std::optional<platform::PrinterChoice> RunDriverSetup(platform::OwnerWindow& owner);
+  // Makes printer this run's printer from then on, as another printer chosen in the setup is: the next
+  // ReadProfile reads it in place of the entry (which is never written).
+  void UsePrinter(const platform::PrinterName& printer) { chosenEntry_ = printer.Entry(); }
+  // The printer as its entry names it now.
+  platform::PrinterName name() const { return {deviceName, driverName, portName}; }
 
   std::int16_t status() const override { return status_; }
   // A status of 0 clears the detail.

@@ -19,6 +19,7 @@
 #include "app/window/help_window.h"
 #include "app/window/layout_dialog.h"
 #include "app/window/main_window.h"
+#include "app/window/print_dialog.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
 #include "platform/qt/install.h"
@@ -152,6 +153,17 @@ void AccessibilityTest::ControlsOfTheDialog(const QString& dialog, QStringList& 
   } else if (dialog == "Setup Printer") {
     WhenModal(modal);
     ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_S);
+  } else if (dialog == "Print") {
+    // Everything that it can offer, once the printer has said.
+    platform::JobCapabilities all{99, {platform::Sides::OneSided, platform::Sides::TwoSidedLongEdge}, true, true, true};
+    desktop_->driver.capabilities = all;
+    window_->SetPrinterList(nullptr);
+    window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
+    testing::WhenModalOf<PrintDialog>([&](PrintDialog* print) {
+      QTRY_VERIFY(!print->waitingForOffer() && !print->waitingForPrinters());
+      modal(print);
+    });
+    QTest::keyClick(window_.get(), Qt::Key_P, Qt::ControlModifier);
   } else if (dialog == "About") {
     WhenModal(modal);
     ChooseFromMenu(*window_, Qt::Key_H, 3, Qt::Key_A);
@@ -212,6 +224,10 @@ void AccessibilityTest::everyControlOfEachDialogIsNamed_data() {
                                                                    "button: Choose...",
                                                                    "button: OK",
                                                                    "button: Cancel"};
+  QTest::newRow("Print") << "Print"
+                         << QStringList{"drop-down: Printer", "spin: Copies",         "check: Collate copies",
+                                        "edit: Page range",   "drop-down: Two-sided", "edit: File",
+                                        "button: Browse...",  "button: OK",           "button: Cancel"};
   QTest::newRow("About") << "About" << QStringList{"button: OK"};
   QTest::newRow("Printing") << "Printing" << QStringList{"button: Cancel"};
   QTest::newRow("message box") << "message box" << QStringList{"button: OK"};

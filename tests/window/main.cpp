@@ -9,6 +9,7 @@ int RunAccessibilityTests(int argc, char** argv);
 int RunTranslationsTests(int argc, char** argv);
 int RunPreviewTests(int argc, char** argv);
 int RunSettingsTests(int argc, char** argv);
+int RunPrintDialogTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
   failed += RunTranslationsTests(argc, argv);
   failed += RunPreviewTests(argc, argv);
   failed += RunSettingsTests(argc, argv);
+  failed += RunPrintDialogTests(argc, argv);
   return failed == 0 ? 0 : 1;
 }

@@ -33,6 +33,7 @@
 #include "app/commands.h"
 #include "app/window/abort_dialog.h"
 #include "app/window/help_window.h"
+#include "app/window/print_dialog.h"
 #include "app/window/status_panel.h"
 #include "app/window/translations.h"
 #include "app/window/window_app.h"
@@ -75,7 +76,7 @@ class MainWindowTest : public QObject {
   void closeEmptiesTheWindow();
   void pasteOverMakesTheClipboardsTextTheDocument();
   void aClickSelectsARowAndADoubleClickPrintsWithIt();
-  void thePrintButtonAndCtrlPPrintTheSelectedRow();
+  void thePrintButtonAndEnterPrintTheSelectedRow();
   void theAbortDialogStopsTheJob_data();
   void theAbortDialogStopsTheJob();
   void noSecondJobStartsAndAClosingWindowCancelsTheJobFirst();
@@ -635,7 +636,8 @@ void MainWindowTest::enterHeldDownPrintsOnce_data() {
   QTest::addColumn<QString>("where");
   QTest::newRow("OnTheList") << "list";
   QTest::newRow("OnThePrintButton") << "button";
-  QTest::newRow("CtrlP") << "ctrl+p";
+  // Ctrl+P opens the print dialog, whose Enter prints.
+  QTest::newRow("CtrlPThenEnterInThePrintDialog") << "ctrl+p";
 }
 
 void MainWindowTest::enterHeldDownPrintsOnce() {
@@ -651,7 +653,11 @@ void MainWindowTest::enterHeldDownPrintsOnce() {
   for (int i = 0; i < 3; ++i) RepeatedKey(target, key, modifiers);
   QTest::qWait(300);
   QVERIFY(driver_.jobs.empty());
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
   // A press of its own prints.
+  if (where == "ctrl+p") {
+    testing::WhenModalOf<PrintDialog>([](PrintDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+  }
   Key(target, key, modifiers);
   QTRY_COMPARE(driver_.jobs.size(), std::size_t{1});
   QVERIFY(driver_.jobs[0].completed);
@@ -724,12 +730,12 @@ void MainWindowTest::hasTheMenuOfTheProgram_data() {
   QTest::addColumn<QList<int>>("commands");
   QTest::addColumn<QStringList>("shortcuts");
   const QString sep;
-  QTest::newRow("File") << 0 << "&File"
-                        << QStringList{"&Open...",        "Open &Recent",      "&Close", sep,    "Print Pre&view",
-                                       "&Layout Page...", "&Setup Printer...", sep,      "E&xit"}
-                        << QList<int>{CM_OPEN,         0, CM_CLOSE,  0, CM_PRINTPREVIEW, CM_LAYOUTPAGE,
-                                      CM_SETUPPRINTER, 0, CM_EXITAPP}
-                        << QStringList{"Ctrl+O", sep, "Ctrl+W", sep, sep, sep, sep, sep, "Ctrl+Q"};
+  QTest::newRow("File")
+      << 0 << "&File"
+      << QStringList{"&Open...",        "Open &Recent",      "&Close", sep,    "Print Pre&view", "&Print...",
+                     "&Layout Page...", "&Setup Printer...", sep,      "E&xit"}
+      << QList<int>{CM_OPEN, 0, CM_CLOSE, 0, CM_PRINTPREVIEW, CM_PRINT, CM_LAYOUTPAGE, CM_SETUPPRINTER, 0, CM_EXITAPP}
+      << QStringList{"Ctrl+O", sep, "Ctrl+W", sep, sep, "Ctrl+P", sep, sep, sep, "Ctrl+Q"};
   QTest::newRow("Edit") << 1 << "&Edit" << QStringList{"&Paste Over"} << QList<int>{CM_PASTEOVER}
                         << QStringList{"Ctrl+V"};
   QTest::newRow("Font") << 2 << "F&ont" << QStringList{"&Title...", "&Body..."} << QList<int>{CM_TITLEFONT, CM_BODYFONT}
@@ -863,7 +869,7 @@ void MainWindowTest::aClickSelectsARowAndADoubleClickPrintsWithIt() {
   QVERIFY(window_->isEnabled());
 }
 
-void MainWindowTest::thePrintButtonAndCtrlPPrintTheSelectedRow() {
+void MainWindowTest::thePrintButtonAndEnterPrintTheSelectedRow() {
   Make();
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
   const FitRow chosen = window_->session().table.rows[3];
@@ -876,14 +882,13 @@ void MainWindowTest::thePrintButtonAndCtrlPPrintTheSelectedRow() {
   QCOMPARE(QString::fromStdString(driver_.jobs[0].bodyFont),
            QString::fromStdString("font Arial " + std::to_string(chosen.charHeight)));
 
-  // A repaint keeps the row picked, as the rows stay the same: Ctrl+P prints with it again.
+  // A repaint keeps the row picked, as the rows stay the same: Enter prints with it again.
   window_->Repaint();
   const FitRow byDefault = *window_->session().table.selectedRow();
   QCOMPARE(byDefault.charHeight, chosen.charHeight);
   // The window has the keys again once the job's dialog is gone.
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-  Key(window_.get(), Qt::Key_P, Qt::ControlModifier);
-  // A button's key presses it as a click would, shown pressed a moment first.
+  Key(window_->list(), Qt::Key_Return);
   QTRY_COMPARE(driver_.jobs.size(), std::size_t{2});
   QCOMPARE(driver_.jobs[1].bodyFont, "font Arial " + std::to_string(byDefault.charHeight));
 }

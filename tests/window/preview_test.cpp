@@ -22,6 +22,7 @@
 #include "app/window/layout_dialog.h"
 #include "app/window/main_window.h"
 #include "app/window/preview_window.h"
+#include "app/window/print_dialog.h"
 #include "app/window/status_panel.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
@@ -150,7 +151,9 @@ void PreviewTest::opensFromTheFileMenuAboveLayoutPage() {
   }
   QVERIFY(preview >= 0);
   QCOMPARE(items[preview]->text(), QStringLiteral("Print Pre&view"));
-  QCOMPARE(layout, preview + 1);
+  // Above Layout Page, with File > Print... after it.
+  QCOMPARE(layout, preview + 2);
+  QCOMPARE(items[preview + 1]->data().toInt(), CM_PRINT);
   PreviewWindow* opened = Open(40);
   QVERIFY(opened != nullptr);
   QVERIFY(opened->isVisible());
@@ -404,7 +407,8 @@ void PreviewTest::printPrintsTheSelectedRow() {
   QCOMPARE(driver_.jobs[0].pages, pages);
   QVERIFY(driver_.jobs[0].completed);
   QTRY_VERIFY(!window_->printing());
-  // Ctrl+P in the preview prints as well.
+  // Ctrl+P prints as well, through the print dialog, which Enter confirms.
+  testing::WhenModalOf<PrintDialog>([](PrintDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
   QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
   QTRY_COMPARE_WITH_TIMEOUT(driver_.jobs.size(), std::size_t{2}, testing::kJobEnds);
   QCOMPARE(driver_.jobs[1].pages, pages);

@@ -26,6 +26,7 @@
 
 #include "app/window/help_window.h"
 #include "app/window/main_window.h"
+#include "app/window/print_dialog.h"
 #include "app/window/status_panel.h"
 #include "app/window/window_app.h"
 #include "platform/dialog_template.h"
@@ -282,6 +283,10 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole_data() {
   const QStringList frFont = {"Choisir une police", "&Police :", "St&yle :", "Aperçu"};
   const QStringList deSetup = {"Drucker einrichten", "&Drucker:", "&Ausrichtung:", "Abbrechen"};
   const QStringList frSetup = {"Configuration de l'imprimante", "&Imprimante :", "&Orientation :", "Annuler"};
+  const QStringList dePrint = {
+      "Drucken", "&Drucker:", "Seiten&bereich:", "Beid&seitig:", "Kopien s&ortieren", "Du&rchsuchen..."};
+  const QStringList frPrint = {
+      "Imprimer", "&Imprimante :", "&Pages :", "Recto &verso :", "&Assembler les copies", "Pa&rcourir..."};
   const QStringList deAbout = {"Über  QUIRA10", "Die Entwickler von Quira 10", "Hilfe: quira10_de.html"};
   const QStringList frAbout = {"À propos de  QUIRA10", "Les développeurs de Quira 10", "Aide : quira10_fr.html"};
   for (int points : {0, 20}) {
@@ -292,6 +297,8 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole_data() {
     QTest::newRow(qPrintable("French Setup Printer" + at)) << "fr" << 0 << "setupPrinter" << points << frSetup;
     QTest::newRow(qPrintable("German Body font" + at)) << "de" << 2 << "bodyFont" << points << deFont;
     QTest::newRow(qPrintable("French Body font" + at)) << "fr" << 2 << "bodyFont" << points << frFont;
+    QTest::newRow(qPrintable("German Print" + at)) << "de" << 0 << "print" << points << dePrint;
+    QTest::newRow(qPrintable("French Print" + at)) << "fr" << 0 << "print" << points << frPrint;
     QTest::newRow(qPrintable("German About" + at)) << "de" << 3 << "about" << points << deAbout;
     QTest::newRow(qPrintable("French About" + at)) << "fr" << 3 << "about" << points << frAbout;
   }
@@ -311,12 +318,22 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole() {
   }
   Speak(language);
   Make();
+  if (item == "print") {
+    // The dialog offers all that it can for a document.
+    desktop_->driver.capabilities = {
+        99, {platform::Sides::OneSided, platform::Sides::TwoSidedShortEdge}, true, true, true};
+    window_->SetPrinterList(nullptr);
+    window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
+  }
   QStringList texts;
   QStringList cut;
   QStringList clashes;
   std::set<QChar> keys;
   QString caption;
   WhenModal([&](QWidget* modal) {
+    if (auto* print = qobject_cast<PrintDialog*>(modal)) {
+      QTRY_VERIFY(!print->waitingForOffer() && !print->waitingForPrinters());
+    }
     caption = modal->windowTitle();
     for (QWidget* child : modal->findChildren<QWidget*>()) {
       const QString text = TextOf(*child);

@@ -107,6 +107,17 @@ class TestDriver final : public platform::Driver {
   std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view, std::string_view) override {
     return std::make_unique<JobDC>(jobs, onPage, frameResult);
   }
+  // Keeps what each job asked of the printer, on the window's thread, where the tests read it.
+  std::unique_ptr<platform::PrinterDC> CreateJobDC(std::string_view device, std::string_view port,
+                                                   const platform::JobOptions& options) override {
+    OnWindowThread([&] { jobOptions.push_back({std::string(device), options}); });
+    return CreateDC(device, port);
+  }
+  // Asked off the window's thread: it waits answerDelay first, as a slow print server does.
+  platform::JobCapabilities Capabilities(std::string_view, std::string_view) override {
+    QThread::msleep(answerDelay);
+    return capabilities;
+  }
   std::optional<platform::DeviceMode> CurrentMode(std::string_view, std::string_view) override { return mode; }
   platform::SetupChoices Choices(std::string_view, std::string_view) override { return choices; }
   bool ApplyMode(std::string_view, std::string_view, const platform::DeviceMode& applied) override {
@@ -124,6 +135,14 @@ class TestDriver final : public platform::Driver {
   std::function<int(int, int)> frameResult;
   std::vector<Job> jobs;
   int dpi = 300;
+  // The printer that each job went to, and what it asked of it.
+  struct AskedJob {
+    std::string device;
+    platform::JobOptions options;
+  };
+  std::vector<AskedJob> jobOptions;
+  platform::JobCapabilities capabilities;
+  unsigned long answerDelay = 0;  // milliseconds
 };
 
 // The desktop's services as the dialog tests run the window on them: the system's platform with the test

@@ -20,7 +20,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
@@ -36,12 +35,14 @@
 #include "app/window/help_window.h"
 #include "app/window/layout_dialog.h"
 #include "app/window/preview_window.h"
+#include "app/window/print_dialog.h"
 #include "app/window/recent_menu.h"
 #include "app/window/settings_writer.h"
 #include "app/window/status_panel.h"
 #include "fit/fit_list.h"
 #include "platform/dialog_template.h"
 #include "platform/qt/decode_text.h"
+#include "platform/qt/install.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/widgets/template_dialog.h"
 #include "version.h"
@@ -129,6 +130,7 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options, Kep
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   createActions();
   createMenus();
+  printerList_ = platform::AvailablePrinters;
 
   panel_ = new StatusPanel(this, [this](platform::DeviceContext& dc) {
     if (!isMinimized()) DrawStatus(dc, *session_, Translated(ViewOf(*session_)), cells_, panel_->width());
@@ -146,13 +148,8 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options, Kep
   list_->installEventFilter(this);
   printButton_ = new QPushButton(tr("Print"), panel_);
   printButton_->setDefault(true);
-  printButton_->setToolTip(tr("Print with the selected layout (Ctrl+P)"));
+  printButton_->setToolTip(tr("Print with the selected layout (Enter)"));
   printButton_->installEventFilter(this);
-  // The button's own shortcut would repeat while the keys are held; this one is the button's all the
-  // same: it acts while the button is shown and enabled, and presses it as a click would.
-  auto* printKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+P")), printButton_);
-  printKey->setAutoRepeat(false);
-  connect(printKey, &QShortcut::activated, printButton_, [this] { printButton_->animateClick(); });
 
   // A new selection starts no job: it only picks the row that the next one prints with.
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -251,6 +248,12 @@ void MainWindow::createActions() {
       make(tr("&Layout Page..."), "layoutPage", CM_LAYOUTPAGE, tr("Set the margins, columns, tabs and title"));
   connect(layoutPageAct_, &QAction::triggered, this, &MainWindow::layoutPage);
 
+  printAct_ = make(tr("&Print..."), "print", CM_PRINT, tr("Choose the printer, copies, pages and sides, then print"));
+  printAct_->setShortcuts(Keys("Ctrl+P", QKeySequence::Print));
+  // Held down, the keys open one dialog.
+  printAct_->setAutoRepeat(false);
+  connect(printAct_, &QAction::triggered, this, &MainWindow::printWithDialog);
+
   setupPrinterAct_ =
       make(tr("&Setup Printer..."), "setupPrinter", CM_SETUPPRINTER, tr("Set the paper, or choose another printer"));
   connect(setupPrinterAct_, &QAction::triggered, this, &MainWindow::setupPrinter);
@@ -287,6 +290,7 @@ void MainWindow::createMenus() {
   file->addAction(closeAct_);
   file->addSeparator();
   file->addAction(printPreviewAct_);
+  file->addAction(printAct_);
   file->addAction(layoutPageAct_);
   file->addAction(setupPrinterAct_);
   file->addSeparator();
@@ -355,6 +359,7 @@ void MainWindow::Refresh() {
     if (view.document) ShowCandidates(view.candidates);
   }
   closeAct_->setEnabled(view.document);
+  printAct_->setEnabled(view.document);
   DescribePanel(view);
   emit jobInputsChanged();
 }
@@ -519,6 +524,35 @@ void MainWindow::printPreview() {
 
 void MainWindow::PrintDocument() {
   PrintCommand([this] { return HandlePrintMsg(*session_, *jobHost_); });
+}
+
+void MainWindow::SetPrinterList(PrinterLookup::PrinterList printers) {
+  printerList_ = std::move(printers);
+  lookup_.reset();
+}
+
+void MainWindow::printWithDialog() {
+  if (Busy() || closeAsked_ || session_->document() == nullptr) return;
+  if (!lookup_) {
+    lookup_ = std::make_unique<PrinterLookup>(session_->platform(), printerList_);
+  }
+  PrinterInfo& printer = session_->printer();
+  // A printer whose entry could not be read is none to offer.
+  std::optional<platform::PrinterName> current;
+  if (!printer.driverName.empty()) current = printer.name();
+  PrintDialog dialog(this, *lookup_, current, platform::PdfPrinter(), session_->document()->DocumentName());
+  if (dialog.exec() != QDialog::Accepted) return;
+  const PrintChoice choice = dialog.choice();
+  if (!current || !(choice.printer == *current)) {
+    // As Setup Printer's choice of another printer: the printer read again, its page, the rows of its page.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    printer.UsePrinter(choice.printer);
+    printer.ReadProfile();
+    RefreshPageMetrics(printer, session_->metrics);
+    QApplication::restoreOverrideCursor();
+    Repaint();
+  }
+  PrintCommand([this, options = choice.options] { return HandlePrintMsg(*session_, *jobHost_, options); });
 }
 
 void MainWindow::closeDocument() {

@@ -19,6 +19,7 @@
 #include "app/session.h"
 #include "app/status_display.h"
 #include "app/window/help_window.h"
+#include "app/window/printer_lookup.h"
 #include "app/window/window_job_host.h"
 #include "platform/owner_window.h"
 #include "print/print_job.h"
@@ -64,6 +65,10 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   void FlushSettings();
   // Where Help looks for the help page; HelpFolders() unless set otherwise.
   void SetHelpFolders(QStringList folders) { helpFolders_ = std::move(folders); }
+  // The printers that File > Print... offers beside the current one and the PDF printer, asked for on a
+  // thread of its own each time the dialog opens; platform::AvailablePrinters unless set otherwise, and
+  // none beyond those two when printers is null.
+  void SetPrinterList(PrinterLookup::PrinterList printers);
 
   // Makes the file at path the document, as one file dropped on the open window does: loaded and shown,
   // not printed.
@@ -108,6 +113,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   void clearRecentFiles();
   void closeDocument();
   void printPreview();
+  void printWithDialog();
   void layoutPage();
   void setupPrinter();
   void pasteOver();
@@ -166,6 +172,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   QAction* openAct_ = nullptr;
   QAction* closeAct_ = nullptr;
   QAction* printPreviewAct_ = nullptr;
+  QAction* printAct_ = nullptr;
   QAction* layoutPageAct_ = nullptr;
   QAction* setupPrinterAct_ = nullptr;
   QAction* exitAct_ = nullptr;
@@ -177,6 +184,9 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   std::unique_ptr<WindowJobHost> jobHost_;
   std::unique_ptr<HelpWindow> help_;
   std::unique_ptr<PreviewWindow> preview_;
+  PrinterLookup::PrinterList printerList_;
+  // Made when the print dialog first opens; its thread ends with the window.
+  std::unique_ptr<PrinterLookup> lookup_;
   QString openFolder_;
   RecentMenu* recentMenu_ = nullptr;
   KeptSettings kept_;

@@ -13,11 +13,11 @@ PrinterName CupsPrinter(const std::string& destination) {
   return {port, "CUPS", port};
 }
 
+}  // namespace
+
 PrinterName PdfPrinter() {
   return {"PDF files", "PDF", std::string(kDocumentsPort)};
 }
-
-}  // namespace
 
 SystemPlatform::SystemPlatform(Profile profile) : profile_(std::move(profile)), pdf_(profile_) {
   platform_.profile = &profile_;

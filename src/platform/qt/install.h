@@ -36,6 +36,9 @@ class SystemPlatform {
   Platform platform_;
 };
 
+// The built-in PDF printer of the user's documents folder.
+PrinterName PdfPrinter();
+
 // The printers that can be chosen to print on: the CUPS destinations, then the built-in PDF printer.
 std::vector<PrinterName> AvailablePrinters();
 

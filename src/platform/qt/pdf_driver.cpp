@@ -448,6 +448,18 @@ std::string PdfPortName(std::string_view folder) {
   return EscapePortBytes(folder);
 }
 
+std::optional<std::string> PdfJobFile(std::string_view port, std::string_view jobName) {
+  const std::optional<std::string> folder = PdfFolder(port);
+  if (!folder) return std::nullopt;
+  const std::string base = SafeFileName(jobName);
+  for (int number = 1; number <= kMaxNumber; ++number) {
+    const std::string path = *folder + "/" + NumberedName(base, number);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 && errno == ENOENT) return path;
+  }
+  return std::nullopt;
+}
+
 DeviceMode PdfDriver::ModeOf(std::string_view device, std::string_view port) const {
   if (auto it = modes_.find(ModeKey(device, port)); it != modes_.end()) return it->second;
   DeviceMode mode;

@@ -26,6 +26,11 @@ std::optional<std::string> PdfFolder(std::string_view port, FolderUse use = Fold
 // bytes written \xHH.
 std::string PdfPortName(std::string_view folder);
 
+// The file that a job named jobName would be written to now in the folder that port (or a setup's folder)
+// names: its name made from the job's, numbered past the files already there, as the printer names it.
+// None when the port names no folder to write in.
+std::optional<std::string> PdfJobFile(std::string_view port, std::string_view jobName);
+
 // The built-in printer that makes each job a PDF file in a folder. Its paper is the system's default
 // and its resolution 300 dots per inch, unless the profile or the setup says otherwise; its printable
 // area lies a quarter inch inside the sheet's edges. A mode's folder is written as a port is.

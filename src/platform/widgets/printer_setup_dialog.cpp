@@ -21,15 +21,6 @@ QString Text(const std::string& text) {
   return QString::fromStdString(text);
 }
 
-// A printer as the list names it: a CUPS queue by its name, a PDF printer by its name and its folder.
-QString Label(const PrinterName& printer) {
-  if (EqualsIgnoringCase(printer.driver, "PDF")) {
-    const std::optional<std::string> folder = PdfFolder(printer.port);
-    return QObject::tr("%1 (PDF files in %2)").arg(Text(printer.device), Text(folder.value_or(printer.port)));
-  }
-  return Text(printer.device);
-}
-
 // Talking to a print server may take a moment; the pointer says so.
 class Busy {
  public:
@@ -40,6 +31,14 @@ class Busy {
 };
 
 }  // namespace
+
+QString PrinterLabel(const PrinterName& printer) {
+  if (EqualsIgnoringCase(printer.driver, "PDF")) {
+    const std::optional<std::string> folder = PdfFolder(printer.port);
+    return QObject::tr("%1 (PDF files in %2)").arg(Text(printer.device), Text(folder.value_or(printer.port)));
+  }
+  return Text(printer.device);
+}
 
 PrinterSetupDialog::PrinterSetupDialog(QWidget* parent, const Platform& platform, PrinterSetup& setup,
                                        std::vector<PrinterName> printers)
@@ -56,7 +55,7 @@ PrinterSetupDialog::PrinterSetupDialog(QWidget* parent, const Platform& platform
   const int currentIndex = static_cast<int>(current - names_.begin());
 
   printer_ = new QComboBox(this);
-  for (const PrinterName& name : names_) printer_->addItem(Label(name));
+  for (const PrinterName& name : names_) printer_->addItem(PrinterLabel(name));
   paper_ = new QComboBox(this);
   orientation_ = new QComboBox(this);
   orientation_->addItem(tr("Portrait"), static_cast<int>(Orientation::Portrait));

@@ -15,6 +15,10 @@
 
 namespace quira::platform {
 
+// A printer as the lists of printers name it: a CUPS queue by its name, a PDF printer by its name and its
+// folder.
+QString PrinterLabel(const PrinterName& printer);
+
 // The setup of a printer: the printer to print on (for the rest of the run), and its paper, orientation,
 // resolution and, for the PDF printer, the folder of its files. Changing the printer shows the settings
 // of the one chosen, as the driver of platform that prints on it answers.
