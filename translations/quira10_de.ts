@@ -336,8 +336,8 @@
         <translation>&amp;Drucken</translation>
     </message>
     <message>
-        <source>Print with the selected layout (Ctrl+P)</source>
-        <translation>Mit dem gewählten Layout drucken (Strg+P)</translation>
+        <source>Print with the selected layout</source>
+        <translation>Mit dem gewählten Layout drucken</translation>
     </message>
     <message>
         <source>Zoom</source>

@@ -336,8 +336,8 @@
         <translation>&amp;Imprimer</translation>
     </message>
     <message>
-        <source>Print with the selected layout (Ctrl+P)</source>
-        <translation>Imprimer avec la mise en page choisie (Ctrl+P)</translation>
+        <source>Print with the selected layout</source>
+        <translation>Imprimer avec la mise en page choisie</translation>
     </message>
     <message>
         <source>Zoom</source>

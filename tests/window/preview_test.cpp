@@ -407,10 +407,18 @@ void PreviewTest::printPrintsTheSelectedRow() {
   QCOMPARE(driver_.jobs[0].pages, pages);
   QVERIFY(driver_.jobs[0].completed);
   QTRY_VERIFY(!window_->printing());
-  // Ctrl+P prints as well, through the print dialog, which Enter confirms.
-  testing::WhenModalOf<PrintDialog>([](PrintDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+  // Ctrl+P prints as well, through the print dialog, which Enter confirms, with the preview the active
+  // window: the key is the preview's own then, and must mean what it means in the main window.
+  preview->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(preview));
+  bool asked = false;
+  testing::WhenModalOf<PrintDialog>([&asked](PrintDialog* dialog) {
+    asked = true;
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
   QTest::keyClick(preview, Qt::Key_P, Qt::ControlModifier);
   QTRY_COMPARE_WITH_TIMEOUT(driver_.jobs.size(), std::size_t{2}, testing::kJobEnds);
+  QVERIFY(asked);
   QCOMPARE(driver_.jobs[1].pages, pages);
 }
 

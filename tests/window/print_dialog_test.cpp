@@ -590,11 +590,12 @@ void PrintDialogTest::aDialogGoneBeforeItsAnswersTakesNoneAndTheNextOneGetsThem(
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
   QTest::keyClick(window_.get(), Qt::Key_P, Qt::ControlModifier);
   QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+  // The window goes while the lookup's thread is in the third question's wait.
+  QTRY_COMPARE(asked.load(), 3);
   QElapsedTimer elapsed;
   elapsed.start();
   window_.reset();
   QVERIFY2(elapsed.elapsed() < 5000, qPrintable(QString::number(elapsed.elapsed())));
-  QCOMPARE(asked.load(), 3);
 }
 
 void PrintDialogTest::ctrlPHeldDownOpensOneDialog() {

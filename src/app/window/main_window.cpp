@@ -515,6 +515,7 @@ void MainWindow::printPreview() {
     preview_ = std::make_unique<PreviewWindow>([this] { return session_->JobInputs(); }, this);
     connect(this, &MainWindow::jobInputsChanged, preview_.get(), &PreviewWindow::Follow);
     connect(preview_.get(), &PreviewWindow::printRequested, this, &MainWindow::PrintDocument);
+    connect(preview_.get(), &PreviewWindow::printDialogRequested, printAct_, &QAction::trigger);
   }
   preview_->Follow();
   preview_->show();

@@ -118,7 +118,7 @@ PreviewWindow::PreviewWindow(std::function<PrintInputs()> inputs, QWidget* paren
   wholePageButton_ = button(tr("&Whole Page"), tr("Zoom to the whole page"));
   pageWidthButton_ = button(tr("Page W&idth"), tr("Zoom to the page's width"));
   actualSizeButton_ = button(tr("&100 %"), tr("The page at its real size (Ctrl+0)"));
-  printButton_ = button(tr("&Print"), tr("Print with the selected layout (Ctrl+P)"));
+  printButton_ = button(tr("&Print"), tr("Print with the selected layout"));
   pageLabel_ = new QLabel(this);
   layoutLabel_ = new QLabel(this);
   zoomLabel_ = new QLabel(this);
@@ -184,9 +184,8 @@ PreviewWindow::PreviewWindow(std::function<PrintInputs()> inputs, QWidget* paren
   key(zoomIn, [this] { ZoomBy(kZoomStep); });
   key(zoomOut, [this] { ZoomBy(1 / kZoomStep); });
   key({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { SetZoom(Zoom::Factor, 1); });
-  key({QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] {
-    if (printButton_->isEnabled()) printButton_->animateClick();
-  });
+  // The key means what it means in the main window, whichever of the two the desktop holds active.
+  key({QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { emit printDialogRequested(); });
   key({QKeySequence(Qt::Key_Escape)}, [this] { close(); });
 
   // A page held upright, as large as the screen lets it be.

@@ -61,6 +61,8 @@ class PreviewWindow final : public QWidget {
  signals:
   // Print: the selected row, as the main window's Print button prints it.
   void printRequested();
+  // Ctrl+P: the print dialog, as File > Print... opens it in the main window.
+  void printDialogRequested();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace quira::platform::pdf {
 namespace {
@@ -101,20 +102,46 @@ void AppendUtf16Hex(std::string& out, char32_t u) {
   out += buf;
 }
 
-hb_blob_t* TableOfRawFont(hb_face_t*, hb_tag_t tag, void* user) {
-  const auto* raw = static_cast<const QRawFont*>(user);
-  const char name[4] = {static_cast<char>(tag >> 24 & 0xFF), static_cast<char>(tag >> 16 & 0xFF),
-                        static_cast<char>(tag >> 8 & 0xFF), static_cast<char>(tag & 0xFF)};
-  // The toolkit's copy of the table is the blob's, kept until HarfBuzz lets it go: a face's outlines are
-  // the largest thing a job holds, and are not copied twice.
-  auto* table = new QByteArray(raw->fontTable(QByteArray(name, 4).constData()));
-  if (table->isEmpty()) {
-    delete table;
-    return nullptr;
+// The tables of one face as HarfBuzz asks for them, each read from the toolkit once and kept until the
+// face is written. The subsetter asks for a table more than once and may still read an earlier answer's
+// bytes after it has let that blob go, so no blob that it was given may be freed before the face is.
+class RawTables {
+ public:
+  explicit RawTables(const QRawFont& raw) : raw_(raw) {}
+  RawTables(const RawTables&) = delete;
+  RawTables& operator=(const RawTables&) = delete;
+  ~RawTables() {
+    for (const auto& [tag, blob] : blobs_) hb_blob_destroy(blob);
   }
-  return hb_blob_create(table->constData(), static_cast<unsigned>(table->size()), HB_MEMORY_MODE_READONLY, table,
-                        [](void* held) { delete static_cast<QByteArray*>(held); });
-}
+
+  static hb_blob_t* Reference(hb_face_t*, hb_tag_t tag, void* user) {
+    return static_cast<RawTables*>(user)->Table(tag);
+  }
+
+ private:
+  hb_blob_t* Table(hb_tag_t tag) {
+    auto it = blobs_.find(tag);
+    if (it == blobs_.end()) it = blobs_.emplace(tag, Read(tag)).first;
+    return it->second != nullptr ? hb_blob_reference(it->second) : nullptr;
+  }
+
+  hb_blob_t* Read(hb_tag_t tag) const {
+    const char name[4] = {static_cast<char>(tag >> 24 & 0xFF), static_cast<char>(tag >> 16 & 0xFF),
+                          static_cast<char>(tag >> 8 & 0xFF), static_cast<char>(tag & 0xFF)};
+    // The toolkit's copy of the table is the blob's: a face's outlines are the largest thing a job holds,
+    // and are not copied twice.
+    auto* table = new QByteArray(raw_.fontTable(QByteArray(name, 4).constData()));
+    if (table->isEmpty()) {
+      delete table;
+      return nullptr;
+    }
+    return hb_blob_create(table->constData(), static_cast<unsigned>(table->size()), HB_MEMORY_MODE_READONLY, table,
+                          [](void* held) { delete static_cast<QByteArray*>(held); });
+  }
+
+  const QRawFont& raw_;
+  std::map<hb_tag_t, hb_blob_t*> blobs_;
+};
 
 double Parsed(const std::string& written) {
   return std::strtod(written.c_str(), nullptr);
@@ -617,7 +644,8 @@ int Writer::EndPage() {
 }
 
 void Writer::WriteFace(Face& face) {
-  hb_face_t* original = hb_face_create_for_tables(TableOfRawFont, &face.raw, nullptr);
+  RawTables tables(face.raw);
+  hb_face_t* original = hb_face_create_for_tables(RawTables::Reference, &tables, nullptr);
   const unsigned upem = std::max(1u, hb_face_get_upem(original));
   const double scale = 1000.0 / upem;
 
