@@ -622,10 +622,12 @@ KeptLoad LoadKeptSettings(const platform::Platform& platform) {
       continue;
     }
     choice->face = *it;
-    const std::optional<platform::FaceStyle> style =
-        choice->style ? platform::StyleNamed(*choice->style) : std::optional<platform::FaceStyle>();
+    if (!choice->style) continue;
+    const std::optional<platform::FaceStyle> style = platform::StyleNamed(*choice->style);
+    if (!style) continue;
     const std::vector<platform::FaceStyle> styles = platform::StylesOf(*it);
-    if (style && std::find(styles.begin(), styles.end(), *style) == styles.end()) choice->style.reset();
+    const platform::FaceStyle wanted = *style;
+    if (std::find(styles.begin(), styles.end(), wanted) == styles.end()) choice->style.reset();
   }
   return load;
 }
