@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -36,6 +37,11 @@ using testing::RunOptions;
 using testing::RunProgram;
 using testing::SplitLines;
 using testing::TempDir;
+
+// The number of the job that a CUPS print names on its line ("lab-42\n").
+int JobNumber(const std::string& printed) {
+  return std::atoi(printed.substr(printed.rfind('-') + 1).c_str());
+}
 
 std::string NumberedLines(int count) {
   std::string text;
@@ -732,28 +738,6 @@ TEST_F(CliDestinationTest, PrintsOnTheDestinationNamed) {
   EXPECT_TRUE(missing.err.starts_with("ERROR: CreateIC(Printer)  (404)\n  no destination 'not-there'")) << missing.err;
 }
 
-// The attributes of a job as the scheduler keeps them, each value as IPP writes it.
-std::map<std::string, std::string> JobAttributes(const std::string& job) {
-  std::map<std::string, std::string> found;
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
-  if (http == nullptr) return found;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  const std::string uri = "ipp://localhost/jobs/" + job.substr(job.rfind('-') + 1);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
-  ipp_t* response = cupsDoRequest(http, request, "/");
-  for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr; a = ippNextAttribute(response)) {
-    if (ippGetGroupTag(a) != IPP_TAG_JOB || ippGetName(a) == nullptr) continue;
-    char value[1024];
-    ippAttributeString(a, value, sizeof value);
-    found[ippGetName(a)] = value;
-  }
-  ippDelete(response);
-  httpClose(http);
-  return found;
-}
-
 // The job's options reach the queue as its attributes, the paper laid out among them; a queue that
 // prints on one side refuses --sides by name.
 TEST_F(CliDestinationTest, TheJobsOptionsGoWithTheJob) {
@@ -768,7 +752,7 @@ TEST_F(CliDestinationTest, TheJobsOptionsGoWithTheJob) {
                                     "a4", "--landscape", "--page-range", "1-2"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
   ASSERT_TRUE(std::regex_match(result.out, std::regex("quira-duplex-[0-9]+\n"))) << result.out;
-  std::map<std::string, std::string> attributes = JobAttributes(result.out.substr(0, result.out.size() - 1));
+  std::map<std::string, std::string> attributes = testing::JobAttributes(JobNumber(result.out));
   EXPECT_EQ(attributes["copies"], "2");
   EXPECT_EQ(attributes["sides"], "two-sided-short-edge");
   EXPECT_EQ(attributes["media"], "iso_a4_210x297mm");

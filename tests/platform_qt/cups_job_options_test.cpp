@@ -20,28 +20,6 @@ namespace {
 
 using testing::PrivateCups;
 
-// The attributes of a job as the scheduler keeps them, each value as ipptool shows it.
-std::map<std::string, std::string> JobAttributes(int id) {
-  std::map<std::string, std::string> found;
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
-  if (http == nullptr) return found;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
-  ipp_t* response = cupsDoRequest(http, request, "/");
-  for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr; a = ippNextAttribute(response)) {
-    if (ippGetGroupTag(a) != IPP_TAG_JOB || ippGetName(a) == nullptr) continue;
-    char value[1024];
-    ippAttributeString(a, value, sizeof value);
-    found[ippGetName(a)] = value;
-  }
-  ippDelete(response);
-  httpClose(http);
-  return found;
-}
-
 // The attributes of names in attributes, "-" for those it lacks.
 std::map<std::string, std::string> Only(const std::map<std::string, std::string>& attributes,
                                         const std::vector<std::string>& names) {
@@ -137,7 +115,7 @@ TEST_P(SavedOptionsTest, GoWithEveryJobAndTheJobsOwnChoicesWin) {
   SaveOptions("two-sided", {"copies=2", "sides=two-sided-long-edge", "number-up=2"});
   const int id = PrintJob("two-sided", c.options);
   ASSERT_GT(id, 0) << cups_.ErrorLog();
-  EXPECT_EQ(Only(JobAttributes(id), kAsked), c.expected);
+  EXPECT_EQ(Only(testing::JobAttributes(id), kAsked), c.expected);
 }
 
 JobOptions Asking(int copies, Sides sides, bool collate = true, std::string pageRanges = {}) {
@@ -188,7 +166,7 @@ TEST_F(CupsJobOptionsTest, ThePaperLaidOutGoesWithTheJobOverTheSavedOne) {
   ASSERT_GT(id, 0) << cups_.ErrorLog();
   // A saved landscape would turn pages laid out upright; a saved range goes as lp sends it while the job
   // has none of its own.
-  EXPECT_EQ(Only(JobAttributes(id), {"media", "orientation-requested", "landscape", "page-ranges"}),
+  EXPECT_EQ(Only(testing::JobAttributes(id), {"media", "orientation-requested", "landscape", "page-ranges"}),
             (std::map<std::string, std::string>{{"media", "na_legal_8.5x14in"},
                                                 {"orientation-requested", "portrait"},
                                                 {"landscape", "-"},
@@ -203,7 +181,7 @@ TEST_F(CupsJobOptionsTest, ThePaperLaidOutGoesWithTheJobOverTheSavedOne) {
   }));
   id = PrintJob("office", Asking(1, Sides::PrinterDefault, true, "1"));
   ASSERT_GT(id, 0) << cups_.ErrorLog();
-  EXPECT_EQ(Only(JobAttributes(id), {"media", "orientation-requested", "printer-resolution", "page-ranges"}),
+  EXPECT_EQ(Only(testing::JobAttributes(id), {"media", "orientation-requested", "printer-resolution", "page-ranges"}),
             (std::map<std::string, std::string>{{"media", "na_letter_8.5x11in"},
                                                 {"orientation-requested", "landscape"},
                                                 {"printer-resolution", "600dpi"},
@@ -275,7 +253,7 @@ TEST_P(UnknownDefaultMediaTest, PreselectsAReadyPaperOrTheSystemsNeverTheFirstLi
   // And what the setup preselects is what the job is laid out on and sends.
   const int id = PrintJob("q", {});
   ASSERT_GT(id, 0) << cups_.ErrorLog();
-  EXPECT_EQ(JobAttributes(id)["media"], c.expected);
+  EXPECT_EQ(testing::JobAttributes(id)["media"], c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

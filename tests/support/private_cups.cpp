@@ -1,5 +1,6 @@
 #include "support/private_cups.h"
 
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -222,6 +224,29 @@ std::string PrivateCups::CupsPdfFolder() {
   const passwd* user = ::getpwuid(::getuid());
   const std::string home = user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "/root";
   return home + "/PDF";
+}
+
+// The attributes of the job numbered id as the private scheduler keeps them, each value as IPP writes it;
+// none when the scheduler does not answer.
+std::map<std::string, std::string> JobAttributes(int id) {
+  std::map<std::string, std::string> found;
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
+  if (http == nullptr) return found;
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+  ipp_t* response = cupsDoRequest(http, request, "/");
+  for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr; a = ippNextAttribute(response)) {
+    if (ippGetGroupTag(a) != IPP_TAG_JOB || ippGetName(a) == nullptr) continue;
+    char value[1024];
+    ippAttributeString(a, value, sizeof value);
+    found[ippGetName(a)] = value;
+  }
+  ippDelete(response);
+  httpClose(http);
+  return found;
 }
 
 }  // namespace quira::testing

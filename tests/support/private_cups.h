@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -96,5 +97,9 @@ class PrivateCups {
   std::optional<std::string> previousServer_;
   bool serverSet_ = false;
 };
+
+// The attributes of the job numbered id as the private scheduler keeps them, each value as IPP writes it;
+// none when the scheduler does not answer.
+std::map<std::string, std::string> JobAttributes(int id);
 
 }  // namespace quira::testing

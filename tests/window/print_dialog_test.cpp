@@ -699,28 +699,6 @@ void PrintDialogTest::aRangePrintedToThePdfPrinterHasThosePagesOnly() {
   QCOMPARE(QDir(QString::fromStdString(folder)).entryList(QDir::Files).size(), 2);
 }
 
-// The attributes of a job as the scheduler keeps them, each value as ipptool shows it.
-std::map<std::string, std::string> JobAttributes(int id) {
-  std::map<std::string, std::string> found;
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
-  if (http == nullptr) return found;
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
-  ipp_t* response = cupsDoRequest(http, request, "/");
-  for (ipp_attribute_t* a = ippFirstAttribute(response); a != nullptr; a = ippNextAttribute(response)) {
-    if (ippGetGroupTag(a) != IPP_TAG_JOB || ippGetName(a) == nullptr) continue;
-    char value[1024];
-    ippAttributeString(a, value, sizeof value);
-    found[ippGetName(a)] = value;
-  }
-  ippDelete(response);
-  httpClose(http);
-  return found;
-}
-
 // A private scheduler's queues come from the server, as the window asks it on the lookup's thread; the
 // queue chosen says what it can do, and the job carries the copies and the sides chosen.
 void PrintDialogTest::aQueueOfARealSchedulerIsFoundAndTakesTheCopiesAndSides() {
@@ -762,7 +740,7 @@ void PrintDialogTest::aQueueOfARealSchedulerIsFoundAndTakesTheCopiesAndSides() {
   QCOMPARE(window_->session().printer().deviceName, std::string("lab"));
   const QString output = window_->lastOutput();
   QVERIFY2(output.startsWith("lab-"), qPrintable(output));
-  const std::map<std::string, std::string> job = JobAttributes(output.mid(4).toInt());
+  const std::map<std::string, std::string> job = testing::JobAttributes(output.mid(4).toInt());
   QCOMPARE(QString::fromStdString(job.count("copies") ? job.at("copies") : "-"), QStringLiteral("3"));
   QCOMPARE(QString::fromStdString(job.count("sides") ? job.at("sides") : "-"), QStringLiteral("two-sided-short-edge"));
   window_.reset();
