@@ -80,10 +80,6 @@ class DialogsTest : public QObject {
  private:
   void Make(int dpi = 300);
   void Make(const std::string& printer, int dpi = 300);
-  // Picks the item of the popup at index in the menu bar, and acts on the modal dialog of kind Dialog that
-  // it opens.
-  template <typename Dialog>
-  void RunFromMenu(Qt::Key popup, int index, Qt::Key item, const std::function<void(Dialog&)>& act);
   // Runs Font > Body... (or Title...) and act on its dialog.
   void ChooseFont(Qt::Key item, const std::function<void(platform::FontDialog&)>& act);
   // Runs Setup Printer, and act on its dialog.
@@ -137,26 +133,12 @@ void DialogsTest::Make(const std::string& printer, int dpi) {
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
-template <typename Dialog>
-void DialogsTest::RunFromMenu(Qt::Key popup, int index, Qt::Key item, const std::function<void(Dialog&)>& act) {
-  bool acted = false;
-  WhenModal([&](QWidget* modal) {
-    auto* dialog = qobject_cast<Dialog*>(modal);
-    QVERIFY(dialog != nullptr);
-    act(*dialog);
-    acted = true;
-  });
-  testing::ChooseFromMenu(*window_, popup, index, item);
-  QTRY_VERIFY(acted);
-  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-}
-
 void DialogsTest::LayoutPage(const std::function<void(platform::TemplateDialog&)>& act) {
-  RunFromMenu(Qt::Key_F, 0, Qt::Key_L, act);
+  testing::RunFromMenu(*window_, Qt::Key_F, 0, Qt::Key_L, act);
 }
 
 void DialogsTest::ChooseFont(Qt::Key item, const std::function<void(platform::FontDialog&)>& act) {
-  RunFromMenu(Qt::Key_O, 2, item, act);
+  testing::RunFromMenu(*window_, Qt::Key_O, 2, item, act);
 }
 
 void DialogsTest::ChooseFolderInSetupPrinter(const std::string& folder) {

@@ -53,8 +53,6 @@ class SettingsTest : public QObject {
  private:
   // The window as the program starts it: the kept settings read, options over them.
   void Start(const Options& typed = {});
-  template <typename Dialog>
-  void RunFromMenu(Qt::Key popup, int index, Qt::Key item, const std::function<void(Dialog&)>& act);
   // Chooses the entry of Open Recent that key names.
   void OpenRecent(Qt::Key key);
   QStringList RecentEntries() const;
@@ -96,20 +94,6 @@ void SettingsTest::Start(const Options& typed) {
   window_ = std::make_unique<MainWindow>(platform(), options, std::move(kept));
   window_->show();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-}
-
-template <typename Dialog>
-void SettingsTest::RunFromMenu(Qt::Key popup, int index, Qt::Key item, const std::function<void(Dialog&)>& act) {
-  bool acted = false;
-  WhenModal([&](QWidget* modal) {
-    auto* dialog = qobject_cast<Dialog*>(modal);
-    QVERIFY(dialog != nullptr);
-    act(*dialog);
-    acted = true;
-  });
-  testing::ChooseFromMenu(*window_, popup, index, item);
-  QTRY_VERIFY(acted);
-  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 void SettingsTest::OpenRecent(Qt::Key key) {
@@ -164,18 +148,20 @@ void SettingsTest::whatIsChosenIsThereAtTheNextStartAndInTheListing() {
   const QStringList first = Texts(*window_->list());
   // The printer first: a layout kept at one resolution and shown at another is read back as Layout
   // Page's OK would read it there, into its ranges.
-  RunFromMenu<platform::PrinterSetupDialog>(Qt::Key_F, 0, Qt::Key_S, [&](platform::PrinterSetupDialog& dialog) {
-    Choose(dialog.papers(), QStringLiteral("A5"));
-    Choose(dialog.orientations(), QStringLiteral("Landscape"));
-    Choose(dialog.resolutions(), QStringLiteral("600 dpi"));
-    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
-  });
-  RunFromMenu<platform::TemplateDialog>(Qt::Key_F, 0, Qt::Key_L, [&](platform::TemplateDialog& dialog) {
-    Type(dialog, ID_COLUMNS, QStringLiteral("2"));
-    Type(dialog, ID_RIGHTMARGIN, QStringLiteral("0.7"));
-    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
-  });
-  RunFromMenu<platform::FontDialog>(Qt::Key_O, 2, Qt::Key_B, [&](platform::FontDialog& dialog) {
+  testing::RunFromMenu<platform::PrinterSetupDialog>(*window_, Qt::Key_F, 0, Qt::Key_S,
+                                                     [&](platform::PrinterSetupDialog& dialog) {
+                                                       Choose(dialog.papers(), QStringLiteral("A5"));
+                                                       Choose(dialog.orientations(), QStringLiteral("Landscape"));
+                                                       Choose(dialog.resolutions(), QStringLiteral("600 dpi"));
+                                                       QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+                                                     });
+  testing::RunFromMenu<platform::TemplateDialog>(*window_, Qt::Key_F, 0, Qt::Key_L,
+                                                 [&](platform::TemplateDialog& dialog) {
+                                                   Type(dialog, ID_COLUMNS, QStringLiteral("2"));
+                                                   Type(dialog, ID_RIGHTMARGIN, QStringLiteral("0.7"));
+                                                   QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+                                                 });
+  testing::RunFromMenu<platform::FontDialog>(*window_, Qt::Key_O, 2, Qt::Key_B, [&](platform::FontDialog& dialog) {
     Pick(dialog.faces(), QStringLiteral("Courier New"));
     Pick(dialog.styles(), QStringLiteral("Bold"));
     QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
@@ -229,10 +215,11 @@ void SettingsTest::noStoreKeepsNothing() {
   platform().settings = nullptr;
   Start();
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(40))));
-  RunFromMenu<platform::TemplateDialog>(Qt::Key_F, 0, Qt::Key_L, [&](platform::TemplateDialog& dialog) {
-    Type(dialog, ID_COLUMNS, QStringLiteral("3"));
-    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
-  });
+  testing::RunFromMenu<platform::TemplateDialog>(*window_, Qt::Key_F, 0, Qt::Key_L,
+                                                 [&](platform::TemplateDialog& dialog) {
+                                                   Type(dialog, ID_COLUMNS, QStringLiteral("3"));
+                                                   QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+                                                 });
   window_.reset();
   QVERIFY(!std::filesystem::exists(store_->path()));
   QVERIFY(!std::filesystem::exists(dir_->PathOf("config")));
@@ -251,10 +238,11 @@ void SettingsTest::aSettingsFileThatCannotBeReadIsReportedOnceAndNotWrittenOver(
   // The window works as with nothing kept.
   QCOMPARE(window_->session().settings.columns, std::int16_t(1));
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(40))));
-  RunFromMenu<platform::TemplateDialog>(Qt::Key_F, 0, Qt::Key_L, [&](platform::TemplateDialog& dialog) {
-    Type(dialog, ID_COLUMNS, QStringLiteral("3"));
-    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
-  });
+  testing::RunFromMenu<platform::TemplateDialog>(*window_, Qt::Key_F, 0, Qt::Key_L,
+                                                 [&](platform::TemplateDialog& dialog) {
+                                                   Type(dialog, ID_COLUMNS, QStringLiteral("3"));
+                                                   QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+                                                 });
   QCOMPARE(window_->session().settings.columns, std::int16_t(3));
   window_.reset();
   QCOMPARE(desktop_->messages.messages().size(), std::size_t(1));
@@ -267,10 +255,11 @@ void SettingsTest::settingsThatCannotBeWrittenAreReportedOnce() {
   Start();
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(40))));
   for (const char* columns : {"2", "3"}) {
-    RunFromMenu<platform::TemplateDialog>(Qt::Key_F, 0, Qt::Key_L, [&](platform::TemplateDialog& dialog) {
-      Type(dialog, ID_COLUMNS, QString::fromLatin1(columns));
-      QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
-    });
+    testing::RunFromMenu<platform::TemplateDialog>(*window_, Qt::Key_F, 0, Qt::Key_L,
+                                                   [&](platform::TemplateDialog& dialog) {
+                                                     Type(dialog, ID_COLUMNS, QString::fromLatin1(columns));
+                                                     QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+                                                   });
     window_->FlushSettings();
   }
   QTRY_COMPARE(desktop_->messages.messages().size(), std::size_t(1));
@@ -360,11 +349,12 @@ void SettingsTest::openStartsInTheFolderItWasLastIn() {
 
 void SettingsTest::theKeptLayoutFollowsTheResolutionAndLeavesTypedOptionsOut() {
   Start();
-  RunFromMenu<platform::TemplateDialog>(Qt::Key_F, 0, Qt::Key_L, [&](platform::TemplateDialog& dialog) {
-    Type(dialog, ID_COLUMNS, QStringLiteral("2"));
-    Type(dialog, ID_RIGHTMARGIN, QStringLiteral("0.7"));
-    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
-  });
+  testing::RunFromMenu<platform::TemplateDialog>(*window_, Qt::Key_F, 0, Qt::Key_L,
+                                                 [&](platform::TemplateDialog& dialog) {
+                                                   Type(dialog, ID_COLUMNS, QStringLiteral("2"));
+                                                   Type(dialog, ID_RIGHTMARGIN, QStringLiteral("0.7"));
+                                                   QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+                                                 });
   QCOMPARE(window_->session().settings.rightMargin, std::int16_t(210));
   window_.reset();
 
@@ -374,14 +364,15 @@ void SettingsTest::theKeptLayoutFollowsTheResolutionAndLeavesTypedOptionsOut() {
   Start(typed);
   QCOMPARE(window_->session().settings.tabSize, std::int16_t(3));
   QCOMPARE(window_->session().settings.columns, std::int16_t(2));
-  RunFromMenu<platform::FontDialog>(Qt::Key_O, 2, Qt::Key_T, [&](platform::FontDialog& dialog) {
+  testing::RunFromMenu<platform::FontDialog>(*window_, Qt::Key_O, 2, Qt::Key_T, [&](platform::FontDialog& dialog) {
     Pick(dialog.styles(), QStringLiteral("Bold"));
     QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
   });
-  RunFromMenu<platform::PrinterSetupDialog>(Qt::Key_F, 0, Qt::Key_S, [&](platform::PrinterSetupDialog& dialog) {
-    Choose(dialog.resolutions(), QStringLiteral("600 dpi"));
-    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
-  });
+  testing::RunFromMenu<platform::PrinterSetupDialog>(*window_, Qt::Key_F, 0, Qt::Key_S,
+                                                     [&](platform::PrinterSetupDialog& dialog) {
+                                                       Choose(dialog.resolutions(), QStringLiteral("600 dpi"));
+                                                       QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+                                                     });
   // The same dots at 600 dpi: half the inches.
   QCOMPARE(window_->session().settings.rightMargin, std::int16_t(210));
   window_.reset();

@@ -212,6 +212,22 @@ inline void ChooseFromMenu(QMainWindow& window, Qt::Key popup, int index, Qt::Ke
   QTest::keyClick(menu, item);
 }
 
+// Picks the item of the popup at index in the menu bar, and acts on the modal dialog of kind Dialog that it
+// opens; returns once the dialog has gone.
+template <typename Dialog>
+void RunFromMenu(QMainWindow& window, Qt::Key popup, int index, Qt::Key item, const std::function<void(Dialog&)>& act) {
+  bool acted = false;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<Dialog*>(modal);
+    QVERIFY(dialog != nullptr);
+    act(*dialog);
+    acted = true;
+  });
+  ChooseFromMenu(window, popup, index, item);
+  QTRY_VERIFY(acted);
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
 // The item of the menu bar's popup at index whose text is text, as the menu shows it; null when there is
 // none.
 inline QAction* MenuItem(QMainWindow& window, int index, const QString& text) {
