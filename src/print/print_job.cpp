@@ -174,7 +174,7 @@ void StartedJob::Run() {
   for (std::int16_t page = 1; result > 0 && renderer.HasMoreLines(); ++page) {
     if (ranges && ranges->EndsBefore(page)) break;
     if (ranges && !ranges->Contains(page)) {
-      renderer.SkipPage();
+      renderer.SeekPage(static_cast<std::int16_t>(page + 1));
       continue;
     }
     host_.PageStarting(page, renderer.pagesPrinted());

@@ -76,12 +76,6 @@ void TextRenderer::SeekPage(std::int16_t page) {
       lines.first <= lines.last ? static_cast<std::uint16_t>(lines.first) : static_cast<std::uint16_t>(lastLine_ + 1);
 }
 
-void TextRenderer::SkipPage() {
-  if (hdc_ == nullptr || document_ == nullptr) return;
-  const int linesPerPage = row_.linesPerColumn * settings_.columns;
-  nextLine_ = static_cast<std::uint16_t>(std::min<int>(nextLine_ + linesPerPage, lastLine_ + 1));
-}
-
 void TextRenderer::PrintColumn(int column) {
   const int x = settings_.rightMargin + column * columnWidth_;
   for (int row = 0; row < row_.linesPerColumn && HasMoreLines(); ++row) {

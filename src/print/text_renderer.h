@@ -58,9 +58,6 @@ class TextRenderer final : public LineFilter {
     int last = 0;
   };
   LineRange LinesOfPage(std::int16_t page) const;
-  // Passes over the lines that the next page takes without drawing them, for a job that prints only some
-  // pages: the pages after it keep their places and numbers.
-  void SkipPage();
   // Leaves the context with the font of a new one, so that nothing drawn after the job takes a print
   // font, and lets the document go.
   void EndJob();
