@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "platform/qt/painter_dc.h"
 #include "platform/qt/pdf_job.h"
+#include "platform/qt/qt_fonts.h"
 #include "support/pdf_reader.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -228,8 +231,9 @@ std::vector<std::string> ManyGlyphs() {
 
 class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
-// Each word starts where the toolkit's painter puts it, to a thousandth of a point, on the same line, and
-// reads back as the text that was drawn.
+// Each word starts where the toolkit's painter puts it, on the same line, and reads back as the text that
+// was drawn. The painter cuts its places to a 64th of a dot, and ours are the places measured, so a word
+// may start up to that 64th away, and no further than a thousandth of a point beyond it.
 TEST_P(PlacementTest, WordsStandWhereThePainterPutsThem) {
   const PlacementCase& c = GetParam();
   testing::TempDir dir;
@@ -249,13 +253,14 @@ TEST_P(PlacementTest, WordsStandWhereThePainterPutsThem) {
   ASSERT_EQ(got.size(), wanted.size());
   ASSERT_GT(got.size(), lines.size());
   const double em = c.cell * 72.0 / c.dpi;
+  const double cut = 72.0 / c.dpi / 64;
   for (std::size_t i = 0; i < got.size(); ++i) {
     ASSERT_EQ(Folded(got[i].text), Folded(wanted[i].text)) << i;
-    EXPECT_NEAR(got[i].xMin, wanted[i].xMin, 0.001) << got[i].text;
-    EXPECT_NEAR(got[i].yMin, wanted[i].yMin, 0.001) << got[i].text;
-    EXPECT_NEAR(got[i].yMax, wanted[i].yMax, 0.001) << got[i].text;
+    EXPECT_NEAR(got[i].xMin, wanted[i].xMin, cut + 0.001) << got[i].text;
+    EXPECT_NEAR(got[i].yMin, wanted[i].yMin, cut + 0.001) << got[i].text;
+    EXPECT_NEAR(got[i].yMax, wanted[i].yMax, cut + 0.001) << got[i].text;
     // The toolkit writes a face's widths cut to whole thousandths of an em; ours are the advances.
-    EXPECT_NEAR(got[i].xMax, wanted[i].xMax, em / 1000 * std::max<std::size_t>(1, got[i].text.size()) + 0.001)
+    EXPECT_NEAR(got[i].xMax, wanted[i].xMax, em / 1000 * std::max<std::size_t>(1, got[i].text.size()) + cut + 0.001)
         << got[i].text;
   }
   std::string drawn;
@@ -265,12 +270,62 @@ TEST_P(PlacementTest, WordsStandWhereThePainterPutsThem) {
   EXPECT_EQ(read, drawn);
 }
 
+// Each word of a line of text that needs no shaping starts where the font system's measure, the one that
+// the fit uses, puts it, to a thousandth of a point, however many words and blanks come before it.
+class MeasuredPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(MeasuredPlacementTest, WordsStartWhereTheTextWasMeasured) {
+  const PlacementCase& c = GetParam();
+  std::vector<std::string> lines;
+  for (const std::string& line : c.lines()) {
+    if (QString::fromStdString(line).toLatin1().toStdString() == line) lines.push_back(line);
+  }
+  ASSERT_GE(lines.size(), 5U);
+  testing::TempDir dir;
+  const PageFormat format = Letter(c.dpi);
+  const LogFont font = Face(c.face, c.cell);
+  const std::string ours = dir.PathOf("ours.pdf");
+  WriteOurs(ours, format, {[&](DeviceContext& dc) {
+              dc.SetFont(font);
+              for (std::size_t i = 0; i < lines.size(); ++i) {
+                dc.SetViewportOrg(0, static_cast<int>(i) * c.cell);
+                dc.TextOut(0, 0, lines[i].data(), static_cast<int>(lines[i].size()));
+              }
+            }});
+  // The measure gives display pixels for a cell of as many pixels as the page's cell has dots.
+  QtFontSystem fonts;
+  const std::unique_ptr<TextMeasure> measure = fonts.MeasureText(font);
+  std::vector<std::pair<std::string, double>> wanted;
+  for (const std::string& line : lines) {
+    for (std::size_t at = line.find_first_not_of(' '); at != std::string::npos;) {
+      const std::size_t end = std::min(line.find(' ', at), line.size());
+      wanted.emplace_back(line.substr(at, end - at),
+                          18 + measure->Advance(line.data(), static_cast<int>(at)) * 72 / c.dpi);
+      at = line.find_first_not_of(' ', end);
+    }
+  }
+  const std::vector<PdfWord> got = InLineOrder(PdfWords(ours), c.cell * 72.0 / c.dpi);
+  ASSERT_EQ(got.size(), wanted.size());
+  double worst = 0;
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    ASSERT_EQ(got[i].text, wanted[i].first) << i;
+    worst = std::max(worst, std::abs(got[i].xMin - wanted[i].second));
+  }
+  EXPECT_LE(worst, 0.001);
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, PlacementTest,
                          ::testing::Values(PlacementCase{"SampleInCourier", "Courier New", 40, 300, Sample},
                                            PlacementCase{"StdioInArial", "Arial", 36, 300, StdioHeader},
                                            PlacementCase{"LicenceInTimesAt1200", "Times New Roman", 150, 1200, Licence},
                                            PlacementCase{"ScriptsInDejaVu", "DejaVu Sans", 90, 600, Scripts},
                                            PlacementCase{"ManyGlyphsOfOneFace", "DejaVu Sans", 90, 600, ManyGlyphs}),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, MeasuredPlacementTest,
+                         ::testing::Values(PlacementCase{"SampleInCourier", "Courier New", 40, 300, Sample},
+                                           PlacementCase{"StdioInArial", "Arial", 36, 300, StdioHeader},
+                                           PlacementCase{"LicenceInTimesAt1200", "Times New Roman", 150, 1200,
+                                                         Licence}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 std::string Outcome(const std::string& program, const std::vector<std::string>& args) {
@@ -413,6 +468,36 @@ TEST(PdfWriterTest, ALargePageAndManyPagesReadWhole) {
   EXPECT_LT(manyIn.tellg(), 1500 * 250 + 20000);
 }
 
+// The gaps between words are written as the widths of the blanks that they are, the same figure for
+// the same gap wherever it falls on the page, which is what lets a page of text deflate to little.
+TEST(PdfWriterTest, GapsBetweenWordsAreWrittenAsTheirBlanks) {
+  testing::TempDir dir;
+  const std::string file = dir.PathOf("gaps.pdf");
+  const std::string plain = dir.PathOf("plain.pdf");
+  std::vector<std::string> lines = StdioHeader();
+  for (const std::string& line : Licence()) lines.push_back(line);
+  lines.resize(110);
+  WriteOurs(file, Letter(300), {Lines(Face("Arial", 28), lines)});
+  ASSERT_EQ(Outcome("/usr/bin/qpdf", {"--qdf", "--object-streams=disable", file, plain}).substr(0, 2), "0\n");
+  std::ifstream in(plain, std::ios::binary);
+  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The figures between a string's end and the next one's start, in the arrays of TJ.
+  std::map<std::string, int> gaps;
+  for (std::size_t at = content.find(")-"); at != std::string::npos; at = content.find(")-", at + 1)) {
+    const std::size_t end = content.find('(', at);
+    if (end != std::string::npos && end - at < 16) ++gaps[content.substr(at + 1, end - at - 1)];
+  }
+  ASSERT_FALSE(gaps.empty());
+  const auto most =
+      std::max_element(gaps.begin(), gaps.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+  const double blank = std::stod(most->first);
+  for (const auto& [gap, count] : gaps) {
+    const double blanks = std::stod(gap) / blank;
+    EXPECT_NEAR(blanks, std::round(blanks), 1e-6) << gap << " after " << most->first << ", " << count << " times";
+  }
+  EXPECT_LT(gaps.size(), 40U);
+}
+
 // Lines and frames between texts leave the texts where they were put, and show where they were drawn;
 // a face without an italic or a bold of its own is leaned or thickened and stays text.
 TEST(PdfWriterTest, TextLinesFramesAndSyntheticStylesStayInPlace) {
@@ -471,16 +556,18 @@ TEST(PdfWriterTest, TheDocumentSaysItsTitleCreatorAndDate) {
 }
 
 struct NumberCase {
-  std::int64_t sixtyfourths;
+  std::int64_t steps;
   const char* written;
 };
 
 // Places are written exactly, in as few digits as they take.
 TEST(PdfWriterTest, PlacesAreWrittenExactly) {
-  for (const NumberCase& c : {NumberCase{0, "0"}, NumberCase{64, "1"}, NumberCase{-64, "-1"}, NumberCase{1, "0.015625"},
-                              NumberCase{-33, "-0.515625"}, NumberCase{32, "0.5"},
-                              NumberCase{64 * 12600 + 48, "12600.75"}, NumberCase{-1, "-0.015625"}}) {
-    EXPECT_EQ(pdf::Fixed64(c.sixtyfourths), c.written) << c.sixtyfourths;
+  constexpr std::int64_t unit = pdf::kPlaceSteps;
+  for (const NumberCase& c : {NumberCase{0, "0"}, NumberCase{unit, "1"}, NumberCase{-unit, "-1"},
+                              NumberCase{1, "0.000244140625"}, NumberCase{-unit / 2 - 1, "-0.500244140625"},
+                              NumberCase{unit / 2, "0.5"}, NumberCase{unit * 12600 + unit / 4 * 3, "12600.75"},
+                              NumberCase{-1, "-0.000244140625"}, NumberCase{unit - 1, "0.999755859375"}}) {
+    EXPECT_EQ(pdf::FixedPlace(c.steps), c.written) << c.steps;
   }
   EXPECT_EQ(pdf::Decimal(600.09765625, 6), "600.097656");
   EXPECT_EQ(pdf::Decimal(-0.00001, 3), "0");

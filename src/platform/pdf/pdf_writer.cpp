@@ -31,9 +31,9 @@ constexpr std::size_t kSmallBytes = 64 * 1024;
 constexpr int kDeflateLevel = 6;
 constexpr std::size_t kShortestDeflated = 512;
 
-// How far from its place a viewer may set the first glyph of a word, in points: word boxes are read at
-// a thousandth of a point.
-constexpr double kWordTolerancePoints = 0.0008;
+// How far from its place a viewer may set a glyph, in points: word boxes are read at a thousandth of a
+// point.
+constexpr double kPlaceTolerancePoints = 0.0008;
 
 // The fixed objects of every document.
 constexpr int kCatalog = 1;
@@ -149,17 +149,18 @@ double Parsed(const std::string& written) {
 
 }  // namespace
 
-std::string Fixed64(std::int64_t v) {
+std::string FixedPlace(std::int64_t v) {
+  static_assert(kPlaceSteps == 4096, "a step is 244140625 trillionths");
   std::string out;
   if (v < 0) {
     out += '-';
     v = -v;
   }
-  out += std::to_string(v / 64);
-  std::int64_t fraction = (v % 64) * 15625;  // millionths
+  out += std::to_string(v / kPlaceSteps);
+  std::int64_t fraction = (v % kPlaceSteps) * 244140625;  // trillionths
   if (fraction != 0) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%06lld", static_cast<long long>(fraction));
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%012lld", static_cast<long long>(fraction));
     std::string f = digits;
     while (!f.empty() && f.back() == '0') f.pop_back();
     out += '.';
@@ -440,8 +441,8 @@ void AppendCode(std::string& s, std::uint32_t glyph) {
 
 }  // namespace
 
-void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedGlyph>& glyphs, double slant,
-                        double embolden) {
+void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedGlyph>& glyphs, double blankWidth,
+                        double slant, double embolden) {
   if (glyphs.empty() || dropping_) return;
   EnsurePage();
   Face& face = *faces_[static_cast<std::size_t>(faceIndex)];
@@ -482,13 +483,13 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
   }
   const double sizeValue = textSizeValue_;
   if (sizeValue <= 0) return;
-  // In 64ths of a unit: how far a word's first glyph may be from its place, and any other glyph, whose
-  // place the painter cut to a 64th.
-  const double wordTolerance = kWordTolerancePoints / geometry_.pointsPerUnit * 64;
-  const double innerTolerance = 1.0 + 1.0 / 4;
+  // As the widths are written, so that whole blanks are the glyphs' own widths.
+  blankWidth = std::nearbyint(blankWidth * 1e6) / 1e6;
+  // In steps of a place: how far a glyph may be from its place.
+  const double tolerance = kPlaceTolerancePoints / geometry_.pointsPerUnit * kPlaceSteps;
   // The digits of an adjustment, in thousandths of the em, that keep it within a tenth of the tolerance.
-  const double unit64 = sizeValue / 1000 * 64;
-  const int adjustDecimals = std::clamp(static_cast<int>(std::ceil(std::log10(4 * unit64 / wordTolerance))), 0, 6);
+  const double unitSteps = sizeValue / 1000 * kPlaceSteps;
+  const int adjustDecimals = std::clamp(static_cast<int>(std::ceil(std::log10(4 * unitSteps / tolerance))), 0, 6);
 
   std::size_t i = 0;
   while (i < glyphs.size()) {
@@ -497,17 +498,17 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
     const std::int64_t y = -first.y;
     bool nextLine = false;
     if (slant != 0 || lineSlanted_) {
-      content_ += "1 0 " + Decimal(slant, 4) + " 1 " + Fixed64(x) + ' ' + Fixed64(y) + " Tm\n";
+      content_ += "1 0 " + Decimal(slant, 4) + " 1 " + FixedPlace(x) + ' ' + FixedPlace(y) + " Tm\n";
       lineSlanted_ = slant != 0;
     } else {
       const std::int64_t dx = x - lineX_;
       const std::int64_t dy = y - lineY_;
       if (dx == 0 && dy < 0 && (leading_ == 0 || -dy == leading_)) {
-        if (leading_ == 0) content_ += Fixed64(-dy) + " TL\n";
+        if (leading_ == 0) content_ += FixedPlace(-dy) + " TL\n";
         leading_ = -dy;
         nextLine = true;
       } else {
-        content_ += Fixed64(dx) + ' ' + Fixed64(dy) + " Td\n";
+        content_ += FixedPlace(dx) + ' ' + FixedPlace(dy) + " Td\n";
       }
     }
     lineX_ = x;
@@ -529,21 +530,26 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
       if (met.unicode == 0) met.unicode = g.unicode;
       if (j > i) {
         const double off = viewer - static_cast<double>(g.x);
-        const double tolerance = g.wordStart ? wordTolerance : innerTolerance;
         if (std::abs(off) > tolerance) {
-          // The nudge that the last one was, where it does, else the one that puts the glyph in its place:
-          // the gaps of a face's blanks then read alike, and deflate well. It is rounded as it is written,
-          // so that the viewer's place is followed exactly.
+          // The nudge that the last one was, where it does, else the widths of the blanks that the gap
+          // is, else the one that puts the glyph in its place: the gaps of a face's blanks then read
+          // alike, and deflate well. It is rounded as it is written, so that the viewer's place is
+          // followed exactly.
           double value = lastAdjust_;
-          if (value == 0 || std::abs(off - value * unit64) > tolerance) {
-            const double scale = kPowersOfTen[adjustDecimals];
-            value = std::round(off / unit64 * scale) / scale;
+          if (value == 0 || std::abs(off - value * unitSteps) > tolerance) {
+            const double blanks = blankWidth > 0 ? std::round(-off / unitSteps / blankWidth) : 0;
+            if (blanks >= 1 && std::abs(off + blanks * blankWidth * unitSteps) <= tolerance) {
+              value = -blanks * blankWidth;
+            } else {
+              const double scale = kPowersOfTen[adjustDecimals];
+              value = std::round(off / unitSteps * scale) / scale;
+            }
           }
           if (value != 0) {
             shown += ')';
-            shown += Decimal(value, adjustDecimals);
+            shown += Decimal(value, 6);
             shown += '(';
-            viewer -= value * unit64;
+            viewer -= value * unitSteps;
             lastAdjust_ = value;
             adjusted = true;
           }
@@ -554,7 +560,7 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
       } else {
         shown += static_cast<char>(met.code);
       }
-      viewer += met.width * unit64;
+      viewer += met.width * unitSteps;
     }
     shown += ')';
     if (adjusted) {

@@ -40,17 +40,20 @@ struct PageGeometry {
   double clipHeight = 0;
 };
 
-// A glyph to show: its id in the face, where it goes in 64ths of a device unit (x right, y down, on the
-// baseline), and the width that placed it, in thousandths of the em. The first glyph of a word (after a
-// blank, which is not shown) is set within a thousandth of a point of its place; any other within the
-// 64th that its place was cut to.
+// Places are written in steps this fine of a device unit, fine enough to be the places that the text was
+// measured at, and whole, so that a line's places are written exactly and lines a line height apart
+// step alike.
+constexpr std::int64_t kPlaceSteps = 4096;
+
+// A glyph to show: its id in the face, where it goes in steps of a device unit (x right, y down, on the
+// baseline), and the width that placed it, in thousandths of the em. Each glyph is set within a
+// thousandth of a point of its place.
 struct PlacedGlyph {
   std::uint32_t glyph = 0;
   std::int64_t x = 0;
   std::int64_t y = 0;
   double width = 0;
   char32_t unicode = 0;  // 0 when not known
-  bool wordStart = false;
 };
 
 class Writer {
@@ -67,10 +70,11 @@ class Writer {
 
   // Starts a page; drawing starts one by itself.
   void BeginPage();
-  // Shows glyphs of face at emUnits device units to the em; slant leans them (0 upright), and a
-  // positive embolden strokes their outlines with a line of that many device units.
-  void ShowGlyphs(int face, double emUnits, const std::vector<PlacedGlyph>& glyphs, double slant = 0,
-                  double embolden = 0);
+  // Shows glyphs of face at emUnits device units to the em; blankWidth is the width of the blanks left
+  // out between them, in thousandths of the em (0 when there were none); slant leans them (0 upright),
+  // and a positive embolden strokes their outlines with a line of that many device units.
+  void ShowGlyphs(int face, double emUnits, const std::vector<PlacedGlyph>& glyphs, double blankWidth = 0,
+                  double slant = 0, double embolden = 0);
   // Fills a path given in device units, as a glyph of a face with no tables is drawn.
   void FillPath(const QPainterPath& path);
   // Strokes a line or a rectangle's edge with a pen of width device units and colour r, g, b (0..1);
@@ -139,7 +143,7 @@ class Writer {
   double lastAdjust_ = 0;
   double textSlant_ = 0;
   double textEmbolden_ = 0;
-  // The text line matrix, in 64ths of a unit with y upwards, and the leading once set.
+  // The text line matrix, in steps of a unit with y upwards, and the leading once set.
   std::int64_t lineX_ = 0;
   std::int64_t lineY_ = 0;
   std::int64_t leading_ = 0;
@@ -147,8 +151,8 @@ class Writer {
   std::string pathState_;
 };
 
-// The decimal form of v 64ths: exact, with no trailing zeros.
-std::string Fixed64(std::int64_t v);
+// The decimal form of v steps of a unit: exact, with no trailing zeros.
+std::string FixedPlace(std::int64_t v);
 // The decimal form of v with at most decimals digits after the point, with no trailing zeros.
 std::string Decimal(double v, int decimals);
 

@@ -76,9 +76,10 @@ int FormatInfoContext::GetDeviceCaps(DeviceCap cap) {
 
 namespace {
 
-// A place as the painter hands it to a paint engine: in 64ths of a unit, the rest cut off.
-std::int64_t Sixtyfourths(double units) {
-  return static_cast<std::int64_t>(units * 64);
+// A place in the writer's steps of a unit: the place where the text was measured to go, not the 64th of a
+// unit that the screen's paint engine cuts it to, so that the gaps of a face's blanks read alike.
+std::int64_t PlaceSteps(double units) {
+  return std::llround(units * static_cast<double>(pdf::kPlaceSteps));
 }
 
 // How thick the line of a missing character's box is, in ems.
@@ -256,24 +257,22 @@ void PdfJobDC::ShowRun(const QRawFont& raw, int face, const QPointF& origin, con
   const double em = raw.pixelSize();
   std::vector<pdf::PlacedGlyph> placed;
   placed.reserve(static_cast<std::size_t>(end));
-  bool afterBlank = false;
+  double blankWidth = 0;
   for (qsizetype i = 0; i < end; ++i) {
     if (glyphs[i] == blank) {
-      afterBlank = true;
+      if (blankWidth == 0 && em > 0) blankWidth = advances[i].x() / em * 1000;
       continue;
     }
     const QPointF at = origin + positions[i];
     pdf::PlacedGlyph g;
-    g.wordStart = afterBlank;
-    afterBlank = false;
     g.glyph = glyphs[i];
-    g.x = Sixtyfourths(at.x());
-    g.y = Sixtyfourths(at.y());
+    g.x = PlaceSteps(at.x());
+    g.y = PlaceSteps(at.y());
     g.width = em > 0 ? advances[i].x() / em * 1000 : 0;
     if (unicodes != nullptr) g.unicode = (*unicodes)[i];
     placed.push_back(g);
   }
-  writer_->ShowGlyphs(face, em, placed, slant, embolden);
+  writer_->ShowGlyphs(face, em, placed, blankWidth, slant, embolden);
 }
 
 // Text that needs shaping, or a face of its own for some of its characters, is written run by run; a
