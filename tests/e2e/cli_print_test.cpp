@@ -154,6 +154,20 @@ TEST_F(CliPrintTest, PrintsEveryLineInOrderOnThePagesTheRowSays) {
   }
 }
 
+// A text printed to a PDF file asks nothing of CUPS, and the program does not load libcups for it: the
+// library, with the TLS, Kerberos and DNS-SD libraries that it brings, took a fifth of the start. (The
+// CUPS tests through a private scheduler show that the library is there when a printer needs it.)
+TEST_F(CliPrintTest, PrintingToAPdfFileLeavesTheCupsLibraryUnloaded) {
+  const std::string file = in_.Write("note.txt", NumberedLines(20));
+  options_.env["LD_DEBUG"] = "files";
+  const ProgramResult result = Print({file});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, folder_ + "/note.txt.pdf\n");
+  // The loader names each library it opens: the trace is there, and libcups is not in it.
+  EXPECT_NE(result.err.find("file=libQt6Gui.so.6"), std::string::npos) << result.err.substr(0, 2000);
+  EXPECT_EQ(result.err.find("libcups"), std::string::npos);
+}
+
 TEST_F(CliPrintTest, TheTitleCarriesDateTimePathAndPageOnEveryPage) {
   const std::string file = in_.Write("titled.txt", NumberedLines(200));
   const int pages = ListedPages(file, {});
