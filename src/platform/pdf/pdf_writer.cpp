@@ -11,9 +11,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace quira::platform::pdf {
 namespace {
@@ -267,6 +270,76 @@ struct Writer::Face {
   }
 };
 
+// Deflates one piece at a time on a thread of its own, so that deflating a piece of a page's content and
+// making the next piece take the time of the longer of the two rather than of both.
+class Writer::Deflater {
+ public:
+  explicit Deflater(libdeflate_compressor* compressor) : compressor_(compressor), thread_([this] { Run(); }) {}
+  ~Deflater() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  // Starts deflating data; what was started before must have been taken.
+  void Start(std::string data) {
+    {
+      const std::lock_guard lock(mutex_);
+      input_ = std::move(data);
+      busy_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  // Waits for what was started last: the bytes to write, and whether they are deflated (they are not
+  // when deflating does not make them shorter). The piece's buffer comes back in spare, to make the
+  // next piece in.
+  std::string Take(bool& deflated, std::string& spare) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    deflated = deflated_;
+    if (deflated_) {
+      spare = std::move(input_);
+      spare.clear();
+      return std::move(output_);
+    }
+    return std::move(input_);
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return stopping_ || busy_; });
+      if (stopping_) return;
+      lock.unlock();
+      output_.resize(libdeflate_zlib_compress_bound(compressor_, input_.size()));
+      const std::size_t size =
+          libdeflate_zlib_compress(compressor_, input_.data(), input_.size(), output_.data(), output_.size());
+      output_.resize(size);
+      lock.lock();
+      deflated_ = size != 0 && size < input_.size();
+      busy_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  libdeflate_compressor* compressor_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string input_;
+  std::string output_;
+  bool deflated_ = false;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 Writer::Writer(ByteSink sink, const DocumentInfo& info, const PageGeometry& geometry)
     : sink_(std::move(sink)), info_(info), geometry_(geometry) {
   compressor_ = libdeflate_alloc_compressor(kDeflateLevel);
@@ -278,6 +351,7 @@ Writer::Writer(ByteSink sink, const DocumentInfo& info, const PageGeometry& geom
 }
 
 Writer::~Writer() {
+  deflater_.reset();
   libdeflate_free_compressor(static_cast<libdeflate_compressor*>(compressor_));
 }
 
@@ -310,12 +384,12 @@ void Writer::Drop() {
 }
 
 void Writer::WriteStream(int id, std::string_view data, const std::string& extra, bool deflate) {
-  objects_[id] = {1, offset_, 0};
   std::string compressed;
   // Deflating starts by clearing tables of a few hundred kilobytes, which costs far more than a stream
   // of a few hundred bytes gains: the pages of a text of one character a line spent half their time so.
   if (data.size() < kShortestDeflated) deflate = false;
   if (deflate) {
+    WritePending();
     auto* compressor = static_cast<libdeflate_compressor*>(compressor_);
     compressed.resize(libdeflate_zlib_compress_bound(compressor, data.size()));
     const std::size_t size =
@@ -328,11 +402,26 @@ void Writer::WriteStream(int id, std::string_view data, const std::string& extra
       data = compressed;
     }
   }
+  WriteStreamBytes(id, data, extra, deflate);
+}
+
+void Writer::WriteStreamBytes(int id, std::string_view data, const std::string& extra, bool deflate) {
+  objects_[id] = {1, offset_, 0};
   std::string head = std::to_string(id) + " 0 obj\n<<" + extra + (deflate ? "/Filter/FlateDecode" : "") + "/Length " +
                      std::to_string(data.size()) + ">>stream\n";
   Out(head);
   Out(data);
   Out("\nendstream\nendobj\n");
+}
+
+void Writer::WritePending() {
+  if (pendingId_ == 0) return;
+  bool deflated = false;
+  std::string spare;
+  const std::string bytes = deflater_->Take(deflated, spare);
+  WriteStreamBytes(pendingId_, bytes, "", deflated);
+  pendingId_ = 0;
+  if (content_.empty() && spare.capacity() > content_.capacity()) std::swap(content_, spare);
 }
 
 void Writer::WriteSmall(int id, std::string text) {
@@ -625,8 +714,19 @@ void Writer::FlushContent(bool pageEnds) {
   if (content_.empty() && !pageEnds) return;
   const int id = NewObject();
   contentIds_.push_back(id);
-  WriteStream(id, content_, "");
-  content_.clear();
+  if (content_.size() < kShortestDeflated || dropping_) {
+    WriteStream(id, content_, "");
+    content_.clear();
+  } else {
+    // The piece before is written once deflated, and this one deflated while the next is made.
+    WritePending();
+    if (!deflater_) deflater_ = std::make_unique<Deflater>(static_cast<libdeflate_compressor*>(compressor_));
+    std::string piece;
+    piece.reserve(kContentPiece + 4096);
+    std::swap(piece, content_);
+    deflater_->Start(std::move(piece));
+    pendingId_ = id;
+  }
   // A piece ends between operators; the text object and the state go on in the next piece.
   (void)pageEnds;
 }
@@ -868,7 +968,8 @@ int Writer::Finish() {
   WriteSmall(kInfo, "<<" + info + ">>");
   FlushSmall();
 
-  // The cross-reference stream, which lists itself.
+  // The cross-reference stream, which lists itself, after every other object.
+  WritePending();
   const int xref = NewObject();
   objects_[xref] = {1, offset_, 0};
   std::string entries;

@@ -100,11 +100,17 @@ class Writer {
     std::uint32_t index = 0;
   };
 
+  class Deflater;
+
   int NewObject();
   void Out(std::string_view bytes);
   void SendBuffer();
   // Writes a stream object, deflated; extra goes into its dictionary.
   void WriteStream(int id, std::string_view data, const std::string& extra, bool deflate = true);
+  // Writes a stream object as it stands or as deflate made it.
+  void WriteStreamBytes(int id, std::string_view data, const std::string& extra, bool deflated);
+  // Writes the piece of content that the deflater holds, once it has deflated it.
+  void WritePending();
   // Puts a dictionary or array among the objects gathered into object streams.
   void WriteSmall(int id, std::string text);
   void FlushSmall();
@@ -127,6 +133,10 @@ class Writer {
   std::vector<std::unique_ptr<Face>> faces_;
   std::map<std::string, int> faceKeys_;
   void* compressor_ = nullptr;
+  // Deflates a page's content on a thread of its own while the next piece is made; it holds the
+  // compressor while pendingId_ is not 0.
+  std::unique_ptr<Deflater> deflater_;
+  int pendingId_ = 0;
 
   // The page being made.
   bool pageOpen_ = false;
