@@ -260,8 +260,15 @@ struct Writer::Face {
     return true;
   }
 
-  Glyph& Met(std::uint32_t glyph, double width) {
-    if (glyph < byId.size() && byId[glyph] != nullptr) return *byId[glyph];
+  // Asked for each glyph shown, twice: kept to a look-up in place.
+  [[gnu::always_inline]] Glyph& Met(std::uint32_t glyph, double width) {
+    if (glyph < byId.size()) {
+      if (Glyph* met = byId[glyph]) return *met;
+    }
+    return FirstMet(glyph, width);
+  }
+
+  [[gnu::noinline]] Glyph& FirstMet(std::uint32_t glyph, double width) {
     if (glyph >= byId.size()) byId.resize(glyph + 1, nullptr);
     Glyph& met = glyphs[glyph];
     met.width = Parsed(Decimal(width, 6));
@@ -635,9 +642,11 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
             }
           }
           if (value != 0) {
-            shown += ')';
-            shown += Decimal(value, 6);
-            shown += '(';
+            if (value != adjustWritten_) {
+              adjustWritten_ = value;
+              adjustText_ = ')' + Decimal(value, 6) + '(';
+            }
+            shown += adjustText_;
             viewer -= value * unitSteps;
             lastAdjust_ = value;
             adjusted = true;

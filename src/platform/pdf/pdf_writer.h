@@ -151,6 +151,9 @@ class Writer {
   double textSizeValue_ = 0;
   // The last nudge written in a string, in thousandths of the em.
   double lastAdjust_ = 0;
+  // The last nudge written, and as it is written between two strings.
+  double adjustWritten_ = 0;
+  std::string adjustText_;
   double textSlant_ = 0;
   double textEmbolden_ = 0;
   // The text line matrix, in steps of a unit with y upwards, and the leading once set.

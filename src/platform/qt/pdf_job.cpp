@@ -79,7 +79,8 @@ namespace {
 // A place in the writer's steps of a unit: the place where the text was measured to go, not the 64th of a
 // unit that the screen's paint engine cuts it to, so that the gaps of a face's blanks read alike.
 std::int64_t PlaceSteps(double units) {
-  return std::llround(units * static_cast<double>(pdf::kPlaceSteps));
+  const double steps = units * static_cast<double>(pdf::kPlaceSteps);
+  return static_cast<std::int64_t>(steps < 0 ? steps - 0.5 : steps + 0.5);
 }
 
 // How thick the line of a missing character's box is, in ems.
@@ -203,9 +204,58 @@ TextMetrics PdfJobDC::GetTextMetrics() {
   return MeasureFont(RealiseFont(font_, format_.dpi), format_.dpi);
 }
 
+QPointF PdfJobDC::Aligned(const RealisedFont& font, int x, int y, double advance) const {
+  double left = originX_ + x;
+  const std::uint16_t horizontal = align_ & TA_CENTER;
+  if (horizontal != TA_LEFT) left -= horizontal == TA_RIGHT ? advance : advance / 2;
+  double baseline = originY_ + y;
+  const std::uint16_t vertical = align_ & TA_BASELINE;
+  if (vertical == TA_TOP) {
+    baseline += font.metrics.ascent;
+  } else if (vertical == TA_BOTTOM) {
+    baseline -= font.metrics.descent;
+  }
+  return {left, baseline};
+}
+
+bool PdfJobDC::ShowKnownAscii(RealisedFont& font, int x, int y, const char* text, int length) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const RealisedFont::Known* known = font.known.data();
+  const std::size_t knownSize = std::min<std::size_t>(font.known.size(), 0x80);
+  double advance = 0;
+  for (int i = 0; i < length; ++i) {
+    const unsigned char c = bytes[i];
+    if (c >= knownSize || known[c].glyph == 0) return false;
+    advance += known[c].advance.x();
+  }
+  if (font.face == -2) font.face = writer_->FaceOf(font.raw);
+  if (font.face < 0) return false;
+  const QPointF origin = Aligned(font, x, y, advance);
+  // As ShowRun places them: each glyph at the origin plus the advances before it, blanks left out.
+  const quint32 blank = writer_->BlankOf(font.face);
+  const double em = font.raw.pixelSize();
+  const std::int64_t baseline = PlaceSteps(origin.y());
+  double blankWidth = 0;
+  double pen = 0;
+  placed_.clear();
+  for (int i = 0; i < length; ++i) {
+    const RealisedFont::Known& k = known[bytes[i]];
+    const double step = k.advance.x();
+    if (k.glyph == blank) {
+      if (blankWidth == 0 && em > 0) blankWidth = step / em * 1000;
+    } else {
+      placed_.push_back({k.glyph, PlaceSteps(origin.x() + pen), baseline, em > 0 ? step / em * 1000 : 0, bytes[i]});
+    }
+    pen += step;
+  }
+  writer_->ShowGlyphs(font.face, em, placed_, blankWidth, font.slant, font.embolden);
+  return true;
+}
+
 void PdfJobDC::TextOut(int x, int y, const char* text, int length) {
   if (length <= 0 || !Page()) return;
   RealisedFont& font = Realised();
+  if (ShowKnownAscii(font, x, y, text, length)) return;
   const QString string = DecodeText(text, length);
   QList<quint32> glyphs;
   QList<QPointF> advances;
@@ -219,17 +269,7 @@ void PdfJobDC::TextOut(int x, int y, const char* text, int length) {
     shaped = ShapeText(font.font, string, font.emPixels, FacesFor(font.raw, string));
     advance = shaped.advance;
   }
-  double left = originX_ + x;
-  const std::uint16_t horizontal = align_ & TA_CENTER;
-  if (horizontal != TA_LEFT) left -= horizontal == TA_RIGHT ? advance : advance / 2;
-  double baseline = originY_ + y;
-  const std::uint16_t vertical = align_ & TA_BASELINE;
-  if (vertical == TA_TOP) {
-    baseline += font.metrics.ascent;
-  } else if (vertical == TA_BOTTOM) {
-    baseline -= font.metrics.descent;
-  }
-  const QPointF origin(left, baseline);
+  const QPointF origin = Aligned(font, x, y, advance);
   if (!plain) {
     DrawShaped(string, shaped, origin);
     return;

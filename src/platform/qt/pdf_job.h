@@ -17,7 +17,8 @@
 
 namespace quira::platform::pdf {
 class Writer;
-}
+struct PlacedGlyph;
+}  // namespace quira::platform::pdf
 
 // What the PDF and CUPS drivers share: pages written as PDF by our own writer, their bytes sent to a sink.
 namespace quira::platform {
@@ -139,6 +140,11 @@ class PdfJobDC final : public PrinterDC {
     };
     std::vector<Known> known;
   };
+  // Shows text of ASCII characters all met before in an embedded face, the most of any text, straight
+  // from what is known of them; false, having shown nothing, for any other text.
+  bool ShowKnownAscii(RealisedFont& font, int x, int y, const char* text, int length);
+  // Where text of that advance starts and stands when drawn at x, y, as the alignment says.
+  QPointF Aligned(const RealisedFont& font, int x, int y, double advance) const;
   // Glyphs and advances of text that needs no shaping, as GlyphsOf gives them.
   static bool PlainGlyphs(RealisedFont& font, const QString& text, QList<quint32>& glyphs, QList<QPointF>& advances);
   // A job switches between its two fonts on every page: each is realised once a document.
@@ -174,6 +180,8 @@ class PdfJobDC final : public PrinterDC {
   // The fonts realised for the document, which a deque keeps in place as it grows.
   std::deque<std::pair<LogFont, RealisedFont>> fonts_;
   RealisedFont* realised_ = nullptr;
+  // The glyphs of the text being shown, kept from one text to the next for their room.
+  std::vector<pdf::PlacedGlyph> placed_;
   DocState state_ = DocState::None;
   int failure_ = 0;
   int pagesEnded_ = 0;

@@ -339,6 +339,17 @@ class QtTextMeasure final : public TextMeasure {
 
   double Advance(const char* text, int length) override {
     if (length <= 0) return 0;
+    // ASCII, which reads alike in every encoding, by the face's advances without decoding.
+    double ascii = 0;
+    int i = 0;
+    for (; i < length; ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c >= 0x80) break;
+      const double advance = PlainAdvance(c);
+      if (advance == kNotPlain) break;
+      ascii += advance;
+    }
+    if (i == length) return ascii;
     const QString string = DecodeText(text, length);
     double sum = 0;
     for (const QChar c : string) {
