@@ -154,22 +154,33 @@ double Parsed(const std::string& written) {
 
 std::string FixedPlace(std::int64_t v) {
   static_assert(kPlaceSteps == 4096, "a step is 244140625 trillionths");
-  std::string out;
-  if (v < 0) {
-    out += '-';
-    v = -v;
-  }
-  out += std::to_string(v / kPlaceSteps);
-  std::int64_t fraction = (v % kPlaceSteps) * 244140625;  // trillionths
+  // Written digit by digit: a page writes one or two of these a line, and a general conversion took a
+  // tenth of the time of a page of a character a line.
+  char buf[40];
+  char* end = buf + sizeof buf;
+  char* at = end;
+  const bool negative = v < 0;
+  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  std::uint64_t fraction = (magnitude % kPlaceSteps) * 244140625;  // trillionths
+  std::uint64_t whole = magnitude / kPlaceSteps;
   if (fraction != 0) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%012lld", static_cast<long long>(fraction));
-    std::string f = digits;
-    while (!f.empty() && f.back() == '0') f.pop_back();
-    out += '.';
-    out += f;
+    int digits = 12;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --digits;
+    }
+    for (; digits > 0; --digits) {
+      *--at = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    *--at = '.';
   }
-  return out;
+  do {
+    *--at = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (negative) *--at = '-';
+  return std::string(at, end);
 }
 
 std::string Decimal(double v, int decimals) {
@@ -495,11 +506,16 @@ void Writer::BeginPage() {
   leading_ = 0;
   lineSlanted_ = false;
   pathState_.clear();
-  const PageGeometry& g = geometry_;
-  // Device units to points, y upwards from the origin; the clip keeps the page inside the printable area.
-  content_ += "q " + Decimal(g.pointsPerUnit, 9) + " 0 0 " + Decimal(g.pointsPerUnit, 9) + ' ' + Decimal(g.originX, 6) +
-              ' ' + Decimal(g.heightPoints - g.originY, 6) + " cm\n0 " + Decimal(-g.clipHeight, 6) + ' ' +
-              Decimal(g.clipWidth, 6) + ' ' + Decimal(g.clipHeight, 6) + " re W n\n";
+  if (pageStart_.empty()) {
+    // Device units to points, y upwards from the origin; the clip keeps the page inside the printable
+    // area. Every page starts alike.
+    const PageGeometry& g = geometry_;
+    pageStart_ = "q " + Decimal(g.pointsPerUnit, 9) + " 0 0 " + Decimal(g.pointsPerUnit, 9) + ' ' +
+                 Decimal(g.originX, 6) + ' ' + Decimal(g.heightPoints - g.originY, 6) + " cm\n0 " +
+                 Decimal(-g.clipHeight, 6) + ' ' + Decimal(g.clipWidth, 6) + ' ' + Decimal(g.clipHeight, 6) +
+                 " re W n\n";
+  }
+  content_ += pageStart_;
 }
 
 void Writer::EnsurePage() {
@@ -537,6 +553,25 @@ void AppendCode(std::string& s, std::uint32_t glyph) {
 
 }  // namespace
 
+double Writer::PlaceTolerance() const {
+  return kPlaceTolerancePoints / geometry_.pointsPerUnit * kPlaceSteps;
+}
+
+const Writer::TextSize& Writer::SizeOf(double emUnits) {
+  for (const TextSize& size : sizes_) {
+    if (size.em == emUnits) return size;
+  }
+  newerSize_ = 1 - newerSize_;
+  TextSize& size = sizes_[newerSize_];
+  size.em = emUnits;
+  size.written = Decimal(emUnits, 6);
+  size.value = Parsed(size.written);
+  const double unitSteps = size.value / 1000 * kPlaceSteps;
+  size.adjustDecimals =
+      size.value > 0 ? std::clamp(static_cast<int>(std::ceil(std::log10(4 * unitSteps / PlaceTolerance()))), 0, 6) : 0;
+  return size;
+}
+
 void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedGlyph>& glyphs, double blankWidth,
                         double slant, double embolden) {
   if (glyphs.empty() || dropping_) return;
@@ -561,31 +596,25 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
   const bool wide = face.wide;
   face.usedNarrow = face.usedNarrow || !wide;
   const int font = faceIndex * 2 + (wide ? 1 : 0);
-  if (emUnits != textEmUnits_) {
-    textEmUnits_ = emUnits;
-    textSizeWritten_ = Decimal(emUnits, 6);
-  }
-  const std::string& size = textSizeWritten_;
-  if (font != textFace_ || size != textSize_) {
-    content_ += "/F" + std::to_string(face.number) + (wide ? "w " : " ") + size + " Tf\n";
+  const TextSize& size = SizeOf(emUnits);
+  if (font != textFace_ || size.written != textSize_) {
+    content_ += "/F" + std::to_string(face.number) + (wide ? "w " : " ") + size.written + " Tf\n";
     textFace_ = font;
-    textSize_ = size;
-    textSizeValue_ = Parsed(size);
+    textSize_ = size.written;
     lastAdjust_ = 0;
   }
   if (embolden != textEmbolden_) {
     content_ += embolden > 0 ? "2 Tr " + Decimal(embolden, 4) + " w\n" : "0 Tr\n";
     textEmbolden_ = embolden;
   }
-  const double sizeValue = textSizeValue_;
+  const double sizeValue = size.value;
   if (sizeValue <= 0) return;
   // As the widths are written, so that whole blanks are the glyphs' own widths.
   blankWidth = std::nearbyint(blankWidth * 1e6) / 1e6;
   // In steps of a place: how far a glyph may be from its place.
-  const double tolerance = kPlaceTolerancePoints / geometry_.pointsPerUnit * kPlaceSteps;
-  // The digits of an adjustment, in thousandths of the em, that keep it within a tenth of the tolerance.
+  const double tolerance = PlaceTolerance();
   const double unitSteps = sizeValue / 1000 * kPlaceSteps;
-  const int adjustDecimals = std::clamp(static_cast<int>(std::ceil(std::log10(4 * unitSteps / tolerance))), 0, 6);
+  const int adjustDecimals = size.adjustDecimals;
 
   std::size_t i = 0;
   while (i < glyphs.size()) {

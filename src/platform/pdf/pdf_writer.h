@@ -138,17 +138,26 @@ class Writer {
   std::unique_ptr<Deflater> deflater_;
   int pendingId_ = 0;
 
-  // The page being made.
+  // The page being made, and how each starts.
+  std::string pageStart_;
   bool pageOpen_ = false;
   std::string content_;
   std::vector<int> contentIds_;
   bool inText_ = false;
   int textFace_ = -1;
   std::string textSize_;
-  // The last size asked for, and as it is written.
-  double textEmUnits_ = -1;
-  std::string textSizeWritten_;
-  double textSizeValue_ = 0;
+  // The last two sizes asked for (a title and its page's text take turns), as they are written.
+  struct TextSize {
+    double em = -1;
+    std::string written;
+    double value = 0;        // as a viewer reads what is written
+    int adjustDecimals = 0;  // of a nudge, in thousandths of the em, to be within a tenth of the tolerance
+  };
+  const TextSize& SizeOf(double emUnits);
+  // How far from its place a glyph may be set, in steps of a place.
+  double PlaceTolerance() const;
+  TextSize sizes_[2];
+  int newerSize_ = 0;
   // The last nudge written in a string, in thousandths of the em.
   double lastAdjust_ = 0;
   // The last nudge written, and as it is written between two strings.
