@@ -432,12 +432,21 @@ void Writer::WriteStreamBytes(int id, std::string_view data, const std::string& 
   Out("\nendstream\nendobj\n");
 }
 
+void Writer::DeflateAside(int id, std::string data, std::string extra) {
+  // The stream before is written once deflated, and this one deflated while what follows is made.
+  WritePending();
+  if (!deflater_) deflater_ = std::make_unique<Deflater>(static_cast<libdeflate_compressor*>(compressor_));
+  deflater_->Start(std::move(data));
+  pendingId_ = id;
+  pendingExtra_ = std::move(extra);
+}
+
 void Writer::WritePending() {
   if (pendingId_ == 0) return;
   bool deflated = false;
   std::string spare;
   const std::string bytes = deflater_->Take(deflated, spare);
-  WriteStreamBytes(pendingId_, bytes, "", deflated);
+  WriteStreamBytes(pendingId_, bytes, pendingExtra_, deflated);
   pendingId_ = 0;
   if (content_.empty() && spare.capacity() > content_.capacity()) std::swap(content_, spare);
 }
@@ -461,7 +470,11 @@ void Writer::FlushSmall() {
   }
   const std::string extra =
       "/Type/ObjStm/N " + std::to_string(small_.size()) + "/First " + std::to_string(header.size());
-  WriteStream(id, header + body, extra);
+  if (dropping_ || header.size() + body.size() < kShortestDeflated) {
+    WriteStream(id, header + body, extra);
+  } else {
+    DeflateAside(id, header + body, extra);
+  }
   small_.clear();
   smallBytes_ = 0;
 }
@@ -756,14 +769,10 @@ void Writer::FlushContent(bool pageEnds) {
     WriteStream(id, content_, "");
     content_.clear();
   } else {
-    // The piece before is written once deflated, and this one deflated while the next is made.
-    WritePending();
-    if (!deflater_) deflater_ = std::make_unique<Deflater>(static_cast<libdeflate_compressor*>(compressor_));
     std::string piece;
     piece.reserve(kContentPiece + 4096);
     std::swap(piece, content_);
-    deflater_->Start(std::move(piece));
-    pendingId_ = id;
+    DeflateAside(id, std::move(piece), "");
   }
   // A piece ends between operators; the text object and the state go on in the next piece.
   (void)pageEnds;

@@ -109,7 +109,10 @@ class Writer {
   void WriteStream(int id, std::string_view data, const std::string& extra, bool deflate = true);
   // Writes a stream object as it stands or as deflate made it.
   void WriteStreamBytes(int id, std::string_view data, const std::string& extra, bool deflated);
-  // Writes the piece of content that the deflater holds, once it has deflated it.
+  // Has a stream deflated on the deflater's thread, to be written once deflated; extra goes into its
+  // dictionary.
+  void DeflateAside(int id, std::string data, std::string extra);
+  // Writes the stream that the deflater holds, once it has deflated it.
   void WritePending();
   // Puts a dictionary or array among the objects gathered into object streams.
   void WriteSmall(int id, std::string text);
@@ -133,10 +136,11 @@ class Writer {
   std::vector<std::unique_ptr<Face>> faces_;
   std::map<std::string, int> faceKeys_;
   void* compressor_ = nullptr;
-  // Deflates a page's content on a thread of its own while the next piece is made; it holds the
-  // compressor while pendingId_ is not 0.
+  // Deflates a page's content and the object streams on a thread of its own while what follows is made;
+  // it holds the compressor while pendingId_ is not 0.
   std::unique_ptr<Deflater> deflater_;
   int pendingId_ = 0;
+  std::string pendingExtra_;
 
   // The page being made, and how each starts.
   std::string pageStart_;
