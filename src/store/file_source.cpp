@@ -110,8 +110,12 @@ std::size_t FileSource::TakeRun(char* dst, std::size_t room) {
   if (pushedCount_ > 0 || textEnded_) return 0;
   const unsigned char* from = buffer_ + pos_;
   const std::size_t available = std::min(end_ - pos_, room);
-  std::size_t n = 0;
-  while (n < available && from[n] != '\n' && from[n] != kCarriageReturn && from[n] != kCtrlZ) ++n;
+  // The run ends at the first byte that text mode acts on; each is looked for with memchr, which goes a
+  // word at a time, in what is left before the one found already.
+  std::size_t n = available;
+  for (const int stop : {static_cast<int>('\n'), kCarriageReturn, kCtrlZ}) {
+    if (const void* found = std::memchr(from, stop, n)) n = static_cast<const unsigned char*>(found) - from;
+  }
   std::memcpy(dst, from, n);
   pos_ += n;
   return n;

@@ -342,11 +342,15 @@ class QtTextMeasure final : public TextMeasure {
     // ASCII, which reads alike in every encoding, by the face's advances without decoding.
     double ascii = 0;
     int i = 0;
+    const double* known = advances_.data();
     for (; i < length; ++i) {
       const auto c = static_cast<unsigned char>(text[i]);
       if (c >= 0x80) break;
-      const double advance = PlainAdvance(c);
-      if (advance == kNotPlain) break;
+      double advance = known[c];
+      if (advance < 0) {
+        advance = PlainAdvance(c);
+        if (advance == kNotPlain) break;
+      }
       ascii += advance;
     }
     if (i == length) return ascii;
