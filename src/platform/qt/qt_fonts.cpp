@@ -6,8 +6,10 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -335,25 +337,17 @@ class QtTextMeasure final : public TextMeasure {
       : font_(RealiseFont(font, kDisplayDpi)),
         em_(EmPixels(font_, kDisplayDpi)),
         raw_(ShapingRawFontOf(font_)),
-        advances_(kPlainEnd, kUnknown) {}
+        advances_(kPlainEnd, kUnknown) {
+    bytes_.fill(std::numeric_limits<double>::quiet_NaN());
+  }
 
   double Advance(const char* text, int length) override {
     if (length <= 0) return 0;
-    // ASCII, which reads alike in every encoding, by the face's advances without decoding.
+    // ASCII, which reads alike in every encoding, by the face's advances without decoding: a byte whose
+    // advance is not known yet, or that is no ASCII, adds a NaN, and the text is measured below.
     double ascii = 0;
-    int i = 0;
-    const double* known = advances_.data();
-    for (; i < length; ++i) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      if (c >= 0x80) break;
-      double advance = known[c];
-      if (advance < 0) {
-        advance = PlainAdvance(c);
-        if (advance == kNotPlain) break;
-      }
-      ascii += advance;
-    }
-    if (i == length) return ascii;
+    for (int i = 0; i < length; ++i) ascii += bytes_[static_cast<unsigned char>(text[i])];
+    if (!std::isnan(ascii)) return ascii;
     const QString string = DecodeText(text, length);
     double sum = 0;
     for (const QChar c : string) {
@@ -391,6 +385,7 @@ class QtTextMeasure final : public TextMeasure {
       QList<quint32> glyphs;
       QList<QPointF> glyphAdvances;
       advance = GlyphsOf(raw_, QString(QChar(u)), em_, glyphs, glyphAdvances) ? glyphAdvances[0].x() : kNotPlain;
+      if (u < 0x80 && advance != kNotPlain) bytes_[u] = advance;
     }
     return advance;
   }
@@ -399,6 +394,8 @@ class QtTextMeasure final : public TextMeasure {
   double em_;
   QRawFont raw_;
   std::vector<double> advances_;
+  // The advance of each ASCII byte once known, NaN for any other byte.
+  std::array<double, 256> bytes_;
   std::unordered_map<char16_t, double> standAlone_;
 };
 
