@@ -177,6 +177,7 @@ bool PdfJobDC::PlainGlyphs(RealisedFont& font, const QString& text, QList<quint3
 int PdfJobDC::GetTextExtent(const char* text, int length) {
   if (length <= 0 || state_ != DocState::Open) return 0;
   RealisedFont& font = Realised();
+  if (const double ascii = KnownAsciiAdvance(font, text, length); ascii >= 0) return static_cast<int>(std::ceil(ascii));
   const QString string = DecodeText(text, length);
   const bool plain = NeedsNoShaping(string);
   if (plain) {
@@ -218,16 +219,24 @@ QPointF PdfJobDC::Aligned(const RealisedFont& font, int x, int y, double advance
   return {left, baseline};
 }
 
-bool PdfJobDC::ShowKnownAscii(RealisedFont& font, int x, int y, const char* text, int length) {
+double PdfJobDC::KnownAsciiAdvance(const RealisedFont& font, const char* text, int length) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   const RealisedFont::Known* known = font.known.data();
   const std::size_t knownSize = std::min<std::size_t>(font.known.size(), 0x80);
   double advance = 0;
   for (int i = 0; i < length; ++i) {
     const unsigned char c = bytes[i];
-    if (c >= knownSize || known[c].glyph == 0) return false;
+    if (c >= knownSize || known[c].glyph == 0) return -1;
     advance += known[c].advance.x();
   }
+  return advance;
+}
+
+bool PdfJobDC::ShowKnownAscii(RealisedFont& font, int x, int y, const char* text, int length) {
+  const double advance = KnownAsciiAdvance(font, text, length);
+  if (advance < 0) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const RealisedFont::Known* known = font.known.data();
   if (font.face == -2) font.face = writer_->FaceOf(font.raw);
   if (font.face < 0) return false;
   const QPointF origin = Aligned(font, x, y, advance);

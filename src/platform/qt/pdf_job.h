@@ -140,6 +140,9 @@ class PdfJobDC final : public PrinterDC {
     };
     std::vector<Known> known;
   };
+  // The advance of text of ASCII characters all met before, added in the order that places them; -1 for
+  // any other text.
+  static double KnownAsciiAdvance(const RealisedFont& font, const char* text, int length);
   // Shows text of ASCII characters all met before in an embedded face, the most of any text, straight
   // from what is known of them; false, having shown nothing, for any other text.
   bool ShowKnownAscii(RealisedFont& font, int x, int y, const char* text, int length);
