@@ -570,6 +570,15 @@ double Writer::PlaceTolerance() const {
   return kPlaceTolerancePoints / geometry_.pointsPerUnit * kPlaceSteps;
 }
 
+const std::string& Writer::AdjustText(double value) {
+  for (const auto& [written, text] : adjusts_) {
+    if (written == value) return text;
+  }
+  newerAdjust_ = (newerAdjust_ + 1) % std::size(adjusts_);
+  adjusts_[newerAdjust_] = {value, ')' + Decimal(value, 6) + '('};
+  return adjusts_[newerAdjust_].second;
+}
+
 const Writer::TextSize& Writer::SizeOf(double emUnits) {
   for (const TextSize& size : sizes_) {
     if (size.em == emUnits) return size;
@@ -611,7 +620,11 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
   const int font = faceIndex * 2 + (wide ? 1 : 0);
   const TextSize& size = SizeOf(emUnits);
   if (font != textFace_ || size.written != textSize_) {
-    content_ += "/F" + std::to_string(face.number) + (wide ? "w " : " ") + size.written + " Tf\n";
+    content_ += "/F";
+    content_ += std::to_string(face.number);
+    content_ += wide ? "w " : " ";
+    content_ += size.written;
+    content_ += " Tf\n";
     textFace_ = font;
     textSize_ = size.written;
     lastAdjust_ = 0;
@@ -646,7 +659,10 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
         leading_ = -dy;
         nextLine = true;
       } else {
-        content_ += FixedPlace(dx) + ' ' + FixedPlace(dy) + " Td\n";
+        content_ += FixedPlace(dx);
+        content_ += ' ';
+        content_ += FixedPlace(dy);
+        content_ += " Td\n";
       }
     }
     lineX_ = x;
@@ -684,11 +700,7 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
             }
           }
           if (value != 0) {
-            if (value != adjustWritten_) {
-              adjustWritten_ = value;
-              adjustText_ = ')' + Decimal(value, 6) + '(';
-            }
-            shown += adjustText_;
+            shown += AdjustText(value);
             viewer -= value * unitSteps;
             lastAdjust_ = value;
             adjusted = true;

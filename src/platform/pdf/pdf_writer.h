@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A PDF writer for pages of text: glyphs of subset fonts placed where the program measured them, a few
@@ -164,9 +165,11 @@ class Writer {
   int newerSize_ = 0;
   // The last nudge written in a string, in thousandths of the em.
   double lastAdjust_ = 0;
-  // The last nudge written, and as it is written between two strings.
-  double adjustWritten_ = 0;
-  std::string adjustText_;
+  // The last few nudges written (a title's gaps and its page's take turns), as each is written between
+  // two strings.
+  const std::string& AdjustText(double value);
+  std::pair<double, std::string> adjusts_[4];
+  std::size_t newerAdjust_ = 0;
   double textSlant_ = 0;
   double textEmbolden_ = 0;
   // The text line matrix, in steps of a unit with y upwards, and the leading once set.
