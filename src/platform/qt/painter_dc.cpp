@@ -170,24 +170,12 @@ void PainterDC::TextOut(int x, int y, const char* text, int length) {
   const bool asGlyphs = GlyphRunOf(string, run);
   ShapedText shaped;
   if (!asGlyphs) shaped = ShapeText(realised_->font, string, realised_->emPixels, FacesFor(realised_->raw, string));
-  double left = originX_ + x;
-  const std::uint16_t horizontal = align_ & TA_CENTER;
-  if (horizontal != TA_LEFT) {
-    const double advance = asGlyphs ? run.boundingRect().right() : shaped.advance;
-    left -= horizontal == TA_RIGHT ? advance : advance / 2;
-  }
-  const ScaledMetrics& metrics = realised_->metrics;
-  double baseline = originY_ + y;
-  const std::uint16_t vertical = align_ & TA_BASELINE;
-  if (vertical == TA_TOP) {
-    baseline += metrics.ascent;
-  } else if (vertical == TA_BOTTOM) {
-    baseline -= metrics.descent;
-  }
+  const double advance = asGlyphs ? run.boundingRect().right() : shaped.advance;
+  const QPointF origin = AlignedOrigin(align_, originX_ + x, originY_ + y, advance, realised_->metrics);
   if (asGlyphs) {
-    Gather(QPointF(left, baseline), run);
+    Gather(origin, run);
   } else {
-    DrawShaped(shaped, QPointF(left, baseline));
+    DrawShaped(shaped, origin);
   }
 }
 

@@ -205,20 +205,6 @@ TextMetrics PdfJobDC::GetTextMetrics() {
   return MeasureFont(RealiseFont(font_, format_.dpi), format_.dpi);
 }
 
-QPointF PdfJobDC::Aligned(const RealisedFont& font, int x, int y, double advance) const {
-  double left = originX_ + x;
-  const std::uint16_t horizontal = align_ & TA_CENTER;
-  if (horizontal != TA_LEFT) left -= horizontal == TA_RIGHT ? advance : advance / 2;
-  double baseline = originY_ + y;
-  const std::uint16_t vertical = align_ & TA_BASELINE;
-  if (vertical == TA_TOP) {
-    baseline += font.metrics.ascent;
-  } else if (vertical == TA_BOTTOM) {
-    baseline -= font.metrics.descent;
-  }
-  return {left, baseline};
-}
-
 double PdfJobDC::KnownAsciiAdvance(const RealisedFont& font, const char* text, int length) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   const RealisedFont::Known* known = font.known.data();
@@ -239,7 +225,7 @@ bool PdfJobDC::ShowKnownAscii(RealisedFont& font, int x, int y, const char* text
   const RealisedFont::Known* known = font.known.data();
   if (font.face == -2) font.face = writer_->FaceOf(font.raw);
   if (font.face < 0) return false;
-  const QPointF origin = Aligned(font, x, y, advance);
+  const QPointF origin = AlignedOrigin(align_, originX_ + x, originY_ + y, advance, font.metrics);
   // As ShowRun places them: each glyph at the origin plus the advances before it, blanks left out.
   const quint32 blank = writer_->BlankOf(font.face);
   const double em = font.raw.pixelSize();
@@ -278,7 +264,7 @@ void PdfJobDC::TextOut(int x, int y, const char* text, int length) {
     shaped = ShapeText(font.font, string, font.emPixels, FacesFor(font.raw, string));
     advance = shaped.advance;
   }
-  const QPointF origin = Aligned(font, x, y, advance);
+  const QPointF origin = AlignedOrigin(align_, originX_ + x, originY_ + y, advance, font.metrics);
   if (!plain) {
     DrawShaped(string, shaped, origin);
     return;

@@ -146,8 +146,6 @@ class PdfJobDC final : public PrinterDC {
   // Shows text of ASCII characters all met before in an embedded face, the most of any text, straight
   // from what is known of them; false, having shown nothing, for any other text.
   bool ShowKnownAscii(RealisedFont& font, int x, int y, const char* text, int length);
-  // Where text of that advance starts and stands when drawn at x, y, as the alignment says.
-  QPointF Aligned(const RealisedFont& font, int x, int y, double advance) const;
   // Glyphs and advances of text that needs no shaping, as GlyphsOf gives them.
   static bool PlainGlyphs(RealisedFont& font, const QString& text, QList<quint32>& glyphs, QList<QPointF>& advances);
   // A job switches between its two fonts on every page: each is realised once a document.

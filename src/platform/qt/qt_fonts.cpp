@@ -313,6 +313,18 @@ ScaledMetrics ScaleMetrics(const QFont& font, int dpi) {
   return {face.ascent * em, face.descent * em, face.averageWidth * em * stretch};
 }
 
+QPointF AlignedOrigin(std::uint16_t align, double x, double y, double advance, const ScaledMetrics& metrics) {
+  const std::uint16_t horizontal = align & TA_CENTER;
+  if (horizontal != TA_LEFT) x -= horizontal == TA_RIGHT ? advance : advance / 2;
+  const std::uint16_t vertical = align & TA_BASELINE;
+  if (vertical == TA_TOP) {
+    y += metrics.ascent;
+  } else if (vertical == TA_BOTTOM) {
+    y -= metrics.descent;
+  }
+  return {x, y};
+}
+
 TextMetrics MeasureFont(const QFont& font, int dpi) {
   const ScaledMetrics metrics = ScaleMetrics(font, dpi);
   TextMetrics result;

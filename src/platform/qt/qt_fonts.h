@@ -42,6 +42,10 @@ struct ScaledMetrics {
 };
 ScaledMetrics ScaleMetrics(const QFont& font, int dpi);
 
+// Where text of that advance starts on its baseline when drawn at x, y as align says: its left, centre or
+// right at x, and its top, baseline or bottom at y.
+QPointF AlignedOrigin(std::uint16_t align, double x, double y, double advance, const ScaledMetrics& metrics);
+
 // The same, rounded to whole units.
 TextMetrics MeasureFont(const QFont& font, int dpi);
 
