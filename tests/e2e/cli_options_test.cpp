@@ -26,6 +26,8 @@
 namespace quira {
 namespace {
 
+using testing::FilesIn;
+using testing::NumberedLines;
 using testing::PdfFirstPageSize;
 using testing::PdfPageCount;
 using testing::PdfText;
@@ -41,19 +43,6 @@ using testing::TempDir;
 // The number of the job that a CUPS print names on its line ("lab-42\n").
 int JobNumber(const std::string& printed) {
   return std::atoi(printed.substr(printed.rfind('-') + 1).c_str());
-}
-
-std::string NumberedLines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "line" + std::to_string(10000 + i) + " of the text\n";
-  return text;
-}
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class CliOptionsTest : public ::testing::Test {

@@ -29,18 +29,12 @@
 namespace quira::platform {
 namespace {
 
+using testing::FilesIn;
 using testing::PdfPageCount;
 using testing::PdfWords;
 using testing::ReadFile;
 using testing::ScopedEnv;
 using testing::TempDir;
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 void Text(PrinterDC& dc, int x, int y, const std::string& text) {
   dc.TextOut(x, y, text.data(), static_cast<int>(text.size()));

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quira::testing {
 
@@ -23,5 +24,12 @@ class TempDir {
 };
 
 std::string ReadFile(const std::string& path);
+
+// The names of the files in folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder);
+
+// count numbered lines ("line10001 of the text"), each ended by a line feed, so that their order can be
+// read back.
+std::string NumberedLines(int count);
 
 }  // namespace quira::testing

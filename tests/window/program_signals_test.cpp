@@ -20,24 +20,14 @@
 namespace quira {
 namespace {
 
+using testing::FilesIn;
+using testing::NumberedLines;
 using testing::ProgramResult;
 using testing::QuiraBinary;
 using testing::RunningProgram;
 using testing::RunOptions;
 using testing::TempDir;
 using testing::VirtualDisplay;
-
-std::string NumberedLines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += "line" + std::to_string(10000 + i) + " of the text\n";
-  return text;
-}
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  return names;
-}
 
 // The size of the job's hidden file in folder, or -1 while there is none.
 long HiddenBytes(const std::string& folder) {

@@ -33,6 +33,7 @@ namespace quira {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::FilesIn;
 
 // The slices in which the wait for a page asks the abort procedure, as the drivers do while bytes go out.
 constexpr auto kSlice = 5ms;
@@ -141,12 +142,6 @@ AbortDialog* RunningJobsDialog() {
     if (auto* found = qobject_cast<AbortDialog*>(top); found != nullptr && found->isVisible()) return found;
   }
   return nullptr;
-}
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  return names;
 }
 
 }  // namespace
