@@ -512,13 +512,11 @@ void Writer::BeginPage() {
   contentIds_.clear();
   inText_ = false;
   textFace_ = -1;
-  textSlant_ = 0;
   textEmbolden_ = 0;
   lineX_ = 0;
   lineY_ = 0;
   leading_ = 0;
   lineSlanted_ = false;
-  pathState_.clear();
   if (pageStart_.empty()) {
     // Device units to points, y upwards from the origin; the clip keeps the page inside the printable
     // area. Every page starts alike.

@@ -170,14 +170,12 @@ class Writer {
   const std::string& AdjustText(double value);
   std::pair<double, std::string> adjusts_[4];
   std::size_t newerAdjust_ = 0;
-  double textSlant_ = 0;
   double textEmbolden_ = 0;
   // The text line matrix, in steps of a unit with y upwards, and the leading once set.
   std::int64_t lineX_ = 0;
   std::int64_t lineY_ = 0;
   std::int64_t leading_ = 0;
   bool lineSlanted_ = false;
-  std::string pathState_;
 };
 
 // The decimal form of v steps of a unit: exact, with no trailing zeros.
