@@ -19,17 +19,15 @@ constexpr int kCtrlZ = 26;
 }  // namespace
 
 FileSource::FileSource(const char* path) : file_(path), path_(path) {
-  if (!file_.open()) {
-    state_ = kBad | kFail;
-    whyFailed_ = file_.whyNotOpen();
-    return;
-  }
-  length_ = file_.size();
-  if (length_ == 0) ReadAhead();
+  Start();
 }
 
 FileSource::FileSource(int fd, std::string title)
     : file_(fd, platform::RegularFile::Stream{}), path_(""), title_(std::move(title)), titleMade_(true) {
+  Start();
+}
+
+void FileSource::Start() {
   if (!file_.open()) {
     state_ = kBad | kFail;
     whyFailed_ = file_.whyNotOpen();

@@ -55,6 +55,8 @@ class FileSource final : public LineSource {
   // as itself or that ends a line; the number copied.
   std::size_t TakeRun(char* dst, std::size_t room);
   bool Fill();
+  // Takes the file as opened: its failure, or its length (read ahead when the file gives none).
+  void Start();
   void ReadAhead();
   const std::string& Title();
 
