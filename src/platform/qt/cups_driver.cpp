@@ -900,8 +900,7 @@ std::unique_ptr<InfoContext> CupsDriver::CreateIC(std::string_view device, std::
     return nullptr;
   }
   unreachable_.erase(name);
-  const auto kept = modes_.find(name);
-  seen_[name] = Seen{*format, mode, kept != modes_.end() && kept->second == mode};
+  seen_[name] = SeenOf(name, *format, mode);
   return std::make_unique<FormatInfoContext>(*format);
 }
 
@@ -920,6 +919,11 @@ std::unique_ptr<PrinterDC> CupsDriver::CreateDC(std::string_view device, std::st
   return CreateJobDC(device, port, {});
 }
 
+CupsDriver::Seen CupsDriver::SeenOf(const std::string& name, const PageFormat& format, const DeviceMode& mode) const {
+  const auto kept = modes_.find(name);
+  return Seen{format, mode, kept != modes_.end() && kept->second == mode};
+}
+
 std::unique_ptr<PrinterDC> CupsDriver::CreateJobDC(std::string_view device, std::string_view port,
                                                    const JobOptions& options) {
   const std::string name = DestinationName(device, port);
@@ -930,8 +934,7 @@ std::unique_ptr<PrinterDC> CupsDriver::CreateJobDC(std::string_view device, std:
   if (d != nullptr) {
     const DeviceMode mode = ModeOf(modes_, link.http(), *d, name);
     if (std::optional<PageFormat> format = FormatOf(link.http(), *d, mode)) {
-      const auto kept = modes_.find(name);
-      seen = Seen{*format, mode, kept != modes_.end() && kept->second == mode};
+      seen = SeenOf(name, *format, mode);
     }
   }
   if (seen) {

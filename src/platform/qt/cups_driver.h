@@ -77,6 +77,8 @@ class CupsDriver final : public Driver {
     bool chosen = false;
   };
   std::map<std::string, Seen, std::less<>> seen_;
+  // What a context of the destination lays out on, chosen when mode is the one that ApplyMode kept.
+  Seen SeenOf(const std::string& name, const PageFormat& format, const DeviceMode& mode) const;
 };
 
 }  // namespace quira::platform
