@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fit/page_metrics.h"
+#include "platform/blanks.h"
 #include "platform/fonts.h"
 #include "platform/text_encoding.h"
 #include "print/printer_info.h"
@@ -80,13 +81,6 @@ bool EntryPart(const std::string& part, std::size_t longest, std::string_view de
          part.find('\0') == std::string::npos;
 }
 
-std::optional<int> ReadInt(const std::string& text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 std::optional<platform::PrinterChoice> ReadPrinter(const platform::SettingsValues& values) {
   const std::string* device = Find(values, "printer/device");
   const std::string* driver = Find(values, "printer/driver");
@@ -105,7 +99,7 @@ std::optional<platform::PrinterChoice> ReadPrinter(const platform::SettingsValue
   if (paper == nullptr || orientation == nullptr || resolution == nullptr) return printer;
   // The driver tells whether it takes the paper and the resolution; only what is no paper, no
   // orientation and no resolution at all is dropped here.
-  const std::optional<int> dpi = ReadInt(*resolution);
+  const std::optional<int> dpi = platform::WholeNumber(*resolution);
   if (paper->empty() || (*orientation != "portrait" && *orientation != "landscape") || !dpi || *dpi <= 0 ||
       *dpi > 32767) {
     return printer;

@@ -2,12 +2,12 @@
 
 #include <sys/stat.h>
 
-#include <charconv>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string_view>
 
+#include "platform/blanks.h"
 #include "print/page_ranges.h"
 
 namespace quira {
@@ -107,22 +107,11 @@ void SetMode(Options& options, Mode mode, std::string_view option) {
 }
 
 int ParseCandidate(const std::string& text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 5) {
+  const std::optional<int> value = platform::WholeNumber(text);
+  if (!value || *value < 1 || *value > 5) {
     throw UsageError("--candidate takes a row number from 1 to 5, not '" + text + "'");
   }
-  return value;
-}
-
-int ParseCount(const std::string& text, const char* option, int most, const char* what) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > most) {
-    throw UsageError(std::string(option) + " takes " + what + " from 1 to " + std::to_string(most) + ", not '" + text +
-                     "'");
-  }
-  return value;
+  return *value;
 }
 
 // As the options name them, and as lp's -o sides= does.
@@ -167,13 +156,12 @@ std::string Style(const std::string& text, const char* option) {
 }
 
 int ParseNumber(const std::string& text, const char* option, int low, int high, const char* what) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+  const std::optional<int> value = platform::WholeNumber(text);
+  if (!value || *value < low || *value > high) {
     throw UsageError(std::string(option) + " takes " + what + " from " + std::to_string(low) + " to " +
                      std::to_string(high) + ", not '" + text + "'");
   }
-  return value;
+  return *value;
 }
 
 using ValueSetter = std::function<void(Options&, const std::string&)>;
@@ -201,16 +189,21 @@ const std::map<std::string, ValueSetter, std::less<>>& ValueOptions() {
       {"--title-points", [](Options& o, const std::string& v) { o.layout.titlePoints = v; }},
       {"-d", [](Options& o, const std::string& v) { SetQueue(o, v, "-d"); }},
       {"-P", [](Options& o, const std::string& v) { SetQueue(o, v, "-P"); }},
-      {"-n", [](Options& o, const std::string& v) { o.job.copies = ParseCount(v, "-n", 9999, "a number of copies"); }},
+      {"-n",
+       [](Options& o, const std::string& v) { o.job.copies = ParseNumber(v, "-n", 1, 9999, "a number of copies"); }},
       {"--copies",
-       [](Options& o, const std::string& v) { o.job.copies = ParseCount(v, "--copies", 9999, "a number of copies"); }},
+       [](Options& o, const std::string& v) {
+         o.job.copies = ParseNumber(v, "--copies", 1, 9999, "a number of copies");
+       }},
       {"--sides", [](Options& o, const std::string& v) { o.job.sides = ParseSides(v); }},
       {"--page-range", [](Options& o, const std::string& v) { o.job.pageRanges = ParsePageRanges(v); }},
       {"--paper", [](Options& o, const std::string& v) { o.paper = v; }},
       {"-o", [](Options& o, const std::string& v) { o.job.outputFile = v; }},
       {"--output", [](Options& o, const std::string& v) { o.job.outputFile = v; }},
       {"--fit-pages",
-       [](Options& o, const std::string& v) { o.fitPages = ParseCount(v, "--fit-pages", 9999, "a number of pages"); }},
+       [](Options& o, const std::string& v) {
+         o.fitPages = ParseNumber(v, "--fit-pages", 1, 9999, "a number of pages");
+       }},
       {"--format", [](Options& o, const std::string& v) { o.format = ParseFormat(v); }},
   };
   return options;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <string_view>
 
 namespace quira::platform {
@@ -25,6 +27,15 @@ inline std::string_view Trim(std::string_view text, std::string_view blanks) {
 // text without the blanks that lead it.
 inline std::string_view TrimStart(std::string_view text, std::string_view blanks) {
   return text.substr(std::min(text.size(), text.find_first_not_of(blanks)));
+}
+
+// text read whole as a decimal int, a minus sign allowed before it; none for anything else, blanks
+// included, and for a number that no int holds.
+inline std::optional<int> WholeNumber(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 }  // namespace quira::platform

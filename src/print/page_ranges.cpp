@@ -1,7 +1,6 @@
 #include "print/page_ranges.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 
 #include "platform/blanks.h"
@@ -12,11 +11,8 @@ namespace {
 // A page number of text, blanks around it allowed; none for anything else, for 0 and for a number that
 // no int holds.
 std::optional<int> PageNumber(std::string_view text) {
-  text = platform::Trim(text, platform::kWhiteSpace);
-  if (text.empty()) return std::nullopt;
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+  const std::optional<int> value = platform::WholeNumber(platform::Trim(text, platform::kWhiteSpace));
+  if (!value || *value < 1) return std::nullopt;
   return value;
 }
 
