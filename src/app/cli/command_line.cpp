@@ -107,6 +107,7 @@ std::string PaperList(const platform::SetupChoices& choices) {
   return list;
 }
 
+// A usage error: why, with what a terminal would act on made visible, and where help is; 2, its status.
 int Refuse(std::ostream& err, const std::string& why) {
   err << "quira10: " << platform::VisibleText(why) << "\nTry 'quira10 --help' for more information.\n";
   return 2;
@@ -543,10 +544,8 @@ Options WithPrinterOfOptions(Options options) {
   } else if (!options.job.outputFile.empty()) {
     std::string port(platform::kDocumentsPort);
     if (options.job.outputFile != kStandardInput) {
+      const std::filesystem::path output = platform::OutputFilePath(options.job.outputFile);
       std::error_code error;
-      std::filesystem::path output = std::filesystem::absolute(options.job.outputFile, error).lexically_normal();
-      // A folder written with its trailing slash is the folder.
-      if (!output.has_filename() && output.has_parent_path()) output = output.parent_path();
       const bool folder = std::filesystem::is_directory(output, error);
       port = platform::EscapePortBytes((folder ? output : output.parent_path()).string());
       options.job.outputFile = output.string();
@@ -637,8 +636,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, bo
   try {
     return ParseOptions(args, canShowWindow, inputIsText);
   } catch (const UsageError& error) {
-    // The message quotes what was typed, which may hold what a terminal acts on.
-    err << "quira10: " << platform::VisibleText(error.what()) << "\nTry 'quira10 --help' for more information.\n";
+    // The message quotes what was typed, which may hold what a terminal acts on: Refuse writes it visibly.
+    Refuse(err, error.what());
     return std::nullopt;
   }
 }

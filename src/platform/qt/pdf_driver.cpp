@@ -41,6 +41,20 @@ std::string ModeKey(std::string_view device, std::string_view port) {
   return key;
 }
 
+// Writes all of data to fd, however many writes that takes; 0, or the errno of the write that failed.
+int WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
 int CodeOfErrno(int error) {
   return error == ENOSPC || error == EDQUOT ? SP_OUTOFDISK : SP_ERROR;
 }
@@ -168,16 +182,8 @@ class FileSink final : public JobSink {
 
   int Write(const char* data, std::size_t size) override {
     if (!KeepGoing()) return SP_APPABORT;
-    while (size > 0) {
-      const ssize_t written = ::write(fd_, data, size);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        return Failed(errno, meant_);
-      }
-      data += written;
-      size -= static_cast<std::size_t>(written);
-    }
-    return 0;
+    const int error = WriteAll(fd_, data, size);
+    return error == 0 ? 0 : Failed(error, meant_);
   }
 
   int Finish() override {
@@ -346,18 +352,10 @@ class StreamSink final : public JobSink {
 
   int Write(const char* data, std::size_t size) override {
     if (!KeepGoing()) return SP_APPABORT;
-    while (size > 0) {
-      const ssize_t written = ::write(fd_, data, size);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        const int error = errno;
-        NoteFailure(name_ + ": " + std::strerror(error));
-        return CodeOfErrno(error);
-      }
-      data += written;
-      size -= static_cast<std::size_t>(written);
-    }
-    return 0;
+    const int error = WriteAll(fd_, data, size);
+    if (error == 0) return 0;
+    NoteFailure(name_ + ": " + std::strerror(error));
+    return CodeOfErrno(error);
   }
 
   int Finish() override { return 1; }
@@ -503,6 +501,13 @@ std::unique_ptr<PrinterDC> PdfDriver::CreateDC(std::string_view device, std::str
                                     PdfJobDC::Title::JobName);
 }
 
+std::filesystem::path OutputFilePath(const std::string& file) {
+  std::error_code ignored;
+  std::filesystem::path path = std::filesystem::absolute(file, ignored).lexically_normal();
+  if (!path.has_filename() && path.has_parent_path()) path = path.parent_path();
+  return path;
+}
+
 std::unique_ptr<PrinterDC> PdfDriver::CreateJobDC(std::string_view device, std::string_view port,
                                                   const JobOptions& options) {
   if (options.outputFile.empty()) return CreateDC(device, port);
@@ -511,11 +516,9 @@ std::unique_ptr<PrinterDC> PdfDriver::CreateJobDC(std::string_view device, std::
     return std::make_unique<PdfJobDC>(format, std::make_unique<StreamSink>(STDOUT_FILENO, "standard output"),
                                       PdfJobDC::Title::JobName);
   }
-  // Absolute, so that the path told of the finished file still leads to it from elsewhere.
-  std::error_code ignored;
-  std::filesystem::path path = std::filesystem::absolute(options.outputFile, ignored).lexically_normal();
-  if (!path.has_filename() && path.has_parent_path()) path = path.parent_path();
+  const std::filesystem::path path = OutputFilePath(options.outputFile);
   if (path.empty()) return nullptr;
+  std::error_code ignored;
   std::unique_ptr<JobSink> sink;
   if (std::filesystem::is_directory(path, ignored)) {
     // A folder takes the job as the printer's own folder would: a file named after the job.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ std::string PdfPortName(std::string_view folder);
 // names: its name made from the job's, numbered past the files already there, as the printer names it.
 // None when the port names no folder to write in.
 std::optional<std::string> PdfJobFile(std::string_view port, std::string_view jobName);
+
+// An output file as a job is asked to write it (-o, the print dialog's file): absolute, so that the path
+// told of the finished file still leads to it from elsewhere, and normal; a folder written with its
+// trailing slash is the folder.
+std::filesystem::path OutputFilePath(const std::string& file);
 
 // The built-in printer that makes each job a PDF file in a folder. Its paper is the system's default
 // and its resolution 300 dots per inch, unless the profile or the setup says otherwise; its printable
