@@ -2,11 +2,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -324,6 +326,132 @@ TEST_F(CliOptionsTest, AnOutputFileInAFolderThatIsNotThereSaysWhy) {
   const ProgramResult result = Run({"--print", in_.Write("a.txt", "text\n"), "-o", missing + "/a.pdf"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n  " + missing + ": No such file or directory\n");
+}
+
+// The type and the link text of what is at path, not followed: what a job must leave as it found it.
+struct Node {
+  mode_t type = 0;
+  dev_t device = 0;
+  std::string linkText;
+  bool operator==(const Node&) const = default;
+};
+
+Node NodeAt(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return {};
+  Node node{status.st_mode & S_IFMT, S_ISCHR(status.st_mode) ? status.st_rdev : 0, {}};
+  if (S_ISLNK(status.st_mode)) node.linkText = std::filesystem::read_symlink(path).string();
+  return node;
+}
+
+// -o onto a device writes into it, as a shell's redirection does, and leaves the device where it was;
+// one that cannot take the bytes fails the job with the system's reason. The nodes are our own, made
+// in the test's folder, never the machine's.
+TEST_F(CliOptionsTest, ADeviceIsWrittenThroughAndStaysADevice) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make device nodes";
+  const std::string input = in_.Write("notes.txt", NumberedLines(200));
+  struct DeviceCase {
+    const char* name;
+    dev_t device;
+    int exitStatus;
+    const char* said;  // on standard error, after the message's first line
+  };
+  for (const DeviceCase& c : {DeviceCase{"null", makedev(1, 3), 0, ""},
+                              DeviceCase{"full", makedev(1, 7), 1, ": No space left on device\n"}}) {
+    const std::string device = out_.PathOf(c.name);
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, c.device), 0) << std::strerror(errno);
+    const Node before = NodeAt(device);
+    const ProgramResult result = Run({"--print", input, "-o", device});
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << c.name << result.err;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_TRUE(result.err.ends_with(c.said)) << c.name << ": " << result.err;
+    EXPECT_EQ(NodeAt(device), before) << c.name;
+  }
+  EXPECT_EQ(FilesIn(out_.PathOf("")), (std::vector<std::string>{"full", "null", "pdf", "win.ini"}));
+}
+
+// A FIFO is written through to whoever reads it, and stays a FIFO.
+TEST_F(CliOptionsTest, AFifoIsWrittenThroughToItsReader) {
+  const std::string input = in_.Write("notes.txt", NumberedLines(200));
+  const std::string fifo = out_.PathOf("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string read;
+  // The reader comes late, so that the job has to wait for it.
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    read = ReadFile(fifo);
+  });
+  const ProgramResult result = Run({"--print", input, "-o", fifo});
+  reader.join();
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(NodeAt(fifo).type, S_IFIFO);
+  const std::string saved = in_.Write("read.pdf", read);
+  EXPECT_EQ(PdfPageCount(saved), DefaultPages(input));
+  EXPECT_NE(PdfText(saved).find("line10200 of the text"), std::string::npos);
+}
+
+// A symbolic link is followed: the link stays as it was, and the file it leads to, there before or
+// not, takes the job; the path told is that file's. A link to standard output (as /dev/stdout is)
+// writes there. A loop of links is refused with the system's reason, and nothing is made.
+TEST_F(CliOptionsTest, ALinkIsFollowedAndStays) {
+  const std::string input = in_.Write("notes.txt", NumberedLines(200));
+  std::filesystem::create_directory(out_.PathOf("sub"));
+  struct LinkCase {
+    const char* name;
+    const char* to;
+    bool existing;  // whether the file it leads to is there before
+  };
+  for (const LinkCase& c :
+       {LinkCase{"to-a-file.pdf", "sub/old.pdf", true}, LinkCase{"to-a-link.pdf", "to-a-file.pdf", true},
+        LinkCase{"dangling.pdf", "sub/new.pdf", false}}) {
+    if (c.existing) out_.Write("sub/old.pdf", "an older file");
+    const std::string link = out_.PathOf(c.name);
+    std::filesystem::create_symlink(c.to, link);
+    const ProgramResult result = Run({"--print", input, "-o", link});
+    ASSERT_EQ(result.exitStatus, 0) << c.name << result.err;
+    EXPECT_EQ(NodeAt(link), (Node{S_IFLNK, 0, c.to})) << c.name;
+    const std::string file = out_.PathOf(c.existing ? "sub/old.pdf" : "sub/new.pdf");
+    EXPECT_EQ(result.out, file + "\n") << c.name;
+    EXPECT_EQ(PdfPageCount(file), DefaultPages(input)) << c.name;
+  }
+  EXPECT_EQ(FilesIn(out_.PathOf("sub")), (std::vector<std::string>{"new.pdf", "old.pdf"}));
+
+  const std::string toStdout = out_.PathOf("stdout");
+  std::filesystem::create_symlink("/proc/self/fd/1", toStdout);
+  const ProgramResult written = Run({"--print", input, "-o", toStdout});
+  ASSERT_EQ(written.exitStatus, 0) << written.err;
+  EXPECT_TRUE(written.out.starts_with("%PDF-")) << written.out.substr(0, 40);
+  EXPECT_TRUE(written.out.ends_with("%%EOF\n")) << written.out.substr(written.out.size() - 40);
+
+  const std::string loop = out_.PathOf("loop.pdf");
+  std::filesystem::create_symlink("loop2.pdf", loop);
+  std::filesystem::create_symlink("loop.pdf", out_.PathOf("loop2.pdf"));
+  const ProgramResult refused = Run({"--print", input, "-o", loop});
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_TRUE(refused.err.ends_with("  " + loop + ": Too many levels of symbolic links\n")) << refused.err;
+  EXPECT_EQ(NodeAt(loop), (Node{S_IFLNK, 0, "loop2.pdf"}));
+}
+
+// A file replaced keeps its mode (a private file stays private) and, where root prints, its owner.
+TEST_F(CliOptionsTest, AReplacedFileKeepsItsModeAndOwner) {
+  const std::string input = in_.Write("notes.txt", NumberedLines(200));
+  const std::string file = out_.Write("private.pdf", "an older file");
+  ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(file.c_str(), 4321, 4321), 0);
+  }
+  const ProgramResult result = Run({"--print", input, "-o", file});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  struct stat status {};
+  ASSERT_EQ(::stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  if (root) {
+    EXPECT_EQ(status.st_uid, 4321u);
+    EXPECT_EQ(status.st_gid, 4321u);
+  }
+  EXPECT_EQ(PdfPageCount(file), DefaultPages(input));
 }
 
 struct PaperCase {

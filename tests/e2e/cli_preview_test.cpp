@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <filesystem>
@@ -187,6 +190,26 @@ TEST_F(CliPreviewTest, AFolderThatCannotBeWrittenIsAnError) {
   const ProgramResult result = Preview(QUIRA_SAMPLE_TEXT, 1, out_.PathOf("missing/page.png"), {});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.err.find("missing/page.png"), std::string::npos) << result.err;
+}
+
+// The image is written as -o writes a PDF: into a device, through a link to the file it leads to, and
+// a file replaced keeps its mode.
+TEST_F(CliPreviewTest, TheImageGoesIntoDevicesAndThroughLinks) {
+  const std::string file = out_.PathOf("kept.png");
+  std::filesystem::create_symlink("kept.png", out_.PathOf("link.png"));
+  out_.Write("kept.png", "an older file");
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  const ProgramResult linked = Preview(QUIRA_SAMPLE_TEXT, 1, out_.PathOf("link.png"), {"--dpi", "20"});
+  ASSERT_EQ(linked.exitStatus, 0) << linked.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(out_.PathOf("link.png")));
+  EXPECT_FALSE(QImage(QString::fromStdString(file)).isNull());
+  EXPECT_EQ(std::filesystem::status(file).permissions(), static_cast<std::filesystem::perms>(0640));
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make device nodes";
+  const std::string device = out_.PathOf("null");
+  ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  const ProgramResult written = Preview(QUIRA_SAMPLE_TEXT, 1, device, {"--dpi", "20"});
+  ASSERT_EQ(written.exitStatus, 0) << written.err;
+  EXPECT_TRUE(std::filesystem::is_character_file(device));
 }
 
 struct UsageCase {

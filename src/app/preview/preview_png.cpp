@@ -1,8 +1,9 @@
 #include "app/preview/preview_png.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
+
+#include "platform/qt/file_sink.h"
 
 namespace quira {
 
@@ -22,14 +23,18 @@ std::string WritePreviewPng(const PreviewPages& pages, int page, int dpi, const 
   const int dotsPerMeter = static_cast<int>(dpi / 0.0254 + 0.5);
   image.setDotsPerMeterX(dotsPerMeter);
   image.setDotsPerMeterY(dotsPerMeter);
-  QSaveFile file(QFile::decodeName(path.c_str()));
-  if (!file.open(QIODevice::WriteOnly)) return path + ": " + file.errorString().toStdString();
-  QImageWriter writer(&file, "png");
-  if (!writer.write(image)) {
-    file.cancelWriting();
-    return path + ": " + writer.errorString().toStdString();
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) return path + ": " + writer.errorString().toStdString();
+  // Written as a PDF named with -o is: a device or a FIFO is written through, a link is followed.
+  const std::unique_ptr<platform::JobSink> sink = platform::MakeOutputFileSink(path);
+  if (sink->Begin(path) <= 0 || sink->Write(png.constData(), static_cast<std::size_t>(png.size())) != 0 ||
+      sink->Finish() <= 0) {
+    sink->Discard();
+    return sink->failureDetail();
   }
-  if (!file.commit()) return path + ": " + file.errorString().toStdString();
   return {};
 }
 
