@@ -20,8 +20,8 @@ constexpr std::uint16_t kTitleAlign = platform::TA_RIGHT | platform::TA_BOTTOM;
 
 }  // namespace
 
-std::int16_t TextRenderer::ExpandLine(char* out, const char* in, std::int16_t) {
-  return ExpandTabs(out, in, loadSettings_->tabSize);
+Expansion TextRenderer::ExpandLine(char* out, const char* in) {
+  return ExpandLineTabs(out, in, loadSettings_->tabSize);
 }
 
 void TextRenderer::BeginJob(platform::DeviceContext& dc, const PrintInputs& inputs) {

@@ -39,7 +39,7 @@ class TextRenderer final : public LineFilter {
   // Loads expand their tabs with the tab size of settings, which must outlive the renderer.
   explicit TextRenderer(const LayoutSettings& settings) : loadSettings_(&settings) {}
 
-  std::int16_t ExpandLine(char* out, const char* in, std::int16_t length) override;
+  Expansion ExpandLine(char* out, const char* in) override;
 
   // Starts a job of inputs on dc, which must outlive it, and makes its two print fonts.
   void BeginJob(platform::DeviceContext& dc, const PrintInputs& inputs);

@@ -32,6 +32,7 @@ ClipboardSource::ClipboardSource(const char* block, std::size_t size, std::time_
 }
 
 std::int16_t ClipboardSource::ReadLine(char* buf, std::int16_t len) {
+  goesOn_ = false;
   if (AtEnd()) return -1;
   const std::size_t room = len > 0 ? static_cast<std::size_t>(len) - 1 : 0;
   std::size_t stored = 0;
@@ -52,7 +53,11 @@ std::int16_t ClipboardSource::ReadLine(char* buf, std::int16_t len) {
       cursor_ -= tail;
       stored -= tail;
     }
-    if (stored == room && block_[cursor_] == kCarriageReturn) ++cursor_;
+    if (stored == room && block_[cursor_] == kCarriageReturn) {
+      ++cursor_;
+    } else {
+      goesOn_ = true;
+    }
   }
   buf[stored] = '\0';
   if (!AtEnd() && block_[cursor_] == kLineFeed) ++cursor_;

@@ -20,6 +20,7 @@ class ClipboardSource final : public LineSource {
 
   std::int64_t Size() override { return static_cast<std::int64_t>(size_); }
   std::int16_t ReadLine(char* buf, std::int16_t len) override;
+  bool LineGoesOn() const override { return goesOn_; }
   void Rewind() override { cursor_ = 0; }
   std::size_t TitleSize() override { return title_.size() + 1; }
   char* WriteTitle(char* dst, std::size_t room) override;
@@ -32,6 +33,7 @@ class ClipboardSource final : public LineSource {
   const char* block_;
   std::size_t size_;
   std::size_t cursor_ = 0;
+  bool goesOn_ = false;
   std::string title_;
 };
 

@@ -1,12 +1,28 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quira {
 
+// What one expansion made of a line, and how much of the line it took.
+struct Expansion {
+  // The bytes written out, trailing blanks removed.
+  std::int16_t length = 0;
+  // The bytes of the line that out holds the expansion of: all of them, unless the expansion filled out
+  // first, and the rest of the line is then expanded on its own.
+  std::size_t consumed = 0;
+  // The blanks that ended the expansion and were removed (those of a tab that out had no room for too).
+  std::int16_t trimmedBlanks = 0;
+};
+
 // Expands every tab of in (read up to its NUL) to blanks up to the next multiple of tabSize columns,
 // removes trailing blanks, and writes the result, terminated, into out (kLineBufferSize bytes). A result
-// longer than out can hold is cut after its last whole character that fits. Returns the length in bytes.
+// longer than out can hold ends after its last whole character that fits, and consumed says where the
+// rest of in begins.
+Expansion ExpandLineTabs(char* out, const char* in, int tabSize);
+
+// The length of ExpandLineTabs's result: for the callers that take the one piece that fits.
 std::int16_t ExpandTabs(char* out, const char* in, int tabSize);
 
 }  // namespace quira

@@ -120,6 +120,7 @@ std::size_t FileSource::TakeRun(char* dst, std::size_t room) {
 }
 
 std::int16_t FileSource::ReadLine(char* buf, std::int16_t len) {
+  goesOn_ = false;
   if (state_ != 0) return static_cast<std::int16_t>(-state_);
   if (len < 1) return -1;
   const int limit = len - 1;
@@ -155,6 +156,7 @@ std::int16_t FileSource::ReadLine(char* buf, std::int16_t len) {
       n -= static_cast<int>(k);
     }
   }
+  goesOn_ = atLimit;
   buf[n] = '\0';
   return static_cast<std::int16_t>(std::strlen(buf));
 }

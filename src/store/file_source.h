@@ -43,6 +43,7 @@ class FileSource final : public LineSource {
 
   std::int64_t Size() override { return length_; }
   std::int16_t ReadLine(char* buf, std::int16_t len) override;
+  bool LineGoesOn() const override { return goesOn_; }
   void Rewind() override;
   std::size_t TitleSize() override;
   char* WriteTitle(char* dst, std::size_t room) override;
@@ -65,6 +66,7 @@ class FileSource final : public LineSource {
   std::int64_t length_ = 0;
   int state_ = 0;
   bool textEnded_ = false;
+  bool goesOn_ = false;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   // Bytes handed back by a piece that would have ended inside a UTF-8 sequence; they start the next one.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "store/expand.h"
+
 namespace quira {
 
 // Turns each line as a source delivers it into the line that the store keeps, and puts stored lines on
@@ -9,8 +11,8 @@ namespace quira {
 class LineFilter {
  public:
   // Writes the expanded form of in (read up to its NUL) into out, a buffer of kLineBufferSize bytes,
-  // terminated, and returns its length in bytes.
-  virtual std::int16_t ExpandLine(char* out, const char* in, std::int16_t length) = 0;
+  // terminated, as much of it as out can hold: the expansion says how much of in that took.
+  virtual Expansion ExpandLine(char* out, const char* in) = 0;
   // Draws length bytes of one stored line, which need not be followed by a NUL, at the origin of the
   // device context that the running print job draws on.
   virtual void DrawLine(const char* text, std::int16_t length) = 0;

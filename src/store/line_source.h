@@ -18,6 +18,10 @@ class LineSource {
   // its length; negative when there are no more lines.
   virtual std::int16_t ReadLine(char* buf, std::int16_t len) = 0;
 
+  // Whether the line that ReadLine gave last was cut at the room it had, the rest of the source's line
+  // coming as the next one.
+  virtual bool LineGoesOn() const { return false; }
+
   virtual void Rewind() = 0;
 
   // The number of bytes that WriteTitle writes, its terminating NUL included.

@@ -13,7 +13,7 @@ namespace quira {
 
 LineStore::LineStore(LineSource& source, LineFilter& filter, platform::MessagePresenter& presenter,
                      std::pmr::memory_resource* memory)
-    : presenter_(&presenter), memory_(memory), pieces_(memory), offsets_(memory) {
+    : presenter_(&presenter), memory_(memory), pieces_(memory), offsets_(memory), cuts_(memory) {
   const std::int64_t size = source.Size();
   if (size < 0 || size > kMaxSourceBytes) {
     lastError_ = platform::Report(*presenter_, platform::Failure::StoreAlloc);
@@ -29,16 +29,44 @@ LineStore::LineStore(LineSource& source, LineFilter& filter, platform::MessagePr
     return;
   }
   char in[kLineBufferSize];
-  char out[kLineBufferSize];
   for (;;) {
     const std::int16_t n = source.ReadLine(in, kLineBufferSize);
     if (n < 0) {
       Trim();
       return;
     }
-    const std::int16_t m = filter.ExpandLine(out, in, n);
-    if (!AppendLine(out, static_cast<std::size_t>(m))) return;
+    if (!AppendExpanded(in, source.LineGoesOn(), filter)) return;
   }
+}
+
+bool LineStore::AppendExpanded(const char* line, bool goesOn, LineFilter& filter) {
+  char out[kLineBufferSize];
+  // Tabs can make a line longer than a line may be: what does not fit goes on in the next line, as the
+  // rest of a line that the source cut does, rather than being lost.
+  for (;;) {
+    const Expansion expanded = filter.ExpandLine(out, line);
+    if (!AppendLine(out, static_cast<std::size_t>(expanded.length))) return false;
+    line += expanded.consumed;
+    const bool more = expanded.consumed > 0 && *line != '\0';
+    if ((more || goesOn) && !NoteCut(expanded.trimmedBlanks)) return false;
+    if (!more) return true;
+  }
+}
+
+bool LineStore::NoteCut(std::int16_t trimmedBlanks) {
+  try {
+    cuts_.push_back({static_cast<std::uint16_t>(LineCount()), trimmedBlanks});
+  } catch (const std::bad_alloc&) {
+    lastError_ = platform::Report(*presenter_, platform::Failure::StoreTextFull);
+    return false;
+  }
+  return true;
+}
+
+int LineStore::BlanksAtCut(std::uint16_t i) const {
+  const auto it = std::lower_bound(cuts_.begin(), cuts_.end(), i,
+                                   [](const Cut& cut, std::uint16_t line) { return cut.line < line; });
+  return it != cuts_.end() && it->line == i ? it->blanks : -1;
 }
 
 bool LineStore::Start(LineSource& source, std::size_t capacity) {

@@ -40,6 +40,14 @@ class LineStore {
   // The title's text after its last path separator ('/' or '\'); empty when it holds none.
   const char* DocumentName() const;
 
+  // Whether line i goes on in line i + 1: the source cut it at the longest a line may be, or its tabs
+  // expanded past that. The blanks that stood at the cut were trimmed from line i as every line's trailing
+  // blanks are; BlanksAtCut(i) tells how many, -1 for a line that does not go on.
+  bool GoesOnInNext(std::uint16_t i) const { return BlanksAtCut(i) >= 0; }
+  int BlanksAtCut(std::uint16_t i) const;
+  // Whether any line goes on in the next.
+  bool HasCutLines() const { return !cuts_.empty(); }
+
   // The length in characters of the longest line; 0 while there is none.
   std::uint16_t maxLength() const { return maxLength_; }
   // 0, or the code of the last failure while loading or trimming.
@@ -58,6 +66,9 @@ class LineStore {
 
   [[nodiscard]] bool Start(LineSource& source, std::size_t capacity);
   [[nodiscard]] bool AppendLine(const char* line, std::size_t length);
+  // Appends line as one or more lines, each as much of its expansion as a line may hold.
+  [[nodiscard]] bool AppendExpanded(const char* line, bool goesOn, LineFilter& filter);
+  [[nodiscard]] bool NoteCut(std::int16_t trimmedBlanks);
   void Trim();
 
   // Where the failures of the load go; only the load reports.
@@ -66,6 +77,12 @@ class LineStore {
   std::pmr::vector<Piece> pieces_;
   // Where each entry starts, counted from the start of the first piece.
   std::pmr::vector<std::uint32_t> offsets_;
+  // The lines that go on in the next, ascending, with the blanks trimmed at their cut.
+  struct Cut {
+    std::uint16_t line;
+    std::int16_t blanks;
+  };
+  std::pmr::vector<Cut> cuts_;
   std::uint32_t end_ = 0;  // where the next line would start
   std::uint16_t capacity_ = 0;
   std::uint16_t maxLength_ = 0;

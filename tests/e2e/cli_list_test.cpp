@@ -77,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"Exactly511", std::string(511, 'a') + "\n", 511, 3, nullptr},
         ListCase{"Line600", std::string(600, 'b'), 511, 2, nullptr},
         ListCase{"TabsAtSeveralColumns", "a\tb\n1234567\tc\n12345678\td\n", 17, 4, nullptr},
-        ListCase{"TabsPast511", Repeat("x\t", 100) + "\n" + std::string(400, 'p') + "\n", 505, 3, nullptr},
+        // The tabs take the line past 511 columns at its 64th x: the rest of it goes on in a line of its own.
+        ListCase{"TabsPast511", Repeat("x\t", 100) + "\n" + std::string(400, 'p') + "\n", 505, 4, nullptr},
         // Expansion makes this line five times its bytes; the whole file still loads.
         ListCase{"TabsFarPastTheFilesBytes", "\t\t\tx\n", 25, 2, nullptr},
         ListCase{"Utf8", "gr\xC3\xBC\xC3\x9F dich\n\xE2\x82\xAC\n", 9, 3, nullptr},

@@ -19,6 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
 #include "print/text_renderer.h"
+#include "store/clipboard_source.h"
 #include "store/document.h"
 #include "store/line_filter.h"
 #include "support/print_state.h"
@@ -291,6 +292,81 @@ TEST_F(FileSourceTest, FilesOfShortLinesHoldEveryLineUpToTheLimit) {
   }
   EXPECT_TRUE(messages.messages().empty());
 }
+
+// A line longer than a line may be is kept in pieces, each marked as going on in the next with the blanks
+// that its end lost to trimming, so that the pieces can be joined back: whether the file cut it, or its
+// tabs expanded it past 511 columns (whose rest used to be lost). A file and the clipboard cut alike.
+struct CutCase {
+  const char* name;
+  std::string line;  // one line of the text, ended by a line feed
+  std::vector<std::string> pieces;
+  std::vector<int> blanksAtCut;  // for each piece; -1 where it does not go on
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CutLineTest : public FileSourceTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(CutLineTest, IsKeptInPiecesMarkedAsGoingOn) {
+  const CutCase& c = GetParam();
+  // A file's final line feed makes an empty last line after the pieces, which goes on in nothing.
+  const auto check = [&](const LineStore& store, std::size_t extraLines, const char* source) {
+    std::vector<std::string> lines = LinesOf(store);
+    ASSERT_EQ(lines.size(), c.pieces.size() + extraLines) << source;
+    lines.resize(c.pieces.size());
+    EXPECT_EQ(lines, c.pieces) << source;
+    for (std::size_t i = 0; i < c.pieces.size() + extraLines; ++i) {
+      const auto line = static_cast<std::uint16_t>(i + 1);
+      const int blanks = i < c.pieces.size() ? c.blanksAtCut[i] : -1;
+      EXPECT_EQ(store.BlanksAtCut(line), blanks) << source << ", piece " << line;
+      EXPECT_EQ(store.GoesOnInNext(line), blanks >= 0) << source << ", piece " << line;
+    }
+    EXPECT_EQ(store.HasCutLines(), c.pieces.size() > 1) << source;
+  };
+  const std::string path = dir.Write("cut.txt", c.line + "\n");
+  ASSERT_EQ(LoadFile(path.c_str(), renderer, session.documents, messages), 0);
+  check(*session.document(), 1, "file");
+  ClipboardSource clipboard(c.line.c_str(), c.line.size() + 1, 0);
+  const LineStore pasted(clipboard, renderer, messages);
+  check(pasted, 0, "clipboard");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CutLineTest,
+    ::testing::Values(
+        CutCase{"Short", "a short line", {"a short line"}, {-1}},
+        CutCase{"Exactly512", std::string(512, 'x'), {std::string(511, 'x'), "x"}, {0, -1}},
+        CutCase{"CutInsideAWord", std::string(600, 'w'), {std::string(511, 'w'), std::string(89, 'w')}, {0, -1}},
+        // The cut falls after three blanks: the piece loses them to trimming.
+        CutCase{"CutAfterBlanks",
+                std::string(508, 'a') + "   " + "word   " + std::string(20, 'b'),
+                {std::string(508, 'a'), "word   " + std::string(20, 'b')},
+                {3, -1}},
+        CutCase{"TwoCuts",
+                std::string(1100, 'm'),
+                {std::string(511, 'm'), std::string(511, 'm'), std::string(78, 'm')},
+                {0, 0, -1}},
+        // 100 tabs after letters take 800 columns: the 64th tab reaches column 511.
+        CutCase{"TabsPast511",
+                [] {
+                  std::string line;
+                  for (int i = 0; i < 100; ++i) line += "x\t";
+                  return line + "END";
+                }(),
+                {[] {
+                   std::string piece;
+                   for (int i = 0; i < 63; ++i) piece += "x       ";
+                   return piece + "x";
+                 }(),
+                 [] {
+                   std::string piece;
+                   for (int i = 0; i < 36; ++i) piece += "x       ";
+                   return piece + "END";
+                 }()},
+                {7, -1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileSourceTest, AFileOfMoreThan16382LinesKeepsTheFirst16382) {
   std::string bytes;

@@ -16,11 +16,11 @@ namespace quira::testing {
 // shape exactly as a test asks for it, or the reading rules' lines.
 class KeepLines final : public LineFilter {
  public:
-  std::int16_t ExpandLine(char* out, const char* in, std::int16_t) override {
+  Expansion ExpandLine(char* out, const char* in) override {
     const std::size_t n = std::min(std::strlen(in), static_cast<std::size_t>(kLineBufferSize - 1));
     std::memcpy(out, in, n);
     out[n] = '\0';
-    return static_cast<std::int16_t>(n);
+    return {static_cast<std::int16_t>(n), n, 0};
   }
   void DrawLine(const char*, std::int16_t) override {}
 };
