@@ -764,6 +764,14 @@
         <translation>   Titel &amp;drucken</translation>
     </message>
     <message>
+        <source>   &amp;Wrap long lines</source>
+        <translation>   Lange Zeilen &amp;umbrechen</translation>
+    </message>
+    <message>
+        <source>   &amp;Form feeds start pages</source>
+        <translation>   Seiten&amp;vorschub beachten</translation>
+    </message>
+    <message>
         <source>Point&amp;s Title</source>
         <translation>Pu&amp;nkt Titel</translation>
     </message>

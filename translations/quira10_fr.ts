@@ -764,6 +764,14 @@
         <translation>   Imprimer le t&amp;itre</translation>
     </message>
     <message>
+        <source>   &amp;Wrap long lines</source>
+        <translation>   Couper les lignes &amp;longues</translation>
+    </message>
+    <message>
+        <source>   &amp;Form feeds start pages</source>
+        <translation>   Respecter les &amp;sauts de page</translation>
+    </message>
+    <message>
         <source>Point&amp;s Title</source>
         <translation>Points &amp;du titre</translation>
     </message>

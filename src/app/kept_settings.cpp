@@ -44,9 +44,18 @@ const std::string* Find(const platform::SettingsValues& values, const std::strin
   return it != values.end() ? &it->second : nullptr;
 }
 
-// The layout is kept whole: the ten fields read together, or none when one of them cannot be read, so
-// that no half of an old layout mixes with the defaults.
-LayoutEdits ReadLayoutKeys(const platform::SettingsValues& values) {
+// The check boxes that came after the ten fields: a file kept before them holds none, and they take
+// their defaults there.
+struct LaterCheck {
+  const char* key;
+  std::optional<bool> LayoutEdits::*field;
+};
+constexpr LaterCheck kLaterChecks[] = {{"layout/wrap", &LayoutEdits::wrapLines},
+                                       {"layout/form-feeds", &LayoutEdits::formFeeds}};
+
+// The ten fields are kept whole: read together, or none when one of them cannot be read, so that no half
+// of an old layout mixes with the defaults.
+LayoutEdits ReadTenLayoutKeys(const platform::SettingsValues& values) {
   LayoutEdits edits;
   for (std::size_t i = 0; i < std::size(kLayoutKeys); ++i) {
     const std::string* value = Find(values, kLayoutKeys[i]);
@@ -57,6 +66,14 @@ LayoutEdits ReadLayoutKeys(const platform::SettingsValues& values) {
     } else {
       *TextField(edits, i) = *value;
     }
+  }
+  return edits;
+}
+
+LayoutEdits ReadLayoutKeys(const platform::SettingsValues& values) {
+  LayoutEdits edits = ReadTenLayoutKeys(values);
+  for (const LaterCheck& check : kLaterChecks) {
+    if (const std::string* value = Find(values, check.key)) edits.*check.field = ReadBool(*value);
   }
   return edits;
 }
@@ -167,7 +184,11 @@ KeptSettings KeptFrom(const platform::SettingsValues& values) {
 
 platform::SettingsValues ValuesOf(const KeptSettings& kept) {
   platform::SettingsValues values;
-  if (!kept.layout.empty()) {
+  for (const LaterCheck& check : kLaterChecks) {
+    if (const std::optional<bool>& value = kept.layout.*check.field) values[check.key] = *value ? "true" : "false";
+  }
+  // The ten go together: a layout holds all of them or none.
+  if (kept.layout.columns) {
     LayoutEdits layout = kept.layout;
     for (std::size_t i = 0; i < std::size(kLayoutKeys); ++i) {
       if (const std::optional<bool>* check = CheckField(layout, i)) {
@@ -212,6 +233,8 @@ LayoutEdits KeptLayout(const LayoutSettings& settings, std::int16_t logPixelsY) 
   edits.titlePoints = Exact(DuToPoints(settings.titleHeight, logPixelsY));
   edits.proportionalTabs = form.proportionalTabsChecked;
   edits.printTitle = form.printTitleChecked;
+  edits.wrapLines = form.wrapLinesChecked;
+  edits.formFeeds = form.formFeedsChecked;
   return edits;
 }
 
@@ -245,6 +268,8 @@ Options WithKept(Options options, const KeptSettings& kept) {
   Prefer(layout.topMargin, typed.topMargin);
   Prefer(layout.printTitle, typed.printTitle);
   Prefer(layout.titlePoints, typed.titlePoints);
+  Prefer(layout.wrapLines, typed.wrapLines);
+  Prefer(layout.formFeeds, typed.formFeeds);
   options.layout = layout;
   options.titleFont = MergedFace(options.titleFont, kept.titleFont);
   options.bodyFont = MergedFace(options.bodyFont, kept.bodyFont);

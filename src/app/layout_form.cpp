@@ -7,7 +7,7 @@ namespace quira {
 
 bool LayoutEdits::empty() const {
   return !columns && !tabSize && !rightMargin && !proportionalTabs && !leadSpaces && !padChars && !minPoints &&
-         !topMargin && !printTitle && !titlePoints;
+         !topMargin && !printTitle && !titlePoints && !wrapLines && !formFeeds;
 }
 
 LayoutForm ShowLayout(const LayoutSettings& settings, std::int16_t logPixelsY) {
@@ -24,6 +24,8 @@ LayoutForm ShowLayout(const LayoutSettings& settings, std::int16_t logPixelsY) {
   form.padChars = count(settings.padChars);
   form.proportionalTabsChecked = settings.proportionalTabs != 0;
   form.printTitleChecked = settings.printTitle != 0;
+  form.wrapLinesChecked = settings.wrapLines != 0;
+  form.formFeedsChecked = settings.formFeeds != 0;
   return form;
 }
 
@@ -39,6 +41,8 @@ LayoutSettings ReadLayout(const LayoutForm& form, std::int16_t logPixelsY) {
   settings.padChars = ReadIntText(form.padChars, 0, 24);
   settings.proportionalTabs = form.proportionalTabsChecked ? 1 : 0;
   settings.printTitle = form.printTitleChecked ? 1 : 0;
+  settings.wrapLines = form.wrapLinesChecked ? 1 : 0;
+  settings.formFeeds = form.formFeedsChecked ? 1 : 0;
   return settings;
 }
 
@@ -57,6 +61,8 @@ LayoutSettings EditLayout(const LayoutSettings& settings, const LayoutEdits& edi
   apply(form.titlePoints, edits.titlePoints);
   if (edits.proportionalTabs) form.proportionalTabsChecked = *edits.proportionalTabs;
   if (edits.printTitle) form.printTitleChecked = *edits.printTitle;
+  if (edits.wrapLines) form.wrapLinesChecked = *edits.wrapLines;
+  if (edits.formFeeds) form.formFeedsChecked = *edits.formFeeds;
   return ReadLayout(form, logPixelsY);
 }
 

@@ -8,8 +8,8 @@
 
 namespace quira {
 
-// The Layout dialog's ten fields as text, the way the dialog shows and reads them: lengths in inches or
-// points, counts as whole numbers, the two check boxes.
+// The Layout dialog's fields as text, the way the dialog shows and reads them: lengths in inches or
+// points, counts as whole numbers, the check boxes.
 struct LayoutForm {
   std::string columns;
   std::string tabSize;
@@ -21,6 +21,8 @@ struct LayoutForm {
   std::string titlePoints;
   bool proportionalTabsChecked = false;
   bool printTitleChecked = false;
+  bool wrapLinesChecked = false;
+  bool formFeedsChecked = true;
 };
 
 // What a user changed in the form; fields left unset keep what the form showed.
@@ -35,6 +37,8 @@ struct LayoutEdits {
   std::optional<std::string> topMargin;
   std::optional<bool> printTitle;
   std::optional<std::string> titlePoints;
+  std::optional<bool> wrapLines;
+  std::optional<bool> formFeeds;
 
   bool empty() const;
 };
@@ -42,7 +46,7 @@ struct LayoutEdits {
 // The form filled from settings, lengths shown at the printer's vertical resolution.
 LayoutForm ShowLayout(const LayoutSettings& settings, std::int16_t logPixelsY);
 
-// All ten settings read back from the form, each forced into its range, as OK does.
+// Every setting read back from the form, each forced into its range, as OK does.
 LayoutSettings ReadLayout(const LayoutForm& form, std::int16_t logPixelsY);
 
 // The form shown from settings, changed by edits, and read back: what OK after those edits stores.

@@ -86,6 +86,10 @@ const char* const kUsage =
     "                           (6 to 98)\n"
     "  --title-points POINTS    height of the title font (6 to 98)\n"
     "  --title, --no-title      print the title line (date, path, page n/m)\n"
+    "  --wrap, --no-wrap        continue lines wider than the text's ordinary ones\n"
+    "                           on the next row, in place of smaller characters\n"
+    "  --form-feeds, --no-form-feeds\n"
+    "                           start a new page at each form feed (the default)\n"
     "\n"
     "The printer comes from the [windows] device entry of $QUIRA_WININI, else of\n"
     "$XDG_CONFIG_HOME/quira10/win.ini; without one, the CUPS default printer, else\n"
@@ -179,7 +183,11 @@ const std::map<std::string, ValueSetter, std::less<>>& ValueOptions() {
          o.preview.dpi = ParseNumber(v, "--dpi", 10, 600, "dots per inch");
          o.dpiGiven = true;
        }},
-      {"--columns", [](Options& o, const std::string& v) { o.layout.columns = v; }},
+      {"--columns",
+       [](Options& o, const std::string& v) {
+         o.layout.columns = v;
+         o.columnsGiven = true;
+       }},
       {"--tab-size", [](Options& o, const std::string& v) { o.layout.tabSize = v; }},
       {"--right-margin", [](Options& o, const std::string& v) { o.layout.rightMargin = v; }},
       {"--top-margin", [](Options& o, const std::string& v) { o.layout.topMargin = v; }},
@@ -223,6 +231,10 @@ const std::map<std::string, FlagSetter, std::less<>>& FlagOptions() {
       {"--fonts", [](Options& o) { SetMode(o, Mode::Fonts, "--fonts"); }},
       {"--proportional-tabs", [](Options& o) { o.layout.proportionalTabs = true; }},
       {"--no-proportional-tabs", [](Options& o) { o.layout.proportionalTabs = false; }},
+      {"--wrap", [](Options& o) { o.layout.wrapLines = true; }},
+      {"--no-wrap", [](Options& o) { o.layout.wrapLines = false; }},
+      {"--form-feeds", [](Options& o) { o.layout.formFeeds = true; }},
+      {"--no-form-feeds", [](Options& o) { o.layout.formFeeds = false; }},
       {"--title", [](Options& o) { o.layout.printTitle = true; }},
       {"--no-title", [](Options& o) { o.layout.printTitle = false; }},
       {"--landscape", [](Options& o) { o.orientation = platform::Orientation::Landscape; }},

@@ -56,6 +56,8 @@ struct Options {
   std::optional<platform::Orientation> orientation;
   // The layout that puts the text on this many pages, in place of the list's rows.
   std::optional<int> fitPages;
+  // --columns was given: --fit-pages keeps that count rather than choosing one.
+  bool columnsGiven = false;
   ListFormat format = ListFormat::Plain;
   // No path line, no progress: only errors are written.
   bool quiet = false;

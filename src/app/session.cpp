@@ -5,6 +5,7 @@
 
 #include "app/layout_form.h"
 #include "fit/line_width.h"
+#include "fit/text_flow.h"
 #include "platform/drawing.h"
 #include "store/clipboard_source.h"
 
@@ -54,24 +55,34 @@ bool SameRows(const FitTable& a, const FitTable& b) {
 
 }  // namespace
 
-std::uint16_t Session::PrintedLongestLine() {
+std::shared_ptr<const TextFlow> Session::Flow() {
   const std::shared_ptr<const LineStore> current = document();
-  if (current == nullptr) return 0;
+  if (current == nullptr) return nullptr;
   const FontSpec& body = *bodyFont_;
-  if (measured_ && measured_->document.lock() == current && SameFace(measured_->face, body.logFont) &&
-      measured_->width100 == body.width100 && measured_->tabSize == settings.tabSize &&
-      measured_->proportionalTabs == settings.proportionalTabs && measured_->leadSpaces == settings.leadSpaces) {
-    return measured_->longestLine;
+  const bool same = measured_ && measured_->document.lock() == current && SameFace(measured_->face, body.logFont) &&
+                    measured_->width100 == body.width100 && measured_->tabSize == settings.tabSize &&
+                    measured_->proportionalTabs == settings.proportionalTabs &&
+                    measured_->leadSpaces == settings.leadSpaces && measured_->wrapLines == settings.wrapLines &&
+                    measured_->formFeeds == settings.formFeeds;
+  if (!same) {
+    measured_ = Measured{current,
+                         body.logFont,
+                         body.width100,
+                         settings.tabSize,
+                         settings.proportionalTabs,
+                         settings.leadSpaces,
+                         settings.wrapLines,
+                         settings.formFeeds,
+                         std::make_shared<const MeasuredText>(current, settings, body)};
+    flow_.reset();
   }
-  Measured taken{current,
-                 body.logFont,
-                 body.width100,
-                 settings.tabSize,
-                 settings.proportionalTabs,
-                 settings.leadSpaces,
-                 quira::PrintedLongestLine(*current, settings, body)};
-  measured_ = taken;
-  return taken.longestLine;
+  // The wrap width follows the page and the columns, which change nothing of the measures.
+  const int wrapWidth = measured_->text->WrapWidth(ReadableWidth(metrics, settings, body));
+  if (flow_ == nullptr || flow_->wrapWidth() != wrapWidth) {
+    PrintedWidth width(settings, body);
+    flow_ = std::make_shared<const TextFlow>(measured_->text, wrapWidth, width);
+  }
+  return flow_;
 }
 
 std::int16_t Session::ComputeFitTable() {
@@ -79,8 +90,9 @@ std::int16_t Session::ComputeFitTable() {
   if (current == nullptr) return quira::ComputeFitTable(table, metrics, settings, *bodyFont_, nullptr);
   const FitTable before = table;
   const bool sameDocument = computedFor_.lock() == current;
+  const std::shared_ptr<const TextFlow> flow = Flow();
   const std::int16_t result =
-      quira::ComputeFitTable(table, metrics, settings, *bodyFont_, current.get(), PrintedLongestLine());
+      quira::ComputeFitTable(table, metrics, settings, *bodyFont_, current.get(), *flow, flow->longest());
   // Commands that change nothing of the layout (a dialog cancelled, the help opened) recompute it too;
   // the row that the user picked is kept through them, and let go as soon as anything it rests on moves.
   const bool unchanged = sameDocument && before.selected >= 0 && SameRows(before, table) &&
@@ -94,6 +106,7 @@ std::int16_t Session::ComputeFitTable() {
 PrintInputs Session::JobInputs(const platform::JobOptions& options) {
   PrintInputs inputs;
   inputs.document = document();
+  inputs.flow = Flow();
   if (const FitRow* row = table.selectedRow()) inputs.row = *row;
   inputs.settings = settings;
   inputs.metrics = metrics;

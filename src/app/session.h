@@ -12,6 +12,7 @@
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
+#include "fit/text_flow.h"
 #include "platform/platform.h"
 #include "print/print_job.h"
 #include "print/printer_info.h"
@@ -54,9 +55,11 @@ class Session {
   // 0, or 8 with no document (nothing changes then). A row picked in the list stays picked while the
   // rows and their default stay the same for the same document; otherwise the default is selected.
   std::int16_t ComputeFitTable();
-  // The width of the current document's widest line as the body face prints it, in average characters;
-  // measured again only when the document, the body face or the settings that the width depends on change.
-  std::uint16_t PrintedLongestLine();
+  // The rows that the current document prints as, with the settings, the page and the body face in force
+  // (null without a document): its lines, unless form feeds break its pages or long lines wrap. The text
+  // is measured again only when the document, the body face or the settings that widths depend on
+  // change, and laid out again only when the wrap width changes too.
+  std::shared_ptr<const TextFlow> Flow();
   // What a job started now prints: the current document with the selected row, asking options of the
   // printer.
   PrintInputs JobInputs(const platform::JobOptions& options = {});
@@ -78,7 +81,7 @@ class Session {
   std::unique_ptr<FontSpec> titleFont_;
   std::unique_ptr<FontSpec> bodyFont_;
 
-  // What the last measure of the widest line was taken for, and what it gave.
+  // What the text was last measured for, and what it gave; and the rows last laid out of it.
   struct Measured {
     std::weak_ptr<const LineStore> document;
     platform::LogFont face;
@@ -86,9 +89,12 @@ class Session {
     std::int16_t tabSize = 0;
     std::int16_t proportionalTabs = 0;
     std::int16_t leadSpaces = 0;
-    std::uint16_t longestLine = 0;
+    std::int16_t wrapLines = 0;
+    std::int16_t formFeeds = 0;
+    std::shared_ptr<const MeasuredText> text;
   };
   std::optional<Measured> measured_;
+  std::shared_ptr<const TextFlow> flow_;
   // The document and the default row of the last computation, by which a pick is kept or let go.
   std::weak_ptr<const LineStore> computedFor_;
   std::int16_t defaultRow_ = -1;

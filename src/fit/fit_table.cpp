@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace quira {
 
@@ -29,6 +30,8 @@ bool IsCellSize(std::int64_t size) {
 
 // The shape of the page and of the document that every row is computed from.
 struct FitInputs {
+  // How the document's rows fall onto pages.
+  const RowPaging* paging = nullptr;
   int lineCount = 0;
   std::int16_t columns = 0;
   std::int16_t cellsPerLine = 0;
@@ -38,10 +41,10 @@ struct FitInputs {
   std::int16_t width100 = 0;
 };
 
-void DeriveDocumentMetrics(PageMetrics& metrics, const LayoutSettings& settings, const LineStore& document,
+void DeriveDocumentMetrics(PageMetrics& metrics, const LayoutSettings& settings, const RowPaging& rows,
                            std::uint16_t longestLine) {
   metrics.maxLineLength = ClampToInt16(longestLine);
-  metrics.lineCount = document.LineCount();
+  metrics.lineCount = ClampToInt16(rows.rowCount());
   metrics.cellsPerLine = ClampToInt16(static_cast<std::int64_t>(metrics.maxLineLength) + settings.padChars);
   // No column count leaves no width to share; every row then fails on it.
   metrics.columnWidth =
@@ -80,18 +83,47 @@ FitRow FitLongestLine(const FitInputs& in, NoFit& why) {
   row.linesPerColumn = static_cast<std::int16_t>(in.usableHeight / row.charHeight);
   if (row.linesPerColumn < 1) return row;
   why = NoFit::None;
-  row.linesPerPage = ClampToInt16(static_cast<std::int64_t>(row.linesPerColumn) * in.columns);
-  row.pages = static_cast<std::int16_t>(CeilDiv(in.lineCount, row.linesPerPage));
+  const int perPage = row.linesPerColumn * in.columns;
+  row.linesPerPage = ClampToInt16(perPage);
+  row.pages = ClampToInt16(in.paging->Pages(perPage));
   return row;
+}
+
+// The fewest lines a column, from least on, with which the rows go on pages pages or fewer; none when even
+// as many lines as the column has units of height are not enough. Without page breaks least is the
+// answer; pages that form feeds end early leave more lines for each of the others.
+std::optional<std::int64_t> ColumnLinesFor(const FitInputs& in, int pages, std::int64_t least) {
+  const std::int64_t most = in.usableHeight;
+  if (least > most) return std::nullopt;
+  const auto fits = [&](std::int64_t lines) { return in.paging->Pages(static_cast<int>(lines * in.columns)) <= pages; };
+  if (fits(least)) return least;
+  if (!fits(most)) return std::nullopt;
+  // Fewer pages never need fewer lines: the pages fall as the lines a column grow.
+  std::int64_t lo = least;
+  std::int64_t hi = most;
+  while (hi - lo > 1) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    if (fits(mid)) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return hi;
 }
 
 // A row that must bring the document onto pages pages. Fails when the lines that a column must then hold
 // leave no room for a character cell of at least one unit each way.
 bool FitPages(const FitInputs& in, int pages, FitRow& row) {
+  const std::int64_t linesPerPage = CeilDiv(in.lineCount, pages);
+  const std::int64_t least = CeilDiv(static_cast<int>(std::min<std::int64_t>(linesPerPage, INT32_MAX)), in.columns);
+  const std::optional<std::int64_t> linesPerColumn = ColumnLinesFor(in, pages, least);
+  if (!linesPerColumn) return false;
   FitRow fitted;
   fitted.pages = static_cast<std::int16_t>(pages);
-  fitted.linesPerPage = static_cast<std::int16_t>(CeilDiv(in.lineCount, pages));
-  fitted.linesPerColumn = static_cast<std::int16_t>(CeilDiv(fitted.linesPerPage, in.columns));
+  fitted.linesPerPage =
+      ClampToInt16(*linesPerColumn == least ? linesPerPage : *linesPerColumn * static_cast<std::int64_t>(in.columns));
+  fitted.linesPerColumn = static_cast<std::int16_t>(*linesPerColumn);
   fitted.charHeight = static_cast<std::int16_t>(in.usableHeight / fitted.linesPerColumn);
   if (fitted.charHeight < 1) return false;
   const std::int64_t charWidth = ScaleCell(fitted.charHeight, in.width100, in.height100);
@@ -125,10 +157,11 @@ std::int16_t DefaultRow(const FitTable& table, std::int16_t minCharHeight) {
   return 0;
 }
 
-FitInputs InputsOf(const PageMetrics& metrics, const LayoutSettings& settings, const FontSpec& bodyFont) {
+FitInputs InputsOf(const PageMetrics& metrics, const LayoutSettings& settings, const FontSpec& bodyFont,
+                   const RowPaging& rows) {
   FitInputs in;
-  // A negative count cannot come from a store; it is read as no lines rather than divided.
-  in.lineCount = metrics.lineCount < 0 ? 0 : metrics.lineCount;
+  in.paging = &rows;
+  in.lineCount = rows.rowCount();
   in.columns = settings.columns;
   in.cellsPerLine = metrics.cellsPerLine;
   in.columnWidth = metrics.columnWidth;
@@ -141,19 +174,26 @@ FitInputs InputsOf(const PageMetrics& metrics, const LayoutSettings& settings, c
 }  // namespace
 
 std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
-                             const FontSpec& bodyFont, const LineStore* document, std::uint16_t longestLine) {
+                             const FontSpec& bodyFont, const LineStore* document, const RowPaging& rows,
+                             std::uint16_t longestLine) {
   if (document == nullptr) return 8;
-  DeriveDocumentMetrics(metrics, settings, *document, longestLine);
-  const FitInputs in = InputsOf(metrics, settings, bodyFont);
+  DeriveDocumentMetrics(metrics, settings, rows, longestLine);
+  const FitInputs in = InputsOf(metrics, settings, bodyFont, rows);
   NoFit why = NoFit::None;
   table.rows[0] = FitLongestLine(in, why);
   FitFewerPages(in, table);
   for (int i = 0; i < kFitRows; ++i) {
     const FitRow& row = table.rows[i];
-    table.printedPages[i] = row.pages > 0 ? PagesPrinted(row, in.lineCount, in.columns) : std::int16_t{0};
+    table.printedPages[i] = row.pages > 0 ? PagesPrinted(row, rows, in.columns) : std::int16_t{0};
   }
   table.selected = DefaultRow(table, settings.minCharHeight);
   return 0;
+}
+
+std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
+                             const FontSpec& bodyFont, const LineStore* document, std::uint16_t longestLine) {
+  if (document == nullptr) return 8;
+  return ComputeFitTable(table, metrics, settings, bodyFont, document, CountedRows(document->LineCount()), longestLine);
 }
 
 std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
@@ -163,24 +203,49 @@ std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const Layout
 }
 
 std::optional<FitRow> RowForPages(const FitTable& table, const PageMetrics& metrics, const LayoutSettings& settings,
-                                  const FontSpec& bodyFont, int pages) {
+                                  const FontSpec& bodyFont, const RowPaging& rows, int pages) {
   const FitRow& first = table.rows[0];
   if (first.pages <= 0 || pages < 1) return std::nullopt;
   if (pages >= first.pages) return first;
   FitRow row;
-  if (!FitPages(InputsOf(metrics, settings, bodyFont), pages, row)) return std::nullopt;
+  if (!FitPages(InputsOf(metrics, settings, bodyFont, rows), pages, row)) return std::nullopt;
   return row;
 }
 
-std::int16_t PagesPrinted(const FitRow& row, int lines, int columns) {
+std::int16_t PagesPrinted(const FitRow& row, const RowPaging& rows, int columns) {
   const std::int64_t linesPerPage = static_cast<std::int64_t>(row.linesPerColumn) * columns;
-  if (linesPerPage < 1 || lines < 1) return 0;
-  return ClampToInt16((lines + linesPerPage - 1) / linesPerPage);
+  if (linesPerPage < 1 || linesPerPage > INT32_MAX) return 0;
+  return ClampToInt16(rows.Pages(static_cast<int>(linesPerPage)));
+}
+
+std::int16_t PagesPrinted(const FitRow& row, int lines, int columns) {
+  return PagesPrinted(row, CountedRows(lines), columns);
+}
+
+int ReadableWidth(const PageMetrics& metrics, const LayoutSettings& settings, const FontSpec& bodyFont) {
+  if (settings.columns < 1 || bodyFont.height100 < 1 || bodyFont.width100 < 1) return 0;
+  const std::int64_t columnWidth =
+      (static_cast<std::int64_t>(metrics.horzRes) - settings.rightMargin) / settings.columns;
+  if (columnWidth < 1) return 0;
+  // The narrowest character width whose height, as row 0 scales it, reaches the minimum.
+  std::int64_t charWidth = std::max<std::int64_t>(
+      1, static_cast<std::int64_t>(settings.minCharHeight) * bodyFont.width100 / bodyFont.height100);
+  while (charWidth > 1 && ScaleCell(static_cast<std::int16_t>(charWidth - 1), bodyFont.height100, bodyFont.width100) >=
+                              settings.minCharHeight) {
+    --charWidth;
+  }
+  while (charWidth <= columnWidth &&
+         ScaleCell(ClampToInt16(charWidth), bodyFont.height100, bodyFont.width100) < settings.minCharHeight) {
+    ++charWidth;
+  }
+  if (charWidth > columnWidth) return 0;
+  return static_cast<int>(std::max<std::int64_t>(0, columnWidth / charWidth - settings.padChars));
 }
 
 NoFit WhyNoRowFits(const PageMetrics& metrics, const LayoutSettings& settings, const FontSpec& bodyFont) {
   NoFit why = NoFit::None;
-  FitLongestLine(InputsOf(metrics, settings, bodyFont), why);
+  const CountedRows rows(metrics.lineCount);
+  FitLongestLine(InputsOf(metrics, settings, bodyFont, rows), why);
   return why;
 }
 

@@ -6,6 +6,7 @@
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
+#include "fit/text_flow.h"
 #include "store/line_store.h"
 
 namespace quira {
@@ -38,6 +39,12 @@ struct FitTable {
 // 8 when there is no document (nothing changes then).
 std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
                              const FontSpec& bodyFont, const LineStore* document, std::uint16_t longestLine);
+// The same for a document that prints as rows, which may be other than its lines (wrapped, or broken
+// onto pages by form feeds): the rows are counted in place of the lines, and a row aimed at p pages has
+// as many lines a column as the rows need to go on p pages with their page breaks.
+std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
+                             const FontSpec& bodyFont, const LineStore* document, const RowPaging& rows,
+                             std::uint16_t longestLine);
 // The same for a document whose characters are no wider than the body font's average: its longest line
 // is as wide as it has characters.
 std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const LayoutSettings& settings,
@@ -48,11 +55,17 @@ std::int16_t ComputeFitTable(FitTable& table, PageMetrics& metrics, const Layout
 // bodyFont. Never one with larger characters than row 0's: an aim of row 0's pages or more gives row 0.
 // None when row 0 has no pages, or when the lines that a column would need leave no room for a cell.
 std::optional<FitRow> RowForPages(const FitTable& table, const PageMetrics& metrics, const LayoutSettings& settings,
-                                  const FontSpec& bodyFont, int pages);
+                                  const FontSpec& bodyFont, const RowPaging& rows, int pages);
 
-// The pages that lines take with row's lines a column and columns columns a page; 0 for a row that
-// holds no line.
+// The pages that rows take with row's lines a column and columns columns a page; 0 for a row that holds
+// no line.
+std::int16_t PagesPrinted(const FitRow& row, const RowPaging& rows, int columns);
 std::int16_t PagesPrinted(const FitRow& row, int lines, int columns);
+
+// The widest longest line, in average characters, whose row 0 on the page of metrics still has
+// characters at least the settings' minimum height: past it, a wider line makes every character smaller
+// than the smallest the user wants. 0 when not even the narrowest line reaches it.
+int ReadableWidth(const PageMetrics& metrics, const LayoutSettings& settings, const FontSpec& bodyFont);
 
 // Why no row has pages for a document that has lines: the first step of the longest line's fit that
 // fails, from the page part of metrics that the last computation wrote.

@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 
-#include "platform/fonts.h"
+#include "platform/text_encoding.h"
 #include "store/tab_pieces.h"
 
 namespace quira {
@@ -16,30 +15,55 @@ constexpr double kRoundingSlack = 1e-6;
 
 }  // namespace
 
-std::uint16_t PrintedLongestLine(const LineStore& document, const LayoutSettings& settings, const FontSpec& body) {
-  std::uint16_t longest = document.maxLength();
+PrintedWidth::PrintedWidth(const LayoutSettings& settings, const FontSpec& body)
+    : tabSize_(settings.tabSize), leadSpaces_(settings.leadSpaces), proportionalTabs_(settings.proportionalTabs != 0) {
   platform::FontSystem* fonts = body.fonts();
-  if (fonts == nullptr || body.width100 < 1) return longest;
+  if (fonts == nullptr || body.width100 < 1) return;
   platform::LogFont font = body.logFont;
   font.lfHeight = 100;
   font.lfWidth = 0;
-  const std::unique_ptr<platform::TextMeasure> measure = fonts->MeasureText(font);
-  if (measure == nullptr) return longest;
-  const double average = body.width100;
-  const double blank = measure->Advance(" ", 1);
+  measure_ = fonts->MeasureText(font);
+  if (measure_ == nullptr) return;
+  average_ = body.width100;
+  blank_ = measure_->Advance(" ", 1);
+}
+
+double PrintedWidth::Exact(const char* text, int length) {
+  if (length <= 0) return 0;
+  if (measure_ == nullptr) {
+    return static_cast<double>(platform::CountColumns(text, static_cast<std::size_t>(length)));
+  }
   const auto ignorePlace = [](const TabPiece&, double x) { return x; };
+  const double advance =
+      !proportionalTabs_
+          ? measure_->Advance(text, length)
+          : PlaceTabPieces(
+                text, length, tabSize_, leadSpaces_, average_, blank_,
+                [&](int start, int end) { return measure_->Advance(text + start, end - start); }, ignorePlace);
+  return advance / average_;
+}
+
+std::uint16_t PrintedWidth::MeasuredCells(const char* text, int length) {
+  if (measure_ == nullptr || length <= 0) return 0;
+  const double cells = std::ceil(Exact(text, length) - kRoundingSlack);
+  return cells >= UINT16_MAX ? std::uint16_t{UINT16_MAX} : static_cast<std::uint16_t>(std::max(cells, 0.0));
+}
+
+std::uint16_t PrintedWidth::Cells(const char* text, int length) {
+  const std::size_t characters = platform::CountColumns(text, static_cast<std::size_t>(std::max(length, 0)));
+  return std::max(MeasuredCells(text, length),
+                  static_cast<std::uint16_t>(std::min<std::size_t>(characters, UINT16_MAX)));
+}
+
+std::uint16_t PrintedLongestLine(const LineStore& document, const LayoutSettings& settings, const FontSpec& body) {
+  // The store knows its longest count of characters; only the measured widths are left to find.
+  std::uint16_t longest = document.maxLength();
+  PrintedWidth width(settings, body);
+  if (!width.measures()) return longest;
   for (int i = 1; i <= document.LineCount(); ++i) {
     const char* line = document.Line(static_cast<std::uint16_t>(i));
     if (line == nullptr || line[0] == '\0') continue;
-    const int length = static_cast<int>(std::strlen(line));
-    const double advance =
-        settings.proportionalTabs == 0
-            ? measure->Advance(line, length)
-            : PlaceTabPieces(
-                  line, length, settings.tabSize, settings.leadSpaces, average, blank,
-                  [&](int start, int end) { return measure->Advance(line + start, end - start); }, ignorePlace);
-    const double cells = std::ceil(advance / average - kRoundingSlack);
-    if (cells > longest) longest = cells >= UINT16_MAX ? std::uint16_t{UINT16_MAX} : static_cast<std::uint16_t>(cells);
+    longest = std::max(longest, width.MeasuredCells(line, static_cast<int>(std::strlen(line))));
   }
   return longest;
 }

@@ -116,7 +116,8 @@ std::int16_t CheckPageRange(const platform::Platform& platform, const PrintInput
                   platform::kErrorCaption);
     return kNoPageInRange;
   }
-  const int pages = PagesPrinted(in.row, in.document->LineCount(), in.settings.columns);
+  const int pages = in.flow != nullptr ? PagesPrinted(in.row, *in.flow, in.settings.columns)
+                                       : PagesPrinted(in.row, in.document->LineCount(), in.settings.columns);
   // The ranges are ascending: the document has the first page named or none of them.
   if (ranges->ranges().front().first <= pages) return 0;
   const std::string name(in.document->DocumentName());

@@ -35,11 +35,14 @@ void TextRenderer::BeginJob(platform::DeviceContext& dc, const PrintInputs& inpu
   settings_ = inputs.settings;
   horzRes_ = inputs.metrics.horzRes;
   columnWidth_ = inputs.metrics.columnWidth;
+  flow_ = inputs.flow;
+  if (flow_ == nullptr && document_ != nullptr) flow_ = std::make_shared<const TextFlow>(document_);
   const bool roomForLines = row_.linesPerColumn >= 1 && settings_.columns >= 1;
-  lastLine_ = document_ != nullptr && roomForLines ? static_cast<std::uint16_t>(document_->LineCount()) : 0;
-  nextLine_ = 1;
+  pageStarts_.clear();
+  if (flow_ != nullptr && roomForLines) pageStarts_ = flow_->PageStarts(row_.linesPerColumn * settings_.columns);
+  nextPage_ = 1;
   // The title counts the pages that are really printed, which can be fewer than the row aimed at.
-  pagesPrinted_ = lastLine_ == 0 ? row_.pages : PagesPrinted(row_, lastLine_, settings_.columns);
+  pagesPrinted_ = pageStarts_.empty() ? row_.pages : ClampToInt16(static_cast<std::int64_t>(pageStarts_.size()));
   bodyFont_ = MakePrintFont(inputs.bodyFont, row_.charHeight);
   titleFont_ = MakePrintFont(inputs.titleFont, std::min(settings_.titleHeight, settings_.topMargin));
 }
@@ -52,38 +55,62 @@ std::optional<platform::LogFont> TextRenderer::MakePrintFont(FontSpec* face, std
 }
 
 bool TextRenderer::HasMoreLines() const {
-  return nextLine_ <= lastLine_;
+  return nextPage_ >= 1 && static_cast<std::size_t>(nextPage_) <= pageStarts_.size();
 }
 
 void TextRenderer::PrintPage(std::int16_t page) {
   if (hdc_ == nullptr || document_ == nullptr) return;
   if (settings_.printTitle != 0) PrintTitle(page);
   SetAlignAndFont(kBodyAlign, bodyFont_);
-  for (int column = 0; column < settings_.columns && HasMoreLines(); ++column) PrintColumn(column);
+  if (!HasMoreLines()) return;
+  const RowRange rows = RowsOfPage(static_cast<std::int16_t>(nextPage_));
+  ++nextPage_;
+  for (int column = 0; column < settings_.columns; ++column) PrintColumn(column, rows);
 }
 
-TextRenderer::LineRange TextRenderer::LinesOfPage(std::int16_t page) const {
-  const std::int64_t perPage = static_cast<std::int64_t>(row_.linesPerColumn) * settings_.columns;
-  if (page < 1 || perPage < 1) return {};
-  const std::int64_t first = 1 + (page - 1) * perPage;
-  if (first > lastLine_) return {};
-  return {static_cast<int>(first), static_cast<int>(std::min<std::int64_t>(lastLine_, first + perPage - 1))};
+TextRenderer::RowRange TextRenderer::RowsOfPage(std::int16_t page) const {
+  if (page < 1 || static_cast<std::size_t>(page) > pageStarts_.size()) return {};
+  const auto index = static_cast<std::size_t>(page - 1);
+  const int end = index + 1 < pageStarts_.size() ? pageStarts_[index + 1] : flow_->rowCount();
+  return {pageStarts_[index], end};
 }
 
 void TextRenderer::SeekPage(std::int16_t page) {
-  const LineRange lines = LinesOfPage(page);
-  nextLine_ =
-      lines.first <= lines.last ? static_cast<std::uint16_t>(lines.first) : static_cast<std::uint16_t>(lastLine_ + 1);
+  nextPage_ = page;
 }
 
-void TextRenderer::PrintColumn(int column) {
+void TextRenderer::PrintColumn(int column, const RowRange& rows) {
   const int x = settings_.rightMargin + column * columnWidth_;
-  for (int row = 0; row < row_.linesPerColumn && HasMoreLines(); ++row) {
-    const char* line = document_->Line(nextLine_++);
-    if (line == nullptr || line[0] == '\0') continue;
-    hdc_->SetViewportOrg(x, settings_.topMargin + row * row_.charHeight);
-    DrawLine(line, static_cast<std::int16_t>(std::strlen(line)));
+  const int first = rows.first + column * row_.linesPerColumn;
+  const int end = std::min(rows.end, first + row_.linesPerColumn);
+  for (int index = first; index < end; ++index) {
+    const FlowRow row = flow_->Row(index);
+    const int y = settings_.topMargin + (index - first) * row_.charHeight;
+    if (row.continues) DrawContinuationMark(x, y);
+    if (row.length <= 0) continue;
+    hdc_->SetViewportOrg(x, y);
+    DrawLine(row.text, static_cast<std::int16_t>(std::min(row.length, INT16_MAX)));
   }
+}
+
+// A row that goes on from the one above is marked in the space left of its column: a small hooked arrow
+// drawn with lines, so that it shows on the page and is no character of the text that a copy picks up.
+void TextRenderer::DrawContinuationMark(int x, int y) {
+  const int width = std::max(2, row_.charWidth * 3 / 4);
+  const int height = std::max<int>(2, row_.charHeight);
+  const int right = x - std::max(1, row_.charWidth / 4);
+  const int left = right - width;
+  const int top = y + height / 4;
+  const int base = y + height * 5 / 8;
+  const int barb = std::max(1, width / 3);
+  hdc_->SetViewportOrg(0, 0);
+  hdc_->SetPen({platform::PenStyle::Solid, std::max(1, row_.charHeight / 16), {}});
+  hdc_->MoveTo(left, top);
+  hdc_->LineTo(left, base);
+  hdc_->LineTo(right, base);
+  hdc_->MoveTo(right - barb, base - barb);
+  hdc_->LineTo(right, base);
+  hdc_->LineTo(right - barb, base + barb);
 }
 
 void TextRenderer::PrintTitle(std::int16_t page) {
@@ -138,9 +165,10 @@ void TextRenderer::ReleaseJob() {
   bodyFont_.reset();
   titleFont_.reset();
   document_.reset();
+  flow_.reset();
+  pageStarts_.clear();
   hdc_ = nullptr;
-  lastLine_ = 0;
-  nextLine_ = 1;
+  nextPage_ = 1;
 }
 
 }  // namespace quira

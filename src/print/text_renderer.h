@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "fit/fit_table.h"
 #include "fit/layout_settings.h"
+#include "fit/text_flow.h"
 #include "platform/drawing.h"
 #include "platform/driver.h"
 #include "store/line_filter.h"
@@ -19,6 +21,8 @@ class FontSpec;
 // faces whose print fonts it makes (their logFont heights are the job's to write).
 struct PrintInputs {
   std::shared_ptr<const LineStore> document;
+  // The rows that the document prints as; none: its lines, one row each.
+  std::shared_ptr<const TextFlow> flow;
   // The selected row; one of no pages when the table has not been computed.
   FitRow row;
   LayoutSettings settings;
@@ -46,18 +50,21 @@ class TextRenderer final : public LineFilter {
   // Whether a page is left to print. Never true for a job whose row or settings give no room for a
   // line: such a job prints nothing rather than empty pages without end.
   bool HasMoreLines() const;
-  // Draws the title of page (counted from 1) and the lines that the page takes.
+  // Draws the title of page (counted from 1) and the rows of the next page: up to the row's lines a
+  // column in each column, fewer where a form feed ends the page.
   void PrintPage(std::int16_t page);
-  // Makes page (counted from 1) the next that PrintPage draws, without drawing the pages ahead of it:
-  // every page but the last takes the same count of lines, blank ones included. A page past the last
-  // leaves nothing to print.
+  // Makes page (counted from 1) the next that PrintPage draws, without drawing the pages ahead of it. A
+  // page past the last leaves nothing to print.
   void SeekPage(std::int16_t page);
-  // The lines (counted from 1) that page takes, from first to last; none for a page of no lines.
-  struct LineRange {
-    int first = 1;
-    int last = 0;
+  // The rows of the flow (counted from 0) that page takes, from first to one before end; none for a page
+  // past the last.
+  struct RowRange {
+    int first = 0;
+    int end = 0;
   };
-  LineRange LinesOfPage(std::int16_t page) const;
+  RowRange RowsOfPage(std::int16_t page) const;
+  // The rows that the job prints.
+  const TextFlow* flow() const { return flow_.get(); }
   // Leaves the context with the font of a new one, so that nothing drawn after the job takes a print
   // font, and lets the document go.
   void EndJob();
@@ -73,7 +80,8 @@ class TextRenderer final : public LineFilter {
  private:
   void ReleaseJob();
   void PrintTitle(std::int16_t page);
-  void PrintColumn(int column);
+  void PrintColumn(int column, const RowRange& rows);
+  void DrawContinuationMark(int x, int y);
   void SetAlignAndFont(std::uint16_t align, const std::optional<platform::LogFont>& font);
   static std::optional<platform::LogFont> MakePrintFont(FontSpec* face, std::int16_t height);
 
@@ -81,11 +89,14 @@ class TextRenderer final : public LineFilter {
   std::uint16_t curAlign_ = 0;
   // What the context was last given: nothing yet at a job's start.
   std::optional<platform::LogFont> curFont_;
-  std::uint16_t lastLine_ = 0;
-  std::uint16_t nextLine_ = 1;
+  // The page that PrintPage draws next, counted from 1.
+  int nextPage_ = 1;
   platform::DeviceContext* hdc_ = nullptr;
 
   std::shared_ptr<const LineStore> document_;
+  std::shared_ptr<const TextFlow> flow_;
+  // The first row of each page of the job.
+  std::vector<int> pageStarts_;
   FitRow row_;
   std::int16_t pagesPrinted_ = 0;
   LayoutSettings settings_;

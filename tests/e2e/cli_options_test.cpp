@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -514,6 +515,8 @@ TEST_F(CliOptionsTest, AnUnknownPaperIsAUsageErrorNamingTheChoices) {
 // Each row of the list that prints as many pages as it aims at is the layout that --fit-pages asks for
 // with that count; a count of row 1's pages or more gives row 1, never larger characters; and --print
 // prints that layout on that many pages.
+// With --columns, --fit-pages keeps them: the row it gives is the list's row of that many pages, in
+// that many columns.
 TEST_F(CliOptionsTest, FitPagesGivesTheRowOfTheListAimedAtThatCount) {
   const std::string input = in_.Write("sample.txt", ReadFile(QUIRA_SOURCE_DIR "/res/sample.txt"));
   const std::vector<std::string> listing = SplitLines(Run({"--list", input}).out);
@@ -526,16 +529,18 @@ TEST_F(CliOptionsTest, FitPagesGivesTheRowOfTheListAimedAtThatCount) {
   for (const std::string& row : rows) {
     const int pages = std::stoi(row);
     const std::vector<std::string> fitted =
-        SplitLines(Run({"--list", input, "--fit-pages", std::to_string(pages)}).out);
+        SplitLines(Run({"--list", input, "--columns", "1", "--fit-pages", std::to_string(pages)}).out);
     ASSERT_FALSE(fitted.empty());
-    EXPECT_EQ(fitted.back(), row + "  *") << pages;
-    EXPECT_EQ(fitted.end()[-2], " pgs    pts    lpp     x%");
+    EXPECT_EQ(fitted.back(), row + "     1  *") << pages;
+    EXPECT_EQ(fitted.end()[-2], " pgs    pts    lpp     x%  cols");
   }
   for (const int more : {std::stoi(rows.front()) + 1, 500}) {
-    const std::vector<std::string> fitted = SplitLines(Run({"--list", input, "--fit-pages", std::to_string(more)}).out);
-    EXPECT_EQ(fitted.back(), rows.front() + "  *") << more;
+    const std::vector<std::string> fitted =
+        SplitLines(Run({"--list", input, "--columns", "1", "--fit-pages", std::to_string(more)}).out);
+    EXPECT_EQ(fitted.back(), rows.front() + "     1  *") << more;
   }
-  const ProgramResult printed = Run({"--print", input, "--fit-pages", "2", "-o", out_.PathOf("two.pdf")});
+  const ProgramResult printed =
+      Run({"--print", input, "--columns", "1", "--fit-pages", "2", "-o", out_.PathOf("two.pdf")});
   ASSERT_EQ(printed.exitStatus, 0) << printed.err;
   EXPECT_EQ(PdfPageCount(out_.PathOf("two.pdf")), 2);
 }
@@ -546,11 +551,71 @@ TEST_F(CliOptionsTest, FitPagesThatNoCharacterFitsIsAnErrorAndPrintsNothing) {
   EXPECT_EQ(listed.exitStatus, 1);
   EXPECT_EQ(listed.out, "");
   EXPECT_EQ(listed.err,
-            "quira10: many.txt does not go on 1 page: its 12001 lines would need characters less than a dot high\n");
+            "quira10: many.txt does not go on 1 page: its 12001 lines would need characters less than a dot high; "
+            "it goes on 2 pages at 0.7 points in 6 columns\n");
+  const ProgramResult oneColumn = Run({"--list", input, "--fit-pages", "1", "--columns", "1"});
+  EXPECT_EQ(oneColumn.exitStatus, 1);
+  EXPECT_EQ(oneColumn.err,
+            "quira10: many.txt does not go on 1 page: its 12001 lines would need characters less than a dot high; "
+            "it goes on 12 pages at 0.7 points in 1 column\n");
   const ProgramResult printed = Run({"--print", input, "--fit-pages", "1"});
   EXPECT_EQ(printed.exitStatus, 1);
   EXPECT_EQ(printed.err, listed.err);
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+}
+
+// The listed points of the one row that a --fit-pages listing gives, and its columns.
+struct FittedRow {
+  double points = 0;
+  int columns = 0;
+  int pages = 0;
+};
+
+// Without --columns, --fit-pages tries one to six columns and gives the layout of the largest characters
+// (the fewer columns on a tie), named with its columns; --print prints exactly that. Here a listing of
+// 1800 lines, which one column puts on one page only at characters less than a dot high.
+TEST_F(CliOptionsTest, FitPagesChoosesTheColumnsOfTheLargestCharacters) {
+  const std::string input = in_.Write("listing.txt", NumberedLines(1800));
+  const auto fitted = [&](int pages, std::vector<std::string> more) {
+    std::vector<std::string> args = {"--list", input, "--fit-pages", std::to_string(pages), "--format", "json"};
+    args.insert(args.end(), more.begin(), more.end());
+    const ProgramResult result = Run(args);
+    FittedRow row;
+    std::smatch m;
+    if (result.exitStatus == 0 &&
+        std::regex_search(result.out, m,
+                          std::regex(R"re("pages": (\d+), "points": ([0-9.]+),.*"columns": (\d+)\}\]\})re"))) {
+      row = {std::stod(m[2]), std::stoi(m[3]), std::stoi(m[1])};
+    }
+    return row;
+  };
+  for (const int pages : {1, 3}) {
+    const FittedRow chosen = fitted(pages, {});
+    ASSERT_GT(chosen.columns, 0) << pages;
+    EXPECT_LE(chosen.pages, pages);
+    FittedRow best;
+    for (int columns = 1; columns <= 6; ++columns) {
+      const FittedRow kept = fitted(pages, {"--columns", std::to_string(columns)});
+      if (kept.columns == 0) continue;
+      EXPECT_EQ(kept.columns, columns);
+      if (kept.points > best.points) best = kept;
+    }
+    EXPECT_EQ(chosen.points, best.points) << pages << " pages";
+    EXPECT_EQ(chosen.columns, best.columns) << pages << " pages";
+    EXPECT_GT(chosen.columns, 1) << pages << " pages";
+    // The job prints that layout: its pages, and a column of numbered lines at each of its columns' places.
+    const std::string pdf = out_.PathOf(std::to_string(pages) + ".pdf");
+    const ProgramResult printed = Run({"--print", input, "--fit-pages", std::to_string(pages), "-o", pdf});
+    ASSERT_EQ(printed.exitStatus, 0) << printed.err;
+    EXPECT_EQ(PdfPageCount(pdf), chosen.pages);
+    const ProgramResult words = RunProgram("/usr/bin/pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    std::set<int> lefts;
+    const std::regex line(R"re(<word xMin="([0-9.]+)"[^>]*>line1\d{4}</word>)re");
+    for (auto it = std::sregex_iterator(words.out.begin(), words.out.end(), line); it != std::sregex_iterator(); ++it) {
+      lefts.insert(static_cast<int>(std::stod((*it)[1])));
+    }
+    EXPECT_EQ(static_cast<int>(lefts.size()), chosen.columns) << pages << " pages";
+  }
 }
 
 // Reads a listing for scripts back with Python's own readers and writes what they read as the plain

@@ -209,11 +209,20 @@ void AccessibilityTest::everyControlOfEachDialogIsNamed_data() {
   QTest::addColumn<QString>("dialog");
   QTest::addColumn<QStringList>("controls");
   QTest::newRow("Layout Page") << "Layout Page"
-                               << QStringList{
-                                      "edit: Columns on Page",    "edit: Tab Size",       "edit: \" Right Margin",
-                                      "check: Proportional Tabs", "edit: PT Lead Spaces", "edit: Horizontal Pad Chars",
-                                      "edit: Minimum Points",     "edit: \" Top Margin",  "check: Print Title",
-                                      "edit: Points Title",       "button: OK",           "button: Cancel"};
+                               << QStringList{"edit: Columns on Page",
+                                              "edit: Tab Size",
+                                              "edit: \" Right Margin",
+                                              "check: Proportional Tabs",
+                                              "edit: PT Lead Spaces",
+                                              "edit: Horizontal Pad Chars",
+                                              "edit: Minimum Points",
+                                              "edit: \" Top Margin",
+                                              "check: Print Title",
+                                              "edit: Points Title",
+                                              "check: Wrap long lines",
+                                              "check: Form feeds start pages",
+                                              "button: OK",
+                                              "button: Cancel"};
   QTest::newRow("Select a Font") << "Select a Font"
                                  << QStringList{"list: Font", "list: Font Style", "button: OK", "button: Cancel"};
   QTest::newRow("Setup Printer") << "Setup Printer" << QStringList{"drop-down: Printer",
@@ -256,6 +265,8 @@ void AccessibilityTest::altAndALetterGoesToItsFieldInLayoutPage_data() {
   QTest::newRow("Points Title") << int{Qt::Key_S} << ID_TITLEPOINTS;
   QTest::newRow("Proportional Tabs") << int{Qt::Key_P} << ID_PROPORTIONALTABS;
   QTest::newRow("Print Title") << int{Qt::Key_N} << ID_PRINTTITLE;
+  QTest::newRow("Wrap long lines") << int{Qt::Key_W} << ID_WRAPLINES;
+  QTest::newRow("Form feeds start pages") << int{Qt::Key_F} << ID_FORMFEEDS;
 }
 
 void AccessibilityTest::altAndALetterGoesToItsFieldInLayoutPage() {

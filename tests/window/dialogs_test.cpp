@@ -63,6 +63,7 @@ class DialogsTest : public QObject {
   void layoutPageCancelledKeepsEverythingAndThePickedRow_data();
   void layoutPageCancelledKeepsEverythingAndThePickedRow();
   void layoutPageFieldsHoldOnlyWhatTheyShow();
+  void wrapAndFormFeedsAreCheckBoxesOfLayoutPageThatTheRowsFollow();
   void theFontDialogOffersTheFacesAndStylesOfText();
   void choosingABodyFaceMeasuresItAndTheRowsFollow();
   void cancellingTheFontDialogKeepsTheFaceAndItsMeasure();
@@ -340,6 +341,56 @@ void DialogsTest::layoutPageFieldsHoldOnlyWhatTheyShow() {
   QVERIFY(held.size() >= 6);
   QVERIFY(held.size() < 30);
   QVERIFY(QStringLiteral("1.2345678901234567890123456789").startsWith(held));
+}
+
+// The points of the list's first row, as it shows them.
+double FirstRowPoints(QListWidget* list) {
+  if (list->count() == 0) return 0;
+  return list->item(0)->text().simplified().section(QLatin1Char(' '), 1, 1).toDouble();
+}
+
+void DialogsTest::wrapAndFormFeedsAreCheckBoxesOfLayoutPageThatTheRowsFollow() {
+  Make();
+  // 300 ordinary lines, three of 900 characters with blanks, and a form feed after every 30th line, which
+  // makes eleven pages of what one page would hold.
+  std::string text;
+  for (int i = 1; i <= 300; ++i) {
+    text += "an ordinary line of the text, number " + std::to_string(i) + "\n";
+    if (i % 100 == 0) text += QByteArray("an outlier of many words ").repeated(36).toStdString() + "\n";
+    if (i % 30 == 0) text += "\f\n";
+  }
+  window_->LoadDocument(QString::fromStdString(dir_->Write("outliers.txt", text)));
+  const double unwrapped = FirstRowPoints(window_->list());
+  const auto firstRowPages = [this] {
+    return window_->list()->item(0)->text().simplified().section(QLatin1Char(' '), 0, 0).toInt();
+  };
+  QCOMPARE(firstRowPages(), 10);
+  bool wrap = true;
+  bool formFeeds = false;
+  LayoutPage([&](platform::TemplateDialog& dialog) {
+    wrap = dialog.IsItemChecked(ID_WRAPLINES);
+    formFeeds = dialog.IsItemChecked(ID_FORMFEEDS);
+    QTest::keyClick(&dialog, Qt::Key_W, Qt::AltModifier);
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Space);
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  QVERIFY(!wrap);
+  QVERIFY(formFeeds);
+  QCOMPARE(window_->session().settings.wrapLines, std::int16_t{1});
+  // The three outliers wrap, and the ordinary lines set the size: far larger characters.
+  const double wrapped = FirstRowPoints(window_->list());
+  QVERIFY2(wrapped > 2 * unwrapped, qPrintable(QStringLiteral("%1 then %2").arg(unwrapped).arg(wrapped)));
+  LayoutPage([&](platform::TemplateDialog& dialog) {
+    wrap = dialog.IsItemChecked(ID_WRAPLINES);
+    qobject_cast<QCheckBox*>(dialog.Item(ID_WRAPLINES))->click();
+    qobject_cast<QCheckBox*>(dialog.Item(ID_FORMFEEDS))->click();
+    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  });
+  QVERIFY(wrap);
+  QCOMPARE(window_->session().settings.formFeeds, std::int16_t{0});
+  // Without the form feeds' pages the same characters need a page or two.
+  QCOMPARE(FirstRowPoints(window_->list()), unwrapped);
+  QVERIFY(firstRowPages() <= 2);
 }
 
 void DialogsTest::theFontDialogOffersTheFacesAndStylesOfText() {

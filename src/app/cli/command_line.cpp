@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "app/options.h"
+#include "app/page_aim.h"
 #include "app/preview/preview_pages.h"
 #include "app/preview/preview_png.h"
 #include "app/session.h"
@@ -165,9 +166,13 @@ void ListDocument(const LineStore& store, std::ostream& out) {
   out << store.LineCount() << " Lines\n";
 }
 
-// The panel and the list as the window shows them, of the table computed last. The document's own lines of the panel
-// are left out: they lead the listing already.
-void ListPanel(Session& session, std::ostream& out) {
+// What shows a layout's columns in the plain listing, where --fit-pages may have chosen them.
+enum class ColumnsShown { No, Yes };
+
+// The panel and the list as the window shows them, of the table computed last. The document's own lines
+// of the panel are left out: they lead the listing already. With the columns shown, the rows end with
+// the layout's columns, under a header of their own.
+void ListPanel(Session& session, ColumnsShown columns, std::ostream& out) {
   const StatusView view = ViewOf(session);
   for (const PanelText& text : view.texts) {
     switch (text.item) {
@@ -175,13 +180,19 @@ void ListPanel(Session& session, std::ostream& out) {
       case PanelItem::MaxLength:
       case PanelItem::LineCount:
         continue;
+      case PanelItem::ListHeader:
+        out << text.text << (columns == ColumnsShown::Yes ? "  cols" : "") << '\n';
+        continue;
       default:
         out << platform::VisibleText(text.text) << '\n';
     }
   }
+  char count[16];
+  std::snprintf(count, sizeof count, "%6d", static_cast<int>(session.settings.columns));
   const std::vector<CandidateRow>& rows = view.candidates.rows;
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-    out << rows[static_cast<std::size_t>(i)].text << (i == view.candidates.selected ? "  *" : "") << '\n';
+    out << rows[static_cast<std::size_t>(i)].text << (columns == ColumnsShown::Yes ? count : "")
+        << (i == view.candidates.selected ? "  *" : "") << '\n';
   }
 }
 
@@ -194,26 +205,44 @@ std::int16_t LoadDocument(Session& session, const std::string& file) {
   return session.Load(AbsolutePath(file));
 }
 
-// In place of the list's rows, the one layout that puts the document on pages pages, selected; false,
-// with the reason on err, when no layout can. A document that no layout fits at all keeps its empty
-// list, for the job to say why.
-bool AimAtPages(Session& session, int pages, std::ostream& err) {
-  const FitTable& table = session.table;
-  if (table.rows[0].pages <= 0) return true;
-  const std::optional<FitRow> row = RowForPages(table, session.metrics, session.settings, session.bodyFont(), pages);
-  if (!row) {
-    const std::shared_ptr<const LineStore> document = session.document();
-    err << "quira10: " << platform::VisibleText(document->DocumentName()) << " does not go on " << pages
-        << (pages == 1 ? " page" : " pages") << ": its " << document->LineCount()
-        << " lines would need characters less than a dot high\n";
-    return false;
+// Tenths of a point as a number with one decimal.
+std::string Points(int tenths) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%d.%d", tenths < 0 ? "-" : "", std::abs(tenths) / 10, std::abs(tenths) % 10);
+  return text;
+}
+
+std::string Counted(int count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// In place of the list's rows, the one layout that puts the document on pages pages, selected: over one to
+// six columns unless the options named the columns. False, with the reason on err, when no layout can. A
+// document that no layout fits at all keeps its empty list, for the job to say why.
+bool AimAtPages(Session& session, int pages, bool chooseColumns, std::ostream& err) {
+  const AimResult result = AimAtPages(session, pages, chooseColumns);
+  if (result.nothingFits) return true;
+  if (result.aim) {
+    ApplyAim(session, *result.aim);
+    return true;
   }
-  FitTable aimed;
-  aimed.rows[0] = *row;
-  aimed.printedPages[0] = PagesPrinted(*row, session.metrics.lineCount, session.settings.columns);
-  aimed.selected = 0;
-  session.table = aimed;
-  return true;
+  const std::shared_ptr<const LineStore> document = session.document();
+  err << "quira10: " << platform::VisibleText(document->DocumentName()) << " does not go on "
+      << Counted(pages, "page", "pages") << ": ";
+  if (result.formFeedPages > pages) {
+    err << "its form feeds start " << Counted(result.formFeedPages, "page", "pages");
+  } else {
+    err << "its " << Counted(session.metrics.lineCount, "line", "lines")
+        << " would need characters less than a dot high";
+  }
+  if (result.fewest) {
+    const PageAim& fewest = *result.fewest;
+    err << "; it goes on " << Counted(fewest.printedPages, "page", "pages") << " at "
+        << Points(ListNumbers(fewest.row, fewest.printedPages, session.metrics).points) << " points in "
+        << Counted(fewest.columns, "column", "columns");
+  }
+  err << '\n';
+  return false;
 }
 
 // text as UTF-8, which what scripts read takes: a valid UTF-8 text as it is, any other read as
@@ -276,13 +305,6 @@ std::string JsonString(std::string_view text) {
   return json + "\"";
 }
 
-// Tenths of a point as a number with one decimal.
-std::string Points(int tenths) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%s%d.%d", tenths < 0 ? "-" : "", std::abs(tenths) / 10, std::abs(tenths) % 10);
-  return text;
-}
-
 // The values of the listing by name, for scripts: the document's, the panel's and each row's.
 struct ListingValues {
   std::string title;
@@ -292,6 +314,7 @@ struct ListingValues {
   std::optional<std::string> titleFont;  // none when no title is printed
   std::string bodyFont;
   int tabSize = 0;
+  int columns = 1;
   CandidateList candidates;
 };
 
@@ -308,20 +331,22 @@ ListingValues ValuesOf(const Session& session, const LineStore& document) {
     if (text.item == PanelItem::BodyFace) values.bodyFont = text.text;
   }
   values.tabSize = session.settings.tabSize;
+  values.columns = session.settings.columns;
   values.candidates = view.candidates;
   return values;
 }
 
 void ListTsv(const ListingValues& values, std::ostream& out) {
   out << "title\tname\tmaxlen\tlines\ttitle_font\tbody_font\ttab_size\tpages\tpoints\tlines_per_column\tpercent\t"
-         "default\n";
+         "default\tcolumns\n";
   const std::vector<CandidateRow>& rows = values.candidates.rows;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const FitListNumbers& n = rows[i].numbers;
     out << TsvField(values.title) << '\t' << TsvField(values.name) << '\t' << values.maxLength << '\t' << values.lines
         << '\t' << TsvField(values.titleFont.value_or("")) << '\t' << TsvField(values.bodyFont) << '\t'
         << values.tabSize << '\t' << n.pages << '\t' << Points(n.points) << '\t' << n.linesPerColumn << '\t'
-        << n.percent << '\t' << (static_cast<int>(i) == values.candidates.selected ? "yes" : "no") << '\n';
+        << n.percent << '\t' << (static_cast<int>(i) == values.candidates.selected ? "yes" : "no") << '\t'
+        << values.columns << '\n';
   }
 }
 
@@ -335,7 +360,8 @@ void ListJson(const ListingValues& values, std::ostream& out) {
     const FitListNumbers& n = rows[i].numbers;
     out << (i > 0 ? ", " : "") << "{\"pages\": " << n.pages << ", \"points\": " << Points(n.points)
         << ", \"lines_per_column\": " << n.linesPerColumn << ", \"percent\": " << n.percent
-        << ", \"default\": " << (static_cast<int>(i) == values.candidates.selected ? "true" : "false") << "}";
+        << ", \"default\": " << (static_cast<int>(i) == values.candidates.selected ? "true" : "false")
+        << ", \"columns\": " << values.columns << "}";
   }
   out << "]}\n";
 }
@@ -349,11 +375,11 @@ int List(platform::Platform& platform, const Options& options, const KeptSetting
   if (std::shared_ptr<const LineStore> document = session->document()) {
     session->ComputeFitTable();
     // No listing stands for a layout that was asked for and cannot be made.
-    if (options.fitPages && !AimAtPages(*session, *options.fitPages, err)) return 1;
+    if (options.fitPages && !AimAtPages(*session, *options.fitPages, !options.columnsGiven, err)) return 1;
     switch (options.format) {
       case ListFormat::Plain:
         ListDocument(*document, out);
-        ListPanel(*session, out);
+        ListPanel(*session, options.fitPages ? ColumnsShown::Yes : ColumnsShown::No, out);
         break;
       case ListFormat::Tsv:
         ListTsv(ValuesOf(*session, *document), out);
@@ -513,7 +539,7 @@ int Print(platform::Platform& platform, const Options& options, const KeptSettin
       }
       SelectFitRow(session.table, static_cast<std::int16_t>(*options.candidate - 1));
     }
-    if (options.fitPages && !AimAtPages(session, *options.fitPages, err)) {
+    if (options.fitPages && !AimAtPages(session, *options.fitPages, !options.columnsGiven, err)) {
       ++otherErrors;
       continue;
     }
@@ -563,7 +589,7 @@ int WritePreview(platform::Platform& platform, const Options& options, const Kep
   if (LoadDocument(*session, options.files.front()) != 0 || session->document() == nullptr) return 1;
   session->ComputeFitTable();
   const std::string name = platform::VisibleText(session->document()->DocumentName());
-  if (options.fitPages && !AimAtPages(*session, *options.fitPages, err)) return 1;
+  if (options.fitPages && !AimAtPages(*session, *options.fitPages, !options.columnsGiven, err)) return 1;
   if (options.candidate) {
     const int rows = ListedRows(session->table);
     if (*options.candidate > rows) {

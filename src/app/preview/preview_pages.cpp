@@ -15,10 +15,12 @@ PreviewPages::PreviewPages(const PrintInputs& inputs) : inputs_(inputs) {
   if (inputs.titleFont != nullptr) inputs_.titleFont = &titleFont_.emplace(*inputs.titleFont);
   if (inputs.bodyFont != nullptr) inputs_.bodyFont = &bodyFont_.emplace(*inputs.bodyFont);
   // As the job counts them: a table not computed, a row of no room or a document of no lines print none.
-  const int lines = inputs_.document != nullptr ? inputs_.document->LineCount() : 0;
+  if (inputs_.document != nullptr && inputs_.flow == nullptr)
+    inputs_.flow = std::make_shared<TextFlow>(inputs_.document);
+  const int lines = inputs_.flow != nullptr ? inputs_.flow->rowCount() : 0;
   if (inputs_.row.pages > 0 && lines > 0 && inputs_.metrics.horzRes > 0 && inputs_.metrics.vertRes > 0 &&
       inputs_.metrics.logPixelsY > 0) {
-    pages_ = PagesPrinted(inputs_.row, lines, inputs_.settings.columns);
+    pages_ = PagesPrinted(inputs_.row, *inputs_.flow, inputs_.settings.columns);
   }
 }
 
@@ -71,11 +73,11 @@ std::vector<std::string> PreviewPages::Lines(int page) const {
   if (bodyFont_) inputs.bodyFont = &body.emplace(*bodyFont_);
   TextRenderer renderer(inputs.settings);
   renderer.BeginJob(nowhere, inputs);
-  const TextRenderer::LineRange range = renderer.LinesOfPage(static_cast<std::int16_t>(page));
+  const TextRenderer::RowRange range = renderer.RowsOfPage(static_cast<std::int16_t>(page));
   renderer.EndJob();
-  for (int i = range.first; i <= range.last; ++i) {
-    const char* line = inputs_.document->Line(i);
-    lines.emplace_back(line != nullptr ? line : "");
+  for (int i = range.first; i < range.end; ++i) {
+    const FlowRow row = inputs_.flow->Row(i);
+    lines.emplace_back(row.text, static_cast<std::size_t>(row.length));
   }
   return lines;
 }

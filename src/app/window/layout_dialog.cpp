@@ -41,6 +41,8 @@ void LayoutDialog::SetupWindow() {
   SetItemText(ID_PADCHARS, Text(form.padChars));
   CheckItem(ID_PROPORTIONALTABS, form.proportionalTabsChecked);
   CheckItem(ID_PRINTTITLE, form.printTitleChecked);
+  CheckItem(ID_WRAPLINES, form.wrapLinesChecked);
+  CheckItem(ID_FORMFEEDS, form.formFeedsChecked);
 }
 
 void LayoutDialog::accept() {
@@ -56,6 +58,8 @@ void LayoutDialog::accept() {
   form.padChars = text(ID_PADCHARS);
   form.proportionalTabsChecked = IsItemChecked(ID_PROPORTIONALTABS);
   form.printTitleChecked = IsItemChecked(ID_PRINTTITLE);
+  form.wrapLinesChecked = IsItemChecked(ID_WRAPLINES);
+  form.formFeedsChecked = IsItemChecked(ID_FORMFEEDS);
   // Entries are never refused: each is read as far as it makes sense and forced into its range.
   settings_ = ReadLayout(form, logPixelsY_);
   TemplateDialog::accept();

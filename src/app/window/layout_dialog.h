@@ -7,9 +7,9 @@
 
 namespace quira {
 
-// Layout Page: the ten settings, lengths in inches and points at the printer's resolution, counts as
-// whole numbers. OK reads every field back, each forced into its range, into the settings; Cancel, Esc
-// and the title bar's close button leave them as they were.
+// Layout Page: the layout settings, lengths in inches and points at the printer's resolution, counts as
+// whole numbers, and the check boxes. OK reads every field back, each forced into its range, into the settings; Cancel,
+// Esc and the title bar's close button leave them as they were.
 class LayoutDialog final : public platform::TemplateDialog {
   Q_OBJECT
 
@@ -37,5 +37,7 @@ inline constexpr int ID_PRINTTITLE = 408;
 inline constexpr int ID_TITLEPOINTS = 409;
 inline constexpr int ID_TOPMARGIN = 412;
 inline constexpr int ID_MINPOINTS = 414;
+inline constexpr int ID_WRAPLINES = 415;
+inline constexpr int ID_FORMFEEDS = 416;
 
 }  // namespace quira
