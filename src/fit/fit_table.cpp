@@ -136,11 +136,18 @@ bool FitPages(const FitInputs& in, int pages, FitRow& row) {
 // Rows 1 to 4 with ever fewer pages. A row that is no candidate keeps its other fields, as nothing reads
 // them. A row that cannot be fitted gets 0 pages; every later row needs as many lines a column or more,
 // so it fails too, and the rows with pages stay one unbroken run from row 0.
+//
+// Where form feeds break the pages, a row's lines a column can bring the text onto fewer pages than it was
+// aimed at, often as few as the next aim: each row then aims a step below the pages that the row ahead
+// of it prints, so that no two rows are the same.
 void FitFewerPages(const FitInputs& in, FitTable& table) {
   int pages = table.rows[0].pages;
   const int step = pages / kPagesPerStep + 1;
   for (int i = 1; i < kFitRows; ++i) {
     FitRow& row = table.rows[i];
+    if (in.paging->breaksPages() && pages > 0 && table.rows[i - 1].pages > 0) {
+      pages = std::min<int>(pages, PagesPrinted(table.rows[i - 1], *in.paging, in.columns));
+    }
     pages -= step;
     row.pages = static_cast<std::int16_t>(pages);
     if (pages <= 0) continue;

@@ -20,6 +20,8 @@ class RowPaging {
   virtual int rowCount() const = 0;
   // The pages that the rows take with perPage rows on a page; 0 for no rows or no room.
   virtual int Pages(int perPage) const = 0;
+  // Whether form feeds start pages among the rows.
+  virtual bool breaksPages() const = 0;
 
  protected:
   ~RowPaging() = default;
@@ -31,6 +33,7 @@ class CountedRows final : public RowPaging {
   explicit CountedRows(int count) : count_(count < 0 ? 0 : count) {}
   int rowCount() const override { return count_; }
   int Pages(int perPage) const override;
+  bool breaksPages() const override { return false; }
 
  private:
   int count_;
@@ -110,6 +113,7 @@ class TextFlow final : public RowPaging {
 
   int rowCount() const override { return count_; }
   int Pages(int perPage) const override;
+  bool breaksPages() const override { return !breaks_.empty(); }
   // The row at index, counted from 0.
   FlowRow Row(int index) const;
   // The first row of each page that the rows make at perPage rows a page.

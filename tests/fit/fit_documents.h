@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fit/fit_table.h"
+#include "platform/fonts.h"
+#include "platform/message_box.h"
 #include "store/line_filter.h"
 #include "store/line_store.h"
 #include "support/scripted_source.h"
@@ -38,6 +40,42 @@ inline std::shared_ptr<LineStore> MakeDocument(int lines, int longest,
   const std::int64_t size = lines == 0 ? 0 : static_cast<std::int64_t>(lines + 2) * (longest + 4);
   ScriptedSource source(size, title, texts);
   KeepLines filter;
+  platform::StandardErrorPresenter presenter;
+  return std::make_shared<LineStore>(source, filter, presenter);
+}
+
+// A face 100 high and 40 wide on average whose characters are as wide as a table says: capitals twice
+// the average, 'i' and the blank half of it, every other character the average.
+class TableMeasure final : public platform::TextMeasure {
+ public:
+  double Advance(const char* text, int length) override {
+    double sum = 0;
+    for (int i = 0; i < length; ++i) sum += WidthOf(text[i]);
+    return sum;
+  }
+  static double WidthOf(char c) {
+    if (c >= 'A' && c <= 'Z') return 80;
+    if (c == 'i' || c == ' ') return 20;
+    return 40;
+  }
+};
+
+class TableFonts final : public platform::FontSystem {
+ public:
+  platform::TextMetrics MeasureOnDisplay(const platform::LogFont&) override { return {100, 80, 20, 40}; }
+  std::unique_ptr<platform::TextMeasure> MeasureText(const platform::LogFont& font) override {
+    measuredAt = font.lfHeight;
+    return std::make_unique<TableMeasure>();
+  }
+  int measuredAt = 0;
+};
+
+// The lines as a document, kept as they are.
+inline std::shared_ptr<LineStore> DocumentOf(const std::vector<std::string>& lines) {
+  std::int64_t size = 16;
+  for (const std::string& line : lines) size += static_cast<std::int64_t>(line.size()) + 2;
+  testing::ScriptedSource source(size, "93-05-17 14.02  /text/readme.txt", lines);
+  testing::KeepLines filter;
   platform::StandardErrorPresenter presenter;
   return std::make_shared<LineStore>(source, filter, presenter);
 }

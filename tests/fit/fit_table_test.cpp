@@ -4,8 +4,10 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "fit/fit_documents.h"
 #include "fit/fontspec.h"
@@ -366,6 +368,65 @@ TEST_F(PrintedPagesTest, AreNoneForARowThatIsNoCandidate) {
   EXPECT_EQ(table.printedPages[0], 1);
   for (int i = 1; i < kFitRows; ++i) EXPECT_EQ(table.printedPages[i], 0) << "row " << i;
   EXPECT_EQ(PagesPrinted(FitRow{}, 30, 1), 0);
+}
+
+// Rows that form feeds break onto pages: sections of the counts given, one after another.
+class SectionRows final : public RowPaging {
+ public:
+  explicit SectionRows(std::vector<int> sections) : sections_(std::move(sections)) {}
+  int rowCount() const override {
+    int rows = 0;
+    for (const int section : sections_) rows += section;
+    return rows;
+  }
+  int Pages(int perPage) const override {
+    if (perPage < 1) return 0;
+    int pages = 0;
+    for (const int section : sections_) pages += (section + perPage - 1) / perPage;
+    return pages;
+  }
+  bool breaksPages() const override { return sections_.size() > 1; }
+
+ private:
+  std::vector<int> sections_;
+};
+
+// The first reference example's 250 lines with a form feed after the hundredth. Row 0 is the one of the
+// longest line, on 3 + 4 pages. The row aimed at 6 pages needs 50 lines a column, as no fewer put the two
+// sections on 6 pages (49 need 3 + 4), and prints 5; the next aims a step below those 5, at 4, and so on,
+// each with the fewest lines a column that put the sections on its pages.
+TEST_F(FitTableTest, RowsAimedAtFewerPagesTakeTheLinesThatTheFormFeedsPagesNeed) {
+  const SectionRows rows({100, 150});
+  document = MakeDocument(250, 80);
+  ComputeFitTable(table, metrics, settings, font, document.get(), rows, 80);
+  EXPECT_EQ(TableRows(), (Rows{{{28, 70, 43, 43, 7},
+                                {24, 61, 50, 50, 6},
+                                {16, 40, 75, 75, 4},
+                                {12, 30, 100, 100, 3},
+                                {8, 20, 150, 150, 2}}}));
+  const std::int16_t printed[] = {7, 5, 4, 3, 2};
+  for (int i = 0; i < kFitRows; ++i) EXPECT_EQ(table.printedPages[i], printed[i]) << "row " << i;
+  EXPECT_EQ(table.selected, 1);
+  EXPECT_EQ(metrics.lineCount, 250);
+  // Aimed at fewer pages than the sections: 100 + 150 lines a column would need characters less than a dot.
+  EXPECT_EQ(RowForPages(table, metrics, settings, font, rows, 1), std::nullopt);
+  ASSERT_NE(RowForPages(table, metrics, settings, font, rows, 2), std::nullopt);
+  EXPECT_EQ(RowForPages(table, metrics, settings, font, rows, 2)->linesPerColumn, 150);
+}
+
+// The widest line that still gives row 0 characters of the minimum height: 2300 units of column at 17
+// units a character (the narrowest whose height, 17 × 100 / 40, reaches 42) hold 135 cells, 2 of them pad.
+TEST_F(FitTableTest, TheReadableWidthIsTheWidestLineOfRowZeroAtTheMinimumHeight) {
+  EXPECT_EQ(ReadableWidth(metrics, settings, font), 133);
+  document = MakeDocument(250, 133);
+  Compute(250, 133);
+  EXPECT_GE(table.rows[0].charHeight, settings.minCharHeight);
+  Compute(250, 134);
+  EXPECT_LT(table.rows[0].charHeight, settings.minCharHeight);
+  settings.columns = 6;
+  EXPECT_EQ(ReadableWidth(metrics, settings, font), 20);
+  settings.rightMargin = 2400;
+  EXPECT_EQ(ReadableWidth(metrics, settings, font), 0);
 }
 
 }  // namespace

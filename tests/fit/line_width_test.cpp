@@ -18,40 +18,8 @@
 namespace quira {
 namespace {
 
-// A face 100 high and 40 wide on average whose characters are as wide as a table says: capitals twice
-// the average, 'i' and the blank half of it, every other character the average.
-class TableMeasure final : public platform::TextMeasure {
- public:
-  double Advance(const char* text, int length) override {
-    double sum = 0;
-    for (int i = 0; i < length; ++i) sum += WidthOf(text[i]);
-    return sum;
-  }
-  static double WidthOf(char c) {
-    if (c >= 'A' && c <= 'Z') return 80;
-    if (c == 'i' || c == ' ') return 20;
-    return 40;
-  }
-};
-
-class TableFonts final : public platform::FontSystem {
- public:
-  platform::TextMetrics MeasureOnDisplay(const platform::LogFont&) override { return {100, 80, 20, 40}; }
-  std::unique_ptr<platform::TextMeasure> MeasureText(const platform::LogFont& font) override {
-    measuredAt = font.lfHeight;
-    return std::make_unique<TableMeasure>();
-  }
-  int measuredAt = 0;
-};
-
-std::shared_ptr<LineStore> DocumentOf(const std::vector<std::string>& lines) {
-  std::int64_t size = 16;
-  for (const std::string& line : lines) size += static_cast<std::int64_t>(line.size()) + 2;
-  testing::ScriptedSource source(size, "93-05-17 14.02  /text/readme.txt", lines);
-  testing::KeepLines filter;
-  platform::StandardErrorPresenter presenter;
-  return std::make_shared<LineStore>(source, filter, presenter);
-}
+using testing::DocumentOf;
+using testing::TableFonts;
 
 struct WidthCase {
   const char* name;

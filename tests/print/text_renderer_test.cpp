@@ -34,7 +34,13 @@ struct Drawn {
   std::uint16_t align = 0;
 };
 
-// Keeps, beside the calls, every text with the page position, font and alignment it was drawn with.
+// A line drawn on the page, from (x1, y1) to (x2, y2).
+struct Stroke {
+  int x1, y1, x2, y2;
+};
+
+// Keeps, beside the calls, every text with the page position, font and alignment it was drawn with, and
+// every line drawn.
 class PageDC final : public RecordingDC {
  public:
   void TextOut(int x, int y, const char* text, int length) override {
@@ -42,7 +48,23 @@ class PageDC final : public RecordingDC {
     drawn.push_back(
         {originX + x, originY + y, std::string(text, static_cast<std::size_t>(length)), Describe(font), align});
   }
+  void MoveTo(int x, int y) override {
+    RecordingDC::MoveTo(x, y);
+    penX_ = originX + x;
+    penY_ = originY + y;
+  }
+  void LineTo(int x, int y) override {
+    RecordingDC::LineTo(x, y);
+    strokes.push_back({penX_, penY_, originX + x, originY + y});
+    penX_ = originX + x;
+    penY_ = originY + y;
+  }
   std::vector<Drawn> drawn;
+  std::vector<Stroke> strokes;
+
+ private:
+  int penX_ = 0;
+  int penY_ = 0;
 };
 
 using Page = std::vector<Drawn>;
@@ -475,6 +497,94 @@ TEST_F(TextRendererTest, AJobKeepsTheRowSettingsAndDocumentItStartedWith) {
   EXPECT_EQ(dc.drawn[4].y, 100);
   EXPECT_EQ(dc.drawn[5].y, 130);
   EXPECT_EQ(dc.drawn[5].font, "font Arial 30");
+}
+
+// A form feed ends the page in any number of columns: what follows it starts the next page in its first
+// column. Off, the form feed is a character of its line, and the pages are full.
+TEST_F(TextRendererTest, AFormFeedEndsThePageInAnyNumberOfColumns) {
+  settings().columns = 3;
+  state_.metrics().columnWidth = 700;
+  row().linesPerColumn = 2;
+  row().pages = 3;
+  Load({"a", "b", "\f", "c", "d", "e", "f", "\fg", "h"});
+  std::vector<Page> pages = Render();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(Texts(pages[0]), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Texts(pages[1]), (std::vector<std::string>{"c", "d", "e", "f"}));
+  EXPECT_EQ(Texts(pages[2]), (std::vector<std::string>{"g", "h"}));
+  EXPECT_EQ(pages[1][2].x, 100 + 700);
+  EXPECT_EQ(pages[1][2].y, 100);
+  EXPECT_EQ(pages[2][0].x, 100);
+  EXPECT_EQ(pages[2][1].y, 150);
+  // The title counts the pages that the form feeds make.
+  settings().printTitle = 1;
+  pages = Render();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_TRUE(pages[1][0].text.ends_with("  2/3")) << pages[1][0].text;
+  settings().printTitle = 0;
+  settings().formFeeds = 0;
+  pages = Render();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(Texts(pages[0]), (std::vector<std::string>{"a", "b", "\f", "c", "d", "e"}));
+  EXPECT_EQ(Texts(pages[1]), (std::vector<std::string>{"f", "\fg", "h"}));
+}
+
+// A page range's pages are reached by their own rows: the third page is the one after the second form
+// feed, whatever the pages ahead of it hold.
+TEST_F(TextRendererTest, SeekingAPageFindsItsRowsPastTheFormFeeds) {
+  row().linesPerColumn = 5;
+  Load({"a", "\f", "b", "c", "\f", "d"});
+  PageDC dc;
+  renderer.BeginJob(dc, state_.Inputs());
+  EXPECT_EQ(renderer.pagesPrinted(), 3);
+  renderer.SeekPage(3);
+  ASSERT_TRUE(renderer.HasMoreLines());
+  renderer.PrintPage(3);
+  EXPECT_FALSE(renderer.HasMoreLines());
+  renderer.EndJob();
+  ASSERT_EQ(dc.drawn.size(), 1u);
+  EXPECT_EQ(dc.drawn[0].text, "d");
+}
+
+// A wrapped line's continuation rows are marked by lines drawn in the space left of the column, on the
+// row's own height, and never by a character: the text drawn is the line's and nothing else.
+TEST_F(TextRendererTest, ContinuationRowsAreMarkedWithLinesLeftOfTheirColumn) {
+  settings().wrapLines = 1;
+  settings().columns = 2;
+  row() = {20, 50, 60, 120, 1};
+  std::vector<std::string> lines(100, "ordinary");
+  std::string wide;
+  for (int i = 0; i < 30; ++i) wide += "word" + std::to_string(i) + " ";
+  lines.insert(lines.begin() + 70, wide);
+  Load(lines);
+  PageDC dc;
+  const std::vector<Page> pages = Render(dc);
+  ASSERT_EQ(pages.size(), 1u);
+  // The wide line goes on over four rows of 60 characters at most, from row 10 of the second column.
+  std::vector<Drawn> rows;
+  for (const Drawn& d : pages[0]) {
+    if (d.text.starts_with("word")) rows.push_back(d);
+  }
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].x, 100 + 1100);
+  EXPECT_EQ(rows[0].text, "word0 word1 word2 word3 word4 word5 word6 word7 word8 word9");
+  EXPECT_EQ(rows[0].y, 100 + 10 * 50);
+  std::string joined;
+  for (const Drawn& d : rows) joined += d.text + " ";
+  EXPECT_EQ(joined, wide);
+  // A mark for each continuation, each four strokes (a hook and its head) within a character's width
+  // left of the column.
+  ASSERT_EQ(dc.strokes.size(), 3u * 4u);
+  for (int mark = 0; mark < 3; ++mark) {
+    const int top = rows[static_cast<std::size_t>(mark) + 1].y;
+    for (int k = 0; k < 4; ++k) {
+      const Stroke& s = dc.strokes[static_cast<std::size_t>(mark * 4 + k)];
+      EXPECT_LT(std::max(s.x1, s.x2), 100 + 1100) << "mark " << mark;
+      EXPECT_GE(std::min(s.x1, s.x2), 100 + 1100 - 20) << "mark " << mark;
+      EXPECT_GE(std::min(s.y1, s.y2), top) << "mark " << mark;
+      EXPECT_LE(std::max(s.y1, s.y2), top + 50) << "mark " << mark;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/pdf_reader.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+// Texts as users print them, read back from the PDF: a log whose few lines run to thousands of
+// characters and a header with four long lines, wrapped; the LGPL, whose form feeds start its pages, in
+// one column and in three. On the built-in PDF printer, Letter at 300 dpi: device x lands at 18 + x ×
+// 72 / 300 points, and the text starts below the top margin of 100 units.
+namespace quira {
+namespace {
+
+using testing::PdfPageCount;
+using testing::PdfWord;
+using testing::PdfWords;
+using testing::ProgramResult;
+using testing::QuiraBinary;
+using testing::ReadFile;
+using testing::RunOptions;
+using testing::RunProgram;
+using testing::SplitLines;
+using testing::TempDir;
+
+constexpr double kTextTop = 18 + 100 * 72.0 / 300;
+constexpr double kPrintableRight = 612 - 18;
+constexpr const char* kLgpl = "/usr/share/common-licenses/LGPL-2.1";
+
+std::vector<std::string> WordsOf(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// A line of the page: its words joined by blanks, where it starts, and on which page.
+struct PageLine {
+  int page = 0;
+  double left = 0;
+  double top = 0;
+  std::string text;
+};
+
+// The lines of text of a PDF in columns columns, without the title: its words grouped by page and by the
+// top of their line, each line's words left to right, the lines of a page column by column and each
+// column top down.
+std::vector<PageLine> LinesOf(const std::vector<PdfWord>& words, int columns = 1) {
+  std::map<std::pair<int, long>, std::vector<const PdfWord*>> byTop;
+  for (const PdfWord& word : words) {
+    if (word.yMin < kTextTop - 0.5) continue;
+    byTop[{word.page, std::lround(word.yMin * 10)}].push_back(&word);
+  }
+  // The columns start 100 units in, each 2300 / columns wide.
+  const double columnWidth = 2300.0 / columns * 72 / 300;
+  const auto columnOf = [&](double left) { return static_cast<int>((left - 18 - 100 * 72.0 / 300) / columnWidth); };
+  std::vector<PageLine> lines;
+  for (auto& [key, row] : byTop) {
+    std::sort(row.begin(), row.end(), [](const PdfWord* a, const PdfWord* b) { return a->xMin < b->xMin; });
+    PageLine line{key.first, row.front()->xMin, row.front()->yMin, row.front()->text};
+    for (std::size_t i = 1; i < row.size(); ++i) {
+      if (columnOf(row[i]->xMin) != columnOf(line.left)) {
+        lines.push_back(line);
+        line = {key.first, row[i]->xMin, row[i]->yMin, row[i]->text};
+        continue;
+      }
+      line.text += " " + row[i]->text;
+    }
+    lines.push_back(line);
+  }
+  std::stable_sort(lines.begin(), lines.end(), [&](const PageLine& a, const PageLine& b) {
+    if (a.page != b.page) return a.page < b.page;
+    if (columnOf(a.left) != columnOf(b.left)) return columnOf(a.left) < columnOf(b.left);
+    return a.top < b.top;
+  });
+  return lines;
+}
+
+class CliFlowTest : public ::testing::Test {
+ protected:
+  CliFlowTest() {
+    options_.env["PAPERSIZE"] = "letter";
+    options_.env["QUIRA_WININI"] = dir_.PathOf("none.ini");
+    options_.env["XDG_CONFIG_HOME"] = dir_.PathOf("config");
+    options_.env["CUPS_SERVER"] = dir_.PathOf("no-scheduler.sock");
+  }
+
+  ProgramResult Run(std::vector<std::string> args) const {
+    args.insert(args.end(), {"--printer", "Test,PDF," + dir_.path()});
+    return RunProgram(QuiraBinary(), args, options_);
+  }
+
+  // The default row's pages and points, as --list gives them.
+  std::pair<int, double> DefaultRow(const std::string& file, const std::vector<std::string>& options) const {
+    std::vector<std::string> args = {"--list", file};
+    args.insert(args.end(), options.begin(), options.end());
+    for (const std::string& line : SplitLines(Run(args).out)) {
+      if (!line.ends_with("  *")) continue;
+      std::istringstream in(line);
+      int pages = 0;
+      double points = 0;
+      in >> pages >> points;
+      return {pages, points};
+    }
+    return {0, 0};
+  }
+
+  // Prints file with options to a PDF of its own and gives its path.
+  std::string Print(const std::string& file, std::vector<std::string> options) const {
+    const std::string pdf = dir_.PathOf("printed-" + std::to_string(++printed_) + ".pdf");
+    std::vector<std::string> args = {"--print", file, "-o", pdf};
+    args.insert(args.end(), options.begin(), options.end());
+    const ProgramResult result = RunProgram(QuiraBinary(), args, options_);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    return pdf;
+  }
+
+  TempDir dir_;
+  RunOptions options_;
+  mutable int printed_ = 0;
+};
+
+// A log as apt writes one: 200 short lines, and every tenth a list of packages thousands of characters
+// long.
+std::string AptLog() {
+  std::string log;
+  for (int entry = 0; entry < 20; ++entry) {
+    log += "Start-Date: 2026-06-" + std::to_string(10 + entry % 18) + "  14:36:25\n";
+    log += "Commandline: apt-get install -y package" + std::to_string(entry) + "\n";
+    std::string install = "Install: ";
+    const int packages = 60 + entry * 9;
+    for (int p = 0; p < packages; ++p) {
+      install += "lib" + std::string(1, static_cast<char>('a' + p % 26)) + "package" + std::to_string(p) +
+                 ":amd64 (2." + std::to_string(p % 7) + "-" + std::to_string(entry) + "+deb12u1, automatic), ";
+    }
+    install.resize(install.size() - 2);
+    log += install + "\n";
+    for (int k = 0; k < 6; ++k) log += "Upgrade: tool" + std::to_string(k) + ":amd64 (1.0, 1.1)\n";
+    log += "End-Date: 2026-06-" + std::to_string(10 + entry % 18) + "  14:36:29\n\n";
+  }
+  return log;
+}
+
+// A header of 475 lines, four of them 300 characters and more.
+std::string HeaderWithFourLongLines() {
+  std::string header;
+  for (int i = 1; i <= 475; ++i) {
+    if (i % 100 == 0) {
+      std::string line = "#define LONG_TABLE_" + std::to_string(i) + " {";
+      for (int k = 0; line.size() < 300 + static_cast<std::size_t>(i / 100) * 8; ++k)
+        line += " entry_" + std::to_string(k) + ",";
+      header += line + " }\n";
+      continue;
+    }
+    header += "extern int function_number_" + std::to_string(i) + "(const char *name, int flags);  /* " +
+              std::to_string(i) + " */\n";
+  }
+  return header;
+}
+
+// With wrapping, a few very long lines no longer make every character small: the log prints at the
+// minimum height or larger, on about as many pages as its text needs at that size, every word whole and
+// in its order, nothing past the printable width. Without wrapping the longest line still sets the size.
+TEST_F(CliFlowTest, ALogWithVeryLongLinesPrintsAtTheMinimumHeightWhenWrapped) {
+  const std::string file = dir_.Write("history.log", AptLog());
+  const auto [unwrappedPages, unwrappedPoints] = DefaultRow(file, {});
+  EXPECT_LT(unwrappedPoints, 3.0);
+  const auto [pages, points] = DefaultRow(file, {"--wrap"});
+  EXPECT_GE(points, 10.0);
+  EXPECT_GE(pages, 5);
+  EXPECT_LE(pages, 30);
+  const std::string pdf = Print(file, {"--wrap"});
+  EXPECT_EQ(PdfPageCount(pdf), pages);
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  std::vector<std::string> printed;
+  for (const PdfWord& word : words) {
+    EXPECT_LE(word.xMax, kPrintableRight + 0.5) << word.text << " on page " << word.page;
+    if (word.yMin >= kTextTop - 0.5) printed.push_back(word.text);
+  }
+  EXPECT_EQ(printed, WordsOf(AptLog()));
+}
+
+// Only the four long lines of the header wrap: every other line is a line of the page as it is, and
+// each long one goes on over the lines after it; the default row prints at 10 points or more.
+TEST_F(CliFlowTest, AHeaderWrapsOnlyItsFourLongLines) {
+  const std::string text = HeaderWithFourLongLines();
+  const std::string file = dir_.Write("table.h", text);
+  EXPECT_GE(DefaultRow(file, {"--wrap"}).second, 10.0);
+  const std::vector<PageLine> lines = LinesOf(PdfWords(Print(file, {"--wrap"})));
+  std::size_t at = 0;
+  int wrapped = 0;
+  for (const std::string& source : SplitLines(text)) {
+    ASSERT_LT(at, lines.size()) << source;
+    const std::string whole = [&] {
+      std::string joined;
+      for (const std::string& word : WordsOf(source)) joined += (joined.empty() ? "" : " ") + word;
+      return joined;
+    }();
+    if (lines[at].text == whole) {
+      ++at;
+      continue;
+    }
+    // A wrapped line: its rows, one after another, make the line.
+    std::string rows = lines[at++].text;
+    while (at < lines.size() && rows.size() < whole.size()) rows += " " + lines[at++].text;
+    EXPECT_EQ(rows, whole);
+    ++wrapped;
+  }
+  EXPECT_EQ(wrapped, 4);
+  EXPECT_EQ(at, lines.size());
+}
+
+// The LGPL's form feeds start its pages: the line after each is the first of a page, in one column and
+// in three, and the list's pages are the pages printed. Without form feeds the same text takes fewer.
+TEST_F(CliFlowTest, TheLgplsFormFeedsStartItsPages) {
+  ASSERT_TRUE(std::filesystem::exists(kLgpl)) << "base-files ships the licences";
+  const std::string text = ReadFile(kLgpl);
+  // The first words after each form feed.
+  std::vector<std::string> afterFormFeeds;
+  for (std::size_t at = text.find('\f'); at != std::string::npos; at = text.find('\f', at + 1)) {
+    const std::vector<std::string> next = WordsOf(text.substr(at + 1, 200));
+    if (!next.empty()) afterFormFeeds.push_back(next.front());
+  }
+  ASSERT_GE(afterFormFeeds.size(), 5u);
+  for (const std::string columns : {"1", "3"}) {
+    const auto [pages, points] = DefaultRow(kLgpl, {"--columns", columns});
+    const std::string pdf = Print(kLgpl, {"--columns", columns});
+    ASSERT_EQ(PdfPageCount(pdf), pages) << columns << " columns";
+    const std::vector<PageLine> lines = LinesOf(PdfWords(pdf), std::stoi(columns));
+    // The first line of each page, in its first column.
+    std::vector<std::string> firstWords;
+    int page = 0;
+    for (const PageLine& line : lines) {
+      if (line.page == page) continue;
+      page = line.page;
+      firstWords.push_back(WordsOf(line.text).front());
+    }
+    std::size_t found = 0;
+    for (const std::string& first : afterFormFeeds) {
+      found += std::find(firstWords.begin(), firstWords.end(), first) != firstWords.end() ? 1 : 0;
+    }
+    EXPECT_EQ(found, afterFormFeeds.size()) << columns << " columns";
+    EXPECT_GT(pages, static_cast<int>(afterFormFeeds.size())) << columns << " columns";
+    EXPECT_LT(DefaultRow(kLgpl, {"--columns", columns, "--no-form-feeds"}).first, pages) << columns;
+    EXPECT_GT(points, 0) << columns;
+  }
+}
+
+// Every row of the list prints the pages it lists, with wrapping and form feeds both at work.
+TEST_F(CliFlowTest, EveryRowPrintsThePagesItListsWithWrapAndFormFeeds) {
+  const std::string file = dir_.Write("both.txt", AptLog() + "\f" + HeaderWithFourLongLines());
+  std::vector<int> listed;
+  bool rows = false;
+  for (const std::string& line : SplitLines(Run({"--list", file, "--wrap"}).out)) {
+    if (rows) listed.push_back(std::stoi(line));
+    rows = rows || line == " pgs    pts    lpp     x%";
+  }
+  ASSERT_GE(listed.size(), 3u);
+  for (std::size_t k = 0; k < listed.size(); ++k) {
+    const std::string pdf = Print(file, {"--wrap", "--candidate", std::to_string(k + 1)});
+    EXPECT_EQ(PdfPageCount(pdf), listed[k]) << "row " << k + 1;
+  }
+}
+
+}  // namespace
+}  // namespace quira
