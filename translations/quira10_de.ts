@@ -46,6 +46,10 @@
         <translation>Zeilen</translation>
     </message>
     <message>
+        <source>%1 of %2 Lines</source>
+        <translation>%1 von %2 Zeilen</translation>
+    </message>
+    <message>
         <source> pgs    pts    lpp     x%</source>
         <translation> Seiten  Pkt  Zeilen   x%</translation>
     </message>

@@ -46,6 +46,10 @@
         <translation>Lignes</translation>
     </message>
     <message>
+        <source>%1 of %2 Lines</source>
+        <translation>%1 sur %2 Lignes</translation>
+    </message>
+    <message>
         <source> pgs    pts    lpp     x%</source>
         <translation> pages   pts  lignes   x%</translation>
     </message>

@@ -198,10 +198,14 @@ const std::map<std::string, ValueSetter, std::less<>>& ValueOptions() {
       {"-d", [](Options& o, const std::string& v) { SetQueue(o, v, "-d"); }},
       {"-P", [](Options& o, const std::string& v) { SetQueue(o, v, "-P"); }},
       {"-n",
-       [](Options& o, const std::string& v) { o.job.copies = ParseNumber(v, "-n", 1, 9999, "a number of copies"); }},
+       [](Options& o, const std::string& v) {
+         o.job.copies = ParseNumber(v, "-n", 1, 9999, "a number of copies");
+         o.job.copiesGiven = true;
+       }},
       {"--copies",
        [](Options& o, const std::string& v) {
          o.job.copies = ParseNumber(v, "--copies", 1, 9999, "a number of copies");
+         o.job.copiesGiven = true;
        }},
       {"--sides", [](Options& o, const std::string& v) { o.job.sides = ParseSides(v); }},
       {"--page-range", [](Options& o, const std::string& v) { o.job.pageRanges = ParsePageRanges(v); }},

@@ -70,8 +70,11 @@ StatusView ViewOf(const Session& session) {
   texts.push_back({PanelItem::DocumentName, kInfoColumn, kNameRow, document->DocumentName(), Cut::Middle});
   texts.push_back({PanelItem::MaxLength, kInfoColumn, kMaxLengthRow,
                    CountText(ClampToInt16(document->maxLength()), "Maxlen"), std::nullopt});
-  texts.push_back(
-      {PanelItem::LineCount, kInfoColumn, kLineCountRow, CountText(document->LineCount(), "Lines"), std::nullopt});
+  view.sourceLines = document->sourceLineCount() > document->LineCount() ? document->sourceLineCount() : 0;
+  const std::string lines = view.sourceLines > 0 ? std::to_string(document->LineCount()) + " of " +
+                                                       std::to_string(view.sourceLines) + " Lines"
+                                                 : CountText(document->LineCount(), "Lines");
+  texts.push_back({PanelItem::LineCount, kInfoColumn, kLineCountRow, lines, std::nullopt});
   view.candidates = ListCandidates(session.table, session.metrics);
   return view;
 }

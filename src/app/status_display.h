@@ -59,6 +59,9 @@ struct StatusView {
   std::vector<PanelText> texts;
   // Without a document there is no list and no Print button.
   bool document = false;
+  // The lines of the source, when the document keeps fewer of them (it was cut at the store's limit): the
+  // line count then says so, "16382 of 25695 Lines". 0 when the document is whole.
+  std::int64_t sourceLines = 0;
   CandidateList candidates;
 };
 

@@ -64,6 +64,9 @@ struct JobOptions {
   // For a printer that writes files: exactly this file ("-" for standard output) in place of the
   // printer's folder and a name made from the job's; empty keeps the printer's own choice.
   std::string outputFile;
+  // The user asked for the copies (one included), which then win over a count that the user saved for
+  // the printer, as lp -n does; otherwise a saved count stands.
+  bool copiesGiven = false;
   bool operator==(const JobOptions&) const = default;
 };
 

@@ -29,6 +29,7 @@ RegularFile::RegularFile(const char* path) {
     return;
   }
   size_ = status.st_size;
+  regular_ = true;
 }
 
 RegularFile::RegularFile(int fd, Stream) {
@@ -47,6 +48,7 @@ RegularFile::RegularFile(int fd, Stream) {
     return;
   }
   if (S_ISREG(status.st_mode)) {
+    regular_ = true;
     const off_t at = ::lseek(fd_, 0, SEEK_CUR);
     size_ = at > 0 && at <= status.st_size ? status.st_size - at : status.st_size;
   }

@@ -32,6 +32,8 @@ class RegularFile {
   const std::string& whyNotOpen() const { return whyNotOpen_; }
   // The size the file had when it was opened.
   std::int64_t size() const { return size_; }
+  // Whether what is open is a regular file, rather than a pipe, a socket or a terminal.
+  bool regular() const { return regular_; }
 
   // Reads at most n bytes into buffer, again when a signal interrupts the read: the number read, 0 at the
   // end of the file, or -1 with errno set.
@@ -42,6 +44,7 @@ class RegularFile {
   int openError_ = 0;
   std::string whyNotOpen_;
   std::int64_t size_ = 0;
+  bool regular_ = false;
 };
 
 }  // namespace quira::platform

@@ -161,6 +161,11 @@ std::int16_t FileSource::ReadLine(char* buf, std::int16_t len) {
   return static_cast<std::int16_t>(std::strlen(buf));
 }
 
+std::optional<std::int64_t> FileSource::CountRestOfLines() {
+  if (!file_.regular() && (state_ & kEof) == 0) return std::nullopt;
+  return LineSource::CountRestOfLines();
+}
+
 void FileSource::Rewind() {
   if (!file_.open()) return;
   // What was read ahead stands for the file's start; the file goes on after it.

@@ -44,6 +44,8 @@ class FileSource final : public LineSource {
   std::int64_t Size() override { return length_; }
   std::int16_t ReadLine(char* buf, std::int16_t len) override;
   bool LineGoesOn() const override { return goesOn_; }
+  // A pipe's writer may still be writing: its rest is counted only once it has ended.
+  std::optional<std::int64_t> CountRestOfLines() override;
   void Rewind() override;
   std::size_t TitleSize() override;
   char* WriteTitle(char* dst, std::size_t room) override;

@@ -3,12 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace quira {
 
 // A text that a LineStore can be loaded from, read one line at a time.
 class LineSource {
+  // Counting reads in pieces of the store's own length, so that a long line counts as the store's
+  // pieces of it do.
+  static constexpr int kCountBufferSize = 512;
+
  public:
   // The number of bytes that the source holds; the store sizes its blocks from it. A file may report
   // more than a 32-bit signed size can hold, which the store refuses.
@@ -23,6 +28,15 @@ class LineSource {
   virtual bool LineGoesOn() const { return false; }
 
   virtual void Rewind() = 0;
+
+  // How many lines are left to read, read to the end as ReadLine gives them, when that needs no wait: the
+  // rest of a file, or of a text in memory. None for a stream whose writer may not have finished.
+  virtual std::optional<std::int64_t> CountRestOfLines() {
+    char buf[kCountBufferSize];
+    std::int64_t lines = 0;
+    while (ReadLine(buf, sizeof buf) >= 0) ++lines;
+    return lines;
+  }
 
   // The number of bytes that WriteTitle writes, its terminating NUL included.
   virtual std::size_t TitleSize() = 0;

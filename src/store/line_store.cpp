@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "platform/report_error.h"
 #include "platform/text_encoding.h"
@@ -35,8 +37,34 @@ LineStore::LineStore(LineSource& source, LineFilter& filter, platform::MessagePr
       Trim();
       return;
     }
-    if (!AppendExpanded(in, source.LineGoesOn(), filter)) return;
+    if (!AppendExpanded(in, source.LineGoesOn(), filter)) {
+      if (linesFull_) ReportLinesFull(source);
+      return;
+    }
   }
+}
+
+namespace {
+
+// A count as the messages write it, its thousands apart: 25,695.
+std::string Counted(std::int64_t count) {
+  std::string digits = std::to_string(count);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
+
+}  // namespace
+
+void LineStore::ReportLinesFull(LineSource& source) {
+  // The line refused is the first of those not kept.
+  const std::optional<std::int64_t> rest = source.CountRestOfLines();
+  sourceLines_ = rest ? LineCount() + 1 + *rest : -1;
+  const std::string name = DocumentName();
+  const std::string lines =
+      rest ? " has " + Counted(sourceLines_) + " lines" : " has more than " + Counted(LineCount()) + " lines";
+  lastError_ = platform::Report(
+      *presenter_, platform::Failure::StoreLinesFull,
+      (name.empty() ? std::string("the text") : name) + lines + "; at most " + Counted(capacity_) + " can be loaded");
 }
 
 bool LineStore::AppendExpanded(const char* line, bool goesOn, LineFilter& filter) {
@@ -135,7 +163,7 @@ std::uint32_t LineStore::EntryOffset(std::uint16_t i) const {
 
 bool LineStore::AppendLine(const char* line, std::size_t length) {
   if (offsets_.size() > capacity_) {
-    lastError_ = platform::Report(*presenter_, platform::Failure::StoreLinesFull);
+    linesFull_ = true;
     return false;
   }
   std::size_t p = end_;

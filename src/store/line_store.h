@@ -48,6 +48,11 @@ class LineStore {
   // Whether any line goes on in the next.
   bool HasCutLines() const { return !cuts_.empty(); }
 
+  // The lines of the source, when it had more than the store could keep (Global strings full): the lines
+  // kept, the one refused and the rest. 0 when the store kept them all, -1 when a stream's rest could
+  // not be counted.
+  std::int64_t sourceLineCount() const { return sourceLines_; }
+
   // The length in characters of the longest line; 0 while there is none.
   std::uint16_t maxLength() const { return maxLength_; }
   // 0, or the code of the last failure while loading or trimming.
@@ -69,6 +74,8 @@ class LineStore {
   // Appends line as one or more lines, each as much of its expansion as a line may hold.
   [[nodiscard]] bool AppendExpanded(const char* line, bool goesOn, LineFilter& filter);
   [[nodiscard]] bool NoteCut(std::int16_t trimmedBlanks);
+  // Reports that the index is full, with the lines that the source has and the most the store keeps.
+  void ReportLinesFull(LineSource& source);
   void Trim();
 
   // Where the failures of the load go; only the load reports.
@@ -87,6 +94,8 @@ class LineStore {
   std::uint16_t capacity_ = 0;
   std::uint16_t maxLength_ = 0;
   std::int16_t lastError_ = 0;
+  bool linesFull_ = false;
+  std::int64_t sourceLines_ = 0;
 };
 
 }  // namespace quira

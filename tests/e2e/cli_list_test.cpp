@@ -86,7 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"OnlyALineFeed", "\n", 0, 2, nullptr},
         ListCase{"FiveHundredEmptyCrLfLines", Repeat("\r\n", 500), 0, 501, nullptr},
         ListCase{"OneCharacterLinesToTheLimit", Repeat("a\n", 16381) + "a", 1, 16382, nullptr},
-        ListCase{"MoreThan16382Lines", Repeat("0123456789\n", 17000), 10, 16382, "ERROR: Global strings full  (206)"},
+        // 17,000 lines and the empty one after the last line feed: both numbers are said.
+        ListCase{"MoreThan16382Lines", Repeat("0123456789\n", 17000), 10, 16382,
+                 "ERROR: Global strings full  (206)\n  doc.txt has 17,001 lines; at most 16,382 can be loaded"},
         ListCase{"Binary",
                  std::string("\x7F"
                              "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0",

@@ -139,16 +139,25 @@ INSTANTIATE_TEST_SUITE_P(Inputs, StandardInputTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Past the store's limit of lines, standard input stops as a file does: with the error, keeping what
-// it read, and the rest of a pipe left unread.
+// it read, and the rest of a pipe left unread, so that only the file's count of lines is known; a pipe
+// that has ended has its count said too.
 TEST_F(CliOptionsTest, StandardInputPastTheStoresLimitStopsAsAFileDoes) {
   const std::string text = NumberedLines(20000);
   const ProgramResult fromFile = Run({"--list", in_.Write("many.txt", text)});
   const ProgramResult piped = Run({"--list"}, text);
   EXPECT_EQ(piped.exitStatus, 1);
   EXPECT_EQ(piped.exitStatus, fromFile.exitStatus);
-  EXPECT_EQ(piped.err, fromFile.err);
-  EXPECT_NE(piped.err.find("(206)"), std::string::npos) << piped.err;
+  EXPECT_EQ(fromFile.err,
+            "ERROR: Global strings full  (206)\n  many.txt has 20,001 lines; at most 16,382 can be loaded\n");
+  EXPECT_EQ(piped.err,
+            "ERROR: Global strings full  (206)\n  stdin has more than 16,382 lines; at most 16,382 can be loaded\n");
   EXPECT_EQ(ListedAfterTheName(piped.out), ListedAfterTheName(fromFile.out));
+  // 16,382 lines and their final line feed are 16,383 lines: all of them read, the count is known, and
+  // nothing prints.
+  const ProgramResult exactly = Run({"--print"}, NumberedLines(16382));
+  EXPECT_EQ(exactly.exitStatus, 1);
+  EXPECT_EQ(exactly.err, "ERROR: Global strings full  (206)\n  stdin has 16,383 lines; at most 16,382 can be loaded\n");
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
 }
 
 // `cmd | quira10 --print` prints the pipe's text as a job named stdin; the window is not opened for

@@ -147,6 +147,20 @@ INSTANTIATE_TEST_SUITE_P(
                                {"orientation-requested", "portrait"},
                                {"multiple-document-handling", "separate-documents-collated-copies"},
                                {"page-ranges", "-"}}},
+                      // One copy asked for, as --copies 1 and the print dialog ask, wins over the two saved.
+                      JobCase{"OneCopyAskedFor",
+                              [] {
+                                JobOptions options = Asking(1, Sides::PrinterDefault);
+                                options.copiesGiven = true;
+                                return options;
+                              }(),
+                              {{"copies", "1"},
+                               {"sides", "two-sided-long-edge"},
+                               {"number-up", "2"},
+                               {"media", "iso_a4_210x297mm"},
+                               {"orientation-requested", "portrait"},
+                               {"multiple-document-handling", "-"},
+                               {"page-ranges", "-"}}},
                       JobCase{"UncollatedOnTheShortEdgeOfAFewPages",
                               Asking(1, Sides::TwoSidedShortEdge, false, "2-3"),
                               {{"copies", "2"},

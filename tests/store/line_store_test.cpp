@@ -176,9 +176,17 @@ TEST_P(CapacityTest, TheIndexHoldsWhatItsSizeAllows) {
   LineStore store(source, renderer, messages);
   EXPECT_EQ(store.LineCount(), c.linesKept);
   EXPECT_EQ(store.lastError(), c.error);
+  // A source cut short is counted to its end: the message and the store tell both numbers.
+  EXPECT_EQ(store.sourceLineCount(), c.error == 206 ? c.linesOffered : 0);
   if (c.error == 206) {
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].text, "Global strings full  (206)");
+    std::string offered = std::to_string(c.linesOffered);
+    std::string kept = std::to_string(c.linesKept);
+    for (std::string* count : {&offered, &kept}) {
+      for (int at = static_cast<int>(count->size()) - 3; at > 0; at -= 3) count->insert(at, ",");
+    }
+    EXPECT_EQ(messages.messages()[0].detail, "the text has " + offered + " lines; at most " + kept + " can be loaded");
   }
 }
 

@@ -88,6 +88,7 @@ class MainWindowTest : public QObject {
   void theMessageBoxHasItsCaptionTextDetailAndOneButton();
   void whileMinimizedARepaintOnlyRecomputes();
   void thePanelIsReadableByAScreenReader();
+  void aFileCutAtTheLimitOfLinesSaysSoInTheMessageAndThePanel();
   void aFileDroppedOnTheOpenWindowIsLoadedNotPrinted();
   void severalFilesDroppedArePrintedInOrderEachByItsPlace();
   void aDroppedFileThatDoesNotLoadIsSkipped();
@@ -1108,6 +1109,21 @@ void MainWindowTest::whileMinimizedARepaintOnlyRecomputes() {
   QCOMPARE(window_->list()->count(), 0);
   window_->showNormal();
   QTRY_COMPARE(window_->list()->count(), 5);
+}
+
+// A file of more lines than a document holds: the message names both counts, and for as long as it is
+// loaded the panel's count says that the document is cut; the next, whole one shows its count alone.
+void MainWindowTest::aFileCutAtTheLimitOfLinesSaysSoInTheMessageAndThePanel() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("usb.ids", Lines(25694))));
+  QCOMPARE(messages_->messages().size(), std::size_t{1});
+  QCOMPARE(messages_->messages()[0].text, std::string("Global strings full  (206)"));
+  QCOMPARE(messages_->messages()[0].detail, std::string("usb.ids has 25,695 lines; at most 16,382 can be loaded"));
+  QVERIFY2(window_->panel()->accessibleDescription().contains("16382 of 25695 Lines"),
+           qPrintable(window_->panel()->accessibleDescription()));
+  window_->LoadDocument(QString::fromStdString(dir_->Write("short.txt", Lines(20))));
+  QVERIFY(window_->panel()->accessibleDescription().contains("21 Lines"));
+  QVERIFY(!window_->panel()->accessibleDescription().contains(" of "));
 }
 
 void MainWindowTest::thePanelIsReadableByAScreenReader() {

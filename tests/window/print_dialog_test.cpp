@@ -195,17 +195,19 @@ void PrintDialogTest::ctrlPOpensTheDialogAndWhatIsChosenReachesTheJob_data() {
   QTest::addColumn<bool>("collate");
   QTest::addColumn<JobOptions>("expected");
   QTest::addColumn<int>("pagesLeftOut");  // of the document's pages
+  // The copies that the dialog shows are asked for, one too, so that they win over a count saved for the
+  // printer.
   QTest::newRow("NothingChosen") << 1 << ""
-                                 << "" << true << JobOptions{} << 0;
+                                 << "" << true << JobOptions{1, Sides::PrinterDefault, true, "", "", true} << 0;
   QTest::newRow("ThreeUncollatedCopiesOfThreePagesLongEdge")
       << 3 << " 4-5, 1"
-      << "Two-sided, long edge" << false << JobOptions{3, Sides::TwoSidedLongEdge, false, "1,4-5", ""} << -3;
+      << "Two-sided, long edge" << false << JobOptions{3, Sides::TwoSidedLongEdge, false, "1,4-5", "", true} << -3;
   QTest::newRow("FromPageTwoOnShortEdge")
       << 1 << "2-"
-      << "Two-sided, short edge" << true << JobOptions{1, Sides::TwoSidedShortEdge, true, "2-", ""} << 1;
+      << "Two-sided, short edge" << true << JobOptions{1, Sides::TwoSidedShortEdge, true, "2-", "", true} << 1;
   QTest::newRow("OneSidedOverlappingRanges")
       << 2 << "1-2,2-3"
-      << "One-sided" << true << JobOptions{2, Sides::OneSided, true, "1-3", ""} << -3;
+      << "One-sided" << true << JobOptions{2, Sides::OneSided, true, "1-3", "", true} << -3;
 }
 
 // pagesLeftOut: the pages of the document that the job passes over; a negative count is the pages that
@@ -382,9 +384,11 @@ void PrintDialogTest::onlyWhatThePrinterCanDoIsOffered() {
     QTest::keyClick(&dialog, Qt::Key_Return);
   });
   QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
-  // What is not offered is not asked for.
+  // What is not offered is not asked for; the copies shown, where they are, are.
   QCOMPARE(desktop_->driver.jobOptions.size(), std::size_t{1});
-  QCOMPARE(desktop_->driver.jobOptions[0].options, JobOptions{});
+  JobOptions asked;
+  asked.copiesGiven = offered.contains("copies");
+  QCOMPARE(desktop_->driver.jobOptions[0].options, asked);
 }
 
 void PrintDialogTest::printersFoundLateJoinTheListWithoutHoldingUpTheDialog_data() {

@@ -19,6 +19,7 @@
 #include "app/kept_settings.h"
 #include "app/window/layout_dialog.h"
 #include "app/window/main_window.h"
+#include "app/window/print_dialog.h"
 #include "platform/qt/settings_file.h"
 #include "platform/widgets/font_dialog.h"
 #include "platform/widgets/printer_setup_dialog.h"
@@ -49,6 +50,7 @@ class SettingsTest : public QObject {
   void openRecentDropsAFileThatIsGoneWithTheMessageOfOpen();
   void openStartsInTheFolderItWasLastIn();
   void theKeptLayoutFollowsTheResolutionAndLeavesTypedOptionsOut();
+  void thePrinterChosenInThePrintDialogIsThereAtTheNextStart();
 
  private:
   // The window as the program starts it: the kept settings read, options over them.
@@ -345,6 +347,34 @@ void SettingsTest::openStartsInTheFolderItWasLastIn() {
     window_.reset();
   }
   QCOMPARE(QString::fromStdString(store_->Load().values.at("open/folder")), QString::fromStdString(folder));
+}
+
+// Another printer chosen in the print dialog is the printer of the next run too, as one chosen in Setup
+// Printer is.
+void SettingsTest::thePrinterChosenInThePrintDialogIsThereAtTheNextStart() {
+  env_->Set("HOME", dir_->path());
+  const std::string notes = dir_->Write("notes.txt", Lines(40));
+  Start();
+  QCOMPARE(window_->session().printer().deviceName, std::string("Office PDF"));
+  window_->SetPrinterList([] { return std::vector<platform::PrinterName>{platform::PdfPrinter()}; });
+  window_->LoadDocument(QString::fromStdString(notes));
+  bool chosen = false;
+  testing::WhenModalOf<PrintDialog>([&](PrintDialog* dialog) {
+    QTRY_VERIFY(!dialog->waitingForPrinters());
+    const int index = dialog->printers()->findText(QStringLiteral("PDF files"), Qt::MatchStartsWith);
+    QVERIFY(index >= 0);
+    dialog->printers()->setFocus();
+    while (dialog->printers()->currentIndex() < index) QTest::keyClick(dialog->printers(), Qt::Key_Down);
+    chosen = true;
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+  });
+  QTest::keyClick(window_.get(), Qt::Key_P, Qt::ControlModifier);
+  QTRY_VERIFY(chosen);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
+  QCOMPARE(window_->session().printer().deviceName, std::string("PDF files"));
+  window_.reset();
+  Start();
+  QCOMPARE(window_->session().printer().deviceName, std::string("PDF files"));
 }
 
 void SettingsTest::theKeptLayoutFollowsTheResolutionAndLeavesTypedOptionsOut() {

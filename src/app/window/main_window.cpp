@@ -104,7 +104,10 @@ StatusView Translated(StatusView view) {
         text.text = CountIn(text.text, kMaxLengthWord);
         break;
       case PanelItem::LineCount:
-        text.text = CountIn(text.text, kLinesWord);
+        text.text = view.sourceLines > 0 ? Utf8(MainWindow::tr("%1 of %2 Lines")
+                                                    .arg(text.text.substr(0, text.text.find(' ')).c_str())
+                                                    .arg(view.sourceLines))
+                                         : CountIn(text.text, kLinesWord);
         break;
       case PanelItem::ListHeader:
         text.text = Utf8(MainWindow::tr(kListHeaderWords));
@@ -496,18 +499,20 @@ void MainWindow::setupPrinter() {
   const std::int16_t before = session_->metrics.logPixelsY;
   const std::optional<platform::PrinterChoice> chosen = SetupPrinter(session_->printer(), *this, session_->metrics);
   QApplication::restoreOverrideCursor();
-  if (chosen) {
-    kept_.printer = *chosen;
-    // The layout's lengths stay the same dots at another resolution, and measure otherwise: the kept
-    // layout follows, so that the next run shows what this one shows (options that this run was started
-    // with staying out of it).
-    const std::int16_t after = session_->metrics.logPixelsY;
-    if (!kept_.layout.empty() && after != before) {
-      kept_.layout = KeptLayout(EditLayout(LayoutSettings{}, kept_.layout, before), after);
-    }
-    KeepSettings();
-  }
+  if (chosen) KeepPrinter(*chosen, before);
   Repaint();
+}
+
+void MainWindow::KeepPrinter(const platform::PrinterChoice& chosen, std::int16_t logPixelsYBefore) {
+  kept_.printer = chosen;
+  // The layout's lengths stay the same dots at another resolution, and measure otherwise: the kept
+  // layout follows, so that the next run shows what this one shows (options that this run was started
+  // with staying out of it).
+  const std::int16_t after = session_->metrics.logPixelsY;
+  if (kept_.layout.columns && after != logPixelsYBefore) {
+    kept_.layout = KeptLayout(EditLayout(LayoutSettings{}, kept_.layout, logPixelsYBefore), after);
+  }
+  KeepSettings();
 }
 
 void MainWindow::printPreview() {
@@ -545,12 +550,15 @@ void MainWindow::printWithDialog() {
   if (dialog.exec() != QDialog::Accepted) return;
   const PrintChoice choice = dialog.choice();
   if (!current || !(choice.printer == *current)) {
-    // As Setup Printer's choice of another printer: the printer read again, its page, the rows of its page.
+    // As Setup Printer's choice of another printer: the printer read again, its page, the rows of its
+    // page, and the printer kept for the next run, with the settings its driver has.
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::int16_t before = session_->metrics.logPixelsY;
     printer.UsePrinter(choice.printer);
     printer.ReadProfile();
     RefreshPageMetrics(printer, session_->metrics);
     QApplication::restoreOverrideCursor();
+    KeepPrinter({choice.printer, std::nullopt}, before);
     Repaint();
   }
   PrintCommand([this, options = choice.options] { return HandlePrintMsg(*session_, *jobHost_, options); });

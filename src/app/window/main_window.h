@@ -163,6 +163,8 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   void LoadAndRemember(const std::string& path);
   // Hands what is kept to the settings store when it changed.
   void KeepSettings();
+  // Keeps chosen as the printer of the next run, and the kept layout at its resolution.
+  void KeepPrinter(const platform::PrinterChoice& chosen, std::int16_t logPixelsYBefore);
 
   CellSize cells_;
   std::unique_ptr<Session> session_;

@@ -275,7 +275,10 @@ void PrintDialog::accept() {
         options.pageRanges = ranges->Canonical();
       }
     }
-    if (OffersCopies(can)) options.copies = copies_->value();
+    if (OffersCopies(can)) {
+      options.copies = copies_->value();
+      options.copiesGiven = true;
+    }
     if (OffersCopies(can) && can.collate) options.collate = collate_->isChecked();
     if (OffersSides(can)) options.sides = static_cast<platform::Sides>(sides_->currentData().toInt());
     if (can.outputFile) options.outputFile = ChosenFile();

@@ -591,14 +591,14 @@ const char* SidesKeyword(Sides sides) {
 
 // What a job asks of the queue: the paper and the orientation that its pages were laid out for, always,
 // so that the printer neither takes another sheet nor turns them; the resolution of a mode chosen in
-// this run; and the job's own copies, sides and collation, where it asks for them. The page range is
-// not among them: the job prints only those pages itself.
+// this run; and the job's own copies (one too, when asked for), sides and collation, where it asks for
+// them. The page range is not among them: the job prints only those pages itself.
 IppOptions OptionsOf(const DeviceMode& mode, bool chosen, const JobOptions& job) {
   IppOptions options;
   if (!mode.paper.empty()) options.emplace_back("media", mode.paper);
   options.emplace_back("orientation-requested", mode.orientation == Orientation::Landscape ? "4" : "3");
   if (chosen) options.emplace_back("printer-resolution", std::to_string(mode.resolution) + "dpi");
-  if (job.copies > 1) options.emplace_back("copies", std::to_string(job.copies));
+  if (job.copies > 1 || job.copiesGiven) options.emplace_back("copies", std::to_string(job.copies));
   if (const char* sides = SidesKeyword(job.sides)) options.emplace_back("sides", sides);
   if (!job.collate) {
     options.emplace_back("multiple-document-handling", "separate-documents-uncollated-copies");
