@@ -68,6 +68,35 @@ bool IsValidUtf8(const char* text, std::size_t length) {
   return true;
 }
 
+namespace {
+
+bool IsRightToLeft(char32_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+         (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF) || c == 0x200F || c == 0x202B ||
+         c == 0x202E || c == 0x2067;
+}
+
+}  // namespace
+
+bool HasRightToLeft(const char* text, std::size_t length) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  std::size_t i = AsciiPrefix(p, length);
+  if (i == length || !IsValidUtf8(text + i, length - i)) return false;
+  while (i < length) {
+    const unsigned char lead = p[i];
+    const int n = Utf8SequenceLength(lead);
+    if (n <= 1) {
+      ++i;
+      continue;
+    }
+    char32_t c = lead & (0x7F >> n);
+    for (int k = 1; k < n; ++k) c = (c << 6) | (p[i + k] & 0x3F);
+    if (IsRightToLeft(c)) return true;
+    i += static_cast<std::size_t>(n);
+  }
+  return false;
+}
+
 std::size_t CountColumns(const char* text, std::size_t length) {
   const std::size_t ascii = AsciiPrefix(reinterpret_cast<const unsigned char*>(text), length);
   if (ascii == length) return length;

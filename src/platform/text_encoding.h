@@ -32,6 +32,10 @@ std::size_t CutAtCharacter(const char* text, std::size_t length, std::size_t roo
 // The same for a part of a line, read as the whole line is: as UTF-8 when utf8, else as Windows-1252.
 std::size_t CutAtCharacter(const char* text, std::size_t length, std::size_t room, bool utf8);
 
+// Whether text holds a character of a right-to-left script (Hebrew, Arabic, Syriac, Thaana and the
+// others written so) or a mark that makes text right to left; only UTF-8 text can, Windows-1252 has none.
+bool HasRightToLeft(const char* text, std::size_t length);
+
 // Whether a and b are the same text when ASCII letters are compared without regard to case.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 

@@ -140,7 +140,17 @@ void TextRenderer::SetAlignAndFont(std::uint16_t align, const std::optional<plat
 void TextRenderer::DrawLine(const char* text, std::int16_t length) {
   if (hdc_ == nullptr || length <= 0) return;
   if (settings_.proportionalTabs == 0) {
-    hdc_->TextOut(0, 0, text, length);
+    if (!platform::HasRightToLeft(text, static_cast<std::size_t>(length))) {
+      hdc_->TextOut(0, 0, text, length);
+      return;
+    }
+    // A line that starts right to left would be laid out right to left as a whole, its tab columns in
+    // mirror order. Each piece between the tab columns goes where the line's text ahead of it ends, as
+    // every other line's pieces do, and is shaped in its own direction.
+    ForEachTabPiece(text, length, settings_.tabSize, settings_.leadSpaces, [&](const TabPiece& piece) {
+      const int x = piece.start == 0 ? 0 : hdc_->GetTextExtent(text, piece.start);
+      hdc_->TextOut(x, 0, text + piece.start, piece.end - piece.start);
+    });
     return;
   }
   const double blank = hdc_->GetTextExtent(" ", 1);

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/pdf_reader.h"
@@ -266,6 +267,31 @@ TEST_F(CliFlowTest, EveryRowPrintsThePagesItListsWithWrapAndFormFeeds) {
   for (std::size_t k = 0; k < listed.size(); ++k) {
     const std::string pdf = Print(file, {"--wrap", "--candidate", std::to_string(k + 1)});
     EXPECT_EQ(PdfPageCount(pdf), listed[k]) << "row " << k + 1;
+  }
+}
+
+// In a tab table, a line that begins with a Hebrew or an Arabic letter keeps its columns left to right
+// with and without proportional tabs: the letter first, its name and its code point after it.
+TEST_F(CliFlowTest, ATabTableKeepsItsColumnsInRightToLeftLines) {
+  const std::string file = dir_.Write("letters.txt",
+                                      "Letter\tName\tCode\n"
+                                      "\xD7\x98\tTj\t05D8\n"
+                                      "\xD8\xA8\tBeh\t0628\n"
+                                      "B\tBeta\t0042\n");
+  for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--proportional-tabs"}}) {
+    const std::vector<PdfWord> words = PdfWords(Print(file, options));
+    const auto left = [&](const std::string& text) {
+      for (const PdfWord& word : words) {
+        if (word.text == text) return word.xMin;
+      }
+      return -1.0;
+    };
+    for (const auto& [letter, name, code] :
+         {std::tuple<std::string, std::string, std::string>{"\xD7\x98", "Tj", "05D8"}, {"\xD8\xA8", "Beh", "0628"}}) {
+      ASSERT_GE(left(letter), 0) << letter;
+      EXPECT_LT(left(letter), left(name)) << name << (options.empty() ? "" : " with proportional tabs");
+      EXPECT_LT(left(name), left(code)) << code << (options.empty() ? "" : " with proportional tabs");
+    }
   }
 }
 

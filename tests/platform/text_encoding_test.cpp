@@ -102,6 +102,26 @@ TEST(PortEscapes, WhatIsEscapedComesBackWholeAndHoldsNothingTheEntryOrAProfileLi
   EXPECT_EQ(EscapePortBytes("/x/My Files,\\"), "/x/My\\x20Files\\x2C\\x5C");
 }
 
+TEST(RightToLeft, IsTheScriptsWrittenSoAndTheMarksThatMakeText) {
+  struct Case {
+    std::string text;
+    bool rightToLeft;
+  };
+  for (const Case& c :
+       {Case{"plain ASCII", false}, Case{"caf\xC3\xA9 \xE2\x82\xAC", false}, Case{"\xD7\x98 teth", true},  // Hebrew
+        Case{"beh \xD8\xA8", true},                                                                        // Arabic
+        Case{"\xDC\x90", true},                                                                            // Syriac
+        Case{"\xEF\xBA\x8F", true},  // an Arabic presentation form
+        Case{"a\xE2\x80\x8F"
+             "b",
+             true},                   // the right-to-left mark
+        Case{"\xE0\xA4\x95", false},  // Devanagari
+        Case{"\xD7\x98\xFF", false},  // not UTF-8: Windows-1252 has none
+        Case{"", false}}) {
+    EXPECT_EQ(platform::HasRightToLeft(c.text.data(), c.text.size()), c.rightToLeft) << c.text;
+  }
+}
+
 TEST(Windows1252, MapsTheHighControlsRangeAndLeavesLatin1) {
   EXPECT_EQ(Windows1252ToUnicode(0x80), U'\u20AC');
   EXPECT_EQ(Windows1252ToUnicode(0x93), U'\u201C');

@@ -499,6 +499,25 @@ TEST_F(TextRendererTest, AJobKeepsTheRowSettingsAndDocumentItStartedWith) {
   EXPECT_EQ(dc.drawn[5].font, "font Arial 30");
 }
 
+// A line that starts with a right-to-left letter keeps its tab columns from left to right, as every
+// other line does: each piece between them is drawn on its own, where the text ahead of it ends, to be
+// shaped in its own direction. A right-to-left line without tab columns, and any other line, stays one.
+TEST_F(TextRendererTest, ARightToLeftLineKeepsItsTabColumnsLeftToRight) {
+  const std::string teth = "\xD7\x98";
+  const std::string shalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D";
+  Load({teth + "\tTj\t05D8", shalom, "B\tBeta\t0042"});
+  PageDC dc;
+  const std::vector<Page> pages = Render(dc);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(Texts(pages[0]), (std::vector<std::string>{teth, "Tj", "05D8", shalom, "B       Beta    0042"}));
+  // The pieces start left to right where eight and sixteen characters of the line end, each as wide as
+  // the next on this context.
+  EXPECT_EQ(pages[0][0].x, 100);
+  EXPECT_GT(pages[0][1].x, 100);
+  EXPECT_EQ(pages[0][2].x - 100, 2 * (pages[0][1].x - 100));
+  EXPECT_EQ(pages[0][3].x, 100);
+}
+
 // A form feed ends the page in any number of columns: what follows it starts the next page in its first
 // column. Off, the form feed is a character of its line, and the pages are full.
 TEST_F(TextRendererTest, AFormFeedEndsThePageInAnyNumberOfColumns) {
