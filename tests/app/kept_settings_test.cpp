@@ -100,6 +100,28 @@ TEST(KeptSettings, TheLayoutComesBackToTheDotAtEveryResolution) {
   }
 }
 
+// Wrap and form feeds came after the ten: a file kept before them keeps its layout, and they take their
+// defaults; kept, they come back; one that cannot be read is dropped alone.
+TEST(KeptSettings, WrapAndFormFeedsAreKeptBesideTheTenAndAnOlderFileKeepsItsLayout) {
+  LayoutSettings older = EditLayout(LayoutSettings{}, KeptFrom(DefaultLayout()).layout, 300);
+  EXPECT_EQ(older, LayoutSettings{});
+  const KeptSettings both = KeptFrom(With(DefaultLayout(), {{"layout/wrap", "true"}, {"layout/form-feeds", "false"}}));
+  const LayoutSettings read = EditLayout(LayoutSettings{}, both.layout, 300);
+  EXPECT_EQ(read.wrapLines, 1);
+  EXPECT_EQ(read.formFeeds, 0);
+  EXPECT_EQ(read.columns, 1);
+  EXPECT_EQ(ValuesOf(both).at("layout/wrap"), "true");
+  EXPECT_EQ(ValuesOf(both).at("layout/form-feeds"), "false");
+  const KeptSettings broken = KeptFrom(With(DefaultLayout(), {{"layout/wrap", "maybe"}}));
+  EXPECT_TRUE(broken.layout.columns);
+  EXPECT_FALSE(broken.layout.wrapLines);
+  EXPECT_EQ(ValuesOf(broken).count("layout/wrap"), 0u);
+  // Alone, without the ten, they are kept and write nothing of the ten.
+  const KeptSettings alone = KeptFrom({{"layout/wrap", "true"}});
+  EXPECT_FALSE(alone.layout.columns);
+  EXPECT_EQ(ValuesOf(alone), (SettingsValues{{"layout/wrap", "true"}}));
+}
+
 struct DroppedCase {
   const char* name;
   SettingsValues values;

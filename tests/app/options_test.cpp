@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/layout_form.h"
+
 namespace quira {
 namespace {
 
@@ -22,6 +24,28 @@ TEST(Options, ListTakesItsFileAndTheLayoutOptionsAsTyped) {
   EXPECT_EQ(options.layout.printTitle, false);
   EXPECT_EQ(options.layout.proportionalTabs, true);
   EXPECT_FALSE(options.layout.tabSize);
+}
+
+TEST(Options, WrapAndFormFeedsAreCheckBoxesOfTheLayout) {
+  EXPECT_FALSE(ParseOptions({"--list", "a"}).layout.wrapLines);
+  EXPECT_FALSE(ParseOptions({"--list", "a"}).layout.formFeeds);
+  EXPECT_EQ(ParseOptions({"--list", "a", "--wrap"}).layout.wrapLines, true);
+  EXPECT_EQ(ParseOptions({"--list", "a", "--wrap", "--no-wrap"}).layout.wrapLines, false);
+  EXPECT_EQ(ParseOptions({"--print", "a", "--no-form-feeds"}).layout.formFeeds, false);
+  EXPECT_EQ(ParseOptions({"a", "--form-feeds"}).layout.formFeeds, true);
+  EXPECT_THROW(ParseOptions({"--list", "a", "--wrap=yes"}), UsageError);
+  // The two change the page: a layout with them read as Layout Page reads it.
+  LayoutEdits edits;
+  edits.wrapLines = true;
+  edits.formFeeds = false;
+  const LayoutSettings settings = EditLayout(LayoutSettings{}, edits, 300);
+  EXPECT_EQ(settings.wrapLines, 1);
+  EXPECT_EQ(settings.formFeeds, 0);
+}
+
+TEST(Options, FitPagesChoosesTheColumnsUnlessTheyAreGiven) {
+  EXPECT_FALSE(ParseOptions({"--list", "a", "--fit-pages", "2"}).columnsGiven);
+  EXPECT_TRUE(ParseOptions({"--list", "a", "--fit-pages", "2", "--columns", "3"}).columnsGiven);
 }
 
 TEST(Options, NoSettingsGoesWithEveryModeAndTakesNoValue) {
