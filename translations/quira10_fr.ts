@@ -47,7 +47,7 @@
     </message>
     <message>
         <source>%1 of %2 Lines</source>
-        <translation>%1 sur %2 Lignes</translation>
+        <translation>%1/%2 Lignes</translation>
     </message>
     <message>
         <source> pgs    pts    lpp     x%</source>
