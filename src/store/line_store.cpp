@@ -48,9 +48,13 @@ namespace {
 
 // A count as the messages write it, its thousands apart: 25,695.
 std::string Counted(std::int64_t count) {
-  std::string digits = std::to_string(count);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-  return digits;
+  const std::string digits = std::to_string(count);
+  std::string counted;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0 && digits[i - 1] != '-') counted += ',';
+    counted += digits[i];
+  }
+  return counted;
 }
 
 }  // namespace

@@ -219,7 +219,7 @@ std::string Counted(int count, const char* one, const char* many) {
 // In place of the list's rows, the one layout that puts the document on pages pages, selected: over one to
 // six columns unless the options named the columns. False, with the reason on err, when no layout can. A
 // document that no layout fits at all keeps its empty list, for the job to say why.
-bool AimAtPages(Session& session, int pages, bool chooseColumns, std::ostream& err) {
+bool AimOrSayWhy(Session& session, int pages, bool chooseColumns, std::ostream& err) {
   const AimResult result = AimAtPages(session, pages, chooseColumns);
   if (result.nothingFits) return true;
   if (result.aim) {
@@ -375,7 +375,7 @@ int List(platform::Platform& platform, const Options& options, const KeptSetting
   if (std::shared_ptr<const LineStore> document = session->document()) {
     session->ComputeFitTable();
     // No listing stands for a layout that was asked for and cannot be made.
-    if (options.fitPages && !AimAtPages(*session, *options.fitPages, !options.columnsGiven, err)) return 1;
+    if (options.fitPages && !AimOrSayWhy(*session, *options.fitPages, !options.columnsGiven, err)) return 1;
     switch (options.format) {
       case ListFormat::Plain:
         ListDocument(*document, out);
@@ -539,7 +539,7 @@ int Print(platform::Platform& platform, const Options& options, const KeptSettin
       }
       SelectFitRow(session.table, static_cast<std::int16_t>(*options.candidate - 1));
     }
-    if (options.fitPages && !AimAtPages(session, *options.fitPages, !options.columnsGiven, err)) {
+    if (options.fitPages && !AimOrSayWhy(session, *options.fitPages, !options.columnsGiven, err)) {
       ++otherErrors;
       continue;
     }
@@ -589,7 +589,7 @@ int WritePreview(platform::Platform& platform, const Options& options, const Kep
   if (LoadDocument(*session, options.files.front()) != 0 || session->document() == nullptr) return 1;
   session->ComputeFitTable();
   const std::string name = platform::VisibleText(session->document()->DocumentName());
-  if (options.fitPages && !AimAtPages(*session, *options.fitPages, !options.columnsGiven, err)) return 1;
+  if (options.fitPages && !AimOrSayWhy(*session, *options.fitPages, !options.columnsGiven, err)) return 1;
   if (options.candidate) {
     const int rows = ListedRows(session->table);
     if (*options.candidate > rows) {
