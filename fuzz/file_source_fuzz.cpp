@@ -107,14 +107,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextRenderer renderer(settings);
   FileSource source(file.path().c_str());
   const LineStore expanded(source, renderer, quiet);
-  fuzz::CheckLoadOutcome(expanded, model.size(), size);
+  fuzz::CheckExpandedLoad(expanded, model.size(), size);
+  std::string stored;
   for (int i = 1; i <= expanded.LineCount(); ++i) {
     const std::string line = expanded.Line(static_cast<std::uint16_t>(i));
     QUIRA_CHECK(line.size() <= kPiece, "an expanded line fits its buffer");
     QUIRA_CHECK(line.find('\t') == std::string::npos, "no tab is left");
     QUIRA_CHECK(line.empty() || line.back() != ' ', "no trailing blank is left");
-    const std::string raw = WithoutBlanks(model[static_cast<std::size_t>(i - 1)]);
-    QUIRA_CHECK(raw.starts_with(WithoutBlanks(line)), "expansion changes only blanks, and a cut only ends the line");
+    stored += WithoutBlanks(line);
   }
+  // Expansion changes only blanks, and what a line cannot hold goes on in the next: nothing else is lost.
+  std::string sourceText;
+  for (const std::string& line : model) sourceText += WithoutBlanks(line);
+  QUIRA_CHECK(expanded.lastError() == 206 ? sourceText.starts_with(stored) : sourceText == stored,
+              "the expanded lines hold every character of the text, in order");
   return 0;
 }

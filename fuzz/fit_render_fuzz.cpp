@@ -1,6 +1,7 @@
 // The fit table and the renderer's paging: a document, a page and the Layout dialog's settings of any
-// kind. Every candidate must hold the document on its pages with cells inside the page, and printing it
-// must draw every line once, in order, where its page, column and row put it.
+// kind, wrapping and form feeds among them. Every candidate must hold the document's rows on its pages with
+// cells inside the page, and printing it must draw every row once, in order, where its page, column and
+// place put it.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "fuzz_support.h"
 #include "platform/drawing.h"
 #include "platform/platform.h"
+#include "platform/text_encoding.h"
 #include "print/text_renderer.h"
 #include "support/scripted_source.h"
 
@@ -88,7 +90,7 @@ std::string WithoutBlanks(std::string_view text) {
   return kept;
 }
 
-void CheckRow(const FitRow& row, const PageMetrics& metrics, const LayoutSettings& settings, int lines) {
+void CheckRow(const FitRow& row, const PageMetrics& metrics, const LayoutSettings& settings, const TextFlow& flow) {
   QUIRA_CHECK(row.charWidth >= 1 && row.charHeight >= 1 && row.linesPerColumn >= 1, "a candidate has cells");
   QUIRA_CHECK(static_cast<long>(row.linesPerColumn) * row.charHeight <= metrics.usableHeight,
               "a column of cells fits below the top margin");
@@ -96,19 +98,18 @@ void CheckRow(const FitRow& row, const PageMetrics& metrics, const LayoutSetting
               "the longest line with its padding fits its column");
   QUIRA_CHECK(static_cast<long>(metrics.columnWidth) * settings.columns + settings.rightMargin <= metrics.horzRes,
               "the columns fit the page");
-  const long perPage = static_cast<long>(row.linesPerColumn) * settings.columns;
-  QUIRA_CHECK(perPage * row.pages >= lines, "the candidate's pages hold every line");
+  QUIRA_CHECK(flow.Pages(row.linesPerColumn * settings.columns) <= row.pages, "the candidate's pages hold every row");
 }
 
-// Prints the document with row as the job does, and checks where every line went.
+// Prints the document with row as the job does, and checks where every row went.
 void CheckPrinting(Session& session, const FitRow& row) {
-  const std::shared_ptr<const LineStore> document = session.document();
   const LayoutSettings& settings = session.settings;
   const PageMetrics& metrics = session.metrics;
   PagesDC dc;
   TextRenderer& renderer = session.renderer();
   PrintInputs inputs = session.JobInputs();
   inputs.row = row;
+  const TextFlow& flow = *inputs.flow;
   renderer.BeginJob(dc, inputs);
   while (renderer.HasMoreLines()) {
     QUIRA_CHECK(dc.page < row.pages, "a job prints no more pages than its candidate");
@@ -118,32 +119,38 @@ void CheckPrinting(Session& session, const FitRow& row) {
   renderer.EndJob();
   QUIRA_CHECK(dc.font == platform::kSystemFont, "the job leaves none of its fonts selected");
 
-  const int count = document->LineCount();
   const int perPage = row.linesPerColumn * settings.columns;
-  QUIRA_CHECK(dc.page == (count + perPage - 1) / perPage && printed == dc.page, "the title counts the pages printed");
+  const std::vector<int> starts = flow.PageStarts(perPage);
+  QUIRA_CHECK(dc.page == static_cast<int>(starts.size()) && printed == dc.page, "the title counts the pages printed");
   QUIRA_CHECK(dc.titles == (settings.printTitle != 0 ? dc.page : 0), "each page has its title when titles print");
   std::size_t drawn = 0;
-  for (int i = 1; i <= count; ++i) {
-    const std::string line = document->Line(static_cast<std::uint16_t>(i));
-    const int k = (i - 1) % perPage;
-    const int page = (i - 1) / perPage + 1;
-    const int x = settings.rightMargin + (k / row.linesPerColumn) * metrics.columnWidth;
-    const int y = settings.topMargin + (k % row.linesPerColumn) * row.charHeight;
-    QUIRA_CHECK(x >= 0 && x + metrics.columnWidth <= metrics.horzRes && y >= 0 && y + row.charHeight <= metrics.vertRes,
-                "every cell lies inside the page");
-    // An empty line, or one of blanks only, takes its row and draws nothing.
-    if (WithoutBlanks(line).empty()) continue;
-    QUIRA_CHECK(drawn < dc.lines.size(), "every line is drawn");
-    const DrawnLine& got = dc.lines[drawn++];
-    QUIRA_CHECK(got.page == page && got.x == x && got.y == y, "a line is drawn in its page, column and row");
-    QUIRA_CHECK(got.piecesInOrder, "a line's pieces go left to right");
-    if (settings.proportionalTabs == 0) {
-      QUIRA_CHECK(got.text == line, "a line is drawn whole");
-    } else {
-      QUIRA_CHECK(WithoutBlanks(got.text) == WithoutBlanks(line), "a line's pieces are the line");
+  for (std::size_t p = 0; p < starts.size(); ++p) {
+    const int end = p + 1 < starts.size() ? starts[p + 1] : flow.rowCount();
+    QUIRA_CHECK(end - starts[p] <= perPage, "a page holds no more rows than its columns do");
+    for (int r = starts[p]; r < end; ++r) {
+      const FlowRow flowRow = flow.Row(r);
+      const std::string text(flowRow.text, static_cast<std::size_t>(flowRow.length));
+      const int k = r - starts[p];
+      const int x = settings.rightMargin + (k / row.linesPerColumn) * metrics.columnWidth;
+      const int y = settings.topMargin + (k % row.linesPerColumn) * row.charHeight;
+      QUIRA_CHECK(
+          x >= 0 && x + metrics.columnWidth <= metrics.horzRes && y >= 0 && y + row.charHeight <= metrics.vertRes,
+          "every cell lies inside the page");
+      // An empty row, or one of blanks only, takes its place and draws nothing.
+      if (WithoutBlanks(text).empty()) continue;
+      QUIRA_CHECK(drawn < dc.lines.size(), "every row is drawn");
+      const DrawnLine& got = dc.lines[drawn++];
+      QUIRA_CHECK(got.page == static_cast<int>(p) + 1 && got.x == x && got.y == y,
+                  "a row is drawn in its page, column and place");
+      QUIRA_CHECK(got.piecesInOrder, "a row's pieces go left to right");
+      if (settings.proportionalTabs == 0 && !platform::HasRightToLeft(text.data(), text.size())) {
+        QUIRA_CHECK(got.text == text, "a row is drawn whole");
+      } else {
+        QUIRA_CHECK(WithoutBlanks(got.text) == WithoutBlanks(text), "a row's pieces are the row");
+      }
     }
   }
-  QUIRA_CHECK(drawn == dc.lines.size(), "no line is drawn twice");
+  QUIRA_CHECK(drawn == dc.lines.size(), "no row is drawn twice");
 }
 
 }  // namespace
@@ -174,6 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   form.proportionalTabsChecked = (flags & 1) != 0;
   form.printTitleChecked = (flags & 2) != 0;
+  form.wrapLinesChecked = (flags & 4) != 0;
+  form.formFeedsChecked = (flags & 8) == 0;
   session.settings = ReadLayout(form, metrics.logPixelsY);
   session.metrics = metrics;
 
@@ -191,13 +200,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::ScriptedSource source(static_cast<std::int64_t>(reported), "93-05-17 14.02  /fuzz/input.txt",
                                  std::move(lines));
   const auto store = std::make_shared<LineStore>(source, session.renderer(), quietPlatform.presenter());
-  fuzz::CheckLoadOutcome(*store, lineCount, reported);
+  fuzz::CheckExpandedLoad(*store, lineCount, reported);
   session.documents.Install(store);
 
   QUIRA_CHECK(session.ComputeFitTable() == 0, "a document has a table");
   const FitTable& table = session.table;
   QUIRA_CHECK(table.selected >= 0 && table.selected < kFitRows, "a row is selected");
-  const int count = session.document()->LineCount();
+  const std::shared_ptr<const TextFlow> flow = session.Flow();
   int previousPages = 0;
   for (int i = 0; i < kFitRows; ++i) {
     const FitRow& row = table.rows[i];
@@ -205,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QUIRA_CHECK(i == 0 || (table.rows[i - 1].pages > 0 && row.pages < previousPages),
                 "the candidates are one run of ever fewer pages");
     previousPages = row.pages;
-    CheckRow(row, session.metrics, session.settings, count);
+    CheckRow(row, session.metrics, session.settings, *flow);
     CheckPrinting(session, row);
   }
   session.documents.Close();

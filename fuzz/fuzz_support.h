@@ -85,6 +85,16 @@ inline void CheckLoadOutcome(const LineStore& store, std::size_t lines, std::siz
   QUIRA_CHECK(store.lastError() == (lines > capacity ? 206 : 0), "a full index is the only failure");
 }
 
+// A load of lines lines whose tabs are expanded: a line that its tabs take past what a line may hold goes
+// on in more lines, so the store holds at least the lines, or is full.
+inline void CheckExpandedLoad(const LineStore& store, std::size_t lines, std::size_t size) {
+  const std::size_t capacity = IndexCapacity(size);
+  const auto stored = static_cast<std::size_t>(store.LineCount());
+  QUIRA_CHECK(store.lastError() == 0 || store.lastError() == 206, "a full index is the only failure");
+  QUIRA_CHECK(store.lastError() == 206 ? stored == capacity : stored >= lines,
+              "every line is stored, or the index is full");
+}
+
 // The store of a source of size bytes holds the lines of the model in order, all of them unless the index
 // filled up, and its longest line is the longest it holds.
 inline void CheckStoredLines(const LineStore& store, const std::vector<std::string>& model, std::size_t size) {

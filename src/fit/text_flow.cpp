@@ -120,6 +120,8 @@ MeasuredText::MeasuredText(std::shared_ptr<const LineStore> document, const Layo
         ++i;
         whole += document_->Line(static_cast<std::uint16_t>(i));
       }
+      // Its end is trimmed as every line's is: a last piece that was empty leaves the blanks of its cut.
+      while (!whole.empty() && whole.back() == ' ') whole.pop_back();
       joined_.push_back(std::move(whole));
       text = joined_.back().data();
       length = static_cast<int>(joined_.back().size());
@@ -249,14 +251,20 @@ void TextFlow::AddRows(const MeasuredText::Piece& piece, PrintedWidth& width) {
       while (start < length && text[start] == ' ') ++start;
       if (start == length) break;
     }
-    const int fit = FitEnd(text, length, start, wrapWidth_, utf8, width);
+    int fit = FitEnd(text, length, start, wrapWidth_, utf8, width);
+    int visible = start;
+    while (visible < fit && text[visible] == ' ') ++visible;
+    if (visible == fit && fit < length) {
+      // Blanks wider than a row would make a row of nothing: the row starts where the text does.
+      while (start < length && text[start] == ' ') ++start;
+      fit = FitEnd(text, length, start, wrapWidth_, utf8, width);
+      visible = start;
+    }
     int end = fit;
     int next = fit;
     if (fit < length) {
       // The last blank that fits, or that follows right after what fits, after the row's first visible
       // character: the row ends ahead of the blanks there, and the next starts after them.
-      int visible = start;
-      while (visible < fit && text[visible] == ' ') ++visible;
       for (int p = fit; p > visible; --p) {
         if (text[p] != ' ') continue;
         next = p;

@@ -242,6 +242,22 @@ TEST_F(TextFlowTest, ALineIsBrokenAtTheLastBlankThatFits) {
   EXPECT_EQ(WordsOf(joined).size(), WordsOf(wide).size() + 1);
 }
 
+// No row is blanks alone: blanks wider than a row ahead of a wide line's text are left out, where they
+// would print a row of nothing.
+TEST_F(TextFlowTest, BlanksWiderThanARowMakeNoRow) {
+  settings.wrapLines = 1;
+  std::vector<std::string> lines = Repeated("short", 100);
+  lines.push_back(std::string(70, ' ') + Words(20));
+  const std::shared_ptr<const TextFlow> flow = Flow(DocumentOf(lines));
+  ASSERT_EQ(flow->wrapWidth(), 60);
+  ASSERT_GT(flow->rowCount(), 101);
+  EXPECT_EQ(std::string(flow->Row(100).text, 9), "abcdefghi");
+  for (int i = 100; i < flow->rowCount(); ++i) {
+    const FlowRow row = flow->Row(i);
+    EXPECT_NE(std::string(row.text, static_cast<std::size_t>(row.length)).find_first_not_of(' '), std::string::npos);
+  }
+}
+
 // Random texts: every row within the wrap width unless one character alone is wider, every character
 // of every line kept in order, no row of blanks alone.
 TEST_F(TextFlowTest, WrappedRowsKeepEveryCharacterInOrder) {
