@@ -19,48 +19,49 @@
 
 namespace {
 
-// A page that goes nowhere, accepted at once.
-class NowhereDC final : public quira::platform::PrinterDC {
+// A job that goes nowhere, accepted at once.
+class NowhereJob final : public quira::platform::PrinterJob {
  public:
-  int GetDeviceCaps(quira::platform::DeviceCap cap) override {
-    return quira::platform::CapsOfSurface(cap, 2400, 3150, 300);
+  void setOrigin(int, int) override {}
+  void setAlign(quira::platform::Align) override {}
+  void setFont(const quira::platform::FontRequest&) override {}
+  void setPen(const quira::platform::Pen&) override {}
+  void drawText(int, int, std::string_view) override {}
+  void drawLine(int, int, int, int) override {}
+  void drawRectangle(int, int, int, int) override {}
+  quira::platform::FontMetrics fontMetrics() override { return {}; }
+  int textWidth(std::string_view) override { return 0; }
+  void setKeepGoing(KeepGoing keepGoing) override { keepGoing_ = std::move(keepGoing); }
+  quira::platform::PageGeometry page() override { return kPage; }
+  quira::platform::JobResult begin(std::string_view) override { return quira::platform::JobResult::Done; }
+  quira::platform::JobResult endPage() override {
+    return !keepGoing_ || keepGoing_() ? quira::platform::JobResult::Done : quira::platform::JobResult::Stopped;
   }
-  void SetViewportOrg(int, int) override {}
-  std::uint16_t SetTextAlign(std::uint16_t) override { return 0; }
-  void SetFont(const quira::platform::LogFont&) override {}
-  void SetPen(const quira::platform::Pen&) override {}
-  void TextOut(int, int, const char*, int) override {}
-  void MoveTo(int, int) override {}
-  void LineTo(int, int) override {}
-  void Rectangle(int, int, int, int) override {}
-  quira::platform::TextMetrics GetTextMetrics() override { return {}; }
-  int GetTextExtent(const char*, int) override { return 0; }
-  void SetAbortProc(AbortProc proc) override { abort_ = std::move(proc); }
-  int StartDoc(std::string_view) override { return 1; }
-  int NewFrame() override { return !abort_ || abort_() ? 1 : quira::platform::SP_APPABORT; }
-  int AbortDoc() override { return 1; }
-  int EndDoc() override {
+  void abort() override {}
+  quira::platform::JobResult finish() override {
     ++jobs;
-    return 1;
+    return quira::platform::JobResult::Done;
   }
-  std::string OutputDescription() const override { return {}; }
+  std::string outputDescription() const override { return {}; }
+  static constexpr quira::platform::PageGeometry kPage{2400, 3150, 300, 300};
   static inline int jobs = 0;
 
  private:
-  AbortProc abort_;
+  KeepGoing keepGoing_;
 };
 
-class NowhereDriver final : public quira::platform::Driver {
+class NowhereDriver final : public quira::platform::PrinterDriver {
  public:
-  std::unique_ptr<quira::platform::InfoContext> CreateIC(std::string_view, std::string_view) override {
-    return std::make_unique<NowhereDC>();
+  std::optional<quira::platform::PageGeometry> pageOf(std::string_view, std::string_view) override {
+    return NowhereJob::kPage;
   }
-  std::unique_ptr<quira::platform::PrinterDC> CreateDC(std::string_view, std::string_view) override {
-    return std::make_unique<NowhereDC>();
+  std::unique_ptr<quira::platform::PrinterJob> openJob(std::string_view, std::string_view,
+                                                       const quira::platform::JobOptions&) override {
+    return std::make_unique<NowhereJob>();
   }
-  std::optional<quira::platform::DeviceMode> CurrentMode(std::string_view, std::string_view) override { return {}; }
-  quira::platform::SetupChoices Choices(std::string_view, std::string_view) override { return {}; }
-  bool ApplyMode(std::string_view, std::string_view, const quira::platform::DeviceMode&) override { return false; }
+  std::optional<quira::platform::PrinterMode> currentMode(std::string_view, std::string_view) override { return {}; }
+  quira::platform::SetupChoices setupChoices(std::string_view, std::string_view) override { return {}; }
+  bool applyMode(std::string_view, std::string_view, const quira::platform::PrinterMode&) override { return false; }
 };
 
 long ResidentKiB() {
@@ -98,11 +99,11 @@ int main(int argc, char** argv) {
   window.show();
   QElapsedTimer clock;
   for (std::size_t count : {std::size_t{1000}, std::size_t{10000}}) {
-    NowhereDC::jobs = 0;
+    NowhereJob::jobs = 0;
     const long before = ResidentKiB();
     clock.restart();
     window.DropFiles(std::vector<std::string>(names.begin(), names.begin() + static_cast<long>(count)));
-    while (NowhereDC::jobs < static_cast<int>(count)) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while (NowhereJob::jobs < static_cast<int>(count)) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     std::printf("%5zu files: %.2f s, %.2f ms a file; resident %ld KiB before, %ld KiB after\n", count,
                 clock.nsecsElapsed() / 1e9, clock.nsecsElapsed() / 1e6 / count, before, ResidentKiB());
   }

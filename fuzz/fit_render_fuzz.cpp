@@ -14,7 +14,7 @@
 #include "app/session.h"
 #include "fit/fit_table.h"
 #include "fuzz_support.h"
-#include "platform/drawing.h"
+#include "platform/page_surface.h"
 #include "platform/platform.h"
 #include "platform/text_encoding.h"
 #include "print/text_renderer.h"
@@ -24,7 +24,8 @@ namespace {
 
 using namespace quira;
 
-constexpr std::uint16_t kTitleAlign = platform::TA_RIGHT | platform::TA_BOTTOM;
+// The title alone stands at its right end; the body's lines start at their left.
+constexpr platform::Align kTitleAlign = platform::Align::BottomRight;
 
 // Where each line of the body went: the origin it was drawn from and the pieces drawn there.
 struct DrawnLine {
@@ -36,21 +37,17 @@ struct DrawnLine {
   bool piecesInOrder = true;
 };
 
-class PagesDC final : public platform::NullDC {
+// Keeps, of a job's pages, where each line of the body was drawn and how many titles were.
+class PagesSurface final : public platform::NullSurface {
  public:
-  int GetDeviceCaps(platform::DeviceCap cap) override { return platform::CapsOfSurface(cap, 2400, 3150, 300); }
-  void SetViewportOrg(int x, int y) override {
+  void setOrigin(int x, int y) override {
     originX_ = x;
     originY_ = y;
     fresh_ = true;
   }
-  void SetFont(const platform::LogFont& newFont) override { font = newFont; }
-  std::uint16_t SetTextAlign(std::uint16_t align) override {
-    const std::uint16_t previous = align_;
-    align_ = align;
-    return previous;
-  }
-  void TextOut(int x, int y, const char* text, int length) override {
+  void setFont(const platform::FontRequest& newFont) override { font = newFont; }
+  void setAlign(platform::Align align) override { align_ = align; }
+  void drawText(int x, int y, std::string_view text) override {
     if (align_ == kTitleAlign) {
       ++titles;
       return;
@@ -66,19 +63,19 @@ class PagesDC final : public platform::NullDC {
     DrawnLine& line = lines.back();
     line.piecesInOrder = line.piecesInOrder && x > line.lastPieceX && y == 0;
     line.lastPieceX = x;
-    line.text.append(text, static_cast<std::size_t>(length));
+    line.text.append(text);
   }
-  int GetTextExtent(const char*, int length) override { return length * 10; }
+  int textWidth(std::string_view text) override { return static_cast<int>(text.size()) * 10; }
 
   int page = 0;
   int titles = 0;
   std::vector<DrawnLine> lines;
-  platform::LogFont font = platform::kSystemFont;
+  platform::FontRequest font = platform::kDefaultFont;
 
  private:
   int originX_ = 0;
   int originY_ = 0;
-  std::uint16_t align_ = 0;
+  platform::Align align_ = platform::Align::TopLeft;
   bool fresh_ = false;
 };
 
@@ -105,7 +102,7 @@ void CheckRow(const FitRow& row, const PageMetrics& metrics, const LayoutSetting
 void CheckPrinting(Session& session, const FitRow& row) {
   const LayoutSettings& settings = session.settings;
   const PageMetrics& metrics = session.metrics;
-  PagesDC dc;
+  PagesSurface dc;
   TextRenderer& renderer = session.renderer();
   PrintInputs inputs = session.JobInputs();
   inputs.row = row;
@@ -117,7 +114,7 @@ void CheckPrinting(Session& session, const FitRow& row) {
   }
   const int printed = renderer.pagesPrinted();
   renderer.EndJob();
-  QUIRA_CHECK(dc.font == platform::kSystemFont, "the job leaves none of its fonts selected");
+  QUIRA_CHECK(dc.font == platform::kDefaultFont, "the job leaves none of its fonts selected");
 
   const int perPage = row.linesPerColumn * settings.columns;
   const std::vector<int> starts = flow.PageStarts(perPage);

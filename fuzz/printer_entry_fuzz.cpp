@@ -9,7 +9,6 @@
 
 #include "fuzz_support.h"
 #include "platform/driver.h"
-#include "platform/owner_window.h"
 #include "platform/platform.h"
 #include "platform/text_encoding.h"
 #include "print/printer_info.h"
@@ -19,15 +18,18 @@ namespace {
 using namespace quira;
 
 // Every printer of this driver can be reached.
-class AnyPrinter final : public platform::Driver {
+class AnyPrinter final : public platform::PrinterDriver {
  public:
-  std::unique_ptr<platform::InfoContext> CreateIC(std::string_view, std::string_view) override {
-    return std::make_unique<platform::NullDC>();
+  std::optional<platform::PageGeometry> pageOf(std::string_view, std::string_view) override {
+    return platform::PageGeometry{2400, 3150, 300, 300};
   }
-  std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view, std::string_view) override { return nullptr; }
-  std::optional<platform::DeviceMode> CurrentMode(std::string_view, std::string_view) override { return {}; }
-  platform::SetupChoices Choices(std::string_view, std::string_view) override { return {}; }
-  bool ApplyMode(std::string_view, std::string_view, const platform::DeviceMode&) override { return false; }
+  std::unique_ptr<platform::PrinterJob> openJob(std::string_view, std::string_view,
+                                                const platform::JobOptions&) override {
+    return nullptr;
+  }
+  std::optional<platform::PrinterMode> currentMode(std::string_view, std::string_view) override { return {}; }
+  platform::SetupChoices setupChoices(std::string_view, std::string_view) override { return {}; }
+  bool applyMode(std::string_view, std::string_view, const platform::PrinterMode&) override { return false; }
 };
 
 // strtok's tokens: the first ended by a comma, the others by a comma or a blank; a fourth is text that
@@ -84,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QUIRA_CHECK(status == (ours ? 0 : 404) && printer.status() == status, "the status says whether it is reached");
 
   // Without a setup dialog the setup shows nothing and leaves the name as the entry gave it.
-  platform::OwnerWindow owner;
+  QWidget* const owner = nullptr;
   printer.RunDriverSetup(owner);
   QUIRA_CHECK(printer.driverName == tokens[1], "the setup leaves the name as it is");
   return 0;

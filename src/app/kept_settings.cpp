@@ -121,7 +121,7 @@ std::optional<platform::PrinterChoice> ReadPrinter(const platform::SettingsValue
       *dpi > 32767) {
     return printer;
   }
-  platform::DeviceMode mode;
+  platform::PrinterMode mode;
   mode.paper = *paper;
   mode.orientation = *orientation == "landscape" ? platform::Orientation::Landscape : platform::Orientation::Portrait;
   mode.resolution = *dpi;
@@ -205,7 +205,7 @@ platform::SettingsValues ValuesOf(const KeptSettings& kept) {
     values["printer/device"] = kept.printer->printer.device;
     values["printer/driver"] = kept.printer->printer.driver;
     values["printer/port"] = kept.printer->printer.port;
-    if (const std::optional<platform::DeviceMode>& mode = kept.printer->mode; mode && utf8(mode->folder)) {
+    if (const std::optional<platform::PrinterMode>& mode = kept.printer->mode; mode && utf8(mode->folder)) {
       values["printer/paper"] = mode->paper;
       values["printer/orientation"] = mode->orientation == platform::Orientation::Landscape ? "landscape" : "portrait";
       values["printer/resolution"] = std::to_string(mode->resolution);
@@ -240,8 +240,8 @@ LayoutEdits KeptLayout(const LayoutSettings& settings, std::int16_t logPixelsY) 
 
 FaceChoice KeptFace(const FontSpec& font) {
   FaceChoice choice;
-  choice.face = std::string(font.logFont.lfFaceName);
-  choice.style = platform::StyleName(platform::StyleOf(font.logFont));
+  choice.face = std::string(font.fontRequest.face);
+  choice.style = platform::StyleName(platform::StyleOf(font.fontRequest));
   return choice;
 }
 

@@ -6,7 +6,7 @@
 #include "app/layout_form.h"
 #include "fit/line_width.h"
 #include "fit/text_flow.h"
-#include "platform/drawing.h"
+#include "platform/page_surface.h"
 #include "store/clipboard_source.h"
 
 namespace quira {
@@ -18,14 +18,14 @@ Session::Session(platform::Platform& platform, PrinterInfo::EntrySource printerE
   if (keptPrinter) {
     chosen = keptPrinter->printer;
     // Settings that the driver no longer takes (a paper the queue lost) leave its own.
-    platform::Driver* driver = platform_.FindDriver(chosen->driver);
-    if (driver != nullptr && keptPrinter->mode) driver->ApplyMode(chosen->device, chosen->port, *keptPrinter->mode);
+    platform::PrinterDriver* driver = platform_.FindDriver(chosen->driver);
+    if (driver != nullptr && keptPrinter->mode) driver->applyMode(chosen->device, chosen->port, *keptPrinter->mode);
   }
   printer_ = std::make_unique<PrinterInfo>(platform_, std::move(printerEntry), std::move(origin), std::move(chosen));
   RefreshPageMetrics(*printer_, metrics);
   renderer_ = std::make_unique<TextRenderer>(settings);
-  titleFont_ = std::make_unique<FontSpec>(platform_, platform::VARIABLE_PITCH | platform::FF_ROMAN, kTitleFace);
-  bodyFont_ = std::make_unique<FontSpec>(platform_, platform::VARIABLE_PITCH | platform::FF_SWISS, kBodyFace);
+  titleFont_ = std::make_unique<FontSpec>(platform_, platform::FaceKind::Serif, kTitleFace);
+  bodyFont_ = std::make_unique<FontSpec>(platform_, platform::FaceKind::Sans, kBodyFace);
 }
 
 std::int16_t Session::Load(const std::string& path) {
@@ -34,9 +34,8 @@ std::int16_t Session::Load(const std::string& path) {
 
 namespace {
 
-bool SameFace(const platform::LogFont& a, const platform::LogFont& b) {
-  return std::strcmp(a.lfFaceName, b.lfFaceName) == 0 && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
-         a.lfPitchAndFamily == b.lfPitchAndFamily;
+bool SameFace(const platform::FontRequest& a, const platform::FontRequest& b) {
+  return a.face == b.face && a.weight == b.weight && a.italic == b.italic && a.kind == b.kind;
 }
 
 bool SameRows(const FitTable& a, const FitTable& b) {
@@ -59,14 +58,14 @@ std::shared_ptr<const TextFlow> Session::Flow() {
   const std::shared_ptr<const LineStore> current = document();
   if (current == nullptr) return nullptr;
   const FontSpec& body = *bodyFont_;
-  const bool same = measured_ && measured_->document.lock() == current && SameFace(measured_->face, body.logFont) &&
+  const bool same = measured_ && measured_->document.lock() == current && SameFace(measured_->face, body.fontRequest) &&
                     measured_->width100 == body.width100 && measured_->tabSize == settings.tabSize &&
                     measured_->proportionalTabs == settings.proportionalTabs &&
                     measured_->leadSpaces == settings.leadSpaces && measured_->wrapLines == settings.wrapLines &&
                     measured_->formFeeds == settings.formFeeds;
   if (!same) {
     measured_ = Measured{current,
-                         body.logFont,
+                         body.fontRequest,
                          body.width100,
                          settings.tabSize,
                          settings.proportionalTabs,
@@ -129,11 +128,11 @@ namespace {
 // The face and style of choice in font, measured again.
 void ApplyFace(FontSpec& font, const FaceChoice& choice) {
   if (choice.empty()) return;
-  if (choice.face) platform::SetFaceName(font.logFont, *choice.face);
+  if (choice.face) platform::SetFaceName(font.fontRequest, *choice.face);
   // The command line takes only the styles' own names.
   if (choice.style) {
     if (const std::optional<platform::FaceStyle> style = platform::StyleNamed(*choice.style)) {
-      platform::SetStyle(font.logFont, *style);
+      platform::SetStyle(font.fontRequest, *style);
     }
   }
   font.Measure();
@@ -170,18 +169,17 @@ bool PasteOver(Session& session, std::time_t now) {
   return true;
 }
 
-JobStart HandlePrintMsg(Session& session, PrintJobHost& host, const platform::JobOptions& options) {
+JobStart PrintCurrentDocument(Session& session, PrintJobHost& host, const platform::JobOptions& options) {
   const std::shared_ptr<const LineStore> document = session.document();
   if (document == nullptr) return {};
   // The job takes a copy of the name.
   return session.StartPrint(host, document->DocumentName(), options);
 }
 
-JobStart HandleListBoxMsg(Session& session, ListBoxNotification notification, std::int16_t selection,
-                          PrintJobHost& host) {
+JobStart ChooseRow(Session& session, RowChoice choice, std::int16_t selection, PrintJobHost& host) {
   SelectFitRow(session.table, selection);
-  if (notification != ListBoxNotification::DoubleClick) return {};
-  return HandlePrintMsg(session, host);
+  if (choice != RowChoice::Activate) return {};
+  return PrintCurrentDocument(session, host);
 }
 
 }  // namespace quira

@@ -84,7 +84,7 @@ class Session {
   // What the text was last measured for, and what it gave; and the rows last laid out of it.
   struct Measured {
     std::weak_ptr<const LineStore> document;
-    platform::LogFont face;
+    platform::FontRequest face;
     std::int16_t width100 = 0;
     std::int16_t tabSize = 0;
     std::int16_t proportionalTabs = 0;
@@ -111,16 +111,17 @@ std::unique_ptr<Session> MakeSession(platform::Platform& platform, const Options
 // none after offering it (105 is shown and the document stays); the window then need not repaint.
 bool PasteOver(Session& session, std::time_t now);
 
-enum class ListBoxNotification { SelectionChange, DoubleClick, Focus };
+// How the user reached a row of the list: selected it, activated it (a double click, Enter), or only
+// moved the focus to the list.
+enum class RowChoice { Select, Activate, Focus };
 
 // The Print button: starts the job of the current document under its name; starts nothing without one.
 // A print dialog's OK gives the options that the user chose there.
-JobStart HandlePrintMsg(Session& session, PrintJobHost& host, const platform::JobOptions& options = {});
+JobStart PrintCurrentDocument(Session& session, PrintJobHost& host, const platform::JobOptions& options = {});
 
-// Any notification of the list of candidates: selects the row of the list's selection (-1, nothing
-// selected, keeps the row that is selected), and a double click then starts a job as the Print button
+// The user reached a row of the list of candidates: selects the row of the list's selection (-1, nothing
+// selected, keeps the row that is selected), and an activated row then starts a job as the Print button
 // does.
-JobStart HandleListBoxMsg(Session& session, ListBoxNotification notification, std::int16_t selection,
-                          PrintJobHost& host);
+JobStart ChooseRow(Session& session, RowChoice choice, std::int16_t selection, PrintJobHost& host);
 
 }  // namespace quira

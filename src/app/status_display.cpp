@@ -23,18 +23,11 @@ constexpr int kNameRow = 4;
 constexpr int kMaxLengthRow = 5;
 constexpr int kLineCountRow = 6;
 
-std::string FaceName(const FontSpec& font) {
-  const char* name = font.logFont.lfFaceName;
-  return std::string(name, strnlen(name, sizeof font.logFont.lfFaceName));
-}
-
 // A text of the info column, shortened at cut where it would run past room; a room of 0 or less keeps it
 // whole.
-std::string Fitted(platform::DeviceContext& dc, int room, const std::string& text, Cut cut) {
+std::string Fitted(platform::PageSurface& surface, int room, const std::string& text, Cut cut) {
   if (room <= 0) return text;
-  return ShortenText(text, cut, [&](std::string_view candidate) {
-    return dc.GetTextExtent(candidate.data(), static_cast<int>(candidate.size())) <= room;
-  });
+  return ShortenText(text, cut, [&](std::string_view candidate) { return surface.textWidth(candidate) <= room; });
 }
 
 }  // namespace
@@ -45,22 +38,22 @@ std::string CountText(std::int16_t number, const char* label) {
   return text;
 }
 
-void DrawCell(platform::DeviceContext& dc, CellSize cells, int column, int row, std::string_view text) {
-  dc.TextOut(column * cells.width, row * cells.height, text.data(), static_cast<int>(text.size()));
+void DrawCell(platform::PageSurface& surface, CellSize cells, int column, int row, std::string_view text) {
+  surface.drawText(column * cells.width, row * cells.height, text);
 }
 
-void DrawCount(platform::DeviceContext& dc, CellSize cells, int column, int row, std::int16_t number,
+void DrawCount(platform::PageSurface& surface, CellSize cells, int column, int row, std::int16_t number,
                const char* label) {
-  DrawCell(dc, cells, column, row, CountText(number, label));
+  DrawCell(surface, cells, column, row, CountText(number, label));
 }
 
 StatusView ViewOf(const Session& session) {
   StatusView view;
   std::vector<PanelText>& texts = view.texts;
   if (session.settings.printTitle != 0) {
-    texts.push_back({PanelItem::TitleFace, kInfoColumn, kTitleFontRow, FaceName(session.titleFont()), Cut::End});
+    texts.push_back({PanelItem::TitleFace, kInfoColumn, kTitleFontRow, session.titleFont().fontRequest.face, Cut::End});
   }
-  texts.push_back({PanelItem::BodyFace, kInfoColumn, kBodyFontRow, FaceName(session.bodyFont()), Cut::End});
+  texts.push_back({PanelItem::BodyFace, kInfoColumn, kBodyFontRow, session.bodyFont().fontRequest.face, Cut::End});
   texts.push_back(
       {PanelItem::TabSize, kInfoColumn, kTabSizeRow, CountText(session.settings.tabSize, "Tab Size"), std::nullopt});
   const std::shared_ptr<const LineStore> document = session.document();
@@ -79,14 +72,14 @@ StatusView ViewOf(const Session& session) {
   return view;
 }
 
-void DrawStatus(platform::DeviceContext& dc, const Session& session, const StatusView& view, CellSize cells,
+void DrawStatus(platform::PageSurface& surface, const Session& session, const StatusView& view, CellSize cells,
                 int panelWidth) {
   // A cell's width of margin stays at the right.
   const int room = panelWidth > 0 ? panelWidth - (kInfoColumn + 1) * cells.width : 0;
-  DrawPagePreview(dc, 2, 2, ClampToInt16(21 * cells.width), ClampToInt16(3 * cells.height - 4), session.metrics,
+  DrawPagePreview(surface, 2, 2, ClampToInt16(21 * cells.width), ClampToInt16(3 * cells.height - 4), session.metrics,
                   session.settings);
   for (const PanelText& text : view.texts) {
-    DrawCell(dc, cells, text.column, text.row, text.cut ? Fitted(dc, room, text.text, *text.cut) : text.text);
+    DrawCell(surface, cells, text.column, text.row, text.cut ? Fitted(surface, room, text.text, *text.cut) : text.text);
   }
 }
 

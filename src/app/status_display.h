@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fit/fit_list.h"
-#include "platform/drawing.h"
+#include "platform/page_surface.h"
 #include "print/title_line.h"
 
 namespace quira {
@@ -69,19 +69,19 @@ struct StatusView {
 // last computation.
 StatusView ViewOf(const Session& session);
 
-// Draws the panel on dc: the page preview, then the view's texts in cells of the given size. A text that
+// Draws the panel on surface: the page preview, then the view's texts in cells of the given size. A text that
 // may be cut loses characters where it would run past panelWidth less a cell of margin; a panelWidth of 0
 // keeps every text whole. Changes nothing.
-void DrawStatus(platform::DeviceContext& dc, const Session& session, const StatusView& view, CellSize cells,
+void DrawStatus(platform::PageSurface& surface, const Session& session, const StatusView& view, CellSize cells,
                 int panelWidth);
 
 // number and label, as "8 Tab Size", kept to the 31 characters that a count of the panel has room for.
 std::string CountText(std::int16_t number, const char* label);
 
 // Draws text with its top left corner at the panel's cell (column, row).
-void DrawCell(platform::DeviceContext& dc, CellSize cells, int column, int row, std::string_view text);
+void DrawCell(platform::PageSurface& surface, CellSize cells, int column, int row, std::string_view text);
 // Draws CountText(number, label) at the panel's cell (column, row).
-void DrawCount(platform::DeviceContext& dc, CellSize cells, int column, int row, std::int16_t number,
+void DrawCount(platform::PageSurface& surface, CellSize cells, int column, int row, std::int16_t number,
                const char* label);
 
 }  // namespace quira

@@ -1,36 +1,32 @@
 #include "fit/fontspec.h"
 
-#include <cstring>
-
 #include "platform/fonts.h"
 
 namespace quira {
 
-FontSpec::FontSpec(const platform::Platform& platform, std::uint8_t pitchAndFamily, const char* faceName)
+FontSpec::FontSpec(const platform::Platform& platform, platform::FaceKind kind, const char* faceName)
     : platform_(&platform) {
-  logFont = platform::LogFont{};
-  logFont.lfWeight = platform::FW_NORMAL;
-  logFont.lfQuality = platform::PROOF_QUALITY;
-  logFont.lfPitchAndFamily = pitchAndFamily;
-  std::strncpy(logFont.lfFaceName, faceName, sizeof logFont.lfFaceName - 1);
-  logFont.lfFaceName[sizeof logFont.lfFaceName - 1] = '\0';
+  fontRequest = platform::FontRequest{};
+  fontRequest.weight = platform::kRegularWeight;
+  fontRequest.kind = kind;
+  platform::SetFaceName(fontRequest, faceName);
   Measure();
 }
 
 void FontSpec::Measure() {
-  logFont.lfHeight = 100;
-  logFont.lfWidth = 0;
-  platform::TextMetrics metrics;
-  if (platform::FontSystem* fonts = platform_->fonts) metrics = fonts->MeasureOnDisplay(logFont);
-  height100 = static_cast<std::int16_t>(metrics.tmHeight);
-  width100 = static_cast<std::int16_t>(metrics.tmAveCharWidth);
+  fontRequest.height = 100;
+  fontRequest.width = 0;
+  platform::FontMetrics metrics;
+  if (platform::FontSystem* fonts = platform_->fonts) metrics = fonts->MeasureOnDisplay(fontRequest);
+  height100 = static_cast<std::int16_t>(metrics.height);
+  width100 = static_cast<std::int16_t>(metrics.averageWidth);
 }
 
-bool FontSpec::Choose(platform::OwnerWindow& owner) {
-  logFont.lfHeight = 80;
-  logFont.lfWidth = 0;
+bool FontSpec::Choose(QWidget* parent) {
+  fontRequest.height = 80;
+  fontRequest.width = 0;
   platform::FontChooser* chooser = platform_->fontChooser;
-  if (chooser == nullptr || !chooser->Choose(owner, logFont)) return false;
+  if (chooser == nullptr || !chooser->Choose(parent, fontRequest)) return false;
   Measure();
   return true;
 }

@@ -19,9 +19,9 @@ PrintedWidth::PrintedWidth(const LayoutSettings& settings, const FontSpec& body)
     : tabSize_(settings.tabSize), leadSpaces_(settings.leadSpaces), proportionalTabs_(settings.proportionalTabs != 0) {
   platform::FontSystem* fonts = body.fonts();
   if (fonts == nullptr || body.width100 < 1) return;
-  platform::LogFont font = body.logFont;
-  font.lfHeight = 100;
-  font.lfWidth = 0;
+  platform::FontRequest font = body.fontRequest;
+  font.height = 100;
+  font.width = 0;
   measure_ = fonts->MeasureText(font);
   if (measure_ == nullptr) return;
   average_ = body.width100;

@@ -12,13 +12,13 @@ std::int16_t ClampToInt16(double value) {
   return static_cast<std::int16_t>(value);
 }
 
-std::int16_t RefreshPageMetrics(PrinterContextSource& printer, PageMetrics& metrics) {
-  std::unique_ptr<platform::InfoContext> context = printer.CreateInfoContext();
-  if (context == nullptr) return printer.status();
-  metrics.horzRes = ClampToInt16(context->GetDeviceCaps(platform::DeviceCap::HorzRes));
-  metrics.vertRes = ClampToInt16(context->GetDeviceCaps(platform::DeviceCap::VertRes));
-  metrics.logPixelsX = ClampToInt16(context->GetDeviceCaps(platform::DeviceCap::LogPixelsX));
-  metrics.logPixelsY = ClampToInt16(context->GetDeviceCaps(platform::DeviceCap::LogPixelsY));
+std::int16_t RefreshPageMetrics(PageSource& printer, PageMetrics& metrics) {
+  const std::optional<platform::PageGeometry> page = printer.Page();
+  if (!page) return printer.status();
+  metrics.horzRes = ClampToInt16(page->width);
+  metrics.vertRes = ClampToInt16(page->height);
+  metrics.logPixelsX = ClampToInt16(page->dpiX);
+  metrics.logPixelsY = ClampToInt16(page->dpiY);
   return 0;
 }
 

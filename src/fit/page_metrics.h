@@ -3,8 +3,9 @@
 #include <concepts>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
-#include "platform/drawing.h"
+#include "platform/page_surface.h"
 
 namespace quira {
 
@@ -23,19 +24,19 @@ struct PageMetrics {
 };
 
 // The printer whose metrics are read.
-class PrinterContextSource {
+class PageSource {
  public:
-  // An information context of the printer, or null (status() then tells why).
-  virtual std::unique_ptr<platform::InfoContext> CreateInfoContext() = 0;
+  // The printer's page, or none (status() then tells why).
+  virtual std::optional<platform::PageGeometry> Page() = 0;
   virtual std::int16_t status() const = 0;
 
  protected:
-  ~PrinterContextSource() = default;
+  ~PageSource() = default;
 };
 
 // Reads the printer part of metrics from printer. Returns 0, or the printer's status when no context
 // could be made; the metrics then keep what they held.
-std::int16_t RefreshPageMetrics(PrinterContextSource& printer, PageMetrics& metrics);
+std::int16_t RefreshPageMetrics(PageSource& printer, PageMetrics& metrics);
 
 // Conversions between device units and inches or points, all at the vertical resolution, horizontal
 // lengths included.

@@ -44,38 +44,37 @@ Frame PlaceFrame(int left, int top, int right, int bottom, std::int16_t horzRes,
 
 // The separators start at the box's top coordinate in both cases: the frame's top edge is viewport y 0
 // either way, so the lines keep the same distance from it whichever direction limits the frame.
-void DrawSeparators(platform::DeviceContext& dc, const Frame& frame, int top, std::int16_t columns) {
+void DrawSeparators(platform::PageSurface& surface, const Frame& frame, int top, std::int16_t columns) {
   for (int i = 1; i < columns; ++i) {
     const int x = i * frame.farCorner.x / columns;
-    dc.MoveTo(x, top);
-    dc.LineTo(x, frame.farCorner.y - kSeparatorGap);
+    surface.drawLine(x, top, x, frame.farCorner.y - kSeparatorGap);
   }
 }
 
-void RestoreContext(platform::DeviceContext& dc) {
-  dc.SetViewportOrg(0, 0);
-  dc.SetPen(platform::kBlackPen);
+void RestoreContext(platform::PageSurface& surface) {
+  surface.setOrigin(0, 0);
+  surface.setPen(platform::kBlackPen);
 }
 
 }  // namespace
 
-void DrawPagePreview(platform::DeviceContext& dc, std::int16_t left, std::int16_t top, std::int16_t right,
+void DrawPagePreview(platform::PageSurface& surface, std::int16_t left, std::int16_t top, std::int16_t right,
                      std::int16_t bottom, const PageMetrics& metrics, const LayoutSettings& settings) {
   // Before any printer has been read the page is 0 × 0, and a box of no size has nothing to scale into;
   // no shape is better than one made up, but the context is left as every caller expects it.
   if (metrics.horzRes <= 0 || metrics.vertRes <= 0 || right <= left || bottom <= top) {
-    RestoreContext(dc);
+    RestoreContext(surface);
     return;
   }
   const Frame frame = PlaceFrame(left, top, right, bottom, metrics.horzRes, metrics.vertRes);
-  dc.SetViewportOrg(frame.origin.x, frame.origin.y);
-  dc.SetPen(kFramePen);
-  dc.Rectangle(0, 0, frame.farCorner.x, frame.farCorner.y);
+  surface.setOrigin(frame.origin.x, frame.origin.y);
+  surface.setPen(kFramePen);
+  surface.drawRectangle(0, 0, frame.farCorner.x, frame.farCorner.y);
   if (settings.columns >= 2) {
-    dc.SetPen(kSeparatorPen);
-    DrawSeparators(dc, frame, top, settings.columns);
+    surface.setPen(kSeparatorPen);
+    DrawSeparators(surface, frame, top, settings.columns);
   }
-  RestoreContext(dc);
+  RestoreContext(surface);
 }
 
 }  // namespace quira

@@ -7,41 +7,50 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drawing.h"
-#include "platform/owner_window.h"
+#include "platform/page_surface.h"
+
+class QWidget;
 
 // Printer drivers: one per driver name of the profile's device entry.
 namespace quira::platform {
 
-// The results of the escapes of a print job: positive on success, else one of these.
-inline constexpr int SP_ERROR = -1;
-inline constexpr int SP_APPABORT = -2;
-inline constexpr int SP_USERABORT = -3;
-inline constexpr int SP_OUTOFDISK = -4;
-inline constexpr int SP_OUTOFMEMORY = -5;
+// How a step of a print job ended. The numbers are those the job's messages are numbered by: a job that
+// fails with Failed shows 400 + -1, General Print (399).
+enum class JobResult {
+  Done = 1,
+  Failed = -1,
+  // The job was asked to stop (its Cancel, an interrupt) and did.
+  Stopped = -2,
+  // The printing system cancelled the job.
+  CancelledThere = -3,
+  OutOfDisk = -4,
+  OutOfMemory = -5,
+};
 
-// A device context on a printer, with the escapes that make a job of its pages. Destroying the context
-// while a document is started and not ended abandons the document: nothing of it is printed or kept.
-class PrinterDC : public DeviceContext {
+// A job on a printer: its pages are drawn on it, one after another. Destroying the job while it is begun
+// and not finished abandons it: nothing of it is printed or kept.
+class PrinterJob : public PageSurface {
  public:
-  // Asked while a page goes out: true to go on, false to stop the job (NewFrame then gives SP_APPABORT).
-  using AbortProc = std::function<bool()>;
+  // Asked while a page goes out: true to go on, false to stop the job (the step then gives Stopped).
+  using KeepGoing = std::function<bool()>;
 
-  virtual void SetAbortProc(AbortProc proc) = 0;
-  // Starts a document of the given name.
-  [[nodiscard]] virtual int StartDoc(std::string_view jobName) = 0;
-  // Ends the page drawn since the document started or since the last page ended.
-  [[nodiscard]] virtual int NewFrame() = 0;
+  virtual void setKeepGoing(KeepGoing keepGoing) = 0;
+  // The page that the job draws on: its printable area and resolution.
+  virtual PageGeometry page() = 0;
+  // Begins a document of the given name.
+  [[nodiscard]] virtual JobResult begin(std::string_view jobName) = 0;
+  // Ends the page drawn since the document began or since the last page ended.
+  [[nodiscard]] virtual JobResult endPage() = 0;
   // Abandons the document.
-  virtual int AbortDoc() = 0;
+  virtual void abort() = 0;
   // Ends the document: for a file it is then complete, for a printer accepted.
-  [[nodiscard]] virtual int EndDoc() = 0;
-  // Where the last ended document went: the file's path or the printer's job, for the user to find it;
-  // empty when it went nowhere (no page was printed).
-  virtual std::string OutputDescription() const = 0;
-  // Why the last escape failed, in the words of the printing system or the file system; empty when it
-  // said nothing.
-  virtual std::string FailureDetail() const { return {}; }
+  [[nodiscard]] virtual JobResult finish() = 0;
+  // Where the last finished document went: the file's path or the printer's job, for the user to find
+  // it; empty when it went nowhere (no page was printed).
+  virtual std::string outputDescription() const = 0;
+  // Why the last step failed, in the words of the printing system or the file system; empty when it said
+  // nothing.
+  virtual std::string failureDetail() const { return {}; }
 };
 
 enum class Orientation { Portrait, Landscape };
@@ -83,14 +92,14 @@ struct JobCapabilities {
   bool operator==(const JobCapabilities&) const = default;
 };
 
-// What a driver's setup may change. What each field means is the driver's: a paper name its own, the
+// What a printer's setup may change. What each field means is the driver's: a paper name its own, the
 // folder only for drivers that write files.
-struct DeviceMode {
+struct PrinterMode {
   std::string paper;
   Orientation orientation = Orientation::Portrait;
   int resolution = 300;  // dots per inch
   std::string folder;
-  bool operator==(const DeviceMode&) const = default;
+  bool operator==(const PrinterMode&) const = default;
 };
 
 // What the setup offers to choose from. paperLabels, when the driver has them, name the papers as a
@@ -117,35 +126,33 @@ struct PrinterName {
 struct PrinterSetup {
   PrinterName printer;
   SetupChoices choices;
-  DeviceMode mode;
+  PrinterMode mode;
   std::optional<PrinterName> otherPrinter;
 };
 
-class Driver {
+// The printers of one driver name of the profile's device entry (PDF, CUPS), each named by its device
+// and port.
+class PrinterDriver {
  public:
-  virtual ~Driver() = default;
-  // An information context for the printer, or null when the printer cannot be reached.
-  [[nodiscard]] virtual std::unique_ptr<InfoContext> CreateIC(std::string_view device, std::string_view port) = 0;
-  // A device context to print on, or null when none can be made.
-  [[nodiscard]] virtual std::unique_ptr<PrinterDC> CreateDC(std::string_view device, std::string_view port) = 0;
-  // A device context for one job with its options; a driver that takes none prints as CreateDC does.
-  [[nodiscard]] virtual std::unique_ptr<PrinterDC> CreateJobDC(std::string_view device, std::string_view port,
-                                                               const JobOptions& /*options*/) {
-    return CreateDC(device, port);
-  }
+  virtual ~PrinterDriver() = default;
+  // The page that the printer lays out on; none when the printer cannot be reached.
+  [[nodiscard]] virtual std::optional<PageGeometry> pageOf(std::string_view device, std::string_view port) = 0;
+  // A job to print on with its options, or null when none can be made.
+  [[nodiscard]] virtual std::unique_ptr<PrinterJob> openJob(std::string_view device, std::string_view port,
+                                                            const JobOptions& options = {}) = 0;
   // Why the printer cannot be reached now, in the words of the file system or the printing system, for
-  // the report of a context that could not be made; empty when nothing says.
-  virtual std::string WhyUnreachable(std::string_view /*device*/, std::string_view /*port*/) { return {}; }
-  // The printer's settings as its setup shows them; none when the printer cannot be reached.
+  // the report of a page or a job that could not be had; empty when nothing says.
+  virtual std::string whyUnreachable(std::string_view /*device*/, std::string_view /*port*/) { return {}; }
   // What the printer can do for a job; it may ask a print server, so a window calls it off its thread.
-  [[nodiscard]] virtual JobCapabilities Capabilities(std::string_view /*device*/, std::string_view /*port*/) {
+  [[nodiscard]] virtual JobCapabilities capabilities(std::string_view /*device*/, std::string_view /*port*/) {
     return {};
   }
-  [[nodiscard]] virtual std::optional<DeviceMode> CurrentMode(std::string_view device, std::string_view port) = 0;
-  [[nodiscard]] virtual SetupChoices Choices(std::string_view device, std::string_view port) = 0;
-  // Keeps mode for this printer for the rest of the run (nothing is saved); later contexts follow it.
-  // False when the mode is not one the printer takes; nothing changes then.
-  virtual bool ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) = 0;
+  // The printer's settings as its setup shows them; none when the printer cannot be reached.
+  [[nodiscard]] virtual std::optional<PrinterMode> currentMode(std::string_view device, std::string_view port) = 0;
+  [[nodiscard]] virtual SetupChoices setupChoices(std::string_view device, std::string_view port) = 0;
+  // Keeps mode for this printer for the rest of the run (nothing is saved); later pages and jobs follow
+  // it. False when the mode is not one the printer takes; nothing changes then.
+  virtual bool applyMode(std::string_view device, std::string_view port, const PrinterMode& mode) = 0;
 };
 
 class Platform;
@@ -154,25 +161,26 @@ class Platform;
 // took (none when it took none: a printer that could not be reached, or settings it refused).
 struct PrinterChoice {
   PrinterName printer;
-  std::optional<DeviceMode> mode;
+  std::optional<PrinterMode> mode;
   bool operator==(const PrinterChoice&) const = default;
 };
 
-// The dialog that the setup of a driver shows; the window has one.
+// The dialog that a printer's setup shows; the window has one.
 class DriverSetupDialog {
  public:
   virtual ~DriverSetupDialog() = default;
-  // Lets the user edit setup's mode, or choose another printer (with its mode); true when the user
-  // confirmed.
-  virtual bool Run(OwnerWindow& owner, PrinterSetup& setup) = 0;
+  // Lets the user edit setup's mode, or choose another printer (with its mode), over parent; true when
+  // the user confirmed.
+  virtual bool Run(QWidget* parent, PrinterSetup& setup) = 0;
 };
 
-// The driver's own setup: shows platform's setup dialog on the settings of printer, whose driver is
+// The printer's own setup: shows platform's setup dialog on the settings of printer, whose driver is
 // driver, and keeps what the user confirms. A printer that cannot be reached shows no settings, and
 // another can still be chosen. Returns the other printer that the user chose for the rest of the run,
 // whose settings its driver (one of platform's) then keeps; none when the user kept the printer,
 // cancelled, or platform has no setup dialog. confirmed, when given, receives what the user confirmed.
-std::optional<PrinterName> RunDeviceMode(const Platform& platform, Driver& driver, OwnerWindow& owner,
-                                         const PrinterName& printer, std::optional<PrinterChoice>* confirmed = nullptr);
+std::optional<PrinterName> RunPrinterSetup(const Platform& platform, PrinterDriver& driver, QWidget* parent,
+                                           const PrinterName& printer,
+                                           std::optional<PrinterChoice>* confirmed = nullptr);
 
 }  // namespace quira::platform

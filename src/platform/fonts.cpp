@@ -9,14 +9,14 @@ FaceStyle StyleFor(bool bold, bool italic) {
   return bold ? (italic ? FaceStyle::BoldItalic : FaceStyle::Bold) : (italic ? FaceStyle::Italic : FaceStyle::Regular);
 }
 
-FaceStyle StyleOf(const LogFont& font) {
-  return StyleFor(font.lfWeight >= FW_BOLD - 100, font.lfItalic != 0);
+FaceStyle StyleOf(const FontRequest& font) {
+  return StyleFor(font.weight >= kBoldWeight - 100, font.italic);
 }
 
-void SetStyle(LogFont& font, FaceStyle style) {
+void SetStyle(FontRequest& font, FaceStyle style) {
   const bool bold = style == FaceStyle::Bold || style == FaceStyle::BoldItalic;
-  font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  font.lfItalic = style == FaceStyle::Italic || style == FaceStyle::BoldItalic ? 1 : 0;
+  font.weight = bold ? kBoldWeight : kRegularWeight;
+  font.italic = style == FaceStyle::Italic || style == FaceStyle::BoldItalic;
 }
 
 const char* StyleName(FaceStyle style) {
@@ -40,10 +40,8 @@ std::optional<FaceStyle> StyleNamed(std::string_view name) {
   return std::nullopt;
 }
 
-void SetFaceName(LogFont& font, std::string_view name) {
-  const std::size_t kept = CutAtCharacter(name.data(), name.size(), sizeof font.lfFaceName - 1);
-  std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
-  std::memcpy(font.lfFaceName, name.data(), kept);
+void SetFaceName(FontRequest& font, std::string_view name) {
+  font.face.assign(name.data(), CutAtCharacter(name.data(), name.size(), kFaceNameLength));
 }
 
 }  // namespace quira::platform

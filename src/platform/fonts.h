@@ -4,8 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/drawing.h"
-#include "platform/owner_window.h"
+#include "platform/page_surface.h"
+
+class QWidget;
 
 namespace quira::platform {
 
@@ -15,8 +16,8 @@ enum class FaceStyle { Regular, Bold, Italic, BoldItalic };
 FaceStyle StyleFor(bool bold, bool italic);
 
 // The style that font's weight and italic flag make, and the reverse.
-FaceStyle StyleOf(const LogFont& font);
-void SetStyle(LogFont& font, FaceStyle style);
+FaceStyle StyleOf(const FontRequest& font);
+void SetStyle(FontRequest& font, FaceStyle style);
 
 // The name of a style as the command line and the font dialog give it: "regular", "bold", "italic",
 // "bold-italic"; and the style of such a name, without regard to case.
@@ -24,7 +25,7 @@ const char* StyleName(FaceStyle style);
 std::optional<FaceStyle> StyleNamed(std::string_view name);
 
 // Makes name font's face, cut between characters to the 31 bytes that the face's field holds.
-void SetFaceName(LogFont& font, std::string_view name);
+void SetFaceName(FontRequest& font, std::string_view name);
 
 // How wide text prints in one font, the faces that stand in for the characters it lacks included.
 class TextMeasure {
@@ -39,10 +40,10 @@ class FontSystem {
  public:
   virtual ~FontSystem() = default;
   // The metrics of font created on the display, with its height and width in display pixels.
-  virtual TextMetrics MeasureOnDisplay(const LogFont& font) = 0;
+  virtual FontMetrics MeasureOnDisplay(const FontRequest& font) = 0;
   // Measures text in font created on the display, in display pixels; null where the system cannot, and
   // text is then taken to be as wide as its characters at the font's average width.
-  virtual std::unique_ptr<TextMeasure> MeasureText(const LogFont&) { return nullptr; }
+  virtual std::unique_ptr<TextMeasure> MeasureText(const FontRequest&) { return nullptr; }
 };
 
 // Lets the user choose a face and its style, as the font dialog of the desktop does: edits font in place
@@ -51,7 +52,7 @@ class FontSystem {
 class FontChooser {
  public:
   virtual ~FontChooser() = default;
-  virtual bool Choose(OwnerWindow& owner, LogFont& font) = 0;
+  virtual bool Choose(QWidget* parent, FontRequest& font) = 0;
 };
 
 }  // namespace quira::platform

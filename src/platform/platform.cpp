@@ -6,7 +6,7 @@
 
 namespace quira::platform {
 
-void Platform::AddDriver(std::string_view name, Driver& driver) {
+void Platform::AddDriver(std::string_view name, PrinterDriver& driver) {
   RemoveDriver(name);
   drivers_.emplace_back(name, &driver);
 }
@@ -15,7 +15,7 @@ void Platform::RemoveDriver(std::string_view name) {
   std::erase_if(drivers_, [name](const auto& entry) { return EqualsIgnoringCase(entry.first, name); });
 }
 
-Driver* Platform::FindDriver(std::string_view name) const {
+PrinterDriver* Platform::FindDriver(std::string_view name) const {
   const auto it = std::find_if(drivers_.begin(), drivers_.end(),
                                [name](const auto& entry) { return EqualsIgnoringCase(entry.first, name); });
   return it == drivers_.end() ? nullptr : it->second;

@@ -45,11 +45,11 @@ class Platform {
   DefaultDeviceProvider defaultDevice;
 
   // Makes driver (not owned) the one of name, matched without regard to case, in place of any before.
-  void AddDriver(std::string_view name, Driver& driver);
+  void AddDriver(std::string_view name, PrinterDriver& driver);
   // Takes name's driver away.
   void RemoveDriver(std::string_view name);
   // The driver of that name, matched without regard to case; null when there is none.
-  [[nodiscard]] Driver* FindDriver(std::string_view name) const;
+  [[nodiscard]] PrinterDriver* FindDriver(std::string_view name) const;
 
   // Shows text with caption, and detail under it.
   void Show(std::string_view text, std::string_view caption, std::string_view detail = {}) const {
@@ -71,7 +71,7 @@ class Platform {
  private:
   MessagePresenter* presenter_ = nullptr;
   mutable StandardErrorPresenter standardError_;
-  std::vector<std::pair<std::string, Driver*>> drivers_;
+  std::vector<std::pair<std::string, PrinterDriver*>> drivers_;
 };
 
 // Makes presenter the platform's for as long as it lives, and puts back the one before: a face that

@@ -18,25 +18,20 @@ namespace quira {
 
 namespace {
 
-constexpr std::int16_t kEscapeFailureBase = 400;
+// A job that fails is numbered 400 and its result: 399 for Failed.
+constexpr std::int16_t kJobFailureBase = 400;
 
-// Escape results are 16-bit; a driver's larger value keeps its sign, which is all that the job reads.
-std::int16_t EscapeResult(int result) {
-  return ClampToInt16(result);
-}
-
-// Closes the document of a job whose escapes have all succeeded, and gives the job's result from then
-// on. ENDDOC is where a file is committed and a printer accepts the job, so its failure is the job's.
-std::int16_t EndDocument(platform::PrinterDC& dc, const CancelToken& cancel, std::optional<std::string>& output,
-                         std::int16_t result) {
+// Closes the document of a job whose steps have all succeeded, and gives the job's result from then on.
+// Its finish is where a file is committed and a printer accepts the job, so its failure is the job's.
+platform::JobResult EndDocument(platform::PrinterJob& job, const CancelToken& cancel,
+                                std::optional<std::string>& output) {
   if (cancel.cancelled()) {
-    dc.AbortDoc();
-    return result;
+    job.abort();
+    return platform::JobResult::Done;
   }
-  const std::int16_t ended = EscapeResult(dc.EndDoc());
-  if (ended <= 0) return ended;
-  output = dc.OutputDescription();
-  return result;
+  const platform::JobResult ended = job.finish();
+  if (ended == platform::JobResult::Done) output = job.outputDescription();
+  return ended;
 }
 
 // Why a printer that failed stops the job before it starts: why it cannot be reached, or what failed
@@ -52,12 +47,12 @@ std::string StoppedBecause(const PrinterInfo& printer) {
 }
 
 // A cancel that the printing system acted on ends a job as quietly as a job that completed.
-std::int16_t Settle(PrinterInfo& printer, std::int16_t result, const std::string& detail) {
-  if (result > 0 || result == platform::SP_APPABORT) {
+std::int16_t Settle(PrinterInfo& printer, platform::JobResult result, const std::string& detail) {
+  if (result == platform::JobResult::Done || result == platform::JobResult::Stopped) {
     printer.set_status(0);
     return 0;
   }
-  const auto code = static_cast<std::int16_t>(kEscapeFailureBase + result);
+  const auto code = static_cast<std::int16_t>(kJobFailureBase + static_cast<int>(result));
   printer.platform().Report(platform::Failure{code}, detail);
   printer.set_status(code, detail);
   return code;
@@ -149,30 +144,26 @@ JobStart StartPrintJob(PrinterInfo& printer, PrintJobHost& host, const PrintInpu
 }
 
 StartedJob::StartedJob(PrinterInfo& printer, PrintJobHost& host, const PrintInputs& inputs, std::string_view jobName)
-    : printer_(printer),
-      host_(host),
-      inputs_(inputs),
-      name_(jobName),
-      makeContext_(printer.DeviceContextMaker(inputs.job)) {
+    : printer_(printer), host_(host), inputs_(inputs), name_(jobName), openJob_(printer.JobOpenerFor(inputs.job)) {
   if (inputs.titleFont != nullptr) inputs_.titleFont = &titleFont_.emplace(*inputs.titleFont);
   if (inputs.bodyFont != nullptr) inputs_.bodyFont = &bodyFont_.emplace(*inputs.bodyFont);
 }
 
 void StartedJob::Run() {
-  const std::unique_ptr<platform::PrinterDC> dc = makeContext_();
-  if (dc == nullptr) return;
-  madeContext_ = true;
-  dc->SetAbortProc([this] { return !cancel_.cancelled(); });
-  std::int16_t result = EscapeResult(dc->StartDoc(name_));
-  lastEscape_ = result;
+  const std::unique_ptr<platform::PrinterJob> job = openJob_();
+  if (job == nullptr) return;
+  opened_ = true;
+  job->setKeepGoing([this] { return !cancel_.cancelled(); });
+  platform::JobResult result = job->begin(name_);
+  lastStep_ = result;
   // The renderer is the job's own: its fonts, its place in the document and its page state are nobody
   // else's while the window repaints.
   TextRenderer renderer(inputs_.settings);
-  renderer.BeginJob(*dc, inputs_);
+  renderer.BeginJob(*job, inputs_);
   // Pages outside the range are laid out and passed over, so that the pages printed keep the document's
   // places and numbers; the job ends after the last page named. The start has checked the range.
   const std::optional<PageRanges> ranges = PageRanges::Parse(inputs_.job.pageRanges);
-  for (std::int16_t page = 1; result > 0 && renderer.HasMoreLines(); ++page) {
+  for (std::int16_t page = 1; result == platform::JobResult::Done && renderer.HasMoreLines(); ++page) {
     if (ranges && ranges->EndsBefore(page)) break;
     if (ranges && !ranges->Contains(page)) {
       renderer.SeekPage(static_cast<std::int16_t>(page + 1));
@@ -180,23 +171,23 @@ void StartedJob::Run() {
     }
     host_.PageStarting(page, renderer.pagesPrinted());
     renderer.PrintPage(page);
-    result = EscapeResult(dc->NewFrame());
-    lastEscape_ = result;
+    result = job->endPage();
+    lastStep_ = result;
   }
   renderer.EndJob();
-  if (result > 0) {
-    result = EndDocument(*dc, cancel_, output_, result);
-    lastEscape_ = result;
+  if (result == platform::JobResult::Done) {
+    result = EndDocument(*job, cancel_, output_);
+    lastStep_ = result;
   }
   result_ = result;
-  failureDetail_ = dc->FailureDetail();
+  failureDetail_ = job->failureDetail();
 }
 
 std::int16_t StartedJob::Finish() {
   host_.EnableParent();
   host_.CloseAbortDialog();
-  if (!madeContext_) return printer_.platform().Report(platform::Failure::PrinterContext);
-  printer_.lastEscapeResult = lastEscape_;
+  if (!opened_) return printer_.platform().Report(platform::Failure::PrinterContext);
+  printer_.lastEscapeResult = static_cast<std::int16_t>(lastStep_);
   if (output_) host_.DocumentEnded(*output_);
   return Settle(printer_, result_, failureDetail_);
 }

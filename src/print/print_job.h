@@ -92,8 +92,8 @@ class StartedJob {
   // page and while a page goes out.
   CancelToken& cancel() { return cancel_; }
 
-  // The second step, on a thread of its own or the caller's: makes the device context (which may talk to
-  // a print server), draws and writes every page and lets the context go. It touches nothing of the
+  // The second step, on a thread of its own or the caller's: opens the printer's job (which may talk to
+  // a print server), draws and writes every page and lets the job go. It touches nothing of the
   // printer's or the host's but PageStarting, so the calling thread goes on meanwhile.
   void Run();
 
@@ -113,13 +113,13 @@ class StartedJob {
   std::optional<FontSpec> titleFont_;
   std::optional<FontSpec> bodyFont_;
   std::string name_;
-  PrinterInfo::ContextMaker makeContext_;
+  PrinterInfo::JobOpener openJob_;
 
   // What Run hands to Finish.
-  bool madeContext_ = false;
-  std::int16_t result_ = 0;
-  // The result of the last escape that was sent, for the printer's lastEscapeResult.
-  std::int16_t lastEscape_ = 0;
+  bool opened_ = false;
+  platform::JobResult result_ = platform::JobResult::Done;
+  // The result of the last step that was taken, for the printer's lastEscapeResult.
+  platform::JobResult lastStep_ = platform::JobResult::Done;
   std::string failureDetail_;
   // Where the document went, once it was ended and accepted.
   std::optional<std::string> output_;

@@ -85,14 +85,14 @@ std::int16_t PrinterInfo::ReadProfile() {
   deviceName = *device;
   driverName = *driver;
   portName = *port;
-  CreateInfoContext();
+  Page();
   return status_;
 }
 
-std::unique_ptr<platform::InfoContext> PrinterInfo::CreateInfoContext() {
-  platform::Driver* driver = platform_->FindDriver(driverName);
-  std::unique_ptr<platform::InfoContext> context = driver != nullptr ? driver->CreateIC(deviceName, portName) : nullptr;
-  if (context != nullptr) {
+std::optional<platform::PageGeometry> PrinterInfo::Page() {
+  platform::PrinterDriver* driver = platform_->FindDriver(driverName);
+  std::optional<platform::PageGeometry> page = driver != nullptr ? driver->pageOf(deviceName, portName) : std::nullopt;
+  if (page) {
     set_status(0);
   } else if (driverName.empty()) {
     // The entry was refused as it was read, and that report said why.
@@ -101,9 +101,9 @@ std::unique_ptr<platform::InfoContext> PrinterInfo::CreateInfoContext() {
     set_status(platform::Code(platform::Failure::PrinterUnreachable),
                "no printer driver is named " + platform::VisibleText(driverName));
   } else {
-    set_status(platform::Code(platform::Failure::PrinterUnreachable), driver->WhyUnreachable(deviceName, portName));
+    set_status(platform::Code(platform::Failure::PrinterUnreachable), driver->whyUnreachable(deviceName, portName));
   }
-  return context;
+  return page;
 }
 
 void PrinterInfo::set_status(std::int16_t status, std::string detail) {
@@ -111,28 +111,27 @@ void PrinterInfo::set_status(std::int16_t status, std::string detail) {
   statusDetail_ = status == 0 ? std::string() : std::move(detail);
 }
 
-PrinterInfo::ContextMaker PrinterInfo::DeviceContextMaker(const platform::JobOptions& options) const {
-  platform::Driver* driver = platform_->FindDriver(driverName);
-  return [driver, device = deviceName, port = portName, options]() -> std::unique_ptr<platform::PrinterDC> {
-    return driver != nullptr ? driver->CreateJobDC(device, port, options) : nullptr;
+PrinterInfo::JobOpener PrinterInfo::JobOpenerFor(const platform::JobOptions& options) const {
+  platform::PrinterDriver* driver = platform_->FindDriver(driverName);
+  return [driver, device = deviceName, port = portName, options]() -> std::unique_ptr<platform::PrinterJob> {
+    return driver != nullptr ? driver->openJob(device, port, options) : nullptr;
   };
 }
 
-std::optional<platform::PrinterChoice> PrinterInfo::RunDriverSetup(platform::OwnerWindow& owner) {
-  platform::Driver* driver = platform_->FindDriver(driverName);
+std::optional<platform::PrinterChoice> PrinterInfo::RunDriverSetup(QWidget* parent) {
+  platform::PrinterDriver* driver = platform_->FindDriver(driverName);
   if (driver == nullptr) return std::nullopt;
   const platform::PrinterName printer{deviceName, driverName, portName};
   std::optional<platform::PrinterChoice> confirmed;
   if (const std::optional<platform::PrinterName> other =
-          platform::RunDeviceMode(*platform_, *driver, owner, printer, &confirmed)) {
+          platform::RunPrinterSetup(*platform_, *driver, parent, printer, &confirmed)) {
     UsePrinter(*other);
   }
   return confirmed;
 }
 
-std::optional<platform::PrinterChoice> SetupPrinter(PrinterInfo& printer, platform::OwnerWindow& owner,
-                                                    PageMetrics& metrics) {
-  std::optional<platform::PrinterChoice> confirmed = printer.RunDriverSetup(owner);
+std::optional<platform::PrinterChoice> SetupPrinter(PrinterInfo& printer, QWidget* parent, PageMetrics& metrics) {
+  std::optional<platform::PrinterChoice> confirmed = printer.RunDriverSetup(parent);
   printer.ReadProfile();
   RefreshPageMetrics(printer, metrics);
   return confirmed;

@@ -16,7 +16,7 @@ namespace quira {
 // The one printer the program prints on: the default printer that the profile's device entry names, as
 // device, driver and port, with a status that stops every print job while it is not 0. Its drivers, its
 // profile and where its failures are shown are those of its platform.
-class PrinterInfo final : public PrinterContextSource {
+class PrinterInfo final : public PageSource {
  public:
   // The longest part that each field takes: a CUPS destination has up to 127 characters, a folder path
   // far more. A longer part is refused, never cut.
@@ -49,18 +49,17 @@ class PrinterInfo final : public PrinterContextSource {
   // Reads and splits the entry and tests the printer: 0, 404 or 405 (only 405 is reported). A source
   // that cannot be read gives 405, as a broken entry does, and never another printer.
   std::int16_t ReadProfile();
-  // An information context of the printer, or null; status becomes 0 or 404 accordingly.
-  std::unique_ptr<platform::InfoContext> CreateInfoContext() override;
-  // What makes a device context to print on (or null) for the printer as it stands now: a job calls it
-  // on a thread of its own, as a print server may take its time to answer, and it reads nothing of this
-  // object then.
-  using ContextMaker = std::function<std::unique_ptr<platform::PrinterDC>()>;
-  ContextMaker DeviceContextMaker(const platform::JobOptions& options = {}) const;
-  // Runs the driver's own setup, owned by owner. Nothing changes and nothing is shown when no driver has
+  // The printer's page, or none; status becomes 0 or 404 accordingly.
+  std::optional<platform::PageGeometry> Page() override;
+  // What opens a job to print on (or null) for the printer as it stands now: a job calls it on a thread
+  // of its own, as a print server may take its time to answer, and it reads nothing of this object then.
+  using JobOpener = std::function<std::unique_ptr<platform::PrinterJob>()>;
+  JobOpener JobOpenerFor(const platform::JobOptions& options = {}) const;
+  // Runs the driver's own setup, over parent. Nothing changes and nothing is shown when no driver has
   // the printer's driver name. Another printer chosen there is this run's default printer from then on:
   // the next ReadProfile reads it in place of the entry (which is never written). What the user
   // confirmed, the printer and the settings its driver took, when the user did.
-  std::optional<platform::PrinterChoice> RunDriverSetup(platform::OwnerWindow& owner);
+  std::optional<platform::PrinterChoice> RunDriverSetup(QWidget* parent);
   // Makes printer this run's printer from then on, as another printer chosen in the setup is: the next
   // ReadProfile reads it in place of the entry (which is never written).
   void UsePrinter(const platform::PrinterName& printer) { chosenEntry_ = printer.Entry(); }
@@ -91,7 +90,6 @@ class PrinterInfo final : public PrinterContextSource {
 
 // Setup Printer up to its repaint: the driver's setup, the entry read again, the page metrics refreshed.
 // What the user confirmed, when the user did.
-std::optional<platform::PrinterChoice> SetupPrinter(PrinterInfo& printer, platform::OwnerWindow& owner,
-                                                    PageMetrics& metrics);
+std::optional<platform::PrinterChoice> SetupPrinter(PrinterInfo& printer, QWidget* parent, PageMetrics& metrics);
 
 }  // namespace quira

@@ -15,8 +15,8 @@
 namespace quira {
 namespace {
 
-constexpr std::uint16_t kBodyAlign = platform::TA_LEFT | platform::TA_TOP;
-constexpr std::uint16_t kTitleAlign = platform::TA_RIGHT | platform::TA_BOTTOM;
+constexpr platform::Align kBodyAlign = platform::Align::TopLeft;
+constexpr platform::Align kTitleAlign = platform::Align::BottomRight;
 
 }  // namespace
 
@@ -24,11 +24,11 @@ Expansion TextRenderer::ExpandLine(char* out, const char* in) {
   return ExpandLineTabs(out, in, loadSettings_->tabSize);
 }
 
-void TextRenderer::BeginJob(platform::DeviceContext& dc, const PrintInputs& inputs) {
-  // A job left unended is let go; its device context may be gone, so it is not touched.
+void TextRenderer::BeginJob(platform::PageSurface& surface, const PrintInputs& inputs) {
+  // A job left unended is let go; its surface may be gone, so it is not touched.
   ReleaseJob();
-  hdc_ = &dc;
-  curAlign_ = 0;
+  surface_ = &surface;
+  align_ = platform::Align::TopLeft;
   curFont_.reset();
   document_ = inputs.document;
   row_ = inputs.row;
@@ -47,11 +47,11 @@ void TextRenderer::BeginJob(platform::DeviceContext& dc, const PrintInputs& inpu
   titleFont_ = MakePrintFont(inputs.titleFont, std::min(settings_.titleHeight, settings_.topMargin));
 }
 
-std::optional<platform::LogFont> TextRenderer::MakePrintFont(FontSpec* face, std::int16_t height) {
+std::optional<platform::FontRequest> TextRenderer::MakePrintFont(FontSpec* face, std::int16_t height) {
   if (face == nullptr) return std::nullopt;
-  face->logFont.lfHeight = height;
-  face->logFont.lfWidth = 0;
-  return face->logFont;
+  face->fontRequest.height = height;
+  face->fontRequest.width = 0;
+  return face->fontRequest;
 }
 
 bool TextRenderer::HasMoreLines() const {
@@ -59,7 +59,7 @@ bool TextRenderer::HasMoreLines() const {
 }
 
 void TextRenderer::PrintPage(std::int16_t page) {
-  if (hdc_ == nullptr || document_ == nullptr) return;
+  if (surface_ == nullptr || document_ == nullptr) return;
   if (settings_.printTitle != 0) PrintTitle(page);
   SetAlignAndFont(kBodyAlign, bodyFont_);
   if (!HasMoreLines()) return;
@@ -88,7 +88,7 @@ void TextRenderer::PrintColumn(int column, const RowRange& rows) {
     const int y = settings_.topMargin + (index - first) * row_.charHeight;
     if (row.continues) DrawContinuationMark(x, y);
     if (row.length <= 0) continue;
-    hdc_->SetViewportOrg(x, y);
+    surface_->setOrigin(x, y);
     DrawLine(row.text, static_cast<std::int16_t>(std::min(row.length, INT16_MAX)));
   }
 }
@@ -103,71 +103,72 @@ void TextRenderer::DrawContinuationMark(int x, int y) {
   const int top = y + height / 4;
   const int base = y + height * 5 / 8;
   const int barb = std::max(1, width / 3);
-  hdc_->SetViewportOrg(0, 0);
-  hdc_->SetPen({platform::PenStyle::Solid, std::max(1, row_.charHeight / 16), {}});
-  hdc_->MoveTo(left, top);
-  hdc_->LineTo(left, base);
-  hdc_->LineTo(right, base);
-  hdc_->MoveTo(right - barb, base - barb);
-  hdc_->LineTo(right, base);
-  hdc_->LineTo(right - barb, base + barb);
+  surface_->setOrigin(0, 0);
+  surface_->setPen({std::max(1, row_.charHeight / 16), {}});
+  surface_->drawLine(left, top, left, base);
+  surface_->drawLine(left, base, right, base);
+  surface_->drawLine(right - barb, base - barb, right, base);
+  surface_->drawLine(right, base, right - barb, base + barb);
 }
 
 void TextRenderer::PrintTitle(std::int16_t page) {
   const char* title = document_->Line(0);
-  hdc_->SetViewportOrg(0, 0);
+  surface_->setOrigin(0, 0);
   SetAlignAndFont(kTitleAlign, titleFont_);
   // The title ends at the right edge, so a title wider than the page would run off its left edge.
   const std::string text =
-      ComposeTitleLine(title != nullptr ? title : "", page, pagesPrinted_, [this](std::string_view line) {
-        return hdc_->GetTextExtent(line.data(), static_cast<int>(line.size())) <= horzRes_;
-      });
-  hdc_->TextOut(horzRes_, settings_.topMargin, text.data(), static_cast<int>(text.size()));
+      ComposeTitleLine(title != nullptr ? title : "", page, pagesPrinted_,
+                       [this](std::string_view line) { return surface_->textWidth(line) <= horzRes_; });
+  surface_->drawText(horzRes_, settings_.topMargin, text);
 }
 
-void TextRenderer::SetAlignAndFont(std::uint16_t align, const std::optional<platform::LogFont>& font) {
-  // The device context keeps both across pages, so only a change costs a call.
-  if (align != curAlign_) {
-    curAlign_ = align;
-    hdc_->SetTextAlign(align);
+void TextRenderer::SetAlignAndFont(platform::Align align, const std::optional<platform::FontRequest>& font) {
+  // The surface keeps both across pages, so only a change costs a call.
+  if (align != align_) {
+    align_ = align;
+    surface_->setAlign(align);
   }
   if (font && font != curFont_) {
     curFont_ = font;
-    hdc_->SetFont(*font);
+    surface_->setFont(*font);
   }
 }
 
 void TextRenderer::DrawLine(const char* text, std::int16_t length) {
-  if (hdc_ == nullptr || length <= 0) return;
+  if (surface_ == nullptr || length <= 0) return;
   if (settings_.proportionalTabs == 0) {
     if (!platform::HasRightToLeft(text, static_cast<std::size_t>(length))) {
-      hdc_->TextOut(0, 0, text, length);
+      surface_->drawText(0, 0, std::string_view(text, static_cast<std::size_t>(length)));
       return;
     }
     // A line that starts right to left would be laid out right to left as a whole, its tab columns in
     // mirror order. Each piece between the tab columns goes where the line's text ahead of it ends, as
     // every other line's pieces do, and is shaped in its own direction.
     ForEachTabPiece(text, length, settings_.tabSize, settings_.leadSpaces, [&](const TabPiece& piece) {
-      const int x = piece.start == 0 ? 0 : hdc_->GetTextExtent(text, piece.start);
-      hdc_->TextOut(x, 0, text + piece.start, piece.end - piece.start);
+      const int x =
+          piece.start == 0 ? 0 : surface_->textWidth(std::string_view(text, static_cast<std::size_t>(piece.start)));
+      surface_->drawText(x, 0, std::string_view(text + piece.start, static_cast<std::size_t>(piece.end - piece.start)));
     });
     return;
   }
-  const double blank = hdc_->GetTextExtent(" ", 1);
+  const double blank = surface_->textWidth(" ");
   PlaceTabPieces(
       text, length, settings_.tabSize, settings_.leadSpaces, row_.charWidth, blank,
-      [&](int start, int end) { return hdc_->GetTextExtent(text + start, end - start); },
+      [&](int start, int end) {
+        return surface_->textWidth(std::string_view(text + start, static_cast<std::size_t>(end - start)));
+      },
       [&](const TabPiece& piece, double x) {
         // Pushed on, a piece starts at the first whole unit past the one ahead of it.
         const int left = static_cast<int>(std::ceil(x));
-        hdc_->TextOut(left, 0, text + piece.start, piece.end - piece.start);
+        surface_->drawText(left, 0,
+                           std::string_view(text + piece.start, static_cast<std::size_t>(piece.end - piece.start)));
         return static_cast<double>(left);
       });
 }
 
 void TextRenderer::EndJob() {
-  if (hdc_ == nullptr) return;
-  hdc_->SetFont(platform::kSystemFont);
+  if (surface_ == nullptr) return;
+  surface_->setFont(platform::kDefaultFont);
   ReleaseJob();
 }
 
@@ -177,7 +178,7 @@ void TextRenderer::ReleaseJob() {
   document_.reset();
   flow_.reset();
   pageStarts_.clear();
-  hdc_ = nullptr;
+  surface_ = nullptr;
   nextPage_ = 1;
 }
 

@@ -8,8 +8,8 @@
 #include "fit/fit_table.h"
 #include "fit/layout_settings.h"
 #include "fit/text_flow.h"
-#include "platform/drawing.h"
 #include "platform/driver.h"
+#include "platform/page_surface.h"
 #include "store/line_filter.h"
 #include "store/line_store.h"
 
@@ -18,7 +18,7 @@ namespace quira {
 class FontSpec;
 
 // What a job prints: the document, the row that lays it out, the settings and the page, and the two
-// faces whose print fonts it makes (their logFont heights are the job's to write).
+// faces whose print fonts it makes (their fontRequest heights are the job's to write).
 struct PrintInputs {
   std::shared_ptr<const LineStore> document;
   // The rows that the document prints as; none: its lines, one row each.
@@ -45,8 +45,8 @@ class TextRenderer final : public LineFilter {
 
   Expansion ExpandLine(char* out, const char* in) override;
 
-  // Starts a job of inputs on dc, which must outlive it, and makes its two print fonts.
-  void BeginJob(platform::DeviceContext& dc, const PrintInputs& inputs);
+  // Starts a job of inputs on surface, which must outlive it, and makes its two print fonts.
+  void BeginJob(platform::PageSurface& surface, const PrintInputs& inputs);
   // Whether a page is left to print. Never true for a job whose row or settings give no room for a
   // line: such a job prints nothing rather than empty pages without end.
   bool HasMoreLines() const;
@@ -82,16 +82,16 @@ class TextRenderer final : public LineFilter {
   void PrintTitle(std::int16_t page);
   void PrintColumn(int column, const RowRange& rows);
   void DrawContinuationMark(int x, int y);
-  void SetAlignAndFont(std::uint16_t align, const std::optional<platform::LogFont>& font);
-  static std::optional<platform::LogFont> MakePrintFont(FontSpec* face, std::int16_t height);
+  void SetAlignAndFont(platform::Align align, const std::optional<platform::FontRequest>& font);
+  static std::optional<platform::FontRequest> MakePrintFont(FontSpec* face, std::int16_t height);
 
   const LayoutSettings* loadSettings_;
-  std::uint16_t curAlign_ = 0;
+  platform::Align align_ = platform::Align::TopLeft;
   // What the context was last given: nothing yet at a job's start.
-  std::optional<platform::LogFont> curFont_;
+  std::optional<platform::FontRequest> curFont_;
   // The page that PrintPage draws next, counted from 1.
   int nextPage_ = 1;
-  platform::DeviceContext* hdc_ = nullptr;
+  platform::PageSurface* surface_ = nullptr;
 
   std::shared_ptr<const LineStore> document_;
   std::shared_ptr<const TextFlow> flow_;
@@ -103,8 +103,8 @@ class TextRenderer final : public LineFilter {
   std::int16_t horzRes_ = 0;
   std::int16_t columnWidth_ = 0;
   // None for a face that the inputs lack.
-  std::optional<platform::LogFont> bodyFont_;
-  std::optional<platform::LogFont> titleFont_;
+  std::optional<platform::FontRequest> bodyFont_;
+  std::optional<platform::FontRequest> titleFont_;
 };
 
 }  // namespace quira

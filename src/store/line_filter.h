@@ -14,7 +14,7 @@ class LineFilter {
   // terminated, as much of it as out can hold: the expansion says how much of in that took.
   virtual Expansion ExpandLine(char* out, const char* in) = 0;
   // Draws length bytes of one stored line, which need not be followed by a NUL, at the origin of the
-  // device context that the running print job draws on.
+  // surface that the running print job draws on.
   virtual void DrawLine(const char* text, std::int16_t length) = 0;
 
  protected:

@@ -53,7 +53,7 @@ TEST(KeptSettings, WhatIsWrittenReadsBackTheSame) {
   kept.layout = KeptLayout(LayoutSettings{}, 300);
   kept.bodyFont = {"Courier New", "bold-italic"};
   kept.titleFont = {"Times New Roman", "regular"};
-  platform::DeviceMode mode{"a5", platform::Orientation::Landscape, 600, "/home/ann/My Files, printed"};
+  platform::PrinterMode mode{"a5", platform::Orientation::Landscape, 600, "/home/ann/My Files, printed"};
   kept.printer = platform::PrinterChoice{{"Office PDF", "PDF", "/home/ann/My\\x20Files"}, mode};
   kept.openFolder = "/home/ann/texte";
   kept.recentFiles = {"/home/ann/b.txt", "/home/ann/a b=c;d.txt", "/home/ann/ü.txt"};
@@ -270,7 +270,7 @@ TEST(KeptSettings, TheKeptPrinterWinsUnlessItIsGone) {
     fakes.driver.printers["Office"] = {2400, 3150, 300};
     if (c.keptThere) fakes.driver.printers["Kept"] = {2400, 3150, 300};
     platform::PrinterChoice kept{{"Kept", "FAKE", "kept"},
-                                 platform::DeviceMode{"letter", platform::Orientation::Landscape, 600, ""}};
+                                 platform::PrinterMode{"letter", platform::Orientation::Landscape, 600, ""}};
     Session session(fakes.platform, testing::Entry("Office,FAKE,office"), {}, kept);
     EXPECT_EQ(session.printer().deviceName, c.expectedDevice) << c.name;
     EXPECT_EQ(session.printer().status(), 0) << c.name;

@@ -25,8 +25,8 @@ class StartLog final : public platform::FontSystem, public platform::MessagePres
     platform.fonts = this;
     platform.set_presenter(this);
   }
-  platform::TextMetrics MeasureOnDisplay(const platform::LogFont& font) override {
-    events.push_back(std::string("measure ") + font.lfFaceName);
+  platform::FontMetrics MeasureOnDisplay(const platform::FontRequest& font) override {
+    events.push_back(std::string("measure ") + font.face);
     return {100, 80, 20, 40};
   }
   void Show(std::string_view text, std::string_view, std::string_view) override {

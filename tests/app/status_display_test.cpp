@@ -14,31 +14,31 @@
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
-#include "platform/drawing.h"
+#include "platform/page_surface.h"
 #include "store/document.h"
 #include "support/print_state.h"
-#include "support/recording_dc.h"
+#include "support/recording_surface.h"
 
 namespace quira {
 namespace {
 
 using Texts = std::vector<std::string>;
 using testing::MakeDocument;
-using testing::RecordingDC;
+using testing::RecordingSurface;
 
-Texts TextsOf(const RecordingDC& dc) {
+Texts TextsOf(const RecordingSurface& dc) {
   Texts texts;
   for (const std::string& call : dc.calls) {
-    if (call.rfind("TextOut(", 0) == 0) texts.push_back(call);
+    if (call.rfind("drawText(", 0) == 0) texts.push_back(call);
   }
   return texts;
 }
 
-const std::string kTitleFace = "TextOut(154,0,\"Times New Roman\")";
-const std::string kBodyFace = "TextOut(154,16,\"Arial\")";
-const std::string kTabSize = "TextOut(154,32,\"8 Tab Size\")";
-const Texts kDocumentLines = {"TextOut(7,48,\" pgs    pts    lpp     x%\")", "TextOut(154,64,\"readme.txt\")",
-                              "TextOut(154,80,\"80 Maxlen\")", "TextOut(154,96,\"250 Lines\")"};
+const std::string kTitleFace = "drawText(154,0,\"Times New Roman\")";
+const std::string kBodyFace = "drawText(154,16,\"Arial\")";
+const std::string kTabSize = "drawText(154,32,\"8 Tab Size\")";
+const Texts kDocumentLines = {"drawText(7,48,\" pgs    pts    lpp     x%\")", "drawText(154,64,\"readme.txt\")",
+                              "drawText(154,80,\"80 Maxlen\")", "drawText(154,96,\"250 Lines\")"};
 
 class StatusDisplayTest : public ::testing::Test, protected testing::SessionFixture {
  protected:
@@ -53,7 +53,7 @@ class StatusDisplayTest : public ::testing::Test, protected testing::SessionFixt
     session.documents.Install(MakeDocument(250, 80, title));
   }
   // What a repaint of the window does: the table brought up to date, then its view drawn.
-  StatusView Paint(platform::DeviceContext& dc) {
+  StatusView Paint(platform::PageSurface& dc) {
     session.ComputeFitTable();
     StatusView view = ViewOf(session);
     DrawStatus(dc, session, view, cells, width);
@@ -62,7 +62,7 @@ class StatusDisplayTest : public ::testing::Test, protected testing::SessionFixt
 
   CellSize cells{7, 16};
   int width = 36 * 7;
-  RecordingDC paint;
+  RecordingSurface paint;
 };
 
 TEST_F(StatusDisplayTest, WithADocumentDrawsEveryLineAndListsTheCandidates) {
@@ -99,8 +99,8 @@ TEST_F(StatusDisplayTest, DrawsThePreviewFirstInTheBoxOfSevenBySixteenCells) {
   LoadExample();
   Paint(paint);
   ASSERT_GE(paint.calls.size(), 3u);
-  EXPECT_EQ(paint.calls[0], "SetViewportOrg(57,2)");
-  EXPECT_EQ(paint.calls[2], "Rectangle(0,0,32,44)");
+  EXPECT_EQ(paint.calls[0], "setOrigin(57,2)");
+  EXPECT_EQ(paint.calls[2], "drawRectangle(0,0,32,44)");
   EXPECT_EQ(paint.originX, 0);
   EXPECT_EQ(paint.originY, 0);
 }
@@ -109,7 +109,7 @@ TEST_F(StatusDisplayTest, WithoutADocumentDrawsOnlyFontsAndTabSizeAndListsNothin
   session.table.selected = 3;
   const StatusView view = Paint(paint);
   EXPECT_EQ(TextsOf(paint), (Texts{kTitleFace, kBodyFace, kTabSize}));
-  EXPECT_EQ(paint.calls[0], "SetViewportOrg(57,2)");
+  EXPECT_EQ(paint.calls[0], "setOrigin(57,2)");
   EXPECT_FALSE(view.document);
   EXPECT_TRUE(view.candidates.rows.empty());
   EXPECT_EQ(view.candidates.selected, -1);
@@ -121,7 +121,7 @@ TEST_F(StatusDisplayTest, WithTheTitleOffLeavesRowZeroEmpty) {
   session.settings.tabSize = 4;
   LoadExample();
   Paint(paint);
-  Texts expected = {kBodyFace, "TextOut(154,32,\"4 Tab Size\")"};
+  Texts expected = {kBodyFace, "drawText(154,32,\"4 Tab Size\")"};
   expected.insert(expected.end(), kDocumentLines.begin(), kDocumentLines.end());
   EXPECT_EQ(TextsOf(paint), expected);
 }
@@ -131,9 +131,9 @@ TEST_F(StatusDisplayTest, ADocumentWithoutANameStillShowsItsLengthAndLines) {
   Paint(paint);
   const Texts texts = TextsOf(paint);
   ASSERT_EQ(texts.size(), 7u);
-  EXPECT_EQ(texts[4], "TextOut(154,64,\"\")");
-  EXPECT_EQ(texts[5], "TextOut(154,80,\"80 Maxlen\")");
-  EXPECT_EQ(texts[6], "TextOut(154,96,\"250 Lines\")");
+  EXPECT_EQ(texts[4], "drawText(154,64,\"\")");
+  EXPECT_EQ(texts[5], "drawText(154,80,\"80 Maxlen\")");
+  EXPECT_EQ(texts[6], "drawText(154,96,\"250 Lines\")");
 }
 
 TEST_F(StatusDisplayTest, APaintKeepsThePickedRowWhileTheRowsStayAndPutsTheDefaultBackWhenTheyChange) {
@@ -150,28 +150,28 @@ TEST_F(StatusDisplayTest, APaintKeepsThePickedRowWhileTheRowsStayAndPutsTheDefau
 TEST_F(StatusDisplayTest, DrawsInTheCellsOfTheSystemFont) {
   DrawCell(paint, {8, 20}, 22, 4, "name");
   DrawCount(paint, {8, 20}, 3, 6, -5, "Lines");
-  EXPECT_EQ(TextsOf(paint), (Texts{"TextOut(176,80,\"name\")", "TextOut(24,120,\"-5 Lines\")"}));
+  EXPECT_EQ(TextsOf(paint), (Texts{"drawText(176,80,\"name\")", "drawText(24,120,\"-5 Lines\")"}));
 }
 
 TEST_F(StatusDisplayTest, TextsTooWideForThePanelAreShortenedWithAnEllipsis) {
   // The recording context sets every character 6 wide: the 13 cells of 7 right of the info column, less
   // a cell of margin, hold 15 characters, the ellipsis one of them.
-  std::strcpy(session.bodyFont().logFont.lfFaceName, "Liberation Sans Narrow Condensed");
+  session.bodyFont().fontRequest.face = "Liberation Sans Narrow Condensed";
   LoadExample("93-05-17 14.02  /text/a-rather-long-report-name-of-this-year.txt");
   const StatusView view = Paint(paint);
   const Texts texts = TextsOf(paint);
   ASSERT_EQ(texts.size(), 7u);
   EXPECT_EQ(texts[0], kTitleFace);
-  EXPECT_EQ(texts[1], "TextOut(154,16,\"Liberation San\xE2\x80\xA6\")");
+  EXPECT_EQ(texts[1], "drawText(154,16,\"Liberation San\xE2\x80\xA6\")");
   EXPECT_EQ(texts[4],
-            "TextOut(154,64,\"a-rathe\xE2\x80\xA6"
+            "drawText(154,64,\"a-rathe\xE2\x80\xA6"
             "ear.txt\")");
   // The view keeps the texts whole: only the drawing shortens them.
   EXPECT_EQ(view.texts[1].text, "Liberation Sans Narrow Condensed");
   EXPECT_EQ(view.texts[4].text, "a-rather-long-report-name-of-this-year.txt");
-  RecordingDC whole;
+  RecordingSurface whole;
   DrawStatus(whole, session, view, cells, 0);
-  EXPECT_EQ(TextsOf(whole)[1], "TextOut(154,16,\"Liberation Sans Narrow Condensed\")");
+  EXPECT_EQ(TextsOf(whole)[1], "drawText(154,16,\"Liberation Sans Narrow Condensed\")");
 }
 
 // Toolkits paint for reasons of their own (a control's repaint can repaint the panel beneath it): a
@@ -180,7 +180,7 @@ TEST_F(StatusDisplayTest, DrawingAloneChangesNeitherTheTableNorTheList) {
   LoadExample();
   Paint(paint);
   SelectFitRow(session.table, 0);
-  RecordingDC again;
+  RecordingSurface again;
   const StatusView view = ViewOf(session);
   DrawStatus(again, session, view, cells, width);
   EXPECT_EQ(session.table.selected, 0);
@@ -197,7 +197,7 @@ TEST_F(StatusDisplayTest, DrawingAloneChangesNeitherTheTableNorTheList) {
 
 TEST_F(StatusDisplayTest, ACountKeepsToItsThirtyTwoCharacters) {
   DrawCount(paint, {7, 16}, 0, 0, -32768, "a label far longer than the room for it");
-  EXPECT_EQ(TextsOf(paint), (Texts{"TextOut(0,0,\"-32768 a label far longer than \")"}));
+  EXPECT_EQ(TextsOf(paint), (Texts{"drawText(0,0,\"-32768 a label far longer than \")"}));
   EXPECT_EQ(CountText(-32768, "a label far longer than the room for it"), "-32768 a label far longer than ");
 }
 

@@ -62,9 +62,9 @@ class TableMeasure final : public platform::TextMeasure {
 
 class TableFonts final : public platform::FontSystem {
  public:
-  platform::TextMetrics MeasureOnDisplay(const platform::LogFont&) override { return {100, 80, 20, 40}; }
-  std::unique_ptr<platform::TextMeasure> MeasureText(const platform::LogFont& font) override {
-    measuredAt = font.lfHeight;
+  platform::FontMetrics MeasureOnDisplay(const platform::FontRequest&) override { return {100, 80, 20, 40}; }
+  std::unique_ptr<platform::TextMeasure> MeasureText(const platform::FontRequest& font) override {
+    measuredAt = font.height;
     return std::make_unique<TableMeasure>();
   }
   int measuredAt = 0;

@@ -10,7 +10,7 @@
 #include "fit/fit_documents.h"
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
-#include "platform/drawing.h"
+#include "platform/page_surface.h"
 
 namespace quira {
 namespace {
@@ -151,7 +151,7 @@ std::vector<std::string> Texts(const CandidateList& list) {
 
 class ListCandidatesTest : public ::testing::Test {
  protected:
-  ListCandidatesTest() : font(platform_, platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial") {
+  ListCandidatesTest() : font(platform_, platform::FaceKind::Sans, "Arial") {
     font.height100 = testing::kHeight100;
     font.width100 = testing::kWidth100;
     metrics = ExampleMetrics();

@@ -13,7 +13,7 @@
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
-#include "platform/drawing.h"
+#include "platform/page_surface.h"
 #include "store/document.h"
 
 namespace quira {
@@ -34,7 +34,7 @@ PageMetrics Printer(std::int16_t horzRes = 2400, std::int16_t vertRes = 3150) {
 
 class FitFixture {
  protected:
-  FitFixture() : font(platform_, platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial") {
+  FitFixture() : font(platform_, platform::FaceKind::Sans, "Arial") {
     font.height100 = kHeight100;
     font.width100 = kWidth100;
   }

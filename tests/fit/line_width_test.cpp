@@ -41,8 +41,8 @@ class PrintedLongestLineTest : public ::testing::TestWithParam<WidthCase> {
 
 TEST_P(PrintedLongestLineTest, IsTheWidestLineInAverageCharacters) {
   const WidthCase& c = GetParam();
-  FontSpec body(platform_, platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
-  body.logFont.lfHeight = 42;  // a job's height left behind: the measure is at the cell of 100
+  FontSpec body(platform_, platform::FaceKind::Sans, "Arial");
+  body.fontRequest.height = 42;  // a job's height left behind: the measure is at the cell of 100
   LayoutSettings settings;
   settings.proportionalTabs = c.proportionalTabs ? 1 : 0;
   settings.leadSpaces = 1;
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PrintedLongestLine, WithoutAMeasureIsTheCharacterCount) {
   const platform::Platform platform;
-  FontSpec body(platform, platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
+  FontSpec body(platform, platform::FaceKind::Sans, "Arial");
   body.width100 = 40;
   const std::shared_ptr<LineStore> document = DocumentOf({"ABCDEFGH", "\xC3\x84\xC3\x96\xC3\x9C"});
   EXPECT_EQ(PrintedLongestLine(*document, LayoutSettings{}, body), 8);

@@ -59,7 +59,7 @@ class TextFlowTest : public ::testing::Test {
 
   FontSpec MakeBody() {
     platform_.fonts = &fonts_;
-    FontSpec body(platform_, platform::VARIABLE_PITCH | platform::FF_SWISS, "Arial");
+    FontSpec body(platform_, platform::FaceKind::Sans, "Arial");
     body.height100 = 100;
     body.width100 = 40;
     return body;

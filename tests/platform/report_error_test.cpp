@@ -40,14 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // Codes without a text, as an escape result of 0 or below -5 gives them.
                       Case{400, "?  (400)"}, Case{394, "?  (394)"}, Case{0, "?  (0)"}, Case{-32768, "?  (-32768)"}));
 
-// A failed job reports 400 plus its escape's result: the names of those failures are those numbers.
-TEST(Failure, OfAnEscapeIs400PlusItsResult) {
+// A failed job reports 400 plus the result of its step: the names of those failures are those numbers.
+TEST(Failure, OfAJobStepIs400PlusItsResult) {
   using platform::Failure;
-  EXPECT_EQ(400 + platform::SP_ERROR, platform::Code(Failure::PrintGeneral));
-  EXPECT_EQ(400 + platform::SP_APPABORT, platform::Code(Failure::PrintAppAbort));
-  EXPECT_EQ(400 + platform::SP_USERABORT, platform::Code(Failure::PrintUserAbort));
-  EXPECT_EQ(400 + platform::SP_OUTOFDISK, platform::Code(Failure::PrintOutOfDisk));
-  EXPECT_EQ(400 + platform::SP_OUTOFMEMORY, platform::Code(Failure::PrintOutOfMemory));
+  EXPECT_EQ(400 + static_cast<int>(platform::JobResult::Failed), platform::Code(Failure::PrintGeneral));
+  EXPECT_EQ(400 + static_cast<int>(platform::JobResult::Stopped), platform::Code(Failure::PrintAppAbort));
+  EXPECT_EQ(400 + static_cast<int>(platform::JobResult::CancelledThere), platform::Code(Failure::PrintUserAbort));
+  EXPECT_EQ(400 + static_cast<int>(platform::JobResult::OutOfDisk), platform::Code(Failure::PrintOutOfDisk));
+  EXPECT_EQ(400 + static_cast<int>(platform::JobResult::OutOfMemory), platform::Code(Failure::PrintOutOfMemory));
 }
 
 TEST(Report, SaysTheDetailUnderTheMessage) {

@@ -94,16 +94,16 @@ std::string UniqueJobName(const std::string& what) {
   return name;
 }
 
-void Text(PrinterDC& dc, int y, const std::string& text) {
-  dc.TextOut(0, y, text.data(), static_cast<int>(text.size()));
+void Text(PrinterJob& dc, int y, const std::string& text) {
+  dc.drawText(0, y, text);
 }
 
-int PrintPages(PrinterDC& dc, int pages) {
-  int result = 1;
-  for (int page = 1; page <= pages && result > 0; ++page) {
+JobResult PrintPages(PrinterJob& dc, int pages) {
+  JobResult result = JobResult::Done;
+  for (int page = 1; page <= pages && result == JobResult::Done; ++page) {
     Text(dc, 0, "page " + std::to_string(page));
     Text(dc, 100, "a second line");
-    result = dc.NewFrame();
+    result = dc.endPage();
   }
   return result;
 }
@@ -122,7 +122,7 @@ class CupsDriverTest : public ::testing::Test {
   }
 
   const std::string& queue() const { return cups_.queue(); }
-  std::unique_ptr<PrinterDC> DC() { return driver_.CreateDC(queue(), queue()); }
+  std::unique_ptr<PrinterJob> DC() { return driver_.openJob(queue(), queue()); }
   void ForgetLater(const std::string& file) { outputs_.push_back(file); }
 
   PrivateCups cups_;
@@ -134,17 +134,17 @@ TEST_F(CupsDriverTest, DefaultDestinationIsTheSchedulersDefault) {
   EXPECT_EQ(CupsDefaultDestination(), queue());
 }
 
-TEST_F(CupsDriverTest, InfoContextGivesTheDefaultMediasPrintableAreaAndResolution) {
+TEST_F(CupsDriverTest, ThePageIsTheDefaultMediasPrintableAreaAndResolution) {
   // The queue's PPD makes A4 (20990 x 29704 hundredths of a millimetre, no margins) and 300 dpi its
   // defaults.
-  const std::unique_ptr<InfoContext> info = driver_.CreateIC(queue(), queue());
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::HorzRes), 2479);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::VertRes), 3508);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsX), 300);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
+  const std::optional<PageGeometry> info = driver_.pageOf(queue(), queue());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->width, 2479);
+  EXPECT_EQ(info->height, 3508);
+  EXPECT_EQ(info->dpiX, 300);
+  EXPECT_EQ(info->dpiY, 300);
 
-  const std::optional<DeviceMode> mode = driver_.CurrentMode(queue(), queue());
+  const std::optional<PrinterMode> mode = driver_.currentMode(queue(), queue());
   ASSERT_TRUE(mode.has_value());
   EXPECT_EQ(mode->paper, "iso_a4_210x297mm");
   EXPECT_EQ(mode->resolution, 300);
@@ -152,33 +152,33 @@ TEST_F(CupsDriverTest, InfoContextGivesTheDefaultMediasPrintableAreaAndResolutio
 }
 
 TEST_F(CupsDriverTest, TheDestinationMayBeNamedByTheDeviceAlone) {
-  const std::unique_ptr<InfoContext> info = driver_.CreateIC(queue(), "");
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
+  const std::optional<PageGeometry> info = driver_.pageOf(queue(), "");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->dpiY, 300);
 }
 
 TEST_F(CupsDriverTest, AnUnknownDestinationGivesNoContext) {
-  EXPECT_EQ(driver_.CreateIC("nosuch", "nosuch"), nullptr);
-  EXPECT_EQ(driver_.CreateDC("nosuch", "nosuch"), nullptr);
-  EXPECT_FALSE(driver_.CurrentMode("nosuch", "nosuch").has_value());
+  EXPECT_FALSE(driver_.pageOf("nosuch", "nosuch"));
+  EXPECT_EQ(driver_.openJob("nosuch", "nosuch"), nullptr);
+  EXPECT_FALSE(driver_.currentMode("nosuch", "nosuch").has_value());
 }
 
 TEST_F(CupsDriverTest, SaysWhyAPrinterCannotBeReached) {
   const std::string unknown = "no destination 'no\\033such' on the CUPS server " + cups_.socket();
   // What the context found, and what a lookup finds when no context was asked for.
-  EXPECT_EQ(driver_.CreateIC("no\x1Bsuch", "no\x1Bsuch"), nullptr);
-  EXPECT_EQ(driver_.WhyUnreachable("no\x1Bsuch", "no\x1Bsuch"), unknown);
-  EXPECT_EQ(CupsDriver().WhyUnreachable("no\x1Bsuch", "no\x1Bsuch"), unknown);
-  EXPECT_EQ(driver_.WhyUnreachable(queue(), queue()), "");
+  EXPECT_FALSE(driver_.pageOf("no\x1Bsuch", "no\x1Bsuch"));
+  EXPECT_EQ(driver_.whyUnreachable("no\x1Bsuch", "no\x1Bsuch"), unknown);
+  EXPECT_EQ(CupsDriver().whyUnreachable("no\x1Bsuch", "no\x1Bsuch"), unknown);
+  EXPECT_EQ(driver_.whyUnreachable(queue(), queue()), "");
 
   cups_.Stop();
-  EXPECT_EQ(driver_.CreateIC(queue(), queue()), nullptr);
+  EXPECT_FALSE(driver_.pageOf(queue(), queue()));
   const char* why = std::filesystem::exists(cups_.socket()) ? "Connection refused" : "No such file or directory";
-  EXPECT_EQ(driver_.WhyUnreachable(queue(), queue()), "the CUPS server " + cups_.socket() + ": " + why);
+  EXPECT_EQ(driver_.whyUnreachable(queue(), queue()), "the CUPS server " + cups_.socket() + ": " + why);
 }
 
 TEST_F(CupsDriverTest, SetupOffersTheQueuesMediaAndResolutions) {
-  const SetupChoices choices = driver_.Choices(queue(), queue());
+  const SetupChoices choices = driver_.setupChoices(queue(), queue());
   EXPECT_FALSE(choices.hasFolder);
   EXPECT_EQ(choices.resolutions, (std::vector<int>{150, 300, 600, 1200, 2400}));
   for (const char* media : {"iso_a4_210x297mm", "na_letter_8.5x11in", "na_legal_8.5x14in"}) {
@@ -187,34 +187,34 @@ TEST_F(CupsDriverTest, SetupOffersTheQueuesMediaAndResolutions) {
 }
 
 TEST_F(CupsDriverTest, AnAppliedModeGivesLaterContextsTheirMetrics) {
-  DeviceMode mode = *driver_.CurrentMode(queue(), queue());
+  PrinterMode mode = *driver_.currentMode(queue(), queue());
   mode.paper = "na_letter_8.5x11in";
   mode.resolution = 600;
   mode.orientation = Orientation::Landscape;
-  ASSERT_TRUE(driver_.ApplyMode(queue(), queue(), mode));
+  ASSERT_TRUE(driver_.applyMode(queue(), queue(), mode));
 
-  EXPECT_EQ(driver_.CurrentMode(queue(), queue()), mode);
-  const std::unique_ptr<InfoContext> info = driver_.CreateIC(queue(), queue());
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::HorzRes), 6600);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::VertRes), 5100);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 600);
-  const std::unique_ptr<PrinterDC> dc = DC();
+  EXPECT_EQ(driver_.currentMode(queue(), queue()), mode);
+  const std::optional<PageGeometry> info = driver_.pageOf(queue(), queue());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->width, 6600);
+  EXPECT_EQ(info->height, 5100);
+  EXPECT_EQ(info->dpiY, 600);
+  const std::unique_ptr<PrinterJob> dc = DC();
   ASSERT_NE(dc, nullptr);
-  EXPECT_EQ(dc->GetDeviceCaps(DeviceCap::HorzRes), 6600);
+  EXPECT_EQ(dc->page().width, 6600);
 }
 
 TEST_F(CupsDriverTest, ModesTheQueueDoesNotTakeAreRefused) {
-  const DeviceMode before = *driver_.CurrentMode(queue(), queue());
-  DeviceMode napkin = before, odd = before, huge = before;
+  const PrinterMode before = *driver_.currentMode(queue(), queue());
+  PrinterMode napkin = before, odd = before, huge = before;
   napkin.paper = "napkin";
   odd.resolution = 333;
   huge.paper = "iso_a0_841x1189mm";
   huge.resolution = 1200;
-  for (const DeviceMode& mode : {napkin, odd, huge}) {
-    EXPECT_FALSE(driver_.ApplyMode(queue(), queue(), mode)) << mode.paper << " " << mode.resolution;
+  for (const PrinterMode& mode : {napkin, odd, huge}) {
+    EXPECT_FALSE(driver_.applyMode(queue(), queue(), mode)) << mode.paper << " " << mode.resolution;
   }
-  EXPECT_EQ(driver_.CurrentMode(queue(), queue()), before);
+  EXPECT_EQ(driver_.currentMode(queue(), queue()), before);
 }
 
 TEST_F(CupsDriverTest, AQueueWhoseDefaultsOverflowSixteenBitsGivesNoContext) {
@@ -222,26 +222,26 @@ TEST_F(CupsDriverTest, AQueueWhoseDefaultsOverflowSixteenBitsGivesNoContext) {
   const testing::ProgramResult set =
       cups_.Run("lpadmin", {"-p", queue(), "-o", "PageSize=A0", "-o", "Resolution=1200dpi"});
   ASSERT_EQ(set.exitStatus, 0) << set.err;
-  const std::optional<DeviceMode> mode = driver_.CurrentMode(queue(), queue());
+  const std::optional<PrinterMode> mode = driver_.currentMode(queue(), queue());
   ASSERT_TRUE(mode.has_value());
   ASSERT_EQ(mode->resolution, 1200);
-  EXPECT_EQ(driver_.CreateIC(queue(), queue()), nullptr);
-  EXPECT_EQ(driver_.CreateDC(queue(), queue()), nullptr);
-  EXPECT_EQ(driver_.WhyUnreachable(queue(), queue()),
+  EXPECT_FALSE(driver_.pageOf(queue(), queue()));
+  EXPECT_EQ(driver_.openJob(queue(), queue()), nullptr);
+  EXPECT_EQ(driver_.whyUnreachable(queue(), queue()),
             "the page of '" + queue() + "' (iso_a0_841x1189mm at 1200 dpi) is too large to print on");
 }
 
 TEST_F(CupsDriverTest, AJobCompletesWithItsPages) {
   const std::string name = UniqueJobName("three");
-  const std::unique_ptr<PrinterDC> dc = DC();
+  const std::unique_ptr<PrinterJob> dc = DC();
   ASSERT_NE(dc, nullptr);
-  ASSERT_GT(dc->StartDoc(name), 0);
-  ASSERT_GT(PrintPages(*dc, 3), 0);
-  ASSERT_GT(dc->EndDoc(), 0);
+  ASSERT_EQ(dc->begin(name), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 3), JobResult::Done);
+  ASSERT_EQ(dc->finish(), JobResult::Done);
 
   const std::optional<ServerJob> job = LastJobOn(queue());
   ASSERT_TRUE(job.has_value());
-  EXPECT_EQ(dc->OutputDescription(), queue() + "-" + std::to_string(job->id));
+  EXPECT_EQ(dc->outputDescription(), queue() + "-" + std::to_string(job->id));
   EXPECT_EQ(job->title, name);
   ASSERT_EQ(FinalState(queue(), job->id), IPP_JSTATE_COMPLETED) << cups_.ErrorLog();
   const std::optional<std::string> output = CupsPdfOutput(name);
@@ -265,15 +265,15 @@ class JobModeTest : public CupsDriverTest, public ::testing::WithParamInterface<
 
 TEST_P(JobModeTest, TheModeGoesWithTheJob) {
   const ModeCase& c = GetParam();
-  DeviceMode mode = *driver_.CurrentMode(queue(), queue());
+  PrinterMode mode = *driver_.currentMode(queue(), queue());
   mode.paper = c.media;
   mode.orientation = c.orientation;
-  ASSERT_TRUE(driver_.ApplyMode(queue(), queue(), mode));
+  ASSERT_TRUE(driver_.applyMode(queue(), queue(), mode));
   const std::string name = UniqueJobName("mode");
-  const std::unique_ptr<PrinterDC> dc = DC();
-  ASSERT_GT(dc->StartDoc(name), 0);
-  ASSERT_GT(PrintPages(*dc, 2), 0);
-  ASSERT_GT(dc->EndDoc(), 0);
+  const std::unique_ptr<PrinterJob> dc = DC();
+  ASSERT_EQ(dc->begin(name), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 2), JobResult::Done);
+  ASSERT_EQ(dc->finish(), JobResult::Done);
 
   ASSERT_EQ(FinalState(queue(), LastJobOn(queue())->id), IPP_JSTATE_COMPLETED) << cups_.ErrorLog();
   const std::optional<std::string> output = CupsPdfOutput(name);
@@ -293,83 +293,83 @@ INSTANTIATE_TEST_SUITE_P(Modes, JobModeTest,
 TEST_F(CupsDriverTest, TheJobNameIsCutToWhatIppAllowsBetweenCharacters) {
   std::string longName;
   for (int i = 0; i < 200; ++i) longName += "\xc3\xa9";  // 400 bytes of é
-  const std::unique_ptr<PrinterDC> dc = DC();
-  ASSERT_GT(dc->StartDoc(longName), 0);
+  const std::unique_ptr<PrinterJob> dc = DC();
+  ASSERT_EQ(dc->begin(longName), JobResult::Done);
   const std::optional<ServerJob> job = LastJobOn(queue());
   ASSERT_TRUE(job.has_value());
   EXPECT_EQ(job->title, longName.substr(0, 254));
   EXPECT_TRUE(IsValidUtf8(job->title.data(), job->title.size()));
-  dc->AbortDoc();
+  dc->abort();
 }
 
 TEST_F(CupsDriverTest, AServerStoppedBeforeTheJobIsAGeneralError) {
-  ASSERT_NE(driver_.CreateIC(queue(), queue()), nullptr);
+  ASSERT_TRUE(driver_.pageOf(queue(), queue()));
   cups_.Stop();
-  EXPECT_EQ(driver_.CreateIC(queue(), queue()), nullptr);
+  EXPECT_FALSE(driver_.pageOf(queue(), queue()));
   // The printer was seen, so the job can be tried; it fails as it starts.
-  const std::unique_ptr<PrinterDC> dc = DC();
+  const std::unique_ptr<PrinterJob> dc = DC();
   ASSERT_NE(dc, nullptr);
-  EXPECT_EQ(dc->GetDeviceCaps(DeviceCap::HorzRes), 2479);
-  EXPECT_EQ(dc->StartDoc(UniqueJobName("down")), SP_ERROR);
-  EXPECT_EQ(driver_.CreateDC("never-seen", "never-seen"), nullptr);
+  EXPECT_EQ(dc->page().width, 2479);
+  EXPECT_EQ(dc->begin(UniqueJobName("down")), JobResult::Failed);
+  EXPECT_EQ(driver_.openJob("never-seen", "never-seen"), nullptr);
 }
 
 TEST_F(CupsDriverTest, AServerStoppedDuringTheJobIsAGeneralError) {
-  const std::unique_ptr<PrinterDC> dc = DC();
-  ASSERT_GT(dc->StartDoc(UniqueJobName("cut")), 0);
-  ASSERT_GT(PrintPages(*dc, 1), 0);
+  const std::unique_ptr<PrinterJob> dc = DC();
+  ASSERT_EQ(dc->begin(UniqueJobName("cut")), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 1), JobResult::Done);
   cups_.Stop();
-  int result = PrintPages(*dc, 1);
-  if (result > 0) result = dc->EndDoc();
-  EXPECT_EQ(result, SP_ERROR);
-  EXPECT_EQ(dc->OutputDescription(), "");
+  JobResult result = PrintPages(*dc, 1);
+  if (result == JobResult::Done) result = dc->finish();
+  EXPECT_EQ(result, JobResult::Failed);
+  EXPECT_EQ(dc->outputDescription(), "");
 }
 
-enum class NextStep { NewFrame, EndDoc };
+enum class NextStep { EndPage, Finish };
 
 void PrintTo(NextStep step, std::ostream* os) {
-  *os << (step == NextStep::NewFrame ? "NewFrame" : "EndDoc");
+  *os << (step == NextStep::EndPage ? "endPage" : "finish");
 }
 
 class CancelledOnServerTest : public CupsDriverTest, public ::testing::WithParamInterface<NextStep> {};
 
 TEST_P(CancelledOnServerTest, IsAUserAbort) {
-  const std::unique_ptr<PrinterDC> dc = DC();
-  ASSERT_GT(dc->StartDoc(UniqueJobName("cancelled")), 0);
-  ASSERT_GT(PrintPages(*dc, 1), 0);
+  const std::unique_ptr<PrinterJob> dc = DC();
+  ASSERT_EQ(dc->begin(UniqueJobName("cancelled")), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 1), JobResult::Done);
   const testing::ProgramResult cancelled = cups_.Run("cancel", {"-a", queue()});
   ASSERT_EQ(cancelled.exitStatus, 0) << cancelled.err;
 
-  const int result = GetParam() == NextStep::NewFrame ? PrintPages(*dc, 1) : dc->EndDoc();
-  EXPECT_EQ(result, SP_USERABORT);
-  EXPECT_EQ(dc->OutputDescription(), "");
+  const JobResult result = GetParam() == NextStep::EndPage ? PrintPages(*dc, 1) : dc->finish();
+  EXPECT_EQ(result, JobResult::CancelledThere);
+  EXPECT_EQ(dc->outputDescription(), "");
   EXPECT_EQ(FinalState(queue(), LastJobOn(queue())->id), IPP_JSTATE_CANCELED);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, CancelledOnServerTest, ::testing::Values(NextStep::NewFrame, NextStep::EndDoc));
+INSTANTIATE_TEST_SUITE_P(Steps, CancelledOnServerTest, ::testing::Values(NextStep::EndPage, NextStep::Finish));
 
-enum class OurCancel { AbortDoc, AbortProc, Destroy };
+enum class OurCancel { AbortDoc, KeepGoing, Destroy };
 
 void PrintTo(OurCancel cancel, std::ostream* os) {
-  *os << (cancel == OurCancel::AbortDoc ? "AbortDoc" : cancel == OurCancel::AbortProc ? "AbortProc" : "Destroy");
+  *os << (cancel == OurCancel::AbortDoc ? "abort" : cancel == OurCancel::KeepGoing ? "KeepGoing" : "Destroy");
 }
 
 class CancelledByUsTest : public CupsDriverTest, public ::testing::WithParamInterface<OurCancel> {};
 
 TEST_P(CancelledByUsTest, CancelsTheJobOnTheServer) {
-  std::unique_ptr<PrinterDC> dc = DC();
+  std::unique_ptr<PrinterJob> dc = DC();
   bool stop = false;
-  dc->SetAbortProc([&stop] { return !stop; });
-  ASSERT_GT(dc->StartDoc(UniqueJobName("ours")), 0);
-  ASSERT_GT(PrintPages(*dc, 2), 0);
+  dc->setKeepGoing([&stop] { return !stop; });
+  ASSERT_EQ(dc->begin(UniqueJobName("ours")), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 2), JobResult::Done);
   const int id = LastJobOn(queue())->id;
   switch (GetParam()) {
     case OurCancel::AbortDoc:
-      EXPECT_GT(dc->AbortDoc(), 0);
+      dc->abort();
       break;
-    case OurCancel::AbortProc:
+    case OurCancel::KeepGoing:
       stop = true;
-      EXPECT_EQ(PrintPages(*dc, 1), SP_APPABORT);
+      EXPECT_EQ(PrintPages(*dc, 1), JobResult::Stopped);
       break;
     case OurCancel::Destroy:
       Text(*dc, 0, "half a page");
@@ -380,21 +380,21 @@ TEST_P(CancelledByUsTest, CancelsTheJobOnTheServer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelledByUsTest,
-                         ::testing::Values(OurCancel::AbortDoc, OurCancel::AbortProc, OurCancel::Destroy));
+                         ::testing::Values(OurCancel::AbortDoc, OurCancel::KeepGoing, OurCancel::Destroy));
 
 TEST_F(CupsDriverTest, AQueueThatRefusesJobsIsAGeneralError) {
   const testing::ProgramResult rejected = cups_.Run("cupsreject", {queue()});
   ASSERT_EQ(rejected.exitStatus, 0) << rejected.err;
-  const std::unique_ptr<PrinterDC> dc = DC();
+  const std::unique_ptr<PrinterJob> dc = DC();
   ASSERT_NE(dc, nullptr);
-  EXPECT_EQ(dc->StartDoc(UniqueJobName("refused")), SP_ERROR);
+  EXPECT_EQ(dc->begin(UniqueJobName("refused")), JobResult::Failed);
 }
 
 TEST_F(CupsDriverTest, ADocumentWithoutPagesPrintsNothing) {
-  const std::unique_ptr<PrinterDC> dc = DC();
-  ASSERT_GT(dc->StartDoc(UniqueJobName("empty")), 0);
-  EXPECT_GT(dc->EndDoc(), 0);
-  EXPECT_EQ(dc->OutputDescription(), "");
+  const std::unique_ptr<PrinterJob> dc = DC();
+  ASSERT_EQ(dc->begin(UniqueJobName("empty")), JobResult::Done);
+  EXPECT_EQ(dc->finish(), JobResult::Done);
+  EXPECT_EQ(dc->outputDescription(), "");
   EXPECT_EQ(FinalState(queue(), LastJobOn(queue())->id), IPP_JSTATE_CANCELED);
 }
 
@@ -434,25 +434,24 @@ class SilentServerTest : public ::testing::Test {
 TEST_F(SilentServerTest, GivesNoDefaultAndNoPrinter) {
   UseSilentServer();
   EXPECT_FALSE(Bounded("default", [] { return CupsDefaultDestination(); }).has_value());
-  EXPECT_EQ(Bounded("info context", [&] { return driver_.CreateIC("lab", "lab"); }), nullptr);
-  EXPECT_EQ(Bounded("device context", [&] { return driver_.CreateDC("lab", "lab"); }), nullptr);
-  EXPECT_FALSE(Bounded("mode", [&] { return driver_.CurrentMode("lab", "lab"); }).has_value());
+  EXPECT_FALSE(Bounded("page", [&] { return driver_.pageOf("lab", "lab"); }));
+  EXPECT_EQ(Bounded("job", [&] { return driver_.openJob("lab", "lab"); }), nullptr);
+  EXPECT_FALSE(Bounded("mode", [&] { return driver_.currentMode("lab", "lab"); }).has_value());
 }
 
 TEST_F(SilentServerTest, APrinterSeenBeforeFailsAsItsJobStarts) {
   PrivateCups cups;
   QUIRA_START_PRIVATE_CUPS(cups);
   cupsSetServer(nullptr);
-  ASSERT_NE(driver_.CreateIC(cups.queue(), cups.queue()), nullptr);
+  ASSERT_TRUE(driver_.pageOf(cups.queue(), cups.queue()));
 
   UseSilentServer();
-  EXPECT_EQ(Bounded("info context", [&] { return driver_.CreateIC(cups.queue(), cups.queue()); }), nullptr);
+  EXPECT_FALSE(Bounded("page", [&] { return driver_.pageOf(cups.queue(), cups.queue()); }));
   // As with a server that is down: the job is tried, and fails as it starts, saying why.
-  const std::unique_ptr<PrinterDC> dc =
-      Bounded("device context", [&] { return driver_.CreateDC(cups.queue(), cups.queue()); });
+  const std::unique_ptr<PrinterJob> dc = Bounded("job", [&] { return driver_.openJob(cups.queue(), cups.queue()); });
   ASSERT_NE(dc, nullptr);
-  EXPECT_EQ(Bounded("start", [&] { return dc->StartDoc("silent"); }), SP_ERROR);
-  EXPECT_EQ(dc->FailureDetail(), "the CUPS server " + silent_.socket() + ": no answer within 3 s");
+  EXPECT_EQ(Bounded("start", [&] { return dc->begin("silent"); }), JobResult::Failed);
+  EXPECT_EQ(dc->failureDetail(), "the CUPS server " + silent_.socket() + ": no answer within 3 s");
 }
 
 // A server that answers a byte at a time. A lookup has a few seconds in all, however the bytes come:
@@ -488,11 +487,11 @@ struct Lookup {
 const Lookup kLookups[] = {
     {"Default", [](CupsDriver&, const std::string&) { return !CupsDefaultDestination().has_value(); }},
     {"Destinations", [](CupsDriver&, const std::string&) { return CupsDestinations().empty(); }},
-    {"InfoContext", [](CupsDriver& d, const std::string& q) { return d.CreateIC(q, q) == nullptr; }},
-    {"Mode", [](CupsDriver& d, const std::string& q) { return !d.CurrentMode(q, q).has_value(); }},
-    {"Choices", [](CupsDriver& d, const std::string& q) { return d.Choices(q, q).papers.empty(); }},
-    {"DeviceContext", [](CupsDriver& d, const std::string& q) { return d.CreateDC(q, q) == nullptr; }},
-    {"Capabilities", [](CupsDriver& d, const std::string& q) { return d.Capabilities(q, q) == JobCapabilities{}; }},
+    {"pageOf", [](CupsDriver& d, const std::string& q) { return !d.pageOf(q, q); }},
+    {"Mode", [](CupsDriver& d, const std::string& q) { return !d.currentMode(q, q).has_value(); }},
+    {"Choices", [](CupsDriver& d, const std::string& q) { return d.setupChoices(q, q).papers.empty(); }},
+    {"PageSurface", [](CupsDriver& d, const std::string& q) { return d.openJob(q, q) == nullptr; }},
+    {"Capabilities", [](CupsDriver& d, const std::string& q) { return d.capabilities(q, q) == JobCapabilities{}; }},
 };
 
 void PrintTo(const Lookup& l, std::ostream* os) {
@@ -543,15 +542,15 @@ TEST_F(SlowServerTest, SaysWhyAndDoesNotAskAgainAtOnce) {
   if (IsSkipped() || HasFatalFailure()) return;
   const std::string& q = cups_.queue();
   const std::string why = "the CUPS server " + relay_->socket() + ": no answer within 3 s";
-  EXPECT_EQ(driver_.CreateIC(q, q), nullptr);
-  EXPECT_EQ(driver_.WhyUnreachable(q, q), why);
+  EXPECT_FALSE(driver_.pageOf(q, q));
+  EXPECT_EQ(driver_.whyUnreachable(q, q), why);
   const int asked = relay_->connections();
   EXPECT_GT(asked, 0);
-  EXPECT_EQ(driver_.CreateIC(q, q), nullptr);
-  EXPECT_EQ(driver_.WhyUnreachable(q, q), why);
+  EXPECT_FALSE(driver_.pageOf(q, q));
+  EXPECT_EQ(driver_.whyUnreachable(q, q), why);
   EXPECT_EQ(relay_->connections(), asked);
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-  EXPECT_FALSE(driver_.CurrentMode(q, q).has_value());
+  EXPECT_FALSE(driver_.currentMode(q, q).has_value());
   EXPECT_GT(relay_->connections(), asked);
 }
 
@@ -570,8 +569,8 @@ class StuckJobTest : public CupsDriverTest {
   }
 
   // Starts a job and makes the server stop taking it; the job's id on the scheduler.
-  int StartAndStick(PrinterDC& dc) {
-    EXPECT_GT(dc.StartDoc(UniqueJobName("stuck")), 0);
+  int StartAndStick(PrinterJob& dc) {
+    EXPECT_EQ(dc.begin(UniqueJobName("stuck")), JobResult::Done);
     const std::optional<ServerJob> job = LastJobOn(queue(), cups_.socket().c_str());
     EXPECT_TRUE(job.has_value());
     relay_->StallOpenConnections();
@@ -580,10 +579,10 @@ class StuckJobTest : public CupsDriverTest {
   }
 
   // Pages of text that compresses poorly, until one fails; the result of the last.
-  static int PrintUntilItFails(PrinterDC& dc) {
+  static JobResult PrintUntilItFails(PrinterJob& dc) {
     std::uint32_t seed = 12345;
-    int result = 1;
-    for (int page = 0; page < 20000 && result > 0; ++page) {
+    JobResult result = JobResult::Done;
+    for (int page = 0; page < 20000 && result == JobResult::Done; ++page) {
       for (int line = 0; line < 60; ++line) {
         std::string text;
         for (int i = 0; i < 100; ++i) {
@@ -592,7 +591,7 @@ class StuckJobTest : public CupsDriverTest {
         }
         Text(dc, line * 40, text);
       }
-      result = dc.NewFrame();
+      result = dc.endPage();
     }
     return result;
   }
@@ -605,11 +604,11 @@ class StuckJobTest : public CupsDriverTest {
 // The abort procedure is asked while a write waits for the server, so the Cancel button, Ctrl-C and
 // SIGTERM stop the job at once; the job is cancelled on the server over a connection of its own.
 TEST_F(StuckJobTest, TheAbortProcedureStopsAWriteThatTheServerDoesNotTake) {
-  const std::unique_ptr<PrinterDC> dc = DC();
+  const std::unique_ptr<PrinterJob> dc = DC();
   ASSERT_NE(dc, nullptr);
   std::optional<std::chrono::steady_clock::time_point> stopped;
   bool stuck = false;
-  dc->SetAbortProc([&] {
+  dc->setKeepGoing([&] {
     const auto now = std::chrono::steady_clock::now();
     if (!stuck || now - stuck_ < std::chrono::seconds(2)) return true;
     if (!stopped) stopped = now;
@@ -617,7 +616,7 @@ TEST_F(StuckJobTest, TheAbortProcedureStopsAWriteThatTheServerDoesNotTake) {
   });
   const int id = StartAndStick(*dc);
   stuck = true;
-  EXPECT_EQ(PrintUntilItFails(*dc), SP_APPABORT);
+  EXPECT_EQ(PrintUntilItFails(*dc), JobResult::Stopped);
   ASSERT_TRUE(stopped.has_value());
   EXPECT_LT(std::chrono::steady_clock::now() - *stopped, std::chrono::seconds(5));
   EXPECT_EQ(FinalState(queue(), id, cups_.socket().c_str()), IPP_JSTATE_CANCELED);
@@ -625,13 +624,13 @@ TEST_F(StuckJobTest, TheAbortProcedureStopsAWriteThatTheServerDoesNotTake) {
 
 TEST_F(StuckJobTest, AWriteThatTheServerDoesNotTakeFailsAtItsDeadline) {
   CupsDriver hasty(CupsWaits{.write = std::chrono::seconds(2)});
-  const std::unique_ptr<PrinterDC> dc = hasty.CreateDC(queue(), queue());
+  const std::unique_ptr<PrinterJob> dc = hasty.openJob(queue(), queue());
   ASSERT_NE(dc, nullptr);
   const int id = StartAndStick(*dc);
-  EXPECT_EQ(PrintUntilItFails(*dc), SP_ERROR);
+  EXPECT_EQ(PrintUntilItFails(*dc), JobResult::Failed);
   // The write's two seconds, the question about the job that follows, and the cancel.
   EXPECT_LT(std::chrono::steady_clock::now() - stuck_, std::chrono::seconds(20));
-  EXPECT_EQ(dc->FailureDetail(), "the CUPS server " + relay_->socket() + ": a write of the job took more than 2 s");
+  EXPECT_EQ(dc->failureDetail(), "the CUPS server " + relay_->socket() + ": a write of the job took more than 2 s");
   EXPECT_EQ(FinalState(queue(), id, cups_.socket().c_str()), IPP_JSTATE_CANCELED);
 }
 

@@ -81,11 +81,11 @@ class CupsJobOptionsTest : public ::testing::Test {
   // Prints a page on queue with options and gives the scheduler's job; 0 when the job failed.
   int PrintJob(const std::string& queue, const JobOptions& options) {
     return OnItsOwnThread([&] {
-      const std::unique_ptr<PrinterDC> dc = driver_.CreateJobDC(queue, queue, options);
-      if (dc == nullptr || dc->StartDoc("options") <= 0) return 0;
-      dc->TextOut(0, 0, "page", 4);
-      if (dc->NewFrame() <= 0 || dc->EndDoc() <= 0) return 0;
-      const std::string output = dc->OutputDescription();
+      const std::unique_ptr<PrinterJob> dc = driver_.openJob(queue, queue, options);
+      if (dc == nullptr || dc->begin("options") != JobResult::Done) return 0;
+      dc->drawText(0, 0, std::string_view("page", 4));
+      if (dc->endPage() != JobResult::Done || dc->finish() != JobResult::Done) return 0;
+      const std::string output = dc->outputDescription();
       return output.starts_with(queue + "-") ? std::stoi(output.substr(queue.size() + 1)) : 0;
     });
   }
@@ -175,7 +175,7 @@ TEST_F(CupsJobOptionsTest, ThePaperLaidOutGoesWithTheJobOverTheSavedOne) {
   AddQueue("office", {});
   // The saved paper is the one the pages are laid out on, and it goes with them.
   SaveOptions("office", {"media=na_legal_8.5x14in", "landscape", "page-ranges=1"});
-  EXPECT_EQ(OnItsOwnThread([&] { return driver_.CurrentMode("office", "office"); })->paper, "na_legal_8.5x14in");
+  EXPECT_EQ(OnItsOwnThread([&] { return driver_.currentMode("office", "office"); })->paper, "na_legal_8.5x14in");
   int id = PrintJob("office", {});
   ASSERT_GT(id, 0) << cups_.ErrorLog();
   // A saved landscape would turn pages laid out upright; a saved range goes as lp sends it while the job
@@ -187,11 +187,11 @@ TEST_F(CupsJobOptionsTest, ThePaperLaidOutGoesWithTheJobOverTheSavedOne) {
                                                 {"page-ranges", "1-1"}}));
   // A paper chosen in the setup wins over the saved one, and the job's own range over the saved range.
   ASSERT_TRUE(OnItsOwnThread([&] {
-    DeviceMode mode = *driver_.CurrentMode("office", "office");
+    PrinterMode mode = *driver_.currentMode("office", "office");
     mode.paper = "na_letter_8.5x11in";
     mode.orientation = Orientation::Landscape;
     mode.resolution = 600;
-    return driver_.ApplyMode("office", "office", mode);
+    return driver_.applyMode("office", "office", mode);
   }));
   id = PrintJob("office", Asking(1, Sides::PrinterDefault, true, "1"));
   ASSERT_GT(id, 0) << cups_.ErrorLog();
@@ -205,7 +205,7 @@ TEST_F(CupsJobOptionsTest, ThePaperLaidOutGoesWithTheJobOverTheSavedOne) {
 TEST_F(CupsJobOptionsTest, APaperSavedByItsPpdNameIsTheOneTheQueueLists) {
   AddQueue("office", {});
   SaveOptions("office", {"media=Legal"});
-  EXPECT_EQ(OnItsOwnThread([&] { return driver_.CurrentMode("office", "office"); })->paper, "na_legal_8.5x14in");
+  EXPECT_EQ(OnItsOwnThread([&] { return driver_.currentMode("office", "office"); })->paper, "na_legal_8.5x14in");
 }
 
 struct CapabilitiesCase {
@@ -223,7 +223,7 @@ class CapabilitiesTest : public CupsJobOptionsTest, public ::testing::WithParamI
 TEST_P(CapabilitiesTest, AreWhatTheQueueSaysItTakes) {
   const CapabilitiesCase& c = GetParam();
   AddQueue("q", {.papers = {}, .unknownDefault = false, .duplex = c.duplex});
-  EXPECT_EQ(OnItsOwnThread([&] { return driver_.Capabilities("q", "q"); }), c.expected);
+  EXPECT_EQ(OnItsOwnThread([&] { return driver_.capabilities("q", "q"); }), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
             {9999, {Sides::OneSided, Sides::TwoSidedLongEdge, Sides::TwoSidedShortEdge}, true, true, false}}));
 
 TEST_F(CupsJobOptionsTest, AnUnknownDestinationOffersNothing) {
-  EXPECT_EQ(OnItsOwnThread([&] { return driver_.Capabilities("nowhere", "nowhere"); }), JobCapabilities{});
+  EXPECT_EQ(OnItsOwnThread([&] { return driver_.capabilities("nowhere", "nowhere"); }), JobCapabilities{});
 }
 
 struct MediaCase {
@@ -259,7 +259,7 @@ TEST_P(UnknownDefaultMediaTest, PreselectsAReadyPaperOrTheSystemsNeverTheFirstLi
   AddQueue("q", {.papers = c.papers, .unknownDefault = true, .duplex = false});
   env_.Set("PAPERSIZE", c.systemPaper);
   const auto [mode, choices] = OnItsOwnThread(
-      [&] { return std::pair(driver_.CurrentMode("q", "q").value_or(DeviceMode{}), driver_.Choices("q", "q")); });
+      [&] { return std::pair(driver_.currentMode("q", "q").value_or(PrinterMode{}), driver_.setupChoices("q", "q")); });
   EXPECT_EQ(mode.paper, c.expected);
   ASSERT_FALSE(choices.papers.empty());
   EXPECT_NE(std::find(choices.papers.begin(), choices.papers.end(), c.expected), choices.papers.end());

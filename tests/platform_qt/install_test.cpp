@@ -29,7 +29,7 @@ class InstallTest : public ::testing::Test {
   void TearDown() override { cupsSetServer(nullptr); }
 
   std::string DeviceEntry() { return platform().ReadProfile("windows", "device").value.value_or("none"); }
-  Driver* FindDriver(std::string_view name) { return platform().FindDriver(name); }
+  PrinterDriver* FindDriver(std::string_view name) { return platform().FindDriver(name); }
   Platform& platform() { return system_.platform(); }
 
   testing::TempDir dir_;
@@ -40,10 +40,10 @@ class InstallTest : public ::testing::Test {
 TEST_F(InstallTest, HoldsTheFontsTheClipboardAndBothDrivers) {
   ASSERT_NE(platform().fonts, nullptr);
   EXPECT_NE(platform().clipboard, nullptr);
-  LogFont arial;
-  arial.lfHeight = 100;
-  std::strcpy(arial.lfFaceName, "Arial");
-  EXPECT_NEAR(platform().fonts->MeasureOnDisplay(arial).tmHeight, 100, 1);
+  FontRequest arial;
+  arial.height = 100;
+  arial.face = "Arial";
+  EXPECT_NEAR(platform().fonts->MeasureOnDisplay(arial).height, 100, 1);
   EXPECT_NE(FindDriver("PDF"), nullptr);
   EXPECT_NE(FindDriver("cups"), nullptr);
   EXPECT_NE(FindDriver("PDF"), FindDriver("CUPS"));
@@ -75,9 +75,9 @@ TEST_P(DefaultDestinationTest, IsTheDefaultDeviceAndItsEntryReachesIt) {
   cupsSetServer(nullptr);
   const std::string written = GetParam().written;
   EXPECT_EQ(DeviceEntry(), written + ",CUPS," + written);
-  const std::unique_ptr<InfoContext> info = FindDriver("CUPS")->CreateIC(written, written);
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
+  const std::optional<PageGeometry> info = FindDriver("CUPS")->pageOf(written, written);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->dpiY, 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(Queues, DefaultDestinationTest,
@@ -94,17 +94,17 @@ TEST(CupsPortName, WritesTheCommasThatTheEntryWouldSplitAt) {
 // Each platform owns its drivers: what one run keeps of a printer is nothing of another's.
 TEST_F(InstallTest, EachPlatformKeepsItsOwnPrinterSettings) {
   SystemPlatform other{Profile()};
-  Driver* pdf = FindDriver("PDF");
-  Driver* otherPdf = other.platform().FindDriver("PDF");
+  PrinterDriver* pdf = FindDriver("PDF");
+  PrinterDriver* otherPdf = other.platform().FindDriver("PDF");
   ASSERT_NE(pdf, nullptr);
   ASSERT_NE(otherPdf, nullptr);
   EXPECT_NE(pdf, otherPdf);
-  DeviceMode mode = *pdf->CurrentMode("PDF files", dir_.path());
+  PrinterMode mode = *pdf->currentMode("PDF files", dir_.path());
   ASSERT_EQ(mode.orientation, Orientation::Portrait);
   mode.orientation = Orientation::Landscape;
-  ASSERT_TRUE(pdf->ApplyMode("PDF files", dir_.path(), mode));
-  EXPECT_EQ(pdf->CurrentMode("PDF files", dir_.path())->orientation, Orientation::Landscape);
-  EXPECT_EQ(otherPdf->CurrentMode("PDF files", dir_.path())->orientation, Orientation::Portrait);
+  ASSERT_TRUE(pdf->applyMode("PDF files", dir_.path(), mode));
+  EXPECT_EQ(pdf->currentMode("PDF files", dir_.path())->orientation, Orientation::Landscape);
+  EXPECT_EQ(otherPdf->currentMode("PDF files", dir_.path())->orientation, Orientation::Portrait);
 }
 
 TEST_F(InstallTest, AnEntryInTheProfileStillWins) {
@@ -119,8 +119,8 @@ TEST_F(InstallTest, ThePdfPrinterReadsItsSectionFromThePlatformsProfile) {
   env_.Set("QUIRA_WININI", dir_.Write("other.ini", "[windows]\ndevice=Other,PDF,/tmp\n"));
   EXPECT_EQ(platform().ProfilePath(), dir_.PathOf("win.ini"));
   EXPECT_EQ(DeviceEntry(), "Mine,PDF,/tmp");
-  EXPECT_EQ(FindDriver("PDF")->CurrentMode("Mine", "/tmp")->orientation, Orientation::Landscape);
-  EXPECT_EQ(FindDriver("PDF")->CurrentMode("Other", "/tmp")->orientation, Orientation::Portrait);
+  EXPECT_EQ(FindDriver("PDF")->currentMode("Mine", "/tmp")->orientation, Orientation::Landscape);
+  EXPECT_EQ(FindDriver("PDF")->currentMode("Other", "/tmp")->orientation, Orientation::Portrait);
 }
 
 }  // namespace

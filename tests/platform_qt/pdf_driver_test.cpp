@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawing.h"
+#include "platform/page_surface.h"
 #include "support/pdf_reader.h"
 #include "support/private_cups.h"
 #include "support/scoped_env.h"
@@ -36,29 +36,29 @@ using testing::ReadFile;
 using testing::ScopedEnv;
 using testing::TempDir;
 
-void Text(PrinterDC& dc, int x, int y, const std::string& text) {
-  dc.TextOut(x, y, text.data(), static_cast<int>(text.size()));
+void Text(PrinterJob& dc, int x, int y, const std::string& text) {
+  dc.drawText(x, y, text);
 }
 
 // Draws pages of lines "page P line L" and ends each; the first result that is not positive, else
 // the last.
-int PrintPages(PrinterDC& dc, int pages, int linesPerPage = 3) {
-  int result = 1;
-  for (int page = 1; page <= pages && result > 0; ++page) {
+JobResult PrintPages(PrinterJob& dc, int pages, int linesPerPage = 3) {
+  JobResult result = JobResult::Done;
+  for (int page = 1; page <= pages && result == JobResult::Done; ++page) {
     for (int line = 1; line <= linesPerPage; ++line) {
       Text(dc, 0, (line - 1) * 50, "page " + std::to_string(page) + " line " + std::to_string(line));
     }
-    result = dc.NewFrame();
+    result = dc.endPage();
   }
   return result;
 }
 
-LogFont MakeFont(std::int16_t height) {
-  LogFont font;
-  font.lfHeight = height;
-  font.lfWeight = FW_NORMAL;
-  font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-  std::strcpy(font.lfFaceName, "Arial");
+FontRequest MakeFont(std::int16_t height) {
+  FontRequest font;
+  font.height = height;
+  font.weight = kRegularWeight;
+  font.kind = FaceKind::Sans;
+  font.face = "Arial";
   return font;
 }
 
@@ -66,14 +66,16 @@ class PdfDriverTest : public ::testing::Test {
  protected:
   void SetUp() override { env_.Set("PAPERSIZE", "letter"); }
 
-  std::unique_ptr<InfoContext> Info(std::string_view port) { return driver_.CreateIC("PDF files", port); }
-  std::unique_ptr<PrinterDC> DC() { return driver_.CreateDC("PDF files", folder_.path()); }
+  std::optional<PageGeometry> Info(std::string_view port) { return driver_.pageOf("PDF files", port); }
+  std::unique_ptr<PrinterJob> DC() { return driver_.openJob("PDF files", folder_.path()); }
 
   // Prints a document of pages and returns the finished file's path; empty when the job failed.
   std::string PrintJob(std::string_view jobName, int pages = 1) {
-    std::unique_ptr<PrinterDC> dc = DC();
-    if (dc == nullptr || dc->StartDoc(jobName) <= 0 || PrintPages(*dc, pages) <= 0 || dc->EndDoc() <= 0) return {};
-    return dc->OutputDescription();
+    std::unique_ptr<PrinterJob> dc = DC();
+    if (dc == nullptr || dc->begin(jobName) != JobResult::Done || PrintPages(*dc, pages) != JobResult::Done ||
+        dc->finish() != JobResult::Done)
+      return {};
+    return dc->outputDescription();
   }
 
   ScopedEnv env_;
@@ -98,23 +100,23 @@ class PdfMetricsTest : public PdfDriverTest, public ::testing::WithParamInterfac
 
 TEST_P(PdfMetricsTest, PrintableAreaIsAQuarterInchInsideTheSheet) {
   const MetricsCase& c = GetParam();
-  DeviceMode mode = *driver_.CurrentMode("PDF files", folder_.path());
+  PrinterMode mode = *driver_.currentMode("PDF files", folder_.path());
   mode.paper = c.paper;
   mode.resolution = c.dpi;
   mode.orientation = c.orientation;
-  ASSERT_TRUE(driver_.ApplyMode("PDF files", folder_.path(), mode));
+  ASSERT_TRUE(driver_.applyMode("PDF files", folder_.path(), mode));
 
-  const std::unique_ptr<InfoContext> info = Info(folder_.path());
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::HorzRes), c.horzRes);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::VertRes), c.vertRes);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsX), c.dpi);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), c.dpi);
+  const std::optional<PageGeometry> info = Info(folder_.path());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->width, c.horzRes);
+  EXPECT_EQ(info->height, c.vertRes);
+  EXPECT_EQ(info->dpiX, c.dpi);
+  EXPECT_EQ(info->dpiY, c.dpi);
 
-  const std::unique_ptr<PrinterDC> dc = DC();
+  const std::unique_ptr<PrinterJob> dc = DC();
   ASSERT_NE(dc, nullptr);
-  EXPECT_EQ(dc->GetDeviceCaps(DeviceCap::HorzRes), c.horzRes);
-  EXPECT_EQ(dc->GetDeviceCaps(DeviceCap::VertRes), c.vertRes);
+  EXPECT_EQ(dc->page().width, c.horzRes);
+  EXPECT_EQ(dc->page().height, c.vertRes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Papers, PdfMetricsTest,
@@ -129,12 +131,12 @@ INSTANTIATE_TEST_SUITE_P(Papers, PdfMetricsTest,
 TEST_F(PdfDriverTest, DefaultsAreTheSystemPaperAt300Dpi) {
   for (const auto& [papersize, horz, vert] : {std::tuple{"letter", 2400, 3150}, std::tuple{"a4", 2330, 3358}}) {
     env_.Set("PAPERSIZE", papersize);
-    const std::unique_ptr<InfoContext> info = Info(folder_.path());
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->GetDeviceCaps(DeviceCap::HorzRes), horz) << papersize;
-    EXPECT_EQ(info->GetDeviceCaps(DeviceCap::VertRes), vert) << papersize;
-    EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
-    const DeviceMode mode = *driver_.CurrentMode("PDF files", folder_.path());
+    const std::optional<PageGeometry> info = Info(folder_.path());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->width, horz) << papersize;
+    EXPECT_EQ(info->height, vert) << papersize;
+    EXPECT_EQ(info->dpiY, 300);
+    const PrinterMode mode = *driver_.currentMode("PDF files", folder_.path());
     EXPECT_EQ(mode.paper, papersize);
     EXPECT_EQ(mode.resolution, 300);
     EXPECT_EQ(mode.orientation, Orientation::Portrait);
@@ -143,7 +145,7 @@ TEST_F(PdfDriverTest, DefaultsAreTheSystemPaperAt300Dpi) {
 }
 
 TEST_F(PdfDriverTest, SetupOffersPapersResolutionsAndTheFolder) {
-  const SetupChoices choices = driver_.Choices("PDF files", folder_.path());
+  const SetupChoices choices = driver_.setupChoices("PDF files", folder_.path());
   EXPECT_TRUE(choices.hasFolder);
   EXPECT_EQ(choices.resolutions, (std::vector<int>{150, 300, 600, 1200}));
   EXPECT_NE(std::find(choices.papers.begin(), choices.papers.end(), "a4"), choices.papers.end());
@@ -151,12 +153,12 @@ TEST_F(PdfDriverTest, SetupOffersPapersResolutionsAndTheFolder) {
 }
 
 TEST_F(PdfDriverTest, RefusedModesChangeNothing) {
-  const DeviceMode before = *driver_.CurrentMode("PDF files", folder_.path());
+  const PrinterMode before = *driver_.currentMode("PDF files", folder_.path());
   struct Refused {
     const char* why;
-    DeviceMode mode;
+    PrinterMode mode;
   };
-  DeviceMode napkin = before, odd = before, nowhere = before, huge = before;
+  PrinterMode napkin = before, odd = before, nowhere = before, huge = before;
   napkin.paper = "napkin";
   odd.resolution = 333;
   nowhere.folder = folder_.PathOf("missing");
@@ -164,25 +166,25 @@ TEST_F(PdfDriverTest, RefusedModesChangeNothing) {
   huge.resolution = 1200;
   for (const Refused& r : {Refused{"unknown paper", napkin}, Refused{"resolution not offered", odd},
                            Refused{"missing folder", nowhere}, Refused{"beyond 16 bits", huge}}) {
-    EXPECT_FALSE(driver_.ApplyMode("PDF files", folder_.path(), r.mode)) << r.why;
-    EXPECT_EQ(*driver_.CurrentMode("PDF files", folder_.path()), before) << r.why;
+    EXPECT_FALSE(driver_.applyMode("PDF files", folder_.path(), r.mode)) << r.why;
+    EXPECT_EQ(*driver_.currentMode("PDF files", folder_.path()), before) << r.why;
   }
 }
 
 TEST_F(PdfDriverTest, ModesAreKeptPerPrinterAndLaterContextsFollowThem) {
   TempDir other;
-  DeviceMode mode = *driver_.CurrentMode("PDF files", folder_.path());
+  PrinterMode mode = *driver_.currentMode("PDF files", folder_.path());
   mode.paper = "A4";
   mode.resolution = 600;
   mode.folder = other.path();
-  ASSERT_TRUE(driver_.ApplyMode("PDF files", folder_.path(), mode));
+  ASSERT_TRUE(driver_.applyMode("PDF files", folder_.path(), mode));
 
-  const DeviceMode kept = *driver_.CurrentMode("PDF files", folder_.path());
+  const PrinterMode kept = *driver_.currentMode("PDF files", folder_.path());
   EXPECT_EQ(kept.paper, "a4");
   EXPECT_EQ(kept.resolution, 600);
   EXPECT_EQ(kept.folder, other.path());
-  EXPECT_EQ(driver_.CurrentMode("Other PDF", folder_.path())->resolution, 300);
-  EXPECT_EQ(driver_.CreateIC("Other PDF", folder_.path())->GetDeviceCaps(DeviceCap::LogPixelsY), 300);
+  EXPECT_EQ(driver_.currentMode("Other PDF", folder_.path())->resolution, 300);
+  EXPECT_EQ(driver_.pageOf("Other PDF", folder_.path())->dpiY, 300);
 
   const std::string file = PrintJob("moved");
   EXPECT_EQ(file, other.path() + "/moved.pdf");
@@ -192,8 +194,8 @@ TEST_F(PdfDriverTest, ModesAreKeptPerPrinterAndLaterContextsFollowThem) {
 TEST_F(PdfDriverTest, UnusableFoldersGiveNoContext) {
   const std::string plainFile = folder_.Write("plain", "x");
   for (const std::string& port : {folder_.PathOf("missing"), plainFile, std::string()}) {
-    EXPECT_EQ(driver_.CreateIC("PDF files", port), nullptr) << port;
-    EXPECT_EQ(driver_.CreateDC("PDF files", port), nullptr) << port;
+    EXPECT_FALSE(driver_.pageOf("PDF files", port)) << port;
+    EXPECT_EQ(driver_.openJob("PDF files", port), nullptr) << port;
   }
 }
 
@@ -202,22 +204,22 @@ TEST_F(PdfDriverTest, ARelativeFolderGivesAbsolutePaths) {
   std::filesystem::current_path(folder_.path());
   ::mkdir("out", 0755);
   EXPECT_EQ(PdfFolder("out"), folder_.PathOf("out"));
-  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", "out");
+  const std::unique_ptr<PrinterJob> dc = driver_.openJob("PDF files", "out");
   std::filesystem::current_path(previous);
   ASSERT_NE(dc, nullptr);
-  ASSERT_GT(dc->StartDoc("relative"), 0);
-  ASSERT_GT(PrintPages(*dc, 1), 0);
-  ASSERT_GT(dc->EndDoc(), 0);
-  EXPECT_EQ(dc->OutputDescription(), folder_.PathOf("out/relative.pdf"));
-  EXPECT_EQ(PdfPageCount(dc->OutputDescription()), 1);
+  ASSERT_EQ(dc->begin("relative"), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 1), JobResult::Done);
+  ASSERT_EQ(dc->finish(), JobResult::Done);
+  EXPECT_EQ(dc->outputDescription(), folder_.PathOf("out/relative.pdf"));
+  EXPECT_EQ(PdfPageCount(dc->outputDescription()), 1);
 }
 
 TEST_F(PdfDriverTest, AFolderWeMayNotWriteInGivesNoContext) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write in any folder";
   const std::string locked = folder_.PathOf("locked");
   ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
-  EXPECT_EQ(driver_.CreateIC("PDF files", locked), nullptr);
-  EXPECT_EQ(driver_.CreateDC("PDF files", locked), nullptr);
+  EXPECT_FALSE(driver_.pageOf("PDF files", locked));
+  EXPECT_EQ(driver_.openJob("PDF files", locked), nullptr);
 }
 
 // The entry splits at blanks and commas, so a port names them (and any byte) as \xHH.
@@ -228,13 +230,13 @@ TEST_F(PdfDriverTest, APortNamesABlankOrACommaInItsFolderAsAnEscape) {
   EXPECT_EQ(port, folder_.path() + "/My\\x20Files\\x2C2\\x5Cx20");
   EXPECT_EQ(PdfFolder(port), folder);
   EXPECT_EQ(PdfFolder(folder_.path() + "/My\\x20Files\\x2c2\\x5cx20"), folder);
-  ASSERT_NE(driver_.CreateIC("PDF files", port), nullptr);
-  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", port);
+  ASSERT_TRUE(driver_.pageOf("PDF files", port));
+  const std::unique_ptr<PrinterJob> dc = driver_.openJob("PDF files", port);
   ASSERT_NE(dc, nullptr);
-  ASSERT_GT(dc->StartDoc("notes.txt"), 0);
-  ASSERT_GT(PrintPages(*dc, 1), 0);
-  ASSERT_GT(dc->EndDoc(), 0);
-  EXPECT_EQ(dc->OutputDescription(), folder + "/notes.txt.pdf");
+  ASSERT_EQ(dc->begin("notes.txt"), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 1), JobResult::Done);
+  ASSERT_EQ(dc->finish(), JobResult::Done);
+  EXPECT_EQ(dc->outputDescription(), folder + "/notes.txt.pdf");
   EXPECT_EQ(FilesIn(folder), std::vector<std::string>{"notes.txt.pdf"});
 }
 
@@ -281,9 +283,9 @@ TEST_P(UnreachableTest, SaysWhichFolderAndWhy) {
   const WithoutOverride user;
   ASSERT_TRUE(user.holds());
   const std::string port = GetParam().port(folder_);
-  EXPECT_EQ(driver_.CreateIC("PDF files", port), nullptr);
-  EXPECT_EQ(driver_.CreateDC("PDF files", port), nullptr);
-  EXPECT_EQ(driver_.WhyUnreachable("PDF files", port), GetParam().why(folder_));
+  EXPECT_FALSE(driver_.pageOf("PDF files", port));
+  EXPECT_EQ(driver_.openJob("PDF files", port), nullptr);
+  EXPECT_EQ(driver_.whyUnreachable("PDF files", port), GetParam().why(folder_));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -312,15 +314,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PdfDriverTest, AReachableFolderHasNothingToSay) {
-  EXPECT_EQ(driver_.WhyUnreachable("PDF files", folder_.path()), "");
+  EXPECT_EQ(driver_.whyUnreachable("PDF files", folder_.path()), "");
 }
 
 TEST_F(PdfDriverTest, ADocumentsFolderThatCannotBeMadeSaysWhereAndWhy) {
   env_.Set("HOME", folder_.PathOf("gone"));
   env_.Set("XDG_CONFIG_HOME", folder_.PathOf("config"));
-  EXPECT_EQ(driver_.CreateIC("PDF files", "DOCUMENTS:"), nullptr);
+  EXPECT_FALSE(driver_.pageOf("PDF files", "DOCUMENTS:"));
   EXPECT_EQ(
-      driver_.WhyUnreachable("PDF files", "DOCUMENTS:"),
+      driver_.whyUnreachable("PDF files", "DOCUMENTS:"),
       folder_.PathOf("gone/Documents") + " cannot be made: " + folder_.PathOf("gone") + ": No such file or directory");
 }
 
@@ -333,16 +335,16 @@ TEST_F(PdfDriverTest, DocumentsPortIsTheDocumentsFolderMadeByTheFirstJob) {
 
   EXPECT_EQ(PdfFolder("DOCUMENTS:"), documents);
   EXPECT_EQ(PdfFolder("documents:"), documents);
-  ASSERT_NE(driver_.CreateIC("PDF files", "DOCUMENTS:"), nullptr);
+  ASSERT_TRUE(driver_.pageOf("PDF files", "DOCUMENTS:"));
   // Looking at the printer leaves the user's home as it was.
   EXPECT_FALSE(std::filesystem::exists(documents));
 
-  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", "DOCUMENTS:");
+  const std::unique_ptr<PrinterJob> dc = driver_.openJob("PDF files", "DOCUMENTS:");
   ASSERT_NE(dc, nullptr);
-  ASSERT_GT(dc->StartDoc("report"), 0);
-  ASSERT_GT(PrintPages(*dc, 1), 0);
-  ASSERT_GT(dc->EndDoc(), 0);
-  EXPECT_EQ(dc->OutputDescription(), documents + "/report.pdf");
+  ASSERT_EQ(dc->begin("report"), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 1), JobResult::Done);
+  ASSERT_EQ(dc->finish(), JobResult::Done);
+  EXPECT_EQ(dc->outputDescription(), documents + "/report.pdf");
   EXPECT_EQ(FilesIn(documents), std::vector<std::string>{"report.pdf"});
 }
 
@@ -353,12 +355,12 @@ TEST_F(PdfDriverTest, DocumentsPortFollowsTheDesktopsUserDirsAlsoWithoutHome) {
   env_.Set("XDG_CONFIG_HOME", config.path());
   config.Write("user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + papers.PathOf("Papers") + "\"\n");
   EXPECT_EQ(PdfFolder("DOCUMENTS:"), papers.PathOf("Papers"));
-  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", "DOCUMENTS:");
+  const std::unique_ptr<PrinterJob> dc = driver_.openJob("PDF files", "DOCUMENTS:");
   ASSERT_NE(dc, nullptr);
-  ASSERT_GT(dc->StartDoc("report"), 0);
-  ASSERT_GT(PrintPages(*dc, 1), 0);
-  ASSERT_GT(dc->EndDoc(), 0);
-  EXPECT_EQ(dc->OutputDescription(), papers.PathOf("Papers/report.pdf"));
+  ASSERT_EQ(dc->begin("report"), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 1), JobResult::Done);
+  ASSERT_EQ(dc->finish(), JobResult::Done);
+  EXPECT_EQ(dc->outputDescription(), papers.PathOf("Papers/report.pdf"));
 }
 
 struct NameCase {
@@ -426,17 +428,17 @@ TEST_F(PdfDriverTest, AnExistingFileGetsANumberInsteadOfBeingOverwritten) {
 }
 
 TEST_F(PdfDriverTest, TwoJobsAtOnceNeverShareAName) {
-  const std::unique_ptr<PrinterDC> first = DC();
-  const std::unique_ptr<PrinterDC> second = DC();
-  ASSERT_GT(first->StartDoc("same"), 0);
-  ASSERT_GT(second->StartDoc("same"), 0);
-  ASSERT_GT(PrintPages(*second, 2), 0);
-  ASSERT_GT(second->EndDoc(), 0);
-  ASSERT_GT(PrintPages(*first, 1), 0);
-  ASSERT_GT(first->EndDoc(), 0);
+  const std::unique_ptr<PrinterJob> first = DC();
+  const std::unique_ptr<PrinterJob> second = DC();
+  ASSERT_EQ(first->begin("same"), JobResult::Done);
+  ASSERT_EQ(second->begin("same"), JobResult::Done);
+  ASSERT_EQ(PrintPages(*second, 2), JobResult::Done);
+  ASSERT_EQ(second->finish(), JobResult::Done);
+  ASSERT_EQ(PrintPages(*first, 1), JobResult::Done);
+  ASSERT_EQ(first->finish(), JobResult::Done);
   // A file is named as it is finished: the job that finished first has the name without a number.
-  EXPECT_EQ(second->OutputDescription(), folder_.PathOf("same.pdf"));
-  EXPECT_EQ(first->OutputDescription(), folder_.PathOf("same (2).pdf"));
+  EXPECT_EQ(second->outputDescription(), folder_.PathOf("same.pdf"));
+  EXPECT_EQ(first->outputDescription(), folder_.PathOf("same (2).pdf"));
   EXPECT_EQ(PdfPageCount(folder_.PathOf("same.pdf")), 2);
   EXPECT_EQ(PdfPageCount(folder_.PathOf("same (2).pdf")), 1);
   EXPECT_EQ(FilesIn(folder_.path()), (std::vector<std::string>{"same (2).pdf", "same.pdf"}));
@@ -450,21 +452,21 @@ std::vector<std::string> VisibleFilesIn(const std::string& folder) {
 }
 
 TEST_F(PdfDriverTest, NoFileBearsTheJobsNameUntilTheJobIsComplete) {
-  const std::unique_ptr<PrinterDC> dc = DC();
+  const std::unique_ptr<PrinterJob> dc = DC();
   int asked = 0;
   // Asked after every page and before every write, the last writes of EndDoc included.
-  dc->SetAbortProc([&] {
+  dc->setKeepGoing([&] {
     ++asked;
     const std::vector<std::string> files = FilesIn(folder_.path());
     EXPECT_EQ(files.size(), 1u);
     EXPECT_TRUE(VisibleFilesIn(folder_.path()).empty()) << files.front();
     return true;
   });
-  ASSERT_GT(dc->StartDoc("whole"), 0);
+  ASSERT_EQ(dc->begin("whole"), JobResult::Done);
   // Enough pages that their bytes go out in several writes.
-  ASSERT_GT(PrintPages(*dc, 120, 60), 0);
+  ASSERT_EQ(PrintPages(*dc, 120, 60), JobResult::Done);
   const int askedByPages = asked;
-  ASSERT_GT(dc->EndDoc(), 0);
+  ASSERT_EQ(dc->finish(), JobResult::Done);
   EXPECT_GT(asked, askedByPages);
   EXPECT_EQ(FilesIn(folder_.path()), std::vector<std::string>{"whole.pdf"});
   EXPECT_EQ(PdfPageCount(folder_.PathOf("whole.pdf")), 120);
@@ -491,20 +493,20 @@ TEST_F(PdfDriverTest, AHiddenFileThatIsStillLockedBelongsToARunningJobAndStays) 
 }
 
 TEST_F(PdfDriverTest, PagesHoldTheirTextWhereTheDeviceUnitsPutIt) {
-  const std::unique_ptr<PrinterDC> dc = DC();
-  const LogFont font = MakeFont(100);  // a cell of 1/3 inch: 24 points
-  dc->SetFont(font);
-  ASSERT_GT(dc->StartDoc("placed"), 0);
+  const std::unique_ptr<PrinterJob> dc = DC();
+  const FontRequest font = MakeFont(100);  // a cell of 1/3 inch: 24 points
+  dc->setFont(font);
+  ASSERT_EQ(dc->begin("placed"), JobResult::Done);
   Text(*dc, 0, 0, "Origin");
   Text(*dc, 300, 600, "Inch");
-  ASSERT_GT(dc->NewFrame(), 0);
+  ASSERT_EQ(dc->endPage(), JobResult::Done);
   Text(*dc, 0, 0, "Second");
-  ASSERT_GT(dc->NewFrame(), 0);
+  ASSERT_EQ(dc->endPage(), JobResult::Done);
   Text(*dc, 0, 0, "Third");
-  ASSERT_GT(dc->NewFrame(), 0);
-  ASSERT_GT(dc->EndDoc(), 0);
+  ASSERT_EQ(dc->endPage(), JobResult::Done);
+  ASSERT_EQ(dc->finish(), JobResult::Done);
 
-  const std::string file = dc->OutputDescription();
+  const std::string file = dc->outputDescription();
   EXPECT_EQ(PdfPageCount(file), 3);
   EXPECT_EQ(testing::PdfFirstPageSize(file).width, 612);
   EXPECT_EQ(testing::PdfFirstPageSize(file).height, 792);
@@ -532,16 +534,16 @@ TEST_F(PdfDriverTest, PagesHoldTheirTextWhereTheDeviceUnitsPutIt) {
 TEST_F(PdfDriverTest, APageIsClippedToThePrintableArea) {
   // Capital Ws a third of an inch high, drawn from the middle of the page, run off its right edge; a
   // line drawn above the printable area's top edge is outside it.
-  const std::unique_ptr<PrinterDC> dc = DC();
-  const LogFont font = MakeFont(100);
-  dc->SetFont(font);
-  ASSERT_GT(dc->StartDoc("clipped"), 0);
+  const std::unique_ptr<PrinterJob> dc = DC();
+  const FontRequest font = MakeFont(100);
+  dc->setFont(font);
+  ASSERT_EQ(dc->begin("clipped"), JobResult::Done);
   Text(*dc, 1200, 300, std::string(30, 'W'));
-  dc->SetTextAlign(TA_LEFT | TA_BOTTOM);
+  dc->setAlign(Align::BottomRight);
   Text(*dc, 300, 0, "above");
-  ASSERT_GT(dc->NewFrame(), 0);
-  ASSERT_GT(dc->EndDoc(), 0);
-  const testing::PdfInk ink = testing::PdfInkOfPage(dc->OutputDescription(), 1);
+  ASSERT_EQ(dc->endPage(), JobResult::Done);
+  ASSERT_EQ(dc->finish(), JobResult::Done);
+  const testing::PdfInk ink = testing::PdfInkOfPage(dc->outputDescription(), 1);
   ASSERT_FALSE(ink.empty());
   // Letter is 612 x 792 points, printable a quarter inch inside its edges.
   EXPECT_LE(ink.right, 612 - 18);
@@ -550,9 +552,9 @@ TEST_F(PdfDriverTest, APageIsClippedToThePrintableArea) {
 }
 
 TEST_F(PdfDriverTest, LandscapePagesAreTurned) {
-  DeviceMode mode = *driver_.CurrentMode("PDF files", folder_.path());
+  PrinterMode mode = *driver_.currentMode("PDF files", folder_.path());
   mode.orientation = Orientation::Landscape;
-  ASSERT_TRUE(driver_.ApplyMode("PDF files", folder_.path(), mode));
+  ASSERT_TRUE(driver_.applyMode("PDF files", folder_.path(), mode));
   const std::string file = PrintJob("wide");
   EXPECT_EQ(testing::PdfFirstPageSize(file).width, 792);
   EXPECT_EQ(testing::PdfFirstPageSize(file).height, 612);
@@ -573,48 +575,48 @@ TEST_F(PdfDriverTest, PageCountIsTheNumberOfEndedPagesAndTextIsInOrder) {
 }
 
 TEST_F(PdfDriverTest, DrawingAfterTheLastPageWithoutNewFrameIsAPageToo) {
-  const std::unique_ptr<PrinterDC> dc = DC();
-  ASSERT_GT(dc->StartDoc("unended"), 0);
-  ASSERT_GT(PrintPages(*dc, 1), 0);
+  const std::unique_ptr<PrinterJob> dc = DC();
+  ASSERT_EQ(dc->begin("unended"), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 1), JobResult::Done);
   Text(*dc, 0, 0, "tail");
-  ASSERT_GT(dc->EndDoc(), 0);
-  EXPECT_EQ(PdfPageCount(dc->OutputDescription()), 2);
+  ASSERT_EQ(dc->finish(), JobResult::Done);
+  EXPECT_EQ(PdfPageCount(dc->outputDescription()), 2);
 }
 
 TEST_F(PdfDriverTest, ADocumentWithoutPagesWritesNoFile) {
-  const std::unique_ptr<PrinterDC> dc = DC();
-  ASSERT_GT(dc->StartDoc("empty"), 0);
-  EXPECT_GT(dc->EndDoc(), 0);
-  EXPECT_EQ(dc->OutputDescription(), "");
+  const std::unique_ptr<PrinterJob> dc = DC();
+  ASSERT_EQ(dc->begin("empty"), JobResult::Done);
+  EXPECT_EQ(dc->finish(), JobResult::Done);
+  EXPECT_EQ(dc->outputDescription(), "");
   EXPECT_TRUE(FilesIn(folder_.path()).empty());
 }
 
 TEST_F(PdfDriverTest, OneContextPrintsDocumentsOneAfterAnother) {
-  const std::unique_ptr<PrinterDC> dc = DC();
+  const std::unique_ptr<PrinterJob> dc = DC();
   for (const char* name : {"first", "second"}) {
-    ASSERT_GT(dc->StartDoc(name), 0);
-    ASSERT_GT(PrintPages(*dc, 2), 0);
-    ASSERT_GT(dc->EndDoc(), 0);
-    EXPECT_EQ(dc->OutputDescription(), folder_.PathOf(std::string(name) + ".pdf"));
-    EXPECT_EQ(PdfPageCount(dc->OutputDescription()), 2);
+    ASSERT_EQ(dc->begin(name), JobResult::Done);
+    ASSERT_EQ(PrintPages(*dc, 2), JobResult::Done);
+    ASSERT_EQ(dc->finish(), JobResult::Done);
+    EXPECT_EQ(dc->outputDescription(), folder_.PathOf(std::string(name) + ".pdf"));
+    EXPECT_EQ(PdfPageCount(dc->outputDescription()), 2);
   }
 }
 
 // The font, alignment and origin set during one document hold in the next until they are set again.
 TEST_F(PdfDriverTest, WhatIsSetDuringADocumentHoldsInTheNext) {
-  const std::unique_ptr<PrinterDC> dc = DC();
+  const std::unique_ptr<PrinterJob> dc = DC();
   std::vector<testing::PdfWord> words;
   for (const char* name : {"First", "Second"}) {
-    ASSERT_GT(dc->StartDoc(name), 0);
+    ASSERT_EQ(dc->begin(name), JobResult::Done);
     if (words.empty()) {
-      dc->SetFont(MakeFont(100));  // a cell of 1/3 inch: 24 points
-      dc->SetTextAlign(TA_RIGHT | TA_BOTTOM);
-      dc->SetViewportOrg(600, 300);
+      dc->setFont(MakeFont(100));  // a cell of 1/3 inch: 24 points
+      dc->setAlign(Align::BottomRight);
+      dc->setOrigin(600, 300);
     }
     Text(*dc, 0, 0, name);
-    ASSERT_GT(dc->NewFrame(), 0);
-    ASSERT_GT(dc->EndDoc(), 0);
-    const std::vector<testing::PdfWord> drawn = PdfWords(dc->OutputDescription());
+    ASSERT_EQ(dc->endPage(), JobResult::Done);
+    ASSERT_EQ(dc->finish(), JobResult::Done);
+    const std::vector<testing::PdfWord> drawn = PdfWords(dc->outputDescription());
     ASSERT_EQ(drawn.size(), 1u) << name;
     words.push_back(drawn[0]);
   }
@@ -630,60 +632,60 @@ TEST_F(PdfDriverTest, WhatIsSetDuringADocumentHoldsInTheNext) {
 }
 
 TEST_F(PdfDriverTest, AbortProcedureIsAskedAfterEachPageAndStopsTheJob) {
-  const std::unique_ptr<PrinterDC> dc = DC();
+  const std::unique_ptr<PrinterJob> dc = DC();
   int asked = 0;
-  dc->SetAbortProc([&asked] { return ++asked < 3; });
-  ASSERT_GT(dc->StartDoc("stopped"), 0);
-  EXPECT_GT(dc->NewFrame(), 0);
-  EXPECT_GT(dc->NewFrame(), 0);
-  EXPECT_EQ(dc->NewFrame(), SP_APPABORT);
+  dc->setKeepGoing([&asked] { return ++asked < 3; });
+  ASSERT_EQ(dc->begin("stopped"), JobResult::Done);
+  EXPECT_EQ(dc->endPage(), JobResult::Done);
+  EXPECT_EQ(dc->endPage(), JobResult::Done);
+  EXPECT_EQ(dc->endPage(), JobResult::Stopped);
   EXPECT_GE(asked, 3);
   EXPECT_TRUE(FilesIn(folder_.path()).empty());
   // Whatever ending the abandoned document answers, nothing of it may be kept.
-  static_cast<void>(dc->EndDoc());
+  static_cast<void>(dc->finish());
   EXPECT_TRUE(FilesIn(folder_.path()).empty());
-  EXPECT_EQ(dc->OutputDescription(), "");
+  EXPECT_EQ(dc->outputDescription(), "");
 }
 
-enum class Ending { AbortDoc, Destroy };
+enum class Ending { Abort, Destroy };
 
 void PrintTo(Ending ending, std::ostream* os) {
-  *os << (ending == Ending::AbortDoc ? "AbortDoc" : "Destroy");
+  *os << (ending == Ending::Abort ? "abort" : "Destroy");
 }
 
 class AbandonedJobTest : public PdfDriverTest, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(AbandonedJobTest, LeavesNoFile) {
-  std::unique_ptr<PrinterDC> dc = DC();
-  ASSERT_GT(dc->StartDoc("abandoned"), 0);
-  ASSERT_GT(PrintPages(*dc, 2), 0);
+  std::unique_ptr<PrinterJob> dc = DC();
+  ASSERT_EQ(dc->begin("abandoned"), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 2), JobResult::Done);
   Text(*dc, 0, 0, "half a page");
   EXPECT_FALSE(FilesIn(folder_.path()).empty());  // the hidden file being written
-  if (GetParam() == Ending::AbortDoc) {
-    EXPECT_GT(dc->AbortDoc(), 0);
+  if (GetParam() == Ending::Abort) {
+    dc->abort();
   } else {
     dc.reset();
   }
   EXPECT_TRUE(FilesIn(folder_.path()).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, AbandonedJobTest, ::testing::Values(Ending::AbortDoc, Ending::Destroy));
+INSTANTIATE_TEST_SUITE_P(Endings, AbandonedJobTest, ::testing::Values(Ending::Abort, Ending::Destroy));
 
 TEST_F(PdfDriverTest, AFolderThatVanishesBeforeTheJobIsAGeneralError) {
   TempDir doomed;
-  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", doomed.path());
+  const std::unique_ptr<PrinterJob> dc = driver_.openJob("PDF files", doomed.path());
   ASSERT_NE(dc, nullptr);
   std::filesystem::remove_all(doomed.path());
-  EXPECT_EQ(dc->StartDoc("lost"), SP_ERROR);
+  EXPECT_EQ(dc->begin("lost"), JobResult::Failed);
 }
 
 // The first result that is not positive of a job of pages, EndDoc included.
-int FirstFailure(PrinterDC& dc, int pages) {
-  int result = dc.StartDoc("big job");
-  if (result <= 0) return result;
+JobResult FirstFailure(PrinterJob& dc, int pages) {
+  JobResult result = dc.begin("big job");
+  if (result != JobResult::Done) return result;
   result = PrintPages(dc, pages, 60);
-  if (result <= 0) return result;
-  return dc.EndDoc();
+  if (result != JobResult::Done) return result;
+  return dc.finish();
 }
 
 TEST_F(PdfDriverTest, AWriteFailureOtherThanAFullDiskIsAGeneralError) {
@@ -697,12 +699,12 @@ TEST_F(PdfDriverTest, AWriteFailureOtherThanAFullDiskIsAGeneralError) {
   rlimit tight = saved;
   tight.rlim_cur = 16 * 1024;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-  const std::unique_ptr<PrinterDC> dc = DC();
-  const int result = FirstFailure(*dc, 40);
+  const std::unique_ptr<PrinterJob> dc = DC();
+  const JobResult result = FirstFailure(*dc, 40);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::sigaction(SIGXFSZ, &previous, nullptr);
 
-  EXPECT_EQ(result, SP_ERROR);
+  EXPECT_EQ(result, JobResult::Failed);
   EXPECT_TRUE(FilesIn(folder_.path()).empty());
 }
 
@@ -723,17 +725,17 @@ std::vector<std::pair<std::string, long>> HiddenFilesIn(const std::string& folde
 TEST_F(PdfDriverTest, AFolderMadeReadOnlyDuringTheJobFailsItAndLeavesOnlyAnEmptyHiddenFile) {
   const WithoutOverride user;
   ASSERT_TRUE(user.holds());
-  const std::unique_ptr<PrinterDC> dc = DC();
+  const std::unique_ptr<PrinterJob> dc = DC();
   int pages = 0;
-  dc->SetAbortProc([&] {
+  dc->setKeepGoing([&] {
     if (++pages == 20) ::chmod(folder_.path().c_str(), 0555);
     return true;
   });
-  ASSERT_GT(dc->StartDoc("locked out"), 0);
-  ASSERT_GT(PrintPages(*dc, 120, 60), 0);
-  EXPECT_EQ(dc->EndDoc(), SP_ERROR);
-  EXPECT_EQ(dc->FailureDetail(), folder_.PathOf("locked out.pdf") + ": Permission denied");
-  EXPECT_EQ(dc->OutputDescription(), "");
+  ASSERT_EQ(dc->begin("locked out"), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 120, 60), JobResult::Done);
+  EXPECT_EQ(dc->finish(), JobResult::Failed);
+  EXPECT_EQ(dc->failureDetail(), folder_.PathOf("locked out.pdf") + ": Permission denied");
+  EXPECT_EQ(dc->outputDescription(), "");
   const std::vector<std::pair<std::string, long>> hidden = HiddenFilesIn(folder_.path());
   ASSERT_EQ(hidden.size(), 1u);
   EXPECT_EQ(hidden[0].second, 0);
@@ -751,15 +753,15 @@ TEST_F(PdfDriverTest, AFolderRenamedDuringTheJobGetsTheFileAndItsPathIsTheNewOne
   const std::string before = parent.PathOf("before");
   const std::string after = parent.PathOf("after");
   ASSERT_EQ(::mkdir(before.c_str(), 0755), 0);
-  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", before);
+  const std::unique_ptr<PrinterJob> dc = driver_.openJob("PDF files", before);
   ASSERT_NE(dc, nullptr);
-  ASSERT_GT(dc->StartDoc("moved"), 0);
-  ASSERT_GT(PrintPages(*dc, 3), 0);
+  ASSERT_EQ(dc->begin("moved"), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 3), JobResult::Done);
   ASSERT_EQ(::rename(before.c_str(), after.c_str()), 0);
   // A folder of the old name, which is not where the job writes.
   ASSERT_EQ(::mkdir(before.c_str(), 0755), 0);
-  ASSERT_GT(dc->EndDoc(), 0);
-  EXPECT_EQ(dc->OutputDescription(), after + "/moved.pdf");
+  ASSERT_EQ(dc->finish(), JobResult::Done);
+  EXPECT_EQ(dc->outputDescription(), after + "/moved.pdf");
   EXPECT_EQ(FilesIn(after), std::vector<std::string>{"moved.pdf"});
   EXPECT_EQ(PdfPageCount(after + "/moved.pdf"), 3);
   EXPECT_TRUE(FilesIn(before).empty());
@@ -769,14 +771,14 @@ TEST_F(PdfDriverTest, AFolderRemovedDuringTheJobFailsIt) {
   TempDir parent;
   const std::string doomed = parent.PathOf("doomed");
   ASSERT_EQ(::mkdir(doomed.c_str(), 0755), 0);
-  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", doomed);
+  const std::unique_ptr<PrinterJob> dc = driver_.openJob("PDF files", doomed);
   ASSERT_NE(dc, nullptr);
-  ASSERT_GT(dc->StartDoc("lost"), 0);
-  ASSERT_GT(PrintPages(*dc, 2), 0);
+  ASSERT_EQ(dc->begin("lost"), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 2), JobResult::Done);
   std::filesystem::remove_all(doomed);
-  EXPECT_EQ(dc->EndDoc(), SP_ERROR);
-  EXPECT_EQ(dc->FailureDetail(), doomed + "/lost.pdf: No such file or directory");
-  EXPECT_EQ(dc->OutputDescription(), "");
+  EXPECT_EQ(dc->finish(), JobResult::Failed);
+  EXPECT_EQ(dc->failureDetail(), doomed + "/lost.pdf: No such file or directory");
+  EXPECT_EQ(dc->outputDescription(), "");
   EXPECT_FALSE(std::filesystem::exists(doomed));
 }
 
@@ -789,18 +791,18 @@ TEST_F(PdfDriverTest, AFileWhosePathWouldBeTooLongIsRefusedAndNothingIsMade) {
     ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0) << std::strerror(errno);
   }
   ASSERT_EQ(deep.size(), 3995u);
-  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", deep);
+  const std::unique_ptr<PrinterJob> dc = driver_.openJob("PDF files", deep);
   ASSERT_NE(dc, nullptr);
   const std::string name(255, 'n');
-  EXPECT_EQ(dc->StartDoc(name), SP_ERROR);
+  EXPECT_EQ(dc->begin(name), JobResult::Failed);
   const std::string path = deep + "/" + std::string(200, 'n') + ".pdf";
-  EXPECT_EQ(dc->FailureDetail(), path + ": File name too long (4200 bytes; a path has at most 4095)");
+  EXPECT_EQ(dc->failureDetail(), path + ": File name too long (4200 bytes; a path has at most 4095)");
   EXPECT_TRUE(FilesIn(deep).empty());
   // A name that fits still prints there.
-  ASSERT_GT(dc->StartDoc("short"), 0);
-  ASSERT_GT(PrintPages(*dc, 1), 0);
-  ASSERT_GT(dc->EndDoc(), 0);
-  EXPECT_EQ(dc->OutputDescription(), deep + "/short.pdf");
+  ASSERT_EQ(dc->begin("short"), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 1), JobResult::Done);
+  ASSERT_EQ(dc->finish(), JobResult::Done);
+  EXPECT_EQ(dc->outputDescription(), deep + "/short.pdf");
 }
 
 // A tiny tmpfs as the folder, mounted for the test.
@@ -829,31 +831,31 @@ constexpr const char* kEveryAsciiCharacter =
 
 TEST_P(FullDiskTest, IsOutOfDiskWhereverItShowsAndLeavesNoFile) {
   const int pages = GetParam();
-  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", mountPoint_);
+  const std::unique_ptr<PrinterJob> dc = driver_.openJob("PDF files", mountPoint_);
   ASSERT_NE(dc, nullptr);
   int failedAt = 0;
-  int result = dc->StartDoc("full");
-  ASSERT_GT(result, 0);
+  JobResult result = dc->begin("full");
+  ASSERT_EQ(result, JobResult::Done);
   // A face of its own, so that the size of a page does not follow the system's default face.
-  LogFont face;
-  std::strcpy(face.lfFaceName, "DejaVu Sans");
-  dc->SetFont(face);
-  for (int page = 1; page <= pages && result > 0; ++page) {
+  FontRequest face;
+  face.face = "DejaVu Sans";
+  dc->setFont(face);
+  for (int page = 1; page <= pages && result == JobResult::Done; ++page) {
     // Every printable character of ASCII, so that one page's fonts alone are more than the disk holds.
     for (int line = 0; line < 60; ++line)
       Text(*dc, 0, line * 50, "a line that fills the disk " + std::to_string(line) + kEveryAsciiCharacter);
-    result = dc->NewFrame();
+    result = dc->endPage();
     failedAt = page;
   }
-  if (result > 0) {
-    result = dc->EndDoc();
+  if (result == JobResult::Done) {
+    result = dc->finish();
     failedAt = 0;
   }
-  EXPECT_EQ(result, SP_OUTOFDISK);
+  EXPECT_EQ(result, JobResult::OutOfDisk);
   // A short job meets the full disk when its bytes go out at the end, a long one on a page.
   EXPECT_EQ(failedAt == 0, pages == 1) << "failed at page " << failedAt;
   EXPECT_TRUE(FilesIn(mountPoint_).empty());
-  EXPECT_EQ(dc->OutputDescription(), "");
+  EXPECT_EQ(dc->outputDescription(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(JobSizes, FullDiskTest, ::testing::Values(1, 200));
@@ -863,17 +865,17 @@ INSTANTIATE_TEST_SUITE_P(JobSizes, FullDiskTest, ::testing::Values(1, 200));
 TEST_F(FullDiskTest, AFailedWriteInAFolderMadeReadOnlyGivesTheRoomBack) {
   struct statvfs empty {};
   ASSERT_EQ(::statvfs(mountPoint_.c_str(), &empty), 0);
-  const std::unique_ptr<PrinterDC> dc = driver_.CreateDC("PDF files", mountPoint_);
+  const std::unique_ptr<PrinterJob> dc = driver_.openJob("PDF files", mountPoint_);
   ASSERT_NE(dc, nullptr);
-  int result = 0;
+  JobResult result = JobResult::Done;
   {
     const WithoutOverride user;
     ASSERT_TRUE(user.holds());
-    ASSERT_GT(dc->StartDoc("full"), 0);
+    ASSERT_EQ(dc->begin("full"), JobResult::Done);
     ASSERT_EQ(::chmod(mountPoint_.c_str(), 0555), 0);
     result = PrintPages(*dc, 1000, 60);
   }
-  EXPECT_EQ(result, SP_OUTOFDISK);
+  EXPECT_EQ(result, JobResult::OutOfDisk);
   const std::vector<std::pair<std::string, long>> hidden = HiddenFilesIn(mountPoint_);
   ASSERT_EQ(hidden.size(), 1u);
   EXPECT_EQ(hidden[0].second, 0);
@@ -881,11 +883,11 @@ TEST_F(FullDiskTest, AFailedWriteInAFolderMadeReadOnlyGivesTheRoomBack) {
   ASSERT_EQ(::statvfs(mountPoint_.c_str(), &after), 0);
   EXPECT_EQ(after.f_bfree, empty.f_bfree);
   ASSERT_EQ(::chmod(mountPoint_.c_str(), 0755), 0);
-  const std::unique_ptr<PrinterDC> next = driver_.CreateDC("PDF files", mountPoint_);
+  const std::unique_ptr<PrinterJob> next = driver_.openJob("PDF files", mountPoint_);
   ASSERT_NE(next, nullptr);
-  ASSERT_GT(next->StartDoc("next"), 0);
+  ASSERT_EQ(next->begin("next"), JobResult::Done);
   EXPECT_TRUE(HiddenFilesIn(mountPoint_).size() == 1u && HiddenFilesIn(mountPoint_)[0].first != hidden[0].first);
-  next->AbortDoc();
+  next->abort();
   EXPECT_TRUE(FilesIn(mountPoint_).empty());
 }
 
@@ -924,11 +926,11 @@ TEST_P(ProfileModeTest, ThePrintersSectionOfTheProfileSetsItsPage) {
   const ProfileModeCase& c = GetParam();
   profile_.Write("win.ini", "[windows]\ndevice=Office PDF,PDF," + folder_.path() + "\n[Office PDF," + folder_.path() +
                                 "]\n" + c.settings + "\n");
-  const std::unique_ptr<InfoContext> info = driver_.CreateIC("Office PDF", folder_.path());
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::HorzRes), c.horzRes);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::VertRes), c.vertRes);
-  EXPECT_EQ(info->GetDeviceCaps(DeviceCap::LogPixelsY), c.dpi);
+  const std::optional<PageGeometry> info = driver_.pageOf("Office PDF", folder_.path());
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->width, c.horzRes);
+  EXPECT_EQ(info->height, c.vertRes);
+  EXPECT_EQ(info->dpiY, c.dpi);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, ProfileModeTest,

@@ -57,10 +57,10 @@ TEST(PdfPageRangeTest, TheFileHoldsOnlyThePagesNamedWithTheDocumentsTitleNumbers
                             [&](platform::Platform& platform) { platform.AddDriver("PDF", pdf); });
   ASSERT_EQ(state.session().printer().status(), 0);
   // The title ends at the right edge of the PDF printer's page.
-  const std::unique_ptr<platform::InfoContext> info = pdf.CreateIC("PDF files", folder.path());
-  ASSERT_NE(info, nullptr);
-  state.metrics().horzRes = static_cast<std::int16_t>(info->GetDeviceCaps(platform::DeviceCap::HorzRes));
-  state.metrics().vertRes = static_cast<std::int16_t>(info->GetDeviceCaps(platform::DeviceCap::VertRes));
+  const std::optional<platform::PageGeometry> info = pdf.pageOf("PDF files", folder.path());
+  ASSERT_TRUE(info);
+  state.metrics().horzRes = static_cast<std::int16_t>(info->width);
+  state.metrics().vertRes = static_cast<std::int16_t>(info->height);
   // Four lines a page: 18 lines make five pages.
   state.table().rows[0] = {20, 50, 4, 4, 5};
   state.Load(Lines(18), "Mon Mar  4 09:15:00 2024  /home/ann/notes.txt");

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/painter_dc.h"
+#include "platform/qt/painter_surface.h"
 #include "platform/qt/pdf_job.h"
 #include "platform/qt/qt_fonts.h"
 #include "support/pdf_reader.h"
@@ -37,17 +37,17 @@ class FileSink final : public JobSink {
  public:
   explicit FileSink(std::string path) : path_(std::move(path)) {}
   ~FileSink() override { Discard(); }
-  int Begin(std::string_view) override {
+  JobResult Begin(std::string_view) override {
     file_ = std::fopen(path_.c_str(), "wb");
-    return file_ != nullptr ? 1 : SP_ERROR;
+    return file_ != nullptr ? JobResult::Done : JobResult::Failed;
   }
-  int Write(const char* data, std::size_t size) override {
-    return std::fwrite(data, 1, size, file_) == size ? 0 : SP_ERROR;
+  JobResult Write(const char* data, std::size_t size) override {
+    return std::fwrite(data, 1, size, file_) == size ? JobResult::Done : JobResult::Failed;
   }
-  int Finish() override {
+  JobResult Finish() override {
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    return closed ? 1 : SP_ERROR;
+    return closed ? JobResult::Done : JobResult::Failed;
   }
   void Discard() override {
     if (file_ == nullptr) return;
@@ -71,25 +71,25 @@ PageFormat Letter(int dpi) {
   return format;
 }
 
-LogFont Face(const char* name, std::int16_t cellHeight) {
-  LogFont font;
-  font.lfHeight = cellHeight;
-  font.lfWeight = FW_NORMAL;
-  std::strcpy(font.lfFaceName, name);
+FontRequest Face(const char* name, std::int16_t cellHeight) {
+  FontRequest font;
+  font.height = cellHeight;
+  font.weight = kRegularWeight;
+  font.face = name;
   return font;
 }
 
-using Drawing = std::function<void(DeviceContext&)>;
+using Drawing = std::function<void(PageSurface&)>;
 
 // The pages as our writer writes them; a new page before each drawing but the first.
 void WriteOurs(const std::string& path, const PageFormat& format, const std::vector<Drawing>& pages) {
-  PdfJobDC dc(format, std::make_unique<FileSink>(path), PdfJobDC::Title::JobName);
-  ASSERT_GT(dc.StartDoc("the job"), 0);
+  PdfJob dc(format, std::make_unique<FileSink>(path), PdfJob::Title::JobName);
+  ASSERT_EQ(dc.begin("the job"), JobResult::Done);
   for (const Drawing& page : pages) {
     page(dc);
-    ASSERT_GT(dc.NewFrame(), 0);
+    ASSERT_EQ(dc.endPage(), JobResult::Done);
   }
-  ASSERT_GT(dc.EndDoc(), 0);
+  ASSERT_EQ(dc.finish(), JobResult::Done);
 }
 
 // The same page as the toolkit's PDF engine draws it through the window's painter context: what the
@@ -100,7 +100,7 @@ void WriteWithQt(const std::string& path, const PageFormat& format, const Drawin
   writer.setPageLayout(format.Layout());
   QPainter painter(&writer);
   painter.setClipRect(QRect(0, 0, format.HorzRes(), format.VertRes()));
-  PainterDC dc(painter, format.dpi, format.HorzRes(), format.VertRes());
+  PainterSurface dc(painter, format.dpi, format.HorzRes(), format.VertRes());
   page(dc);
   dc.Flush();
 }
@@ -125,21 +125,21 @@ std::vector<std::string> LinesOf(const std::string& path, std::size_t count) {
 
 // Every line at the left of its own cell, and lines of several pieces with a piece at a tab stop of
 // their own, as proportional tabs set them.
-Drawing Lines(const LogFont& font, const std::vector<std::string>& lines) {
-  return [font, lines](DeviceContext& dc) {
-    dc.SetFont(font);
-    const int cell = font.lfHeight;
+Drawing Lines(const FontRequest& font, const std::vector<std::string>& lines) {
+  return [font, lines](PageSurface& dc) {
+    dc.setFont(font);
+    const int cell = font.height;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      dc.SetViewportOrg(0, static_cast<int>(i) * cell);
+      dc.setOrigin(0, static_cast<int>(i) * cell);
       const std::string& line = lines[i];
       const std::size_t split = line.find("  ");
       if (i % 3 == 2 && split != std::string::npos && split > 0) {
-        dc.TextOut(0, 0, line.data(), static_cast<int>(split));
+        dc.drawText(0, 0, std::string_view(line.data(), static_cast<std::size_t>(static_cast<int>(split))));
         const std::string rest = line.substr(split);
-        const int pushed = dc.GetTextExtent(line.data(), static_cast<int>(split)) + cell * 2 + 3;
-        dc.TextOut(pushed, 0, rest.data(), static_cast<int>(rest.size()));
+        const int pushed = dc.textWidth(std::string_view(line.data(), split)) + cell * 2 + 3;
+        dc.drawText(pushed, 0, rest);
       } else {
-        dc.TextOut(0, 0, line.data(), static_cast<int>(line.size()));
+        dc.drawText(0, 0, line);
       }
     }
   };
@@ -283,13 +283,15 @@ TEST_P(MeasuredPlacementTest, WordsStartWhereTheTextWasMeasured) {
   ASSERT_GE(lines.size(), 5U);
   testing::TempDir dir;
   const PageFormat format = Letter(c.dpi);
-  const LogFont font = Face(c.face, c.cell);
+  const FontRequest font = Face(c.face, c.cell);
   const std::string ours = dir.PathOf("ours.pdf");
-  WriteOurs(ours, format, {[&](DeviceContext& dc) {
-              dc.SetFont(font);
+  WriteOurs(ours, format, {[&](PageSurface& dc) {
+              dc.setFont(font);
               for (std::size_t i = 0; i < lines.size(); ++i) {
-                dc.SetViewportOrg(0, static_cast<int>(i) * c.cell);
-                dc.TextOut(0, 0, lines[i].data(), static_cast<int>(lines[i].size()));
+                dc.setOrigin(0, static_cast<int>(i) * c.cell);
+                dc.drawText(
+                    0, 0,
+                    std::string_view(lines[i].data(), static_cast<std::size_t>(static_cast<int>(lines[i].size()))));
               }
             }});
   // The measure gives display pixels for a cell of as many pixels as the page's cell has dots.
@@ -432,12 +434,12 @@ TEST(PdfWriterTest, ALargePageAndManyPagesReadWhole) {
   sheet.widthPoints = sheet.heightPoints = 2880;
   constexpr int kColumns = 30;
   constexpr int kRows = 290;
-  WriteOurs(large, sheet, {[](DeviceContext& dc) {
-              dc.SetFont(Face("Liberation Mono", 40));
+  WriteOurs(large, sheet, {[](PageSurface& dc) {
+              dc.setFont(Face("Liberation Mono", 40));
               for (int column = 0; column < kColumns; ++column) {
                 for (int row = 0; row < kRows; ++row) {
                   const std::string line = "L" + std::to_string(10000 + column * kRows + row) + " of a page";
-                  dc.TextOut(column * 400, row * 40, line.data(), static_cast<int>(line.size()));
+                  dc.drawText(column * 400, row * 40, line);
                 }
               }
             }});
@@ -503,20 +505,19 @@ TEST(PdfWriterTest, GapsBetweenWordsAreWrittenAsTheirBlanks) {
 TEST(PdfWriterTest, TextLinesFramesAndSyntheticStylesStayInPlace) {
   testing::TempDir dir;
   const std::string file = dir.PathOf("mixed.pdf");
-  LogFont styled = Face("Droid Sans Fallback", 60);
-  styled.lfItalic = 1;
-  styled.lfWeight = FW_BOLD;
-  WriteOurs(file, Letter(300), {[&styled](DeviceContext& dc) {
-              dc.SetFont(Face("Liberation Sans", 60));
-              dc.TextOut(100, 100, "alpha", 5);
-              dc.MoveTo(100, 400);
-              dc.LineTo(1100, 400);
-              dc.TextOut(500, 100, "beta", 4);
-              dc.Rectangle(100, 600, 1100, 900);
-              dc.SetFont(styled);
-              dc.TextOut(100, 200, "gamma", 5);
-              dc.SetFont(Face("Liberation Sans", 60));
-              dc.TextOut(900, 200, "delta", 5);
+  FontRequest styled = Face("Droid Sans Fallback", 60);
+  styled.italic = 1;
+  styled.weight = kBoldWeight;
+  WriteOurs(file, Letter(300), {[&styled](PageSurface& dc) {
+              dc.setFont(Face("Liberation Sans", 60));
+              dc.drawText(100, 100, std::string_view("alpha", 5));
+              dc.drawLine(100, 400, 1100, 400);
+              dc.drawText(500, 100, std::string_view("beta", 4));
+              dc.drawRectangle(100, 600, 1100, 900);
+              dc.setFont(styled);
+              dc.drawText(100, 200, std::string_view("gamma", 5));
+              dc.setFont(Face("Liberation Sans", 60));
+              dc.drawText(900, 200, std::string_view("delta", 5));
             }});
   const std::vector<PdfWord> words = PdfWords(file);
   ASSERT_EQ(words.size(), 4u);
@@ -543,10 +544,10 @@ TEST(PdfWriterTest, TextLinesFramesAndSyntheticStylesStayInPlace) {
 TEST(PdfWriterTest, TheDocumentSaysItsTitleCreatorAndDate) {
   testing::TempDir dir;
   const std::string file = dir.PathOf("info.pdf");
-  PdfJobDC dc(Letter(300), std::make_unique<FileSink>(file), PdfJobDC::Title::JobName);
-  ASSERT_GT(dc.StartDoc("Grüße (1 of 2) \\ ünd"), 0);
-  dc.TextOut(0, 0, "x", 1);
-  ASSERT_GT(dc.EndDoc(), 0);
+  PdfJob dc(Letter(300), std::make_unique<FileSink>(file), PdfJob::Title::JobName);
+  ASSERT_EQ(dc.begin("Grüße (1 of 2) \\ ünd"), JobResult::Done);
+  dc.drawText(0, 0, std::string_view("x", 1));
+  ASSERT_EQ(dc.finish(), JobResult::Done);
   const std::string info = RunProgram("/usr/bin/pdfinfo", {file}).out;
   EXPECT_NE(info.find("Title:           Grüße (1 of 2) \\ ünd\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Creator:         Quira 10\n"), std::string::npos) << info;

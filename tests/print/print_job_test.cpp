@@ -17,76 +17,77 @@
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
-#include "platform/drawing.h"
 #include "platform/driver.h"
 #include "platform/message_box.h"
+#include "platform/page_surface.h"
 #include "platform/platform.h"
 #include "print/printer_info.h"
 #include "print/text_renderer.h"
 #include "store/document.h"
 #include "support/print_state.h"
-#include "support/recording_dc.h"
+#include "support/recording_surface.h"
 #include "support/scripted_source.h"
 
 namespace quira {
 namespace {
 
-using testing::RecordingDC;
+using testing::RecordingSurface;
 using testing::ScriptedSource;
 
 class JobDriver;
 
 enum class AbortCheck { Ignored, Consulted };
 
-// A printer's device context as a spooler behaves: NEWFRAME may consult the abort procedure while the
-// page goes out, and ENDDOC may fail. It hands its record to the driver when it is deleted.
-class JobDC final : public RecordingDC {
+// A printer's job as a spooler behaves: the end of a page may ask whether to go on while the page goes
+// out, and the finish may fail. It hands its record to the driver when it is deleted.
+class WatchedJob final : public RecordingSurface {
  public:
-  explicit JobDC(JobDriver& driver) : driver_(driver) {}
-  ~JobDC() override;
-  int NewFrame() override {
-    const int scripted = RecordingDC::NewFrame();
-    if (abortCheck == AbortCheck::Consulted && abortProc && !abortProc()) return platform::SP_APPABORT;
+  explicit WatchedJob(JobDriver& driver) : driver_(driver) {}
+  ~WatchedJob() override;
+  platform::JobResult endPage() override {
+    const platform::JobResult scripted = RecordingSurface::endPage();
+    if (abortCheck == AbortCheck::Consulted && keepGoing && !keepGoing()) return platform::JobResult::Stopped;
     return scripted;
   }
-  int EndDoc() override {
-    RecordingDC::EndDoc();
-    return endDocResult;
+  platform::JobResult finish() override {
+    RecordingSurface::finish();
+    return finishResult;
   }
-  std::string OutputDescription() const override { return "/out/notes.txt.pdf"; }
-  std::string FailureDetail() const override { return failureDetail; }
+  std::string outputDescription() const override { return "/out/notes.txt.pdf"; }
+  std::string failureDetail() const override { return detail; }
 
   AbortCheck abortCheck = AbortCheck::Ignored;
-  int endDocResult = 1;
-  std::string failureDetail;
+  platform::JobResult finishResult = platform::JobResult::Done;
+  std::string detail;
 
  private:
   JobDriver& driver_;
 };
 
-class JobDriver final : public platform::Driver {
+class JobDriver final : public platform::PrinterDriver {
  public:
   JobDriver() = default;
   JobDriver(const JobDriver&) = delete;
   JobDriver& operator=(const JobDriver&) = delete;
 
-  std::unique_ptr<platform::InfoContext> CreateIC(std::string_view, std::string_view) override {
-    if (!unreachable.empty()) return nullptr;
-    return std::make_unique<RecordingDC>();
+  std::optional<platform::PageGeometry> pageOf(std::string_view, std::string_view) override {
+    if (!unreachable.empty()) return std::nullopt;
+    return RecordingSurface().page();
   }
-  std::string WhyUnreachable(std::string_view, std::string_view) override { return unreachable; }
-  std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view, std::string_view) override {
+  std::string whyUnreachable(std::string_view, std::string_view) override { return unreachable; }
+  std::unique_ptr<platform::PrinterJob> openJob(std::string_view, std::string_view,
+                                                const platform::JobOptions& = {}) override {
     ++contextsMade;
     contextThread = std::this_thread::get_id();
     if (contextsFail) return nullptr;
-    auto dc = std::make_unique<JobDC>(*this);
+    auto dc = std::make_unique<WatchedJob>(*this);
     if (prepare) prepare(*dc);
     live = dc.get();
     return dc;
   }
-  std::optional<platform::DeviceMode> CurrentMode(std::string_view, std::string_view) override { return std::nullopt; }
-  platform::SetupChoices Choices(std::string_view, std::string_view) override { return {}; }
-  bool ApplyMode(std::string_view, std::string_view, const platform::DeviceMode&) override { return false; }
+  std::optional<platform::PrinterMode> currentMode(std::string_view, std::string_view) override { return std::nullopt; }
+  platform::SetupChoices setupChoices(std::string_view, std::string_view) override { return {}; }
+  bool applyMode(std::string_view, std::string_view, const platform::PrinterMode&) override { return false; }
 
   // Whatever happens while a device context lives goes into its record, in order with its calls.
   void Log(std::string event) {
@@ -97,17 +98,17 @@ class JobDriver final : public platform::Driver {
     outside.push_back(std::move(event));
   }
 
-  std::function<void(JobDC&)> prepare;
+  std::function<void(WatchedJob&)> prepare;
   std::string unreachable;  // why the printer cannot be reached; empty while it can
   bool contextsFail = false;
   int contextsMade = 0;
   std::thread::id contextThread;  // where the last device context was made
-  JobDC* live = nullptr;
+  WatchedJob* live = nullptr;
   std::vector<std::string> record;   // the calls of the last device context, ending in "DeleteDC"
   std::vector<std::string> outside;  // what happened while no device context lived
 };
 
-JobDC::~JobDC() {
+WatchedJob::~WatchedJob() {
   calls.push_back("DeleteDC");
   driver_.record = calls;
   driver_.live = nullptr;
@@ -183,12 +184,12 @@ class LoggingPresenter final : public platform::MessagePresenter {
 std::vector<std::string> Summary(const std::vector<std::string>& calls) {
   std::vector<std::string> summary;
   for (const std::string& call : calls) {
-    if (call == "SetFont(system font)") {
-      summary.push_back("system font");
+    if (call == "setFont(default font)") {
+      summary.push_back("default font");
       continue;
     }
-    const bool drawing = call.starts_with("SetViewportOrg") || call.starts_with("TextOut") ||
-                         call.starts_with("SetFont") || call.starts_with("SetTextAlign");
+    const bool drawing = call.starts_with("setOrigin") || call.starts_with("drawText") || call.starts_with("setFont") ||
+                         call.starts_with("setAlign");
     if (!drawing) {
       summary.push_back(call);
       continue;
@@ -272,14 +273,14 @@ TEST_F(PrintJobTest, ADocumentWithoutLinesSaysThereIsNothingToPrint) {
 
 TEST_F(PrintJobTest, AThreePageJobSendsItsEscapesInOrderAndCleansUpInOrder) {
   EXPECT_EQ(Print(), 0);
-  const std::vector<std::string> expected = {"SetAbortProc", "StartDoc(notes.txt)",  //
+  const std::vector<std::string> expected = {"setKeepGoing", "begin(notes.txt)",  //
                                              "page 1 of 3",  "draw",
-                                             "NewFrame",  //
+                                             "endPage",  //
                                              "page 2 of 3",  "draw",
-                                             "NewFrame",  //
+                                             "endPage",  //
                                              "page 3 of 3",  "draw",
-                                             "NewFrame",  //
-                                             "system font",  "EndDoc",
+                                             "endPage",  //
+                                             "default font", "finish",
                                              "DeleteDC"};
   EXPECT_EQ(Summary(driver.record), expected);
   // The window is given back only once the job's thread has let the device context go.
@@ -289,33 +290,33 @@ TEST_F(PrintJobTest, AThreePageJobSendsItsEscapesInOrderAndCleansUpInOrder) {
   EXPECT_NE(host.jobThread, std::this_thread::get_id());
   EXPECT_EQ(driver.contextThread, host.jobThread) << "the device context is made on the job's thread";
   EXPECT_EQ(printer.status(), 0);
-  EXPECT_EQ(printer.lastEscapeResult, 1);
+  EXPECT_EQ(printer.lastEscapeResult, static_cast<int>(platform::JobResult::Done));
   EXPECT_TRUE(messages.messages.empty());
   EXPECT_EQ(host.delivered, (std::vector<std::string>{"/out/notes.txt.pdf"}));
 }
 
 struct ResultCase {
-  int newFrame;  // what NEWFRAME gives from the second of three pages on
+  platform::JobResult endPage;  // what the end of a page gives from the second of three pages on
   const char* message;
   std::int16_t code;
 };
 
 void PrintTo(const ResultCase& c, std::ostream* os) {
-  *os << "NEWFRAME " << c.newFrame;
+  *os << "end of page " << static_cast<int>(c.endPage);
 }
 
 class ResultTest : public PrintJobTest, public ::testing::WithParamInterface<ResultCase> {};
 
 TEST_P(ResultTest, TheLastEscapeResultDecidesTheMessageTheStatusAndTheReturnedCode) {
   const ResultCase& c = GetParam();
-  driver.prepare = [&](JobDC& dc) { dc.newFrameResults = {1, c.newFrame, c.newFrame}; };
+  driver.prepare = [&](WatchedJob& dc) { dc.endPageResults = {platform::JobResult::Done, c.endPage, c.endPage}; };
   EXPECT_EQ(Print(), c.code);
   EXPECT_EQ(printer.status(), c.code);
-  EXPECT_EQ(printer.lastEscapeResult, c.newFrame);
-  const bool succeeded = c.newFrame > 0;
-  EXPECT_EQ(Count(driver.record, "NewFrame"), succeeded ? 3 : 2);
-  EXPECT_EQ(Count(driver.record, "EndDoc"), succeeded ? 1 : 0);
-  EXPECT_EQ(Count(driver.record, "AbortDoc"), 0);
+  EXPECT_EQ(printer.lastEscapeResult, static_cast<int>(c.endPage));
+  const bool succeeded = c.endPage == platform::JobResult::Done;
+  EXPECT_EQ(Count(driver.record, "endPage"), succeeded ? 3 : 2);
+  EXPECT_EQ(Count(driver.record, "finish"), succeeded ? 1 : 0);
+  EXPECT_EQ(Count(driver.record, "abort"), 0);
   if (c.message == nullptr) {
     EXPECT_TRUE(messages.messages.empty());
     return;
@@ -325,77 +326,81 @@ TEST_P(ResultTest, TheLastEscapeResultDecidesTheMessageTheStatusAndTheReturnedCo
   EXPECT_EQ(driver.outside.back(), std::string("message ") + c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, ResultTest,
-                         ::testing::Values(ResultCase{1, nullptr, 0}, ResultCase{7, nullptr, 0},
-                                           ResultCase{platform::SP_APPABORT, nullptr, 0},
-                                           ResultCase{platform::SP_ERROR, "General Print  (399)", 399},
-                                           ResultCase{platform::SP_USERABORT, "Aborted in Print Manager  (397)", 397},
-                                           ResultCase{platform::SP_OUTOFDISK, "Print out of disk space  (396)", 396},
-                                           ResultCase{platform::SP_OUTOFMEMORY, "Print out of memory  (395)", 395},
-                                           ResultCase{0, "?  (400)", 400}, ResultCase{-6, "?  (394)", 394},
-                                           ResultCase{-100, "?  (300)", 300}));
+INSTANTIATE_TEST_SUITE_P(
+    Results, ResultTest,
+    ::testing::Values(ResultCase{platform::JobResult::Done, nullptr, 0},
+                      ResultCase{platform::JobResult::Stopped, nullptr, 0},
+                      ResultCase{platform::JobResult::Failed, "General Print  (399)", 399},
+                      ResultCase{platform::JobResult::CancelledThere, "Aborted in Print Manager  (397)", 397},
+                      ResultCase{platform::JobResult::OutOfDisk, "Print out of disk space  (396)", 396},
+                      ResultCase{platform::JobResult::OutOfMemory, "Print out of memory  (395)", 395},
+                      // Results that no printer of ours gives have no text.
+                      ResultCase{static_cast<platform::JobResult>(0), "?  (400)", 400},
+                      ResultCase{static_cast<platform::JobResult>(-6), "?  (394)", 394},
+                      ResultCase{static_cast<platform::JobResult>(-100), "?  (300)", 300}));
 
 TEST_F(PrintJobTest, AFailedStartDocPrintsNoPageYetEndsWithTheSystemFont) {
-  driver.prepare = [](JobDC& dc) { dc.startDocResult = platform::SP_ERROR; };
+  driver.prepare = [](WatchedJob& dc) { dc.beginResult = platform::JobResult::Failed; };
   EXPECT_EQ(Print(), 399);
-  const std::vector<std::string> expected = {"SetAbortProc", "StartDoc(notes.txt)", "system font", "DeleteDC"};
+  const std::vector<std::string> expected = {"setKeepGoing", "begin(notes.txt)", "default font", "DeleteDC"};
   EXPECT_EQ(Summary(driver.record), expected);
   EXPECT_EQ(printer.status(), 399);
   EXPECT_EQ(messages.messages, (std::vector<std::string>{"ERROR: General Print  (399)"}));
 }
 
 struct EndDocCase {
-  int endDoc;
+  platform::JobResult finish;
   const char* message;
   std::int16_t code;
 };
 
 void PrintTo(const EndDocCase& c, std::ostream* os) {
-  *os << "ENDDOC " << c.endDoc;
+  *os << "finish " << static_cast<int>(c.finish);
 }
 
 class EndDocTest : public PrintJobTest, public ::testing::WithParamInterface<EndDocCase> {};
 
 TEST_P(EndDocTest, AFailedEndDocIsTheJobsFailure) {
   const EndDocCase& c = GetParam();
-  driver.prepare = [&](JobDC& dc) { dc.endDocResult = c.endDoc; };
+  driver.prepare = [&](WatchedJob& dc) { dc.finishResult = c.finish; };
   EXPECT_EQ(Print(), c.code);
   EXPECT_EQ(printer.status(), c.code);
-  EXPECT_EQ(printer.lastEscapeResult, c.endDoc);
+  EXPECT_EQ(printer.lastEscapeResult, static_cast<int>(c.finish));
   EXPECT_EQ(messages.messages, (std::vector<std::string>{std::string("ERROR: ") + c.message}));
   EXPECT_TRUE(host.delivered.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, EndDocTest,
-                         ::testing::Values(EndDocCase{platform::SP_OUTOFDISK, "Print out of disk space  (396)", 396},
-                                           EndDocCase{platform::SP_ERROR, "General Print  (399)", 399},
-                                           EndDocCase{0, "?  (400)", 400}));
+                         ::testing::Values(EndDocCase{platform::JobResult::OutOfDisk, "Print out of disk space  (396)",
+                                                      396},
+                                           EndDocCase{platform::JobResult::Failed, "General Print  (399)", 399},
+                                           EndDocCase{static_cast<platform::JobResult>(0), "?  (400)", 400}));
 
 TEST_F(PrintJobTest, ACancelThatNewFrameActsOnEndsTheJobQuietly) {
   Load(NumberedLines(15));
-  driver.prepare = [](JobDC& dc) { dc.abortCheck = AbortCheck::Consulted; };
+  driver.prepare = [](WatchedJob& dc) { dc.abortCheck = AbortCheck::Consulted; };
   host.atPage[2] = {[this] { host.Cancel(); }};
   EXPECT_EQ(Print(), 0);
-  EXPECT_EQ(Count(driver.record, "NewFrame"), 2);
-  EXPECT_EQ(Count(driver.record, "EndDoc"), 0);
-  EXPECT_EQ(Count(driver.record, "AbortDoc"), 0);
-  EXPECT_EQ(printer.lastEscapeResult, platform::SP_APPABORT);
+  EXPECT_EQ(Count(driver.record, "endPage"), 2);
+  EXPECT_EQ(Count(driver.record, "finish"), 0);
+  EXPECT_EQ(Count(driver.record, "abort"), 0);
+  EXPECT_EQ(printer.lastEscapeResult, static_cast<int>(platform::JobResult::Stopped));
   EXPECT_EQ(printer.status(), 0);
   EXPECT_TRUE(messages.messages.empty());
   // The cancel was that job's own: the next one prints whole.
   host.atPage.clear();
   EXPECT_EQ(Print(), 0);
-  EXPECT_EQ(Count(driver.record, "NewFrame"), 5);
-  EXPECT_EQ(Count(driver.record, "EndDoc"), 1);
+  EXPECT_EQ(Count(driver.record, "endPage"), 5);
+  EXPECT_EQ(Count(driver.record, "finish"), 1);
 }
 
 TEST_F(PrintJobTest, ACancelThatNewFrameIgnoresPrintsTheRestAndAbandonsTheDocument) {
   Load(NumberedLines(15));
   host.atPage[2] = {[this] { host.Cancel(); }};
   EXPECT_EQ(Print(), 0);
-  EXPECT_EQ(Count(driver.record, "NewFrame"), 5);
-  EXPECT_EQ(Count(driver.record, "AbortDoc"), 1);
-  EXPECT_EQ(Count(driver.record, "EndDoc"), 0);
+  EXPECT_EQ(Count(driver.record, "endPage"), 5);
+  EXPECT_EQ(Count(driver.record, "abort"), 1);
+  EXPECT_EQ(Count(driver.record, "finish"), 0);
   EXPECT_TRUE(host.delivered.empty()) << "an abandoned document went nowhere";
   EXPECT_EQ(printer.status(), 0);
   EXPECT_TRUE(messages.messages.empty());
@@ -404,23 +409,23 @@ TEST_F(PrintJobTest, ACancelThatNewFrameIgnoresPrintsTheRestAndAbandonsTheDocume
 TEST_F(PrintJobTest, TheAbortProcedureAnswersTheJobsCancelFromThePageItCameOn) {
   Load(NumberedLines(15));
   for (const int cancelAt : {1, 2, 5}) {
-    JobDC* live = nullptr;
-    driver.prepare = [&live](JobDC& dc) {
+    WatchedJob* live = nullptr;
+    driver.prepare = [&live](WatchedJob& dc) {
       dc.abortCheck = AbortCheck::Consulted;
       live = &dc;
     };
     std::vector<bool> answers;
     host.atPage.clear();
     host.atPage[cancelAt] = {[&] {
-      answers.push_back(live->abortProc());
+      answers.push_back(live->keepGoing());
       host.Cancel();
-      answers.push_back(live->abortProc());
+      answers.push_back(live->keepGoing());
     }};
     EXPECT_EQ(Print(), 0);
     EXPECT_EQ(answers, (std::vector<bool>{true, false})) << "cancelled at page " << cancelAt;
-    EXPECT_EQ(Count(driver.record, "NewFrame"), cancelAt);
-    EXPECT_EQ(Count(driver.record, "EndDoc"), 0);
-    EXPECT_EQ(printer.lastEscapeResult, platform::SP_APPABORT);
+    EXPECT_EQ(Count(driver.record, "endPage"), cancelAt);
+    EXPECT_EQ(Count(driver.record, "finish"), 0);
+    EXPECT_EQ(printer.lastEscapeResult, static_cast<int>(platform::JobResult::Stopped));
   }
   EXPECT_TRUE(messages.messages.empty());
 }
@@ -441,9 +446,9 @@ TEST_F(PrintJobTest, AStoredPrinterFailureIsShownAtOnceAndStopsTheJob) {
 }
 
 TEST_F(PrintJobTest, AJobThatFailedStopsTheNextUntilThePrinterIsTestedAgain) {
-  driver.prepare = [](JobDC& dc) {
-    dc.newFrameResults = {platform::SP_OUTOFDISK};
-    dc.failureDetail = "/out: No space left on device";
+  driver.prepare = [](WatchedJob& dc) {
+    dc.endPageResults = {platform::JobResult::OutOfDisk};
+    dc.detail = "/out: No space left on device";
   };
   EXPECT_EQ(Print(), 396);
   driver.prepare = nullptr;
@@ -455,21 +460,21 @@ TEST_F(PrintJobTest, AJobThatFailedStopsTheNextUntilThePrinterIsTestedAgain) {
             (std::vector<std::string>{"/out: No space left on device",
                                       "an earlier job failed: /out: No space left on device; Setup Printer "
                                       "tries the printer again"}));
-  printer.CreateInfoContext();
+  printer.Page();
   EXPECT_EQ(Print(), 0);
   EXPECT_EQ(driver.contextsMade, 2);
 }
 
 TEST_F(PrintJobTest, AnUnreachablePrinterSaysWhy) {
   driver.unreachable = "/srv/out: No such file or directory";
-  printer.CreateInfoContext();
+  printer.Page();
   EXPECT_EQ(printer.status(), 404);
   EXPECT_EQ(Print(), 404);
   EXPECT_EQ(messages.messages, (std::vector<std::string>{"ERROR: CreateIC(Printer)  (404)"}));
   EXPECT_EQ(messages.details, (std::vector<std::string>{"/srv/out: No such file or directory"}));
   EXPECT_EQ(driver.contextsMade, 0);
   driver.unreachable.clear();
-  printer.CreateInfoContext();
+  printer.Page();
   EXPECT_EQ(printer.statusDetail(), "");
   EXPECT_EQ(Print(), 0);
 }
@@ -497,8 +502,8 @@ TEST_F(PrintJobTest, ADocumentEndingAtTheBottomOfAPageGetsNoEmptyPage) {
   for (int lines : {6, 3, 9}) {
     Load(NumberedLines(lines));
     EXPECT_EQ(Print(), 0);
-    EXPECT_EQ(Count(driver.record, "NewFrame"), lines / 3) << lines << " lines";
-    EXPECT_EQ(Count(driver.record, "EndDoc"), 1);
+    EXPECT_EQ(Count(driver.record, "endPage"), lines / 3) << lines << " lines";
+    EXPECT_EQ(Count(driver.record, "finish"), 1);
   }
 }
 
@@ -507,7 +512,7 @@ TEST_F(PrintJobTest, ARepaintOrACloseDuringAJobChangesNothingOfWhatItDraws) {
   state_.table().selected = 1;
   ASSERT_EQ(Print(), 0);
   const std::vector<std::string> undisturbed = driver.record;
-  ASSERT_EQ(Count(undisturbed, "NewFrame"), 2);
+  ASSERT_EQ(Count(undisturbed, "endPage"), 2);
 
   host.atPage[2] = {[this] {
                       // A repaint recomputes the table and puts the default row back.
@@ -543,17 +548,17 @@ TEST_F(PrintJobTest, BatchJobNamesCarryTheFilesPositionAndLongNamesStayWhole) {
   const std::string name = BatchJobName("notes.txt", 2, 3);
   EXPECT_EQ(Print(name), 0);
   EXPECT_EQ(driver.outside.front(), "ShowAbortDialog(notes.txt  (2 of 3)|Office Laser)");
-  EXPECT_EQ(Count(driver.record, "StartDoc(notes.txt  (2 of 3))"), 1);
+  EXPECT_EQ(Count(driver.record, "begin(notes.txt  (2 of 3))"), 1);
 }
 
 TEST_F(PrintJobTest, ThePrintButtonPrintsTheDocumentUnderItsNameAndNothingWithoutOne) {
-  EXPECT_EQ(host.RunToEnd(HandlePrintMsg(state_.session(), host)), 0);
-  EXPECT_EQ(Count(driver.record, "StartDoc(notes.txt)"), 1);
+  EXPECT_EQ(host.RunToEnd(PrintCurrentDocument(state_.session(), host)), 0);
+  EXPECT_EQ(Count(driver.record, "begin(notes.txt)"), 1);
   EXPECT_EQ(driver.contextsMade, 1);
 
   state_.session().documents.Close();
   driver.outside.clear();
-  EXPECT_EQ(host.RunToEnd(HandlePrintMsg(state_.session(), host)), 0);
+  EXPECT_EQ(host.RunToEnd(PrintCurrentDocument(state_.session(), host)), 0);
   EXPECT_EQ(driver.contextsMade, 1);
   EXPECT_TRUE(driver.outside.empty());
   EXPECT_TRUE(messages.messages.empty());
@@ -561,18 +566,18 @@ TEST_F(PrintJobTest, ThePrintButtonPrintsTheDocumentUnderItsNameAndNothingWithou
 
 TEST_F(PrintJobTest, TheListSelectsOnEveryNotificationAndPrintsOnADoubleClick) {
   state_.settings().printTitle = 0;
-  EXPECT_EQ(host.RunToEnd(HandleListBoxMsg(state_.session(), ListBoxNotification::SelectionChange, 1, host)), 0);
+  EXPECT_EQ(host.RunToEnd(ChooseRow(state_.session(), RowChoice::Select, 1, host)), 0);
   EXPECT_EQ(state_.table().selected, 1);
   EXPECT_EQ(driver.contextsMade, 0);
 
   // Nothing selected in the list: the row picked before prints.
-  EXPECT_EQ(host.RunToEnd(HandleListBoxMsg(state_.session(), ListBoxNotification::DoubleClick, -1, host)), 0);
+  EXPECT_EQ(host.RunToEnd(ChooseRow(state_.session(), RowChoice::Activate, -1, host)), 0);
   EXPECT_EQ(driver.contextsMade, 1);
-  EXPECT_EQ(Count(driver.record, "SetFont(font Arial 25)"), 1);
+  EXPECT_EQ(Count(driver.record, "setFont(font Arial 25)"), 1);
 
-  EXPECT_EQ(host.RunToEnd(HandleListBoxMsg(state_.session(), ListBoxNotification::DoubleClick, 0, host)), 0);
+  EXPECT_EQ(host.RunToEnd(ChooseRow(state_.session(), RowChoice::Activate, 0, host)), 0);
   EXPECT_EQ(driver.contextsMade, 2);
-  EXPECT_EQ(Count(driver.record, "SetFont(font Arial 50)"), 1);
+  EXPECT_EQ(Count(driver.record, "setFont(font Arial 50)"), 1);
 }
 
 // What each page that went out drew, as "page n of m" and the texts in order, a page ending at its
@@ -581,12 +586,12 @@ std::vector<std::vector<std::string>> PagesSent(const std::vector<std::string>& 
   std::vector<std::vector<std::string>> pages;
   std::vector<std::string> page;
   for (const std::string& call : calls) {
-    if (call == "NewFrame") {
+    if (call == "endPage") {
       pages.push_back(page);
       page.clear();
     } else if (call.starts_with("page ")) {
       page.push_back(call);
-    } else if (call.starts_with("TextOut(")) {
+    } else if (call.starts_with("drawText(")) {
       const std::size_t quote = call.find('"');
       page.push_back(call.substr(quote + 1, call.size() - quote - 3));
     }
@@ -624,9 +629,9 @@ TEST_P(PageRangeTest, OnlyThePagesNamedGoOutWithTheDocumentsNumbers) {
   std::vector<std::vector<std::string>> expected;
   for (int page : c.pages) expected.push_back(FullPage(page));
   EXPECT_EQ(PagesSent(driver.record), expected);
-  EXPECT_EQ(Count(driver.record, "NewFrame"), static_cast<int>(c.pages.size()));
-  EXPECT_EQ(Count(driver.record, "EndDoc"), 1);
-  EXPECT_EQ(Count(driver.record, "AbortDoc"), 0);
+  EXPECT_EQ(Count(driver.record, "endPage"), static_cast<int>(c.pages.size()));
+  EXPECT_EQ(Count(driver.record, "finish"), 1);
+  EXPECT_EQ(Count(driver.record, "abort"), 0);
   EXPECT_TRUE(messages.messages.empty());
   EXPECT_EQ(printer.status(), 0);
   EXPECT_EQ(host.delivered.size(), 1u);
@@ -658,8 +663,8 @@ TEST_F(PrintJobTest, AJobStopsAfterTheLastPageNamed) {
   inputs.job.pageRanges = "2";
   host.atPage[3] = {[this] { host.Cancel(); }};
   EXPECT_EQ(host.RunToEnd(StartPrintJob(printer, host, inputs, "notes.txt")), 0);
-  const std::vector<std::string> expected = {"SetAbortProc", "StartDoc(notes.txt)", "page 2 of 5", "draw",
-                                             "NewFrame",     "system font",         "EndDoc",      "DeleteDC"};
+  const std::vector<std::string> expected = {"setKeepGoing", "begin(notes.txt)", "page 2 of 5", "draw",
+                                             "endPage",      "default font",     "finish",      "DeleteDC"};
   EXPECT_EQ(Summary(driver.record), expected);
   EXPECT_EQ(host.delivered.size(), 1u);
 }

@@ -188,7 +188,7 @@ TEST_F(PrinterInfoTest, AfterA405AtStartTheMetricsStayAtTheirInitialValues) {
 }
 
 // The window that owns the setup's dialog.
-platform::OwnerWindow owner;
+QWidget* const owner = nullptr;
 
 // Stands in for the driver's dialog: switches to landscape at 600 dpi, on the printer it was shown for
 // or on the other printer it is told to choose.
@@ -198,7 +198,7 @@ class LandscapeDialog final : public platform::DriverSetupDialog {
   ~LandscapeDialog() override { platform_.setupDialog = nullptr; }
   LandscapeDialog(const LandscapeDialog&) = delete;
   LandscapeDialog& operator=(const LandscapeDialog&) = delete;
-  bool Run(platform::OwnerWindow&, platform::PrinterSetup& setup) override {
+  bool Run(QWidget*, platform::PrinterSetup& setup) override {
     shownFor = setup.printer.device;
     setup.mode.orientation = platform::Orientation::Landscape;
     setup.mode.resolution = 600;

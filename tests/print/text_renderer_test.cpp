@@ -12,16 +12,16 @@
 #include "fit/fontspec.h"
 #include "fit/layout_settings.h"
 #include "fit/page_metrics.h"
-#include "platform/drawing.h"
+#include "platform/page_surface.h"
 #include "store/document.h"
 #include "support/print_state.h"
-#include "support/recording_dc.h"
+#include "support/recording_surface.h"
 #include "support/scripted_source.h"
 
 namespace quira {
 namespace {
 
-using testing::RecordingDC;
+using testing::RecordingSurface;
 using testing::ScriptedSource;
 
 constexpr const char* kTitle = "Mon Mar  4 09:15:00 2024  /home/ann/notes.txt";
@@ -31,7 +31,7 @@ struct Drawn {
   int y = 0;
   std::string text;
   std::string font;
-  std::uint16_t align = 0;
+  platform::Align align = platform::Align::TopLeft;
 };
 
 // A line drawn on the page, from (x1, y1) to (x2, y2).
@@ -41,30 +41,18 @@ struct Stroke {
 
 // Keeps, beside the calls, every text with the page position, font and alignment it was drawn with, and
 // every line drawn.
-class PageDC final : public RecordingDC {
+class PageRecorder final : public RecordingSurface {
  public:
-  void TextOut(int x, int y, const char* text, int length) override {
-    RecordingDC::TextOut(x, y, text, length);
-    drawn.push_back(
-        {originX + x, originY + y, std::string(text, static_cast<std::size_t>(length)), Describe(font), align});
+  void drawText(int x, int y, std::string_view text) override {
+    RecordingSurface::drawText(x, y, text);
+    drawn.push_back({originX + x, originY + y, std::string(text), Describe(font), align});
   }
-  void MoveTo(int x, int y) override {
-    RecordingDC::MoveTo(x, y);
-    penX_ = originX + x;
-    penY_ = originY + y;
-  }
-  void LineTo(int x, int y) override {
-    RecordingDC::LineTo(x, y);
-    strokes.push_back({penX_, penY_, originX + x, originY + y});
-    penX_ = originX + x;
-    penY_ = originY + y;
+  void drawLine(int x1, int y1, int x2, int y2) override {
+    RecordingSurface::drawLine(x1, y1, x2, y2);
+    strokes.push_back({originX + x1, originY + y1, originX + x2, originY + y2});
   }
   std::vector<Drawn> drawn;
   std::vector<Stroke> strokes;
-
- private:
-  int penX_ = 0;
-  int penY_ = 0;
 };
 
 using Page = std::vector<Drawn>;
@@ -96,7 +84,7 @@ class TextRendererTest : public ::testing::Test {
 
   // Runs a job on dc as the print job does and gives what each page drew. A renderer that never runs
   // out of lines is stopped at 100 pages.
-  std::vector<Page> Render(PageDC& dc) {
+  std::vector<Page> Render(PageRecorder& dc) {
     std::vector<Page> pages;
     renderer.BeginJob(dc, state_.Inputs());
     for (std::int16_t page = 1; renderer.HasMoreLines() && page <= 100; ++page) {
@@ -108,7 +96,7 @@ class TextRendererTest : public ::testing::Test {
     return pages;
   }
   std::vector<Page> Render() {
-    PageDC dc;
+    PageRecorder dc;
     return Render(dc);
   }
 
@@ -118,7 +106,7 @@ class TextRendererTest : public ::testing::Test {
 
 TEST_F(TextRendererTest, ADocumentWithoutLinesPrintsNoPage) {
   Load({});
-  PageDC dc;
+  PageRecorder dc;
   renderer.BeginJob(dc, state_.Inputs());
   EXPECT_FALSE(renderer.HasMoreLines());
   renderer.EndJob();
@@ -184,7 +172,7 @@ TEST_F(TextRendererTest, ColumnsFillTopToBottomFromTheRightMarginOneColumnWidthA
   EXPECT_EQ(pages[1][19].y, 100 + 19 * 50);
   for (const Page& page : pages) {
     for (const Drawn& d : page) {
-      EXPECT_EQ(d.align, platform::TA_LEFT | platform::TA_TOP);
+      EXPECT_EQ(d.align, platform::Align::TopLeft);
       EXPECT_EQ(d.font, "font Arial 50");
     }
   }
@@ -215,7 +203,7 @@ TEST_P(TitleTest, EndsAtTheRightEdgeOnTheTopMarginWithThePageWhenThereAreSeveral
   row().pages = c.pages;
   row().linesPerColumn = c.linesPerColumn;
   Load(std::vector<std::string>(static_cast<std::size_t>(c.lines), "text"), "T");
-  PageDC dc;
+  PageRecorder dc;
   renderer.BeginJob(dc, state_.Inputs());
   for (std::int16_t page = 1; page < c.page; ++page) renderer.PrintPage(page);
   const std::size_t before = dc.drawn.size();
@@ -226,10 +214,10 @@ TEST_P(TitleTest, EndsAtTheRightEdgeOnTheTopMarginWithThePageWhenThereAreSeveral
   EXPECT_EQ(title.text, c.expected);
   EXPECT_EQ(title.x, 2400);
   EXPECT_EQ(title.y, 100);
-  EXPECT_EQ(title.align, platform::TA_RIGHT | platform::TA_BOTTOM);
+  EXPECT_EQ(title.align, platform::Align::BottomRight);
   EXPECT_EQ(title.font, "font Times New Roman 60");
   EXPECT_EQ(dc.drawn[before + 1].text, "text");
-  EXPECT_EQ(dc.drawn[before + 1].align, platform::TA_LEFT | platform::TA_TOP);
+  EXPECT_EQ(dc.drawn[before + 1].align, platform::Align::TopLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, TitleTest,
@@ -253,8 +241,8 @@ TEST_P(TitleFontTest, IsNoTallerThanTheTopMargin) {
   settings().printTitle = 1;
   settings().titleHeight = c.titleHeight;
   settings().topMargin = c.topMargin;
-  state_.title().logFont.lfWidth = 9;
-  state_.body().logFont.lfWidth = 9;
+  state_.title().fontRequest.width = 9;
+  state_.body().fontRequest.width = 9;
   Load({"text"});
   const std::vector<Page> pages = Render();
   ASSERT_EQ(pages.size(), 1u);
@@ -262,10 +250,10 @@ TEST_P(TitleFontTest, IsNoTallerThanTheTopMargin) {
   EXPECT_EQ(pages[0][0].font, "font Times New Roman " + std::to_string(c.fontHeight));
   EXPECT_EQ(pages[0][0].y, c.topMargin);
   // Both descriptions keep the job's sizes afterwards.
-  EXPECT_EQ(state_.title().logFont.lfHeight, c.fontHeight);
-  EXPECT_EQ(state_.title().logFont.lfWidth, 0);
-  EXPECT_EQ(state_.body().logFont.lfHeight, 50);
-  EXPECT_EQ(state_.body().logFont.lfWidth, 0);
+  EXPECT_EQ(state_.title().fontRequest.height, c.fontHeight);
+  EXPECT_EQ(state_.title().fontRequest.width, 0);
+  EXPECT_EQ(state_.body().fontRequest.height, 50);
+  EXPECT_EQ(state_.body().fontRequest.width, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Margins, TitleFontTest,
@@ -274,19 +262,19 @@ INSTANTIATE_TEST_SUITE_P(Margins, TitleFontTest,
 
 TEST_F(TextRendererTest, WithoutATitleTheTitleFaceTakesItsHeightButIsNeverSet) {
   Load({"text"});
-  PageDC dc;
+  PageRecorder dc;
   renderer.BeginJob(dc, state_.Inputs());
   // The job sizes both faces whether or not it prints a title: the title's is the smaller of its height
   // and the top margin.
-  EXPECT_EQ(state_.title().logFont.lfHeight, 60);
+  EXPECT_EQ(state_.title().fontRequest.height, 60);
   renderer.PrintPage(1);
   renderer.EndJob();
   ASSERT_EQ(dc.drawn.size(), 1u);
   EXPECT_EQ(dc.drawn[0].font, "font Arial 50");
   EXPECT_TRUE(
-      std::ranges::none_of(dc.calls, [](const std::string& call) { return call.starts_with("SetFont(font Times"); }));
+      std::ranges::none_of(dc.calls, [](const std::string& call) { return call.starts_with("setFont(font Times"); }));
   // Nothing drawn after the job takes one of its fonts.
-  EXPECT_EQ(dc.calls.back(), "SetFont(system font)");
+  EXPECT_EQ(dc.calls.back(), "setFont(default font)");
 }
 
 TEST_F(TextRendererTest, ATitleWiderThanThePageGivesUpTheMiddleOfItsPath) {
@@ -300,7 +288,7 @@ TEST_F(TextRendererTest, ATitleWiderThanThePageGivesUpTheMiddleOfItsPath) {
   const Drawn& title = pages[1][0];
   EXPECT_EQ(title.text, "Mon Mar  4 09:15:00 2024  " + folders.substr(0, 58) + "\xE2\x80\xA6/notes.txt  2/3");
   EXPECT_EQ(title.x, 2400);
-  EXPECT_EQ(title.align, platform::TA_RIGHT | platform::TA_BOTTOM);
+  EXPECT_EQ(title.align, platform::Align::BottomRight);
 }
 
 struct Piece {
@@ -386,9 +374,9 @@ TEST_F(TextRendererTest, APieceThatReachesPastTheNextStopPushesTheNextPieceOn) {
 
 TEST_F(TextRendererTest, WithoutProportionalTabsALineIsOnePieceAtItsOrigin) {
   Load({"Apples  12      red"});
-  PageDC dc;
+  PageRecorder dc;
   Render(dc);
-  EXPECT_EQ(std::count(dc.calls.begin(), dc.calls.end(), "TextOut(0,0,\"Apples  12      red\")"), 1);
+  EXPECT_EQ(std::count(dc.calls.begin(), dc.calls.end(), "drawText(0,0,\"Apples  12      red\")"), 1);
   EXPECT_EQ(dc.drawn.size(), 1u);
 }
 
@@ -423,7 +411,7 @@ TEST_F(TextRendererTest, SetsFontAndAlignmentOnlyWhenTheyChange) {
   Load({"a", "b", "", "d", "e", "f", "g", "h", "i"});
   for (std::int16_t printTitle : {0, 1}) {
     settings().printTitle = printTitle;
-    PageDC dc;
+    PageRecorder dc;
     renderer.BeginJob(dc, state_.Inputs());
     std::vector<std::vector<std::string>> pages;
     for (std::int16_t page = 1; renderer.HasMoreLines() && page <= 10; ++page) {
@@ -436,13 +424,13 @@ TEST_F(TextRendererTest, SetsFontAndAlignmentOnlyWhenTheyChange) {
     for (std::size_t p = 0; p < pages.size(); ++p) {
       const int selects = printTitle != 0 ? 2 : (p == 0 ? 1 : 0);
       const int aligns = printTitle != 0 ? 2 : 0;
-      EXPECT_EQ(Count(pages[p], "SetFont"), selects) << "title " << printTitle << ", page " << p + 1;
-      EXPECT_EQ(Count(pages[p], "SetTextAlign"), aligns) << "title " << printTitle << ", page " << p + 1;
+      EXPECT_EQ(Count(pages[p], "setFont"), selects) << "title " << printTitle << ", page " << p + 1;
+      EXPECT_EQ(Count(pages[p], "setAlign"), aligns) << "title " << printTitle << ", page " << p + 1;
     }
     // One origin and one text for each line that is not empty, and the same for the title.
     const int title = printTitle != 0 ? 1 : 0;
-    EXPECT_EQ(Count(pages[0], "SetViewportOrg"), 3 + title);
-    EXPECT_EQ(Count(pages[0], "TextOut"), 3 + title);
+    EXPECT_EQ(Count(pages[0], "setOrigin"), 3 + title);
+    EXPECT_EQ(Count(pages[0], "drawText"), 3 + title);
   }
 }
 
@@ -461,7 +449,7 @@ TEST_P(NoRoomTest, ARowWithoutRoomForALinePrintsNothing) {
   settings().columns = GetParam().columns;
   row().linesPerColumn = GetParam().linesPerColumn;
   Load(NumberedLines(5));
-  PageDC dc;
+  PageRecorder dc;
   renderer.BeginJob(dc, state_.Inputs());
   EXPECT_FALSE(renderer.HasMoreLines());
   renderer.EndJob();
@@ -476,7 +464,7 @@ TEST_F(TextRendererTest, AJobKeepsTheRowSettingsAndDocumentItStartedWith) {
   state_.table().rows[1] = {10, 30, 4, 4, 1};
   state_.table().selected = 1;
   Load(NumberedLines(6));
-  PageDC dc;
+  PageRecorder dc;
   renderer.BeginJob(dc, state_.Inputs());
   renderer.PrintPage(1);
   // What a repaint and a Close between two pages do to what the job read.
@@ -506,7 +494,7 @@ TEST_F(TextRendererTest, ARightToLeftLineKeepsItsTabColumnsLeftToRight) {
   const std::string teth = "\xD7\x98";
   const std::string shalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D";
   Load({teth + "\tTj\t05D8", shalom, "B\tBeta\t0042"});
-  PageDC dc;
+  PageRecorder dc;
   const std::vector<Page> pages = Render(dc);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(Texts(pages[0]), (std::vector<std::string>{teth, "Tj", "05D8", shalom, "B       Beta    0042"}));
@@ -553,7 +541,7 @@ TEST_F(TextRendererTest, AFormFeedEndsThePageInAnyNumberOfColumns) {
 TEST_F(TextRendererTest, SeekingAPageFindsItsRowsPastTheFormFeeds) {
   row().linesPerColumn = 5;
   Load({"a", "\f", "b", "c", "\f", "d"});
-  PageDC dc;
+  PageRecorder dc;
   renderer.BeginJob(dc, state_.Inputs());
   EXPECT_EQ(renderer.pagesPrinted(), 3);
   renderer.SeekPage(3);
@@ -576,7 +564,7 @@ TEST_F(TextRendererTest, ContinuationRowsAreMarkedWithLinesLeftOfTheirColumn) {
   for (int i = 0; i < 30; ++i) wide += "word" + std::to_string(i) + " ";
   lines.insert(lines.begin() + 70, wide);
   Load(lines);
-  PageDC dc;
+  PageRecorder dc;
   const std::vector<Page> pages = Render(dc);
   ASSERT_EQ(pages.size(), 1u);
   // The wide line goes on over four rows of 60 characters at most, from row 10 of the second column.

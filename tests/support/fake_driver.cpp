@@ -1,41 +1,28 @@
 #include "support/fake_driver.h"
 
 namespace quira::testing {
-namespace {
 
-class FakeInfoContext final : public platform::InfoContext {
- public:
-  explicit FakeInfoContext(FakeDriver::Printer printer) : printer_(printer) {}
-  int GetDeviceCaps(platform::DeviceCap cap) override {
-    return platform::CapsOfSurface(cap, printer_.horzRes, printer_.vertRes, printer_.dpi);
-  }
-
- private:
-  FakeDriver::Printer printer_;
-};
-
-}  // namespace
-
-std::unique_ptr<platform::InfoContext> FakeDriver::CreateIC(std::string_view device, std::string_view) {
-  auto it = printers.find(device);
-  if (it == printers.end()) return nullptr;
-  ++infoContextsMade;
-  return std::make_unique<FakeInfoContext>(it->second);
-}
-
-std::unique_ptr<platform::PrinterDC> FakeDriver::CreateDC(std::string_view device, std::string_view) {
-  auto it = printers.find(device);
-  if (it == printers.end() || deviceContextsFail) return nullptr;
-  auto dc = std::make_unique<RecordingDC>(it->second.horzRes, it->second.vertRes, it->second.dpi);
-  if (prepareDC) prepareDC(*dc);
-  lastDC = dc.get();
-  return dc;
-}
-
-std::optional<platform::DeviceMode> FakeDriver::CurrentMode(std::string_view device, std::string_view) {
+std::optional<platform::PageGeometry> FakeDriver::pageOf(std::string_view device, std::string_view) {
   auto it = printers.find(device);
   if (it == printers.end()) return std::nullopt;
-  platform::DeviceMode mode;
+  ++pagesAsked;
+  return platform::PageGeometry{it->second.horzRes, it->second.vertRes, it->second.dpi, it->second.dpi};
+}
+
+std::unique_ptr<platform::PrinterJob> FakeDriver::openJob(std::string_view device, std::string_view,
+                                                          const platform::JobOptions&) {
+  auto it = printers.find(device);
+  if (it == printers.end() || jobsFail) return nullptr;
+  auto job = std::make_unique<RecordingSurface>(it->second.horzRes, it->second.vertRes, it->second.dpi);
+  if (prepareJob) prepareJob(*job);
+  lastJob = job.get();
+  return job;
+}
+
+std::optional<platform::PrinterMode> FakeDriver::currentMode(std::string_view device, std::string_view) {
+  auto it = printers.find(device);
+  if (it == printers.end()) return std::nullopt;
+  platform::PrinterMode mode;
   mode.paper = "letter";
   mode.resolution = it->second.dpi;
   mode.orientation =
@@ -43,14 +30,14 @@ std::optional<platform::DeviceMode> FakeDriver::CurrentMode(std::string_view dev
   return mode;
 }
 
-platform::SetupChoices FakeDriver::Choices(std::string_view, std::string_view) {
+platform::SetupChoices FakeDriver::setupChoices(std::string_view, std::string_view) {
   platform::SetupChoices choices;
   choices.papers = {"letter"};
   choices.resolutions = {300, 600};
   return choices;
 }
 
-bool FakeDriver::ApplyMode(std::string_view device, std::string_view, const platform::DeviceMode& mode) {
+bool FakeDriver::applyMode(std::string_view device, std::string_view, const platform::PrinterMode& mode) {
   auto it = printers.find(device);
   if (it == printers.end()) return false;
   Printer& printer = it->second;

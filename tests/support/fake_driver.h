@@ -6,13 +6,13 @@
 
 #include "platform/driver.h"
 #include "platform/platform.h"
-#include "support/recording_dc.h"
+#include "support/recording_surface.h"
 
 namespace quira::testing {
 
 // A driver whose printers are what the test says: reachable or not, of a given page, with setup modes
-// kept as a real driver keeps them. Its device contexts record what is drawn.
-class FakeDriver final : public platform::Driver {
+// kept as a real driver keeps them. Its jobs record what is drawn.
+class FakeDriver final : public platform::PrinterDriver {
  public:
   struct Printer {
     int horzRes = 2400;
@@ -24,19 +24,20 @@ class FakeDriver final : public platform::Driver {
   FakeDriver(const FakeDriver&) = delete;
   FakeDriver& operator=(const FakeDriver&) = delete;
 
-  std::unique_ptr<platform::InfoContext> CreateIC(std::string_view device, std::string_view port) override;
-  std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view device, std::string_view port) override;
-  std::optional<platform::DeviceMode> CurrentMode(std::string_view device, std::string_view port) override;
-  platform::SetupChoices Choices(std::string_view device, std::string_view port) override;
-  bool ApplyMode(std::string_view device, std::string_view port, const platform::DeviceMode& mode) override;
+  std::optional<platform::PageGeometry> pageOf(std::string_view device, std::string_view port) override;
+  std::unique_ptr<platform::PrinterJob> openJob(std::string_view device, std::string_view port,
+                                                const platform::JobOptions& options = {}) override;
+  std::optional<platform::PrinterMode> currentMode(std::string_view device, std::string_view port) override;
+  platform::SetupChoices setupChoices(std::string_view device, std::string_view port) override;
+  bool applyMode(std::string_view device, std::string_view port, const platform::PrinterMode& mode) override;
 
   // Printers by device name; a device not in the map cannot be reached.
   std::map<std::string, Printer, std::less<>> printers;
-  // What the next device context is set up to answer, and the last one made (owned by the job).
-  std::function<void(RecordingDC&)> prepareDC;
-  RecordingDC* lastDC = nullptr;
-  int infoContextsMade = 0;
-  bool deviceContextsFail = false;
+  // What the next job is set up to answer, and the last one opened (owned by whoever prints).
+  std::function<void(RecordingSurface&)> prepareJob;
+  RecordingSurface* lastJob = nullptr;
+  int pagesAsked = 0;
+  bool jobsFail = false;
 };
 
 // A platform of fakes for a test: every message kept in messages, the fake driver under "FAKE"; fonts,

@@ -156,7 +156,7 @@ void AccessibilityTest::ControlsOfTheDialog(const QString& dialog, QStringList& 
   } else if (dialog == "Print") {
     // Everything that it can offer, once the printer has said.
     platform::JobCapabilities all{99, {platform::Sides::OneSided, platform::Sides::TwoSidedLongEdge}, true, true, true};
-    desktop_->driver.capabilities = all;
+    desktop_->driver.jobCapabilities = all;
     window_->SetPrinterList(nullptr);
     window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
     testing::WhenModalOf<PrintDialog>([&](PrintDialog* print) {

@@ -442,10 +442,10 @@ void DialogsTest::choosingABodyFaceMeasuresItAndTheRowsFollow() {
     QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
   });
   const FontSpec& body = window_->session().bodyFont();
-  QCOMPARE(QString::fromUtf8(body.logFont.lfFaceName), QStringLiteral("Courier New"));
+  QCOMPARE(QString::fromStdString(body.fontRequest.face), QStringLiteral("Courier New"));
   QCOMPARE(body.height100, std::int16_t(100));
   QCOMPARE(body.width100, std::int16_t(53));
-  QCOMPARE(body.logFont.lfHeight, std::int16_t(100));
+  QCOMPARE(body.fontRequest.height, std::int16_t(100));
   QVERIFY(window_->panel()->accessibleDescription().contains("Body font: Courier New"));
   // A wider face's characters are lower for the same width: every row's points change.
   const QStringList after = Texts(*window_->list());
@@ -465,8 +465,8 @@ void DialogsTest::cancellingTheFontDialogKeepsTheFaceAndItsMeasure() {
     QTest::keyClick(&dialog, Qt::Key_Escape);
   });
   const FontSpec& after = window_->session().bodyFont();
-  QCOMPARE(QString::fromUtf8(after.logFont.lfFaceName), QStringLiteral("Arial"));
-  QCOMPARE(after.logFont.lfWeight, before.logFont.lfWeight);
+  QCOMPARE(QString::fromStdString(after.fontRequest.face), QStringLiteral("Arial"));
+  QCOMPARE(after.fontRequest.weight, before.fontRequest.weight);
   QCOMPARE(after.height100, before.height100);
   QCOMPARE(after.width100, before.width100);
   // The face is the same, so the rows are: the row picked in the list is still the one picked.
@@ -482,9 +482,9 @@ void DialogsTest::theTitleFontTakesItsStyle() {
     QTest::keyClick(&dialog, Qt::Key_Return);
   });
   const FontSpec& title = window_->session().titleFont();
-  QCOMPARE(QString::fromUtf8(title.logFont.lfFaceName), QStringLiteral("Times New Roman"));
-  QCOMPARE(title.logFont.lfWeight, platform::FW_BOLD);
-  QCOMPARE(int(title.logFont.lfItalic), 1);
+  QCOMPARE(QString::fromStdString(title.fontRequest.face), QStringLiteral("Times New Roman"));
+  QCOMPARE(title.fontRequest.weight, platform::kBoldWeight);
+  QCOMPARE(int(title.fontRequest.italic), 1);
   QVERIFY(title.width100 > 36);
 }
 
@@ -569,9 +569,9 @@ void DialogsTest::aFolderWithABlankAndACommaChosenInSetupPrinterIsWrittenEscaped
   Make("Office PDF,PDF," + out);
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
   ChooseFolderInSetupPrinter(chosen);
-  platform::Driver* pdf = platform().FindDriver("PDF");
+  platform::PrinterDriver* pdf = platform().FindDriver("PDF");
   QVERIFY(pdf != nullptr);
-  const std::optional<platform::DeviceMode> mode = pdf->CurrentMode("Office PDF", out);
+  const std::optional<platform::PrinterMode> mode = pdf->currentMode("Office PDF", out);
   QVERIFY(mode.has_value());
   QCOMPARE(QString::fromStdString(mode->folder), QString::fromStdString(dir_->path() + "/My\\x20Files\\x2C\\x5Cx41"));
   QTest::mouseClick(window_->printButton(), Qt::LeftButton);
@@ -689,7 +689,7 @@ void DialogsTest::setupPrinterOnAQueueWithAnUnknownDefaultPaperPreselectsTheSyst
 
 void DialogsTest::setupPrinterShowsAPaperThatItsListLacksAndKeepsIt() {
   // A paper saved by a name that the printer's list does not hold.
-  desktop_->driver.mode = platform::DeviceMode{"Custom.4x6in", platform::Orientation::Portrait, 300, ""};
+  desktop_->driver.mode = platform::PrinterMode{"Custom.4x6in", platform::Orientation::Portrait, 300, ""};
   desktop_->driver.choices.papers = {"iso_2a0_1189x1682mm", "iso_a4_210x297mm"};
   desktop_->driver.choices.paperLabels = {"2a0 (1189x1682mm)", "A4 (210x297mm)"};
   desktop_->driver.choices.resolutions = {300};

@@ -30,7 +30,6 @@
 #include <string>
 #include <vector>
 
-#include "app/commands.h"
 #include "app/window/abort_dialog.h"
 #include "app/window/help_window.h"
 #include "app/window/print_dialog.h"
@@ -43,7 +42,7 @@
 #include "platform/qt/install.h"
 #include "platform/widgets/qt_message_presenter.h"
 #include "print/print_job.h"
-#include "support/recording_dc.h"
+#include "support/recording_surface.h"
 #include "support/temp_dir.h"
 #include "version.h"
 #include "window/window_support.h"
@@ -161,7 +160,7 @@ void MainWindowTest::init() {
   platform().set_presenter(messages_.get());
   driver_.jobs.clear();
   driver_.onPage = nullptr;
-  driver_.frameResult = nullptr;
+  driver_.endPageResult = nullptr;
 }
 
 void MainWindowTest::cleanup() {
@@ -331,7 +330,9 @@ void MainWindowTest::aDroppedFileThatDoesNotLoadIsSkipped() {
 
 void MainWindowTest::theFirstJobThatFailsStopsTheBatch() {
   Make();
-  driver_.frameResult = [](int job, int) { return job == 0 ? platform::SP_ERROR : 1; };
+  driver_.endPageResult = [](int job, int) {
+    return job == 0 ? platform::JobResult::Failed : platform::JobResult::Done;
+  };
   QVERIFY(Drop(Files({"a.txt", "b.txt", "c.txt"})));
   QTRY_COMPARE(messages_->messages().size(), std::size_t{1});
   QTest::qWait(50);
@@ -728,20 +729,20 @@ void MainWindowTest::hasTheMenuOfTheProgram_data() {
   QTest::addColumn<int>("popup");
   QTest::addColumn<QString>("title");
   QTest::addColumn<QStringList>("items");
-  QTest::addColumn<QList<int>>("commands");
+  QTest::addColumn<QStringList>("names");
   QTest::addColumn<QStringList>("shortcuts");
   const QString sep;
   QTest::newRow("File")
       << 0 << "&File"
       << QStringList{"&Open...",        "Open &Recent",      "&Close", sep,    "Print Pre&view", "&Print...",
                      "&Layout Page...", "&Setup Printer...", sep,      "E&xit"}
-      << QList<int>{CM_OPEN, 0, CM_CLOSE, 0, CM_PRINTPREVIEW, CM_PRINT, CM_LAYOUTPAGE, CM_SETUPPRINTER, 0, CM_EXITAPP}
+      << QStringList{"open", sep, "close", sep, "printPreview", "print", "layoutPage", "setupPrinter", sep, "exit"}
       << QStringList{"Ctrl+O", sep, "Ctrl+W", sep, sep, "Ctrl+P", sep, sep, sep, "Ctrl+Q"};
-  QTest::newRow("Edit") << 1 << "&Edit" << QStringList{"&Paste Over"} << QList<int>{CM_PASTEOVER}
+  QTest::newRow("Edit") << 1 << "&Edit" << QStringList{"&Paste Over"} << QStringList{"pasteOver"}
                         << QStringList{"Ctrl+V"};
-  QTest::newRow("Font") << 2 << "F&ont" << QStringList{"&Title...", "&Body..."} << QList<int>{CM_TITLEFONT, CM_BODYFONT}
+  QTest::newRow("Font") << 2 << "F&ont" << QStringList{"&Title...", "&Body..."} << QStringList{"titleFont", "bodyFont"}
                         << QStringList{sep, sep};
-  QTest::newRow("Help") << 3 << "&Help" << QStringList{"&Help...", "&About..."} << QList<int>{CM_HELPINDEX, CM_ABOUT}
+  QTest::newRow("Help") << 3 << "&Help" << QStringList{"&Help...", "&About..."} << QStringList{"help", "about"}
                         << QStringList{"F1", sep};
 }
 
@@ -749,7 +750,7 @@ void MainWindowTest::hasTheMenuOfTheProgram() {
   QFETCH(int, popup);
   QFETCH(QString, title);
   QFETCH(QStringList, items);
-  QFETCH(QList<int>, commands);
+  QFETCH(QStringList, names);
   QFETCH(QStringList, shortcuts);
   Make();
   const QList<QAction*> popups = window_->menuBar()->actions();
@@ -761,7 +762,7 @@ void MainWindowTest::hasTheMenuOfTheProgram() {
     QCOMPARE(actions[i]->isSeparator(), items[i].isEmpty());
     if (actions[i]->isSeparator()) continue;
     QCOMPARE(actions[i]->text(), items[i]);
-    QCOMPARE(actions[i]->data().toInt(), commands[i]);
+    if (!names[i].isEmpty()) QCOMPARE(actions[i]->objectName(), names[i]);
     QCOMPARE(actions[i]->shortcut().toString(), shortcuts[i]);
     QVERIFY2(!actions[i]->statusTip().isEmpty(), qPrintable(items[i]));
   }

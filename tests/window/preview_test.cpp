@@ -18,7 +18,6 @@
 #include <memory>
 #include <string>
 
-#include "app/commands.h"
 #include "app/window/layout_dialog.h"
 #include "app/window/main_window.h"
 #include "app/window/preview_window.h"
@@ -146,14 +145,14 @@ void PreviewTest::opensFromTheFileMenuAboveLayoutPage() {
   qsizetype preview = -1;
   qsizetype layout = -1;
   for (qsizetype i = 0; i < items.size(); ++i) {
-    if (items[i]->data().toInt() == CM_PRINTPREVIEW) preview = i;
-    if (items[i]->data().toInt() == CM_LAYOUTPAGE) layout = i;
+    if (items[i]->objectName() == "printPreview") preview = i;
+    if (items[i]->objectName() == "layoutPage") layout = i;
   }
   QVERIFY(preview >= 0);
   QCOMPARE(items[preview]->text(), QStringLiteral("Print Pre&view"));
   // Above Layout Page, with File > Print... after it.
   QCOMPARE(layout, preview + 2);
-  QCOMPARE(items[preview + 1]->data().toInt(), CM_PRINT);
+  QCOMPARE(items[preview + 1]->objectName(), QStringLiteral("print"));
   PreviewWindow* opened = Open(40);
   QVERIFY(opened != nullptr);
   QVERIFY(opened->isVisible());

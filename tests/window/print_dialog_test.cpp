@@ -145,7 +145,7 @@ class PrintDialogTest : public QObject {
 void PrintDialogTest::init() {
   dir_ = std::make_unique<testing::TempDir>();
   desktop_ = std::make_unique<testing::DesktopServices>();
-  desktop_->driver.capabilities = Everything();
+  desktop_->driver.jobCapabilities = Everything();
   env_ = std::make_unique<testing::ScopedEnv>();
   env_->Set("PAPERSIZE", "letter");
   env_->Set("HOME", dir_->path());
@@ -370,7 +370,7 @@ void PrintDialogTest::onlyWhatThePrinterCanDoIsOffered() {
   QFETCH(JobCapabilities, capabilities);
   QFETCH(QStringList, offered);
   QFETCH(QStringList, sides);
-  desktop_->driver.capabilities = capabilities;
+  desktop_->driver.jobCapabilities = capabilities;
   Make();
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
   Print([&](PrintDialog& dialog) {
@@ -513,7 +513,7 @@ void PrintDialogTest::theFileTypedIsTheOneTheJobWrites_data() {
 void PrintDialogTest::theFileTypedIsTheOneTheJobWrites() {
   QFETCH(QString, typed);
   QFETCH(QString, expected);
-  desktop_->driver.capabilities.outputFile = true;
+  desktop_->driver.jobCapabilities.outputFile = true;
   Make();
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
   Print([&](PrintDialog& dialog) {
@@ -532,7 +532,7 @@ void PrintDialogTest::theFileTypedIsTheOneTheJobWrites() {
 }
 
 void PrintDialogTest::aFileThatIsThereIsReplacedOnlyWhenTheUserSaysSo() {
-  desktop_->driver.capabilities.outputFile = true;
+  desktop_->driver.jobCapabilities.outputFile = true;
   Make();
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
   const QString kept = QString::fromStdString(dir_->Write("kept.pdf", "a file of the user's"));

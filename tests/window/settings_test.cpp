@@ -190,8 +190,8 @@ void SettingsTest::whatIsChosenIsThereAtTheNextStartAndInTheListing() {
   QCOMPARE(window_->session().metrics.horzRes, page.horzRes);
   QCOMPARE(window_->session().metrics.vertRes, page.vertRes);
   QVERIFY(window_->session().settings == layout);
-  QCOMPARE(QString::fromUtf8(window_->session().bodyFont().logFont.lfFaceName), QStringLiteral("Courier New"));
-  QCOMPARE(window_->session().bodyFont().logFont.lfWeight, platform::FW_BOLD);
+  QCOMPARE(QString::fromStdString(window_->session().bodyFont().fontRequest.face), QStringLiteral("Courier New"));
+  QCOMPARE(window_->session().bodyFont().fontRequest.weight, platform::kBoldWeight);
   OpenRecent(Qt::Key_1);
   QCOMPARE(Texts(*window_->list()), rows);
   QCOMPARE(window_->list()->currentRow(), selected);
@@ -412,7 +412,7 @@ void SettingsTest::theKeptLayoutFollowsTheResolutionAndLeavesTypedOptionsOut() {
   QCOMPARE(window_->session().settings.rightMargin, std::int16_t(210));
   QCOMPARE(window_->session().settings.columns, std::int16_t(2));
   QCOMPARE(window_->session().settings.tabSize, std::int16_t(8));
-  QCOMPARE(window_->session().titleFont().logFont.lfWeight, platform::FW_BOLD);
+  QCOMPARE(window_->session().titleFont().fontRequest.weight, platform::kBoldWeight);
 }
 
 }  // namespace quira

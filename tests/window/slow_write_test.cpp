@@ -35,80 +35,82 @@ namespace {
 using namespace std::chrono_literals;
 using testing::FilesIn;
 
-// The slices in which the wait for a page asks the abort procedure, as the drivers do while bytes go out.
+// The slices in which the wait for a page asks whether to keep going, as the drivers do while bytes go out.
 constexpr auto kSlice = 5ms;
 
-// The PDF printer's context with a slow end of page: before the PDF driver ends the page, the page's
+// The PDF printer's job with a slow end of page: before the PDF driver ends the page, the page's
 // bytes take pageTakes to leave, unless the job is cancelled meanwhile.
-class SlowPageDC final : public platform::PrinterDC {
+class SlowPageJob final : public platform::PrinterJob {
  public:
-  SlowPageDC(std::unique_ptr<platform::PrinterDC> pdf, std::chrono::milliseconds pageTakes,
-             std::atomic<bool>& inSlowPage, std::atomic<int>& slowPages)
+  SlowPageJob(std::unique_ptr<platform::PrinterJob> pdf, std::chrono::milliseconds pageTakes,
+              std::atomic<bool>& inSlowPage, std::atomic<int>& slowPages)
       : pdf_(std::move(pdf)), pageTakes_(pageTakes), inSlowPage_(inSlowPage), slowPages_(slowPages) {}
 
-  int GetDeviceCaps(platform::DeviceCap cap) override { return pdf_->GetDeviceCaps(cap); }
-  void SetViewportOrg(int x, int y) override { pdf_->SetViewportOrg(x, y); }
-  std::uint16_t SetTextAlign(std::uint16_t align) override { return pdf_->SetTextAlign(align); }
-  void SetFont(const platform::LogFont& font) override { pdf_->SetFont(font); }
-  void SetPen(const platform::Pen& pen) override { pdf_->SetPen(pen); }
-  void TextOut(int x, int y, const char* text, int length) override { pdf_->TextOut(x, y, text, length); }
-  void MoveTo(int x, int y) override { pdf_->MoveTo(x, y); }
-  void LineTo(int x, int y) override { pdf_->LineTo(x, y); }
-  void Rectangle(int left, int top, int right, int bottom) override { pdf_->Rectangle(left, top, right, bottom); }
-  platform::TextMetrics GetTextMetrics() override { return pdf_->GetTextMetrics(); }
-  int GetTextExtent(const char* text, int length) override { return pdf_->GetTextExtent(text, length); }
-
-  void SetAbortProc(AbortProc proc) override {
-    abortProc_ = proc;
-    pdf_->SetAbortProc(std::move(proc));
+  platform::PageGeometry page() override { return pdf_->page(); }
+  void setOrigin(int x, int y) override { pdf_->setOrigin(x, y); }
+  void setAlign(platform::Align align) override { pdf_->setAlign(align); }
+  void setFont(const platform::FontRequest& font) override { pdf_->setFont(font); }
+  void setPen(const platform::Pen& pen) override { pdf_->setPen(pen); }
+  void drawText(int x, int y, std::string_view text) override { pdf_->drawText(x, y, text); }
+  void drawLine(int x1, int y1, int x2, int y2) override { pdf_->drawLine(x1, y1, x2, y2); }
+  void drawRectangle(int left, int top, int right, int bottom) override {
+    pdf_->drawRectangle(left, top, right, bottom);
   }
-  int StartDoc(std::string_view jobName) override { return pdf_->StartDoc(jobName); }
-  int NewFrame() override {
+  platform::FontMetrics fontMetrics() override { return pdf_->fontMetrics(); }
+  int textWidth(std::string_view text) override { return pdf_->textWidth(text); }
+
+  void setKeepGoing(KeepGoing keepGoing) override {
+    keepGoing_ = keepGoing;
+    pdf_->setKeepGoing(std::move(keepGoing));
+  }
+  platform::JobResult begin(std::string_view jobName) override { return pdf_->begin(jobName); }
+  platform::JobResult endPage() override {
     ++slowPages_;
     inSlowPage_ = true;
     const auto until = std::chrono::steady_clock::now() + pageTakes_;
-    while (std::chrono::steady_clock::now() < until && (!abortProc_ || abortProc_())) {
+    while (std::chrono::steady_clock::now() < until && (!keepGoing_ || keepGoing_())) {
       std::this_thread::sleep_for(kSlice);
     }
     inSlowPage_ = false;
-    return pdf_->NewFrame();
+    return pdf_->endPage();
   }
-  int AbortDoc() override { return pdf_->AbortDoc(); }
-  int EndDoc() override { return pdf_->EndDoc(); }
-  std::string OutputDescription() const override { return pdf_->OutputDescription(); }
-  std::string FailureDetail() const override { return pdf_->FailureDetail(); }
+  void abort() override { pdf_->abort(); }
+  platform::JobResult finish() override { return pdf_->finish(); }
+  std::string outputDescription() const override { return pdf_->outputDescription(); }
+  std::string failureDetail() const override { return pdf_->failureDetail(); }
 
  private:
-  std::unique_ptr<platform::PrinterDC> pdf_;
+  std::unique_ptr<platform::PrinterJob> pdf_;
   std::chrono::milliseconds pageTakes_;
   std::atomic<bool>& inSlowPage_;
   std::atomic<int>& slowPages_;
-  AbortProc abortProc_;
+  KeepGoing keepGoing_;
 };
 
 // The PDF printer with slow pages.
-class SlowPdfDriver final : public platform::Driver {
+class SlowPdfDriver final : public platform::PrinterDriver {
  public:
-  explicit SlowPdfDriver(platform::Driver& pdf) : pdf_(pdf) {}
-  std::unique_ptr<platform::InfoContext> CreateIC(std::string_view device, std::string_view port) override {
-    return pdf_.CreateIC(device, port);
+  explicit SlowPdfDriver(platform::PrinterDriver& pdf) : pdf_(pdf) {}
+  std::optional<platform::PageGeometry> pageOf(std::string_view device, std::string_view port) override {
+    return pdf_.pageOf(device, port);
   }
-  std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view device, std::string_view port) override {
-    std::unique_ptr<platform::PrinterDC> pdf = pdf_.CreateDC(device, port);
+  std::unique_ptr<platform::PrinterJob> openJob(std::string_view device, std::string_view port,
+                                                const platform::JobOptions& options) override {
+    std::unique_ptr<platform::PrinterJob> pdf = pdf_.openJob(device, port, options);
     if (pdf == nullptr) return nullptr;
-    return std::make_unique<SlowPageDC>(std::move(pdf), pageTakes, inSlowPage, slowPages);
+    return std::make_unique<SlowPageJob>(std::move(pdf), pageTakes, inSlowPage, slowPages);
   }
-  std::string WhyUnreachable(std::string_view device, std::string_view port) override {
-    return pdf_.WhyUnreachable(device, port);
+  std::string whyUnreachable(std::string_view device, std::string_view port) override {
+    return pdf_.whyUnreachable(device, port);
   }
-  std::optional<platform::DeviceMode> CurrentMode(std::string_view device, std::string_view port) override {
-    return pdf_.CurrentMode(device, port);
+  std::optional<platform::PrinterMode> currentMode(std::string_view device, std::string_view port) override {
+    return pdf_.currentMode(device, port);
   }
-  platform::SetupChoices Choices(std::string_view device, std::string_view port) override {
-    return pdf_.Choices(device, port);
+  platform::SetupChoices setupChoices(std::string_view device, std::string_view port) override {
+    return pdf_.setupChoices(device, port);
   }
-  bool ApplyMode(std::string_view device, std::string_view port, const platform::DeviceMode& mode) override {
-    return pdf_.ApplyMode(device, port, mode);
+  bool applyMode(std::string_view device, std::string_view port, const platform::PrinterMode& mode) override {
+    return pdf_.applyMode(device, port, mode);
   }
 
   // Set while a page's bytes are held up, on the job's thread.
@@ -119,7 +121,7 @@ class SlowPdfDriver final : public platform::Driver {
   std::atomic<int> slowPages{0};
 
  private:
-  platform::Driver& pdf_;
+  platform::PrinterDriver& pdf_;
 };
 
 // Counts the paint events that a widget receives while a page is held up.
@@ -176,7 +178,7 @@ void SlowWriteTest::init() {
   messages_ = std::make_unique<platform::MessageRecorder>();
   system_ = std::make_unique<platform::SystemPlatform>(platform::Profile::FromEnvironment());
   platform().set_presenter(messages_.get());
-  platform::Driver* pdf = platform().FindDriver("PDF");
+  platform::PrinterDriver* pdf = platform().FindDriver("PDF");
   QVERIFY(pdf != nullptr);
   slow_ = std::make_unique<SlowPdfDriver>(*pdf);
   platform().AddDriver("SLOWPDF", *slow_);

@@ -320,7 +320,7 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole() {
   Make();
   if (item == "print") {
     // The dialog offers all that it can for a document.
-    desktop_->driver.capabilities = {
+    desktop_->driver.jobCapabilities = {
         99, {platform::Sides::OneSided, platform::Sides::TwoSidedShortEdge}, true, true, true};
     window_->SetPrinterList(nullptr);
     window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));

@@ -22,11 +22,11 @@
 #include "platform/qt/install.h"
 #include "platform/widgets/font_dialog.h"
 #include "platform/widgets/printer_setup_dialog.h"
-#include "support/recording_dc.h"
+#include "support/recording_surface.h"
 
 namespace quira::testing {
 
-using testing::RecordingDC;
+using testing::RecordingSurface;
 
 // How long a test waits for a job that it started to end, every page of it drawn and written.
 inline constexpr int kJobEnds = 30000;
@@ -56,19 +56,20 @@ inline void OnWindowThread(const std::function<void()>& act) {
   QMetaObject::invokeMethod(app, run, Qt::BlockingQueuedConnection);
 }
 
-// A printer's context that ends each page as a spooler does: it consults the abort procedure and gives
-// SP_APPABORT when that says stop. What a test wants done during a page runs first, on the window's
+// A job that ends each page as a spooler does: it asks whether to keep going and gives
+// JobResult::Stopped when that says stop. What a test wants done during a page runs first, on the window's
 // thread. It leaves its job in jobs when the job lets it go, from the window's thread too, where the
 // tests read them.
-class JobDC final : public RecordingDC {
+class KeptJob final : public RecordingSurface {
  public:
-  JobDC(std::vector<Job>& jobs, std::function<void(int)> onPage, std::function<int(int, int)> frameResult)
-      : jobs_(jobs), onPage_(std::move(onPage)), frameResult_(std::move(frameResult)) {}
-  ~JobDC() override {
+  KeptJob(std::vector<Job>& jobs, std::function<void(int)> onPage,
+          std::function<platform::JobResult(int, int)> endPageResult)
+      : jobs_(jobs), onPage_(std::move(onPage)), endPageResult_(std::move(endPageResult)) {}
+  ~KeptJob() override {
     Job job;
     for (const std::string& call : calls) {
-      if (call.starts_with("StartDoc(")) job.name = call.substr(9, call.size() - 10);
-      if (call.starts_with("SetFont(font Arial") && job.bodyFont.empty()) {
+      if (call.starts_with("begin(")) job.name = call.substr(6, call.size() - 7);
+      if (call.starts_with("setFont(font Arial") && job.bodyFont.empty()) {
         job.bodyFont = call.substr(8, call.size() - 9);
       }
     }
@@ -76,63 +77,60 @@ class JobDC final : public RecordingDC {
     job.completed = ended_;
     OnWindowThread([&] { jobs_.push_back(job); });
   }
-  int NewFrame() override {
-    RecordingDC::NewFrame();
+  platform::JobResult endPage() override {
+    RecordingSurface::endPage();
     ++pagesEnded_;
     if (onPage_) OnWindowThread([this] { onPage_(pagesEnded_); });
-    if (abortProc && !abortProc()) return platform::SP_APPABORT;
-    return frameResult_ ? frameResult_(static_cast<int>(jobs_.size()), pagesEnded_) : 1;
+    if (keepGoing && !keepGoing()) return platform::JobResult::Stopped;
+    return endPageResult_ ? endPageResult_(static_cast<int>(jobs_.size()), pagesEnded_) : platform::JobResult::Done;
   }
-  int EndDoc() override {
-    RecordingDC::EndDoc();
+  platform::JobResult finish() override {
+    RecordingSurface::finish();
     ended_ = true;
-    return 1;
+    return platform::JobResult::Done;
   }
-  std::string OutputDescription() const override { return "/out/job.pdf"; }
+  std::string outputDescription() const override { return "/out/job.pdf"; }
 
  private:
   std::vector<Job>& jobs_;
   std::function<void(int)> onPage_;
-  std::function<int(int, int)> frameResult_;
+  std::function<platform::JobResult(int, int)> endPageResult_;
   int pagesEnded_ = 0;
   bool ended_ = false;
 };
 
 // A printer of Letter, at 300 dpi unless set otherwise, whose jobs are kept.
-class TestDriver final : public platform::Driver {
+class TestDriver final : public platform::PrinterDriver {
  public:
-  std::unique_ptr<platform::InfoContext> CreateIC(std::string_view, std::string_view) override {
-    return std::make_unique<RecordingDC>(2400 * dpi / 300, 3150 * dpi / 300, dpi);
-  }
-  std::unique_ptr<platform::PrinterDC> CreateDC(std::string_view, std::string_view) override {
-    return std::make_unique<JobDC>(jobs, onPage, frameResult);
+  std::optional<platform::PageGeometry> pageOf(std::string_view, std::string_view) override {
+    return platform::PageGeometry{2400 * dpi / 300, 3150 * dpi / 300, dpi, dpi};
   }
   // Keeps what each job asked of the printer, on the window's thread, where the tests read it.
-  std::unique_ptr<platform::PrinterDC> CreateJobDC(std::string_view device, std::string_view port,
-                                                   const platform::JobOptions& options) override {
+  std::unique_ptr<platform::PrinterJob> openJob(std::string_view device, std::string_view,
+                                                const platform::JobOptions& options) override {
     OnWindowThread([&] { jobOptions.push_back({std::string(device), options}); });
-    return CreateDC(device, port);
+    return std::make_unique<KeptJob>(jobs, onPage, endPageResult);
   }
   // Asked off the window's thread: it waits answerDelay first, as a slow print server does.
-  platform::JobCapabilities Capabilities(std::string_view, std::string_view) override {
+  platform::JobCapabilities capabilities(std::string_view, std::string_view) override {
     QThread::msleep(answerDelay);
-    return capabilities;
+    return jobCapabilities;
   }
-  std::optional<platform::DeviceMode> CurrentMode(std::string_view, std::string_view) override { return mode; }
-  platform::SetupChoices Choices(std::string_view, std::string_view) override { return choices; }
-  bool ApplyMode(std::string_view, std::string_view, const platform::DeviceMode& applied) override {
+  std::optional<platform::PrinterMode> currentMode(std::string_view, std::string_view) override { return mode; }
+  platform::SetupChoices setupChoices(std::string_view, std::string_view) override { return choices; }
+  bool applyMode(std::string_view, std::string_view, const platform::PrinterMode& applied) override {
     if (!mode) return false;
     mode = applied;
     return true;
   }
 
   // The setup's mode and choices; without a mode the printer has no setup and takes none.
-  std::optional<platform::DeviceMode> mode;
+  std::optional<platform::PrinterMode> mode;
   platform::SetupChoices choices;
 
   std::function<void(int)> onPage;
-  // What a page's end gives, by the job (counted from 0) and the page (from 1); 1 without it.
-  std::function<int(int, int)> frameResult;
+  // What a page's end gives, by the job (counted from 0) and the page (from 1); Done without it.
+  std::function<platform::JobResult(int, int)> endPageResult;
   std::vector<Job> jobs;
   int dpi = 300;
   // The printer that each job went to, and what it asked of it.
@@ -141,7 +139,7 @@ class TestDriver final : public platform::Driver {
     platform::JobOptions options;
   };
   std::vector<AskedJob> jobOptions;
-  platform::JobCapabilities capabilities;
+  platform::JobCapabilities jobCapabilities;
   unsigned long answerDelay = 0;  // milliseconds
 };
 

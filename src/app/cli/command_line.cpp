@@ -72,7 +72,7 @@ void ListVerbose(Session& session, std::ostream& out) {
   const FontSpec& body = session.bodyFont();
   out << "printer: " << platform::VisibleText(session.printer().deviceString) << '\n';
   out << "page: " << page.horzRes << " x " << page.vertRes << " at " << page.logPixelsY << " dpi\n";
-  out << "body font: " << body.logFont.lfFaceName << " height100 " << body.height100 << " width100 " << body.width100
+  out << "body font: " << body.fontRequest.face << " height100 " << body.height100 << " width100 " << body.width100
       << '\n';
 }
 
@@ -119,13 +119,13 @@ int Refuse(std::ostream& err, const std::string& why) {
 // on err. A printer that cannot be reached is left as it is, for the job to report.
 int ApplyPrinterOptions(Session& session, const Options& options, std::ostream& err) {
   PrinterInfo& printer = session.printer();
-  platform::Driver* driver = session.platform().FindDriver(printer.driverName);
+  platform::PrinterDriver* driver = session.platform().FindDriver(printer.driverName);
   if (driver == nullptr || printer.status() != 0) return 0;
   if (options.paper || options.orientation) {
-    std::optional<platform::DeviceMode> mode = driver->CurrentMode(printer.deviceName, printer.portName);
+    std::optional<platform::PrinterMode> mode = driver->currentMode(printer.deviceName, printer.portName);
     if (!mode) return 0;
     if (options.paper) {
-      const platform::SetupChoices choices = driver->Choices(printer.deviceName, printer.portName);
+      const platform::SetupChoices choices = driver->setupChoices(printer.deviceName, printer.portName);
       const std::string paper = PaperNamed(choices, *options.paper);
       if (paper.empty()) {
         return Refuse(err, "--paper " + *options.paper + " is no paper of " + printer.deviceName +
@@ -134,14 +134,14 @@ int ApplyPrinterOptions(Session& session, const Options& options, std::ostream& 
       mode->paper = paper;
     }
     if (options.orientation) mode->orientation = *options.orientation;
-    if (!driver->ApplyMode(printer.deviceName, printer.portName, *mode)) {
+    if (!driver->applyMode(printer.deviceName, printer.portName, *mode)) {
       return Refuse(err, "the paper and orientation asked for are not ones that " + printer.deviceName + " takes");
     }
     RefreshPageMetrics(printer, session.metrics);
   }
   const platform::JobOptions& job = options.job;
   if (job.copies == 1 && job.sides == platform::Sides::PrinterDefault && job.pageRanges.empty()) return 0;
-  const platform::JobCapabilities can = driver->Capabilities(printer.deviceName, printer.portName);
+  const platform::JobCapabilities can = driver->capabilities(printer.deviceName, printer.portName);
   if (job.copies > can.maxCopies) {
     return Refuse(err, "--copies " + std::to_string(job.copies) + ": " + printer.deviceName + " prints at most " +
                            std::to_string(can.maxCopies) + (can.maxCopies == 1 ? " copy" : " copies"));

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "fit/fit_table.h"
-#include "platform/drawing.h"
-#include "platform/qt/painter_dc.h"
+#include "platform/page_surface.h"
+#include "platform/qt/painter_surface.h"
 
 namespace quira {
 
@@ -51,13 +51,13 @@ QImage PreviewPages::Draw(int page, double dpi, QRect area) const {
   std::optional<FontSpec> body;
   if (titleFont_) inputs.titleFont = &title.emplace(*titleFont_);
   if (bodyFont_) inputs.bodyFont = &body.emplace(*bodyFont_);
-  platform::PainterDC dc(painter, inputs.metrics.logPixelsY, inputs.metrics.horzRes, inputs.metrics.vertRes);
+  platform::PainterSurface surface(painter, inputs.metrics.logPixelsY, inputs.metrics.horzRes, inputs.metrics.vertRes);
   TextRenderer renderer(inputs.settings);
-  renderer.BeginJob(dc, inputs);
+  renderer.BeginJob(surface, inputs);
   renderer.SeekPage(static_cast<std::int16_t>(page));
   renderer.PrintPage(static_cast<std::int16_t>(page));
   renderer.EndJob();
-  dc.End();
+  surface.End();
   painter.end();
   return image;
 }
@@ -65,7 +65,7 @@ QImage PreviewPages::Draw(int page, double dpi, QRect area) const {
 std::vector<std::string> PreviewPages::Lines(int page) const {
   std::vector<std::string> lines;
   if (page < 1 || page > pages_) return lines;
-  platform::NullDC nowhere;
+  platform::NullSurface nowhere;
   PrintInputs inputs = inputs_;
   std::optional<FontSpec> title;
   std::optional<FontSpec> body;

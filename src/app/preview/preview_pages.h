@@ -13,7 +13,7 @@
 namespace quira {
 
 // The pages of one document as its print job would draw them: the same renderer on the same kind of
-// device context, in the printer's own units, with the printer's fonts, fallback faces and clipping, only
+// surface, in the printer's own units, with the printer's fonts, fallback faces and clipping, only
 // scaled to an image's pixels. It takes its own copies of the job's inputs, its faces included, as a job
 // does, so that what the window changes afterwards reaches no page drawn from them; and it reaches a page
 // without drawing the ones before it, so that any page costs what one page costs.

@@ -30,8 +30,10 @@ std::string WritePreviewPng(const PreviewPages& pages, int page, int dpi, const 
   if (!writer.write(image)) return path + ": " + writer.errorString().toStdString();
   // Written as a PDF named with -o is: a device or a FIFO is written through, a link is followed.
   const std::unique_ptr<platform::JobSink> sink = platform::MakeOutputFileSink(path);
-  if (sink->Begin(path) <= 0 || sink->Write(png.constData(), static_cast<std::size_t>(png.size())) != 0 ||
-      sink->Finish() <= 0) {
+  using platform::JobResult;
+  if (sink->Begin(path) != JobResult::Done ||
+      sink->Write(png.constData(), static_cast<std::size_t>(png.size())) != JobResult::Done ||
+      sink->Finish() != JobResult::Done) {
     sink->Discard();
     return sink->failureDetail();
   }

@@ -29,7 +29,6 @@
 #include <ctime>
 #include <map>
 
-#include "app/commands.h"
 #include "app/drop_list.h"
 #include "app/window/abort_dialog.h"
 #include "app/window/help_window.h"
@@ -135,8 +134,8 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options, Kep
   createMenus();
   printerList_ = platform::AvailablePrinters;
 
-  panel_ = new StatusPanel(this, [this](platform::DeviceContext& dc) {
-    if (!isMinimized()) DrawStatus(dc, *session_, Translated(ViewOf(*session_)), cells_, panel_->width());
+  panel_ = new StatusPanel(this, [this](platform::PageSurface& surface) {
+    if (!isMinimized()) DrawStatus(surface, *session_, Translated(ViewOf(*session_)), cells_, panel_->width());
   });
   setCentralWidget(panel_);
   jobHost_ = std::make_unique<WindowJobHost>(*this, *panel_);
@@ -161,9 +160,7 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options, Kep
   });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     const int row = list_->row(item);
-    PrintCommand([this, row] {
-      return HandleListBoxMsg(*session_, ListBoxNotification::DoubleClick, ClampToInt16(row), *jobHost_);
-    });
+    PrintCommand([this, row] { return ChooseRow(*session_, RowChoice::Activate, ClampToInt16(row), *jobHost_); });
   });
   connect(printButton_, &QPushButton::clicked, this, &MainWindow::PrintDocument);
 
@@ -228,58 +225,55 @@ void MainWindow::KeepSettings() {
 }
 
 void MainWindow::createActions() {
-  const auto make = [this](const QString& text, const char* name, int command, const QString& tip) {
+  const auto make = [this](const QString& text, const char* name, const QString& tip) {
     auto* action = new QAction(text, this);
     action->setObjectName(QString::fromLatin1(name));
-    action->setData(command);
     action->setStatusTip(tip);
     return action;
   };
-  openAct_ = make(tr("&Open..."), "open", CM_OPEN, tr("Load a text file"));
+  openAct_ = make(tr("&Open..."), "open", tr("Load a text file"));
   openAct_->setShortcuts(Keys("Ctrl+O", QKeySequence::Open));
   connect(openAct_, &QAction::triggered, this, &MainWindow::open);
 
-  closeAct_ = make(tr("&Close"), "close", CM_CLOSE, tr("Let the document go"));
+  closeAct_ = make(tr("&Close"), "close", tr("Let the document go"));
   closeAct_->setShortcuts(Keys("Ctrl+W", QKeySequence::Close));
   connect(closeAct_, &QAction::triggered, this, &MainWindow::closeDocument);
 
-  printPreviewAct_ = make(tr("Print Pre&view"), "printPreview", CM_PRINTPREVIEW,
-                          tr("Show the pages as the selected layout prints them"));
+  printPreviewAct_ =
+      make(tr("Print Pre&view"), "printPreview", tr("Show the pages as the selected layout prints them"));
   connect(printPreviewAct_, &QAction::triggered, this, &MainWindow::printPreview);
 
-  layoutPageAct_ =
-      make(tr("&Layout Page..."), "layoutPage", CM_LAYOUTPAGE, tr("Set the margins, columns, tabs and title"));
+  layoutPageAct_ = make(tr("&Layout Page..."), "layoutPage", tr("Set the margins, columns, tabs and title"));
   connect(layoutPageAct_, &QAction::triggered, this, &MainWindow::layoutPage);
 
-  printAct_ = make(tr("&Print..."), "print", CM_PRINT, tr("Choose the printer, copies, pages and sides, then print"));
+  printAct_ = make(tr("&Print..."), "print", tr("Choose the printer, copies, pages and sides, then print"));
   printAct_->setShortcuts(Keys("Ctrl+P", QKeySequence::Print));
   // Held down, the keys open one dialog.
   printAct_->setAutoRepeat(false);
   connect(printAct_, &QAction::triggered, this, &MainWindow::printWithDialog);
 
-  setupPrinterAct_ =
-      make(tr("&Setup Printer..."), "setupPrinter", CM_SETUPPRINTER, tr("Set the paper, or choose another printer"));
+  setupPrinterAct_ = make(tr("&Setup Printer..."), "setupPrinter", tr("Set the paper, or choose another printer"));
   connect(setupPrinterAct_, &QAction::triggered, this, &MainWindow::setupPrinter);
 
-  exitAct_ = make(tr("E&xit"), "exit", CM_EXITAPP, tr("End the program"));
+  exitAct_ = make(tr("E&xit"), "exit", tr("End the program"));
   exitAct_->setShortcuts(Keys("Ctrl+Q", QKeySequence::Quit));
   connect(exitAct_, &QAction::triggered, this, &QWidget::close);
 
-  pasteOverAct_ = make(tr("&Paste Over"), "pasteOver", CM_PASTEOVER, tr("Make the clipboard's text the document"));
+  pasteOverAct_ = make(tr("&Paste Over"), "pasteOver", tr("Make the clipboard's text the document"));
   pasteOverAct_->setShortcuts(Keys("Ctrl+V", QKeySequence::Paste));
   connect(pasteOverAct_, &QAction::triggered, this, &MainWindow::pasteOver);
 
-  titleFontAct_ = make(tr("&Title..."), "titleFont", CM_TITLEFONT, tr("Choose the face and style of the title line"));
+  titleFontAct_ = make(tr("&Title..."), "titleFont", tr("Choose the face and style of the title line"));
   connect(titleFontAct_, &QAction::triggered, this, &MainWindow::chooseTitleFont);
 
-  bodyFontAct_ = make(tr("&Body..."), "bodyFont", CM_BODYFONT, tr("Choose the face and style of the text"));
+  bodyFontAct_ = make(tr("&Body..."), "bodyFont", tr("Choose the face and style of the text"));
   connect(bodyFontAct_, &QAction::triggered, this, &MainWindow::chooseBodyFont);
 
-  helpAct_ = make(tr("&Help..."), "help", CM_HELPINDEX, tr("Open the help page"));
+  helpAct_ = make(tr("&Help..."), "help", tr("Open the help page"));
   helpAct_->setShortcuts(Keys("F1", QKeySequence::HelpContents));
   connect(helpAct_, &QAction::triggered, this, &MainWindow::showHelp);
 
-  aboutAct_ = make(tr("&About..."), "about", CM_ABOUT, tr("Show the program's version"));
+  aboutAct_ = make(tr("&About..."), "about", tr("Show the program's version"));
   connect(aboutAct_, &QAction::triggered, this, &MainWindow::about);
 }
 
@@ -485,7 +479,7 @@ void MainWindow::chooseBodyFont() {
 }
 
 void MainWindow::ChooseFont(FontSpec& font, FaceChoice& kept) {
-  if (font.Choose(*this)) {
+  if (font.Choose(this)) {
     kept = KeptFace(font);
     KeepSettings();
   }
@@ -497,7 +491,7 @@ void MainWindow::setupPrinter() {
   // The driver's setup, the printer read again, its page: the print server may take a moment for each.
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::int16_t before = session_->metrics.logPixelsY;
-  const std::optional<platform::PrinterChoice> chosen = SetupPrinter(session_->printer(), *this, session_->metrics);
+  const std::optional<platform::PrinterChoice> chosen = SetupPrinter(session_->printer(), this, session_->metrics);
   QApplication::restoreOverrideCursor();
   if (chosen) KeepPrinter(*chosen, before);
   Repaint();
@@ -529,7 +523,7 @@ void MainWindow::printPreview() {
 }
 
 void MainWindow::PrintDocument() {
-  PrintCommand([this] { return HandlePrintMsg(*session_, *jobHost_); });
+  PrintCommand([this] { return PrintCurrentDocument(*session_, *jobHost_); });
 }
 
 void MainWindow::SetPrinterList(PrinterLookup::PrinterList printers) {
@@ -561,7 +555,7 @@ void MainWindow::printWithDialog() {
     KeepPrinter({choice.printer, std::nullopt}, before);
     Repaint();
   }
-  PrintCommand([this, options = choice.options] { return HandlePrintMsg(*session_, *jobHost_, options); });
+  PrintCommand([this, options = choice.options] { return PrintCurrentDocument(*session_, *jobHost_, options); });
 }
 
 void MainWindow::closeDocument() {
@@ -682,14 +676,14 @@ void MainWindow::RunWaitingDrops() {
   while (!ended_ && !Busy() && !closeAsked_ && !waitingDrops_.empty()) {
     std::vector<std::string> names = std::move(waitingDrops_.front());
     waitingDrops_.pop_front();
-    WMDropFiles(std::move(names));
+    PrintDroppedFiles(std::move(names));
   }
 }
 
-void MainWindow::WMDropFiles(std::vector<std::string> names) {
+void MainWindow::PrintDroppedFiles(std::vector<std::string> names) {
   DropList list(std::move(names));
   if (list.count() == 0) return;
-  if (list.count() > 1 || IsIconic()) {
+  if (list.count() > 1 || isMinimized()) {
     batch_.emplace(std::move(list));
     PrintBatch();
     return;

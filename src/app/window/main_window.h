@@ -21,7 +21,6 @@
 #include "app/window/help_window.h"
 #include "app/window/printer_lookup.h"
 #include "app/window/window_job_host.h"
-#include "platform/owner_window.h"
 #include "print/print_job.h"
 
 namespace quira {
@@ -35,7 +34,7 @@ class StatusPanel;
 // The program's one window: a fixed-size status panel laid out in cells of the desktop's font, with the
 // candidate list and the Print button on it, and the menu bar. It makes the session when it is made, in
 // the order that reports a broken printer entry before the window shows.
-class MainWindow final : public QMainWindow, public platform::OwnerWindow {
+class MainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -126,8 +125,6 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   void jobFinished();
 
  private:
-  bool IsIconic() const { return isMinimized(); }
-
   void createActions();
   void createMenus();
   void LayOut();
@@ -142,7 +139,7 @@ class MainWindow final : public QMainWindow, public platform::OwnerWindow {
   // the code that the start refused it with instead (0 when there was nothing to print).
   template <typename Start>
   std::optional<std::int16_t> StartJob(Start start);
-  void WMDropFiles(std::vector<std::string> names);
+  void PrintDroppedFiles(std::vector<std::string> names);
   // Loads and prints the files of the batch from the one it has reached, until one of them runs as a
   // job; the batch ends when none is left, when a job failed or when a close came.
   void PrintBatch();

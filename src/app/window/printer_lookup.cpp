@@ -48,14 +48,14 @@ void PrinterLookup::FindPrinters(QObject* asker, std::function<void(std::vector<
 
 void PrinterLookup::FindOffer(const platform::PrinterName& printer, std::string jobName, QObject* asker,
                               std::function<void(Offer)> answer) {
-  platform::Driver* driver = platform_.FindDriver(printer.driver);
+  platform::PrinterDriver* driver = platform_.FindDriver(printer.driver);
   Ask(asker, [driver, printer, jobName = std::move(jobName), answer = std::move(answer)]() -> std::function<void()> {
     Offer offer;
     if (driver != nullptr) {
-      offer.capabilities = driver->Capabilities(printer.device, printer.port);
+      offer.capabilities = driver->capabilities(printer.device, printer.port);
       // The PDF printer writes into the folder of its setup, which the job names its file in.
       if (offer.capabilities.outputFile && platform::EqualsIgnoringCase(printer.driver, "PDF")) {
-        const std::optional<platform::DeviceMode> mode = driver->CurrentMode(printer.device, printer.port);
+        const std::optional<platform::PrinterMode> mode = driver->currentMode(printer.device, printer.port);
         offer.file = platform::PdfJobFile(mode ? mode->folder : printer.port, jobName);
       }
     }

@@ -11,18 +11,18 @@ StatusPanel::StatusPanel(QWidget* parent, Drawing drawing) : QWidget(parent), dr
 
 void StatusPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  PanelDC dc(painter, *this);
-  drawing_(dc);
+  PanelSurface surface(painter, *this);
+  drawing_(surface);
 }
 
-PanelDC::PanelDC(QPainter& painter, const QWidget& widget)
-    : PainterDC(painter, widget.logicalDpiY(), widget.width(), widget.height()) {
+PanelSurface::PanelSurface(QPainter& painter, const QWidget& widget)
+    : PainterSurface(painter, widget.logicalDpiY(), widget.width(), widget.height()) {
   const QPalette& palette = widget.palette();
   darkGround_ = palette.color(QPalette::Window).lightness() < 128;
   SetColours({palette.color(QPalette::WindowText), palette.color(QPalette::Base)});
 }
 
-QColor PanelDC::LineColour(const platform::Rgb& color) const {
+QColor PanelSurface::LineColour(const platform::Rgb& color) const {
   const QColor line(color.red, color.green, color.blue);
   return darkGround_ ? line.lighter(170) : line;
 }

@@ -3,16 +3,16 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/qt/painter_dc.h"
+#include "platform/qt/painter_surface.h"
 
 namespace quira {
 
-// The status panel: what DrawStatus draws, painted through a device context over the widget, in the
+// The status panel: what DrawStatus draws, painted on a surface over the widget, in the
 // colours of the desktop's palette. A paint only draws; the window's repaint brings the state up to date
 // first.
 class StatusPanel final : public QWidget {
  public:
-  using Drawing = std::function<void(platform::DeviceContext& dc)>;
+  using Drawing = std::function<void(platform::PageSurface& surface)>;
   StatusPanel(QWidget* parent, Drawing drawing);
 
  protected:
@@ -22,11 +22,11 @@ class StatusPanel final : public QWidget {
   Drawing drawing_;
 };
 
-// A device context on a widget: text in the palette's text colour, rectangles filled with its base
+// A surface on a widget: text in the palette's text colour, rectangles filled with its base
 // colour, and on a dark ground the preview's blue and red lightened so that they stay visible.
-class PanelDC final : public platform::PainterDC {
+class PanelSurface final : public platform::PainterSurface {
  public:
-  PanelDC(QPainter& painter, const QWidget& widget);
+  PanelSurface(QPainter& painter, const QWidget& widget);
 
  protected:
   QColor LineColour(const platform::Rgb& color) const override;

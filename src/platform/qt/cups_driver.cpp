@@ -33,7 +33,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Seconds = CupsWaits::Seconds;
 
-// How often a wait asks whether to go on: the deadline, and a job's abort procedure. A cancel is
+// How often a wait asks whether to go on: the deadline, and whether the job goes on. A cancel is
 // noticed within this, however long the server takes.
 constexpr double kWaitSlice = 0.25;
 constexpr int kConnectSliceMs = 250;
@@ -82,7 +82,7 @@ std::string Refusal(http_addrlist_t* addresses) {
 // so that a server that is down, silent or slow holds us up for a bounded time. libcups consults us
 // whenever a read or a write has waited a slice in vain; a server that trickles its answer in faster
 // than that is cut off by a watch of our own when the deadline passes. A job's connections also ask
-// its abort procedure, so that a cancel stops even a write that the server does not take.
+// whether its job goes on, so that a cancel stops even a write that the server does not take.
 class ServerLink {
  public:
   // A lookup takes the silence of a server that left a question unanswered a moment ago as its answer;
@@ -134,7 +134,7 @@ class ServerLink {
 
   // Whether the connection may be asked more: made, and neither late nor stopped.
   bool Usable() const { return http_ != nullptr && !late_ && !stopped_ && !cut_; }
-  // Whether the job's abort procedure stopped a wait.
+  // Whether the job's keep-going check stopped a wait.
   bool Stopped() const { return stopped_; }
   // Why the server could not be reached or was too slow, as the report of a failure says it; empty
   // when neither happened.
@@ -189,7 +189,7 @@ class ServerLink {
     changed_.notify_one();
   }
 
-  // Tries to connect until the deadline, a slice at a time so that the abort procedure is asked
+  // Tries to connect until the deadline, a slice at a time so that the job is asked whether it goes on
   // between tries; a refusal ends the tries at once.
   void Connect() {
     const char* server = cupsServer();
@@ -530,18 +530,18 @@ std::string DefaultMediaName(http_t* http, const Destination& d) {
   return {};
 }
 
-using Modes = std::map<std::string, DeviceMode, std::less<>>;
+using Modes = std::map<std::string, PrinterMode, std::less<>>;
 
 // The mode kept for the destination, while the destination still has its media; else its defaults.
-DeviceMode ModeOf(const Modes& modes, http_t* http, const Destination& d, const std::string& name) {
+PrinterMode ModeOf(const Modes& modes, http_t* http, const Destination& d, const std::string& name) {
   if (auto it = modes.find(name); it != modes.end() && MediaSize(http, d, it->second.paper)) return it->second;
-  DeviceMode mode;
+  PrinterMode mode;
   mode.paper = DefaultMediaName(http, d);
   mode.resolution = DefaultResolution(http, d);
   return mode;
 }
 
-std::optional<PageFormat> FormatOf(http_t* http, const Destination& d, const DeviceMode& mode) {
+std::optional<PageFormat> FormatOf(http_t* http, const Destination& d, const PrinterMode& mode) {
   const std::optional<cups_size_t> size = MediaSize(http, d, mode.paper);
   if (!size || size->width <= 0 || size->length <= 0) return std::nullopt;
   PageFormat format;
@@ -593,7 +593,7 @@ const char* SidesKeyword(Sides sides) {
 // so that the printer neither takes another sheet nor turns them; the resolution of a mode chosen in
 // this run; and the job's own copies (one too, when asked for), sides and collation, where it asks for
 // them. The page range is not among them: the job prints only those pages itself.
-IppOptions OptionsOf(const DeviceMode& mode, bool chosen, const JobOptions& job) {
+IppOptions OptionsOf(const PrinterMode& mode, bool chosen, const JobOptions& job) {
   IppOptions options;
   if (!mode.paper.empty()) options.emplace_back("media", mode.paper);
   options.emplace_back("orientation-requested", mode.orientation == Orientation::Landscape ? "4" : "3");
@@ -641,7 +641,7 @@ class CupsSink final : public JobSink {
       : destination_(std::move(destination)), options_(std::move(options)), ownRange_(ownRange), waits_(waits) {}
   ~CupsSink() override { Discard(); }
 
-  int Begin(std::string_view jobName) override {
+  JobResult Begin(std::string_view jobName) override {
     Discard();
     NoteFailure({});
     http_ = std::make_unique<ServerLink>(ServerLink::Kind::Lookup, waits_.lookup, [this] { return KeepGoing(); });
@@ -650,7 +650,7 @@ class CupsSink final : public JobSink {
       if (http_->Stopped()) return Stop();
       NoteFailure(found.why);
       Close();
-      return SP_ERROR;
+      return JobResult::Failed;
     }
     dest_ = std::move(found.destination);
     http_->Allow(waits_.question);
@@ -658,30 +658,30 @@ class CupsSink final : public JobSink {
       if (http_->Stopped()) return Stop();
       NoteFailure(SaidOn(*http_));
       Close();
-      return SP_ERROR;
+      return JobResult::Failed;
     }
     if (cupsStartDestDocument(http_->http(), dest_->dest(), dest_->info(), jobId_, nullptr, CUPS_FORMAT_PDF, 0, nullptr,
                               1) != HTTP_STATUS_CONTINUE) {
       return FailJob();
     }
     http_->Rest();
-    return 1;
+    return JobResult::Done;
   }
 
-  int Write(const char* data, std::size_t size) override {
-    if (!KeepGoing()) return SP_APPABORT;
+  JobResult Write(const char* data, std::size_t size) override {
+    if (!KeepGoing()) return JobResult::Stopped;
     http_->Allow(waits_.write, true);
     if (cupsWriteRequestData(http_->http(), data, size) != HTTP_STATUS_CONTINUE || !http_->Usable()) return FailJob();
     http_->Rest();
-    return 0;
+    return JobResult::Done;
   }
 
-  int PageEnded() override {
+  JobResult PageEnded() override {
     switch (AskAboutJob()) {
       case Fate::Open:
-        return 1;
+        return JobResult::Done;
       case Fate::CancelledThere:
-        return SP_USERABORT;
+        return JobResult::CancelledThere;
       case Fate::Stopped:
         return Stop();
       case Fate::Lost:
@@ -689,10 +689,10 @@ class CupsSink final : public JobSink {
     }
     const std::string late = side_ != nullptr ? side_->Failure() : std::string();
     NoteFailure(!late.empty() ? late : "the server lost the job, or stopped it: " + ServerSays());
-    return SP_ERROR;
+    return JobResult::Failed;
   }
 
-  int Finish() override {
+  JobResult Finish() override {
     http_->Allow(waits_.question);
     if (!Succeeded(cupsFinishDestDocument(http_->http(), dest_->dest(), dest_->info())) || !http_->Usable()) {
       return FailJob();
@@ -701,7 +701,7 @@ class CupsSink final : public JobSink {
     switch (AskAboutJob()) {
       case Fate::CancelledThere:
         Discard();
-        return SP_USERABORT;
+        return JobResult::CancelledThere;
       case Fate::Stopped:
         return Stop();
       case Fate::Open:
@@ -711,7 +711,7 @@ class CupsSink final : public JobSink {
     finished_ = destination_ + "-" + std::to_string(jobId_);
     jobId_ = 0;
     Close();
-    return 1;
+    return JobResult::Done;
   }
 
   // Cancels our job on the server, so that nothing of it prints, unless the server ended it already.
@@ -731,7 +731,7 @@ class CupsSink final : public JobSink {
   std::string Description() const override { return finished_; }
 
  private:
-  // Lost: the job failed there, or the server cannot tell us how it is. Stopped: the abort procedure
+  // Lost: the job failed there, or the server cannot tell us how it is. Stopped: the job
   // stopped the wait for the answer.
   enum class Fate { Open, CancelledThere, Stopped, Lost };
 
@@ -768,20 +768,20 @@ class CupsSink final : public JobSink {
     return late.empty() ? ServerSays() : late;
   }
 
-  // The job was stopped by its abort procedure: nothing of it may be left on the server.
-  int Stop() {
+  // The job was stopped from our side: nothing of it may be left on the server.
+  JobResult Stop() {
     Discard();
-    return SP_APPABORT;
+    return JobResult::Stopped;
   }
 
   // What to report once the server has refused a part of the job; the job is discarded.
-  int FailJob() {
+  JobResult FailJob() {
     if (http_->Stopped()) return Stop();
     NoteFailure(SaidOn(*http_));
     const Fate fate = AskAboutJob();
     if (fate == Fate::Stopped) return Stop();
     Discard();
-    return fate == Fate::CancelledThere ? SP_USERABORT : SP_ERROR;
+    return fate == Fate::CancelledThere ? JobResult::CancelledThere : JobResult::Failed;
   }
 
   Fate AskAboutJob() {
@@ -851,7 +851,7 @@ class CupsSink final : public JobSink {
 };
 
 // Why the destination's page cannot be printed on; empty when it can.
-std::string WhyNoFormat(ServerLink& link, const Destination& d, const std::string& name, const DeviceMode& mode) {
+std::string WhyNoFormat(ServerLink& link, const Destination& d, const std::string& name, const PrinterMode& mode) {
   const std::optional<cups_size_t> size = MediaSize(link.http(), d, mode.paper);
   if (!size || size->width <= 0 || size->length <= 0) {
     return "the CUPS server " + link.server() + " gives no size for the paper '" + VisibleText(mode.paper) + "' of '" +
@@ -885,54 +885,50 @@ std::optional<std::string> CupsDefaultDestination() {
   return LabelOf(*dest);
 }
 
-std::unique_ptr<InfoContext> CupsDriver::CreateIC(std::string_view device, std::string_view port) {
+std::optional<PageGeometry> CupsDriver::pageOf(std::string_view device, std::string_view port) {
   const std::string name = DestinationName(device, port);
   ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
   const Found found = FindDestination(link, name);
   if (found.destination == nullptr) {
     unreachable_[name] = found.why;
-    return nullptr;
+    return std::nullopt;
   }
-  const DeviceMode mode = ModeOf(modes_, link.http(), *found.destination, name);
+  const PrinterMode mode = ModeOf(modes_, link.http(), *found.destination, name);
   const std::optional<PageFormat> format = FormatOf(link.http(), *found.destination, mode);
   if (!format) {
     unreachable_[name] = WhyNoFormat(link, *found.destination, name, mode);
-    return nullptr;
+    return std::nullopt;
   }
   unreachable_.erase(name);
   seen_[name] = SeenOf(name, *format, mode);
-  return std::make_unique<FormatInfoContext>(*format);
+  return format->Geometry();
 }
 
-std::string CupsDriver::WhyUnreachable(std::string_view device, std::string_view port) {
+std::string CupsDriver::whyUnreachable(std::string_view device, std::string_view port) {
   const std::string name = DestinationName(device, port);
   if (auto it = unreachable_.find(name); it != unreachable_.end()) return it->second;
   ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
   const Found found = FindDestination(link, name);
   if (found.destination == nullptr) return found.why;
-  const DeviceMode mode = ModeOf(modes_, link.http(), *found.destination, name);
+  const PrinterMode mode = ModeOf(modes_, link.http(), *found.destination, name);
   if (!FormatOf(link.http(), *found.destination, mode)) return WhyNoFormat(link, *found.destination, name, mode);
   return {};
 }
 
-std::unique_ptr<PrinterDC> CupsDriver::CreateDC(std::string_view device, std::string_view port) {
-  return CreateJobDC(device, port, {});
-}
-
-CupsDriver::Seen CupsDriver::SeenOf(const std::string& name, const PageFormat& format, const DeviceMode& mode) const {
+CupsDriver::Seen CupsDriver::SeenOf(const std::string& name, const PageFormat& format, const PrinterMode& mode) const {
   const auto kept = modes_.find(name);
   return Seen{format, mode, kept != modes_.end() && kept->second == mode};
 }
 
-std::unique_ptr<PrinterDC> CupsDriver::CreateJobDC(std::string_view device, std::string_view port,
-                                                   const JobOptions& options) {
+std::unique_ptr<PrinterJob> CupsDriver::openJob(std::string_view device, std::string_view port,
+                                                const JobOptions& options) {
   const std::string name = DestinationName(device, port);
   ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
   const Found found = FindDestination(link, name);
   const std::unique_ptr<Destination>& d = found.destination;
   std::optional<Seen> seen;
   if (d != nullptr) {
-    const DeviceMode mode = ModeOf(modes_, link.http(), *d, name);
+    const PrinterMode mode = ModeOf(modes_, link.http(), *d, name);
     if (std::optional<PageFormat> format = FormatOf(link.http(), *d, mode)) {
       seen = SeenOf(name, *format, mode);
     }
@@ -949,12 +945,12 @@ std::unique_ptr<PrinterDC> CupsDriver::CreateJobDC(std::string_view device, std:
     return nullptr;
   }
   IppOptions ipp = OptionsOf(seen->mode, seen->chosen, options);
-  return std::make_unique<PdfJobDC>(
-      seen->format, std::make_unique<CupsSink>(name, std::move(ipp), !options.pageRanges.empty(), waits_),
-      PdfJobDC::Title::None);
+  return std::make_unique<PdfJob>(seen->format,
+                                  std::make_unique<CupsSink>(name, std::move(ipp), !options.pageRanges.empty(), waits_),
+                                  PdfJob::Title::None);
 }
 
-JobCapabilities CupsDriver::Capabilities(std::string_view device, std::string_view port) {
+JobCapabilities CupsDriver::capabilities(std::string_view device, std::string_view port) {
   ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
   const Found found = FindDestination(link, DestinationName(device, port));
   if (found.destination == nullptr) return {};
@@ -984,7 +980,7 @@ JobCapabilities CupsDriver::Capabilities(std::string_view device, std::string_vi
   return can;
 }
 
-std::optional<DeviceMode> CupsDriver::CurrentMode(std::string_view device, std::string_view port) {
+std::optional<PrinterMode> CupsDriver::currentMode(std::string_view device, std::string_view port) {
   const std::string name = DestinationName(device, port);
   ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
   const Found found = FindDestination(link, name);
@@ -992,7 +988,7 @@ std::optional<DeviceMode> CupsDriver::CurrentMode(std::string_view device, std::
   return ModeOf(modes_, link.http(), *found.destination, name);
 }
 
-SetupChoices CupsDriver::Choices(std::string_view device, std::string_view port) {
+SetupChoices CupsDriver::setupChoices(std::string_view device, std::string_view port) {
   ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
   const Found found = FindDestination(link, DestinationName(device, port));
   if (found.destination == nullptr) return {};
@@ -1016,7 +1012,7 @@ std::vector<std::string> CupsDestinations() {
   return names;
 }
 
-bool CupsDriver::ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) {
+bool CupsDriver::applyMode(std::string_view device, std::string_view port, const PrinterMode& mode) {
   const std::string name = DestinationName(device, port);
   ServerLink link(ServerLink::Kind::Lookup, waits_.lookup);
   const Found found = FindDestination(link, name);
@@ -1024,7 +1020,7 @@ bool CupsDriver::ApplyMode(std::string_view device, std::string_view port, const
   const Destination& d = *found.destination;
   const std::vector<int> resolutions = Resolutions(link.http(), d);
   if (std::find(resolutions.begin(), resolutions.end(), mode.resolution) == resolutions.end()) return false;
-  DeviceMode kept = mode;
+  PrinterMode kept = mode;
   kept.folder.clear();
   const std::optional<PageFormat> format = FormatOf(link.http(), d, kept);
   if (!format) return false;

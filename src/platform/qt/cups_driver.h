@@ -42,43 +42,42 @@ struct CupsWaits {
 // Printers of a CUPS server. The port names the destination (the device when the port is empty); the
 // capabilities come from its default media's printable area and its default resolution, and a job goes
 // to it as one PDF document, streamed while its pages are drawn.
-class CupsDriver final : public Driver {
+class CupsDriver final : public PrinterDriver {
  public:
   explicit CupsDriver(CupsWaits waits = {}) : waits_(waits) {}
 
-  std::unique_ptr<InfoContext> CreateIC(std::string_view device, std::string_view port) override;
+  std::optional<PageGeometry> pageOf(std::string_view device, std::string_view port) override;
   // Also while the server cannot be reached, for a destination seen before in this run: the job then
-  // fails at its start, as a printer that is switched off fails when the job reaches it.
-  std::unique_ptr<PrinterDC> CreateDC(std::string_view device, std::string_view port) override;
-  // A job goes with the paper and orientation that its pages were laid out for, the job's copies, sides
-  // and collation, and the options that the user saved for the destination (lpoptions) as lp sends
-  // them, the job's own winning.
-  std::unique_ptr<PrinterDC> CreateJobDC(std::string_view device, std::string_view port,
-                                         const JobOptions& options) override;
+  // fails at its start, as a printer that is switched off fails when the job reaches it. A job goes
+  // with the paper and orientation that its pages were laid out for, the job's copies, sides and
+  // collation, and the options that the user saved for the destination (lpoptions) as lp sends them,
+  // the job's own winning.
+  std::unique_ptr<PrinterJob> openJob(std::string_view device, std::string_view port,
+                                      const JobOptions& options = {}) override;
   // Copies, sides and collation as the queue says it takes them; a page range always, which the job
   // prints itself.
-  JobCapabilities Capabilities(std::string_view device, std::string_view port) override;
-  std::optional<DeviceMode> CurrentMode(std::string_view device, std::string_view port) override;
-  SetupChoices Choices(std::string_view device, std::string_view port) override;
-  bool ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) override;
+  JobCapabilities capabilities(std::string_view device, std::string_view port) override;
+  std::optional<PrinterMode> currentMode(std::string_view device, std::string_view port) override;
+  SetupChoices setupChoices(std::string_view device, std::string_view port) override;
+  bool applyMode(std::string_view device, std::string_view port, const PrinterMode& mode) override;
   // An unknown destination, a server that cannot be reached or did not answer in time, a page that
   // cannot be printed; what the last context asked for found, or else what a lookup finds now.
-  std::string WhyUnreachable(std::string_view device, std::string_view port) override;
+  std::string whyUnreachable(std::string_view device, std::string_view port) override;
 
  private:
   CupsWaits waits_;
   std::map<std::string, std::string, std::less<>> unreachable_;
-  std::map<std::string, DeviceMode, std::less<>> modes_;
+  std::map<std::string, PrinterMode, std::less<>> modes_;
   // What the last context of a destination laid out on, for a job while the server cannot be reached;
   // chosen when the mode is one that ApplyMode kept.
   struct Seen {
     PageFormat format;
-    DeviceMode mode;
+    PrinterMode mode;
     bool chosen = false;
   };
   std::map<std::string, Seen, std::less<>> seen_;
   // What a context of the destination lays out on, chosen when mode is the one that ApplyMode kept.
-  Seen SeenOf(const std::string& name, const PageFormat& format, const DeviceMode& mode) const;
+  Seen SeenOf(const std::string& name, const PageFormat& format, const PrinterMode& mode) const;
 };
 
 }  // namespace quira::platform

@@ -40,8 +40,8 @@ int WriteAll(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
-int CodeOfErrno(int error) {
-  return error == ENOSPC || error == EDQUOT ? SP_OUTOFDISK : SP_ERROR;
+JobResult ResultOfErrno(int error) {
+  return error == ENOSPC || error == EDQUOT ? JobResult::OutOfDisk : JobResult::Failed;
 }
 
 // Characters that would hide, split or disguise the name in a file manager or a shell listing.
@@ -150,19 +150,19 @@ class FileSink final : public JobSink {
       : folder_(std::move(folder)), exactName_(std::move(exactName)) {}
   ~FileSink() override { Discard(); }
 
-  int Begin(std::string_view jobName) override {
+  JobResult Begin(std::string_view jobName) override {
     Discard();
     NoteFailure({});
     base_ = exactName_.empty() ? SafeFileName(jobName) : exactName_;
     meant_ = folder_ + "/" + (exactName_.empty() ? NumberedName(base_, 1) : exactName_);
     // The file would be made, through the folder held open, yet no one could open it by its path.
-    if (TooLong(meant_)) return SP_ERROR;
+    if (TooLong(meant_)) return JobResult::Failed;
     folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A file named by the user is what could not be made, as cp says it.
     if (folderFd_ < 0) return Failed(errno, exactName_.empty() ? folder_ : meant_);
     RemoveLeftovers(folderFd_);
-    const int made = MakeHiddenFile();
-    if (made <= 0) {
+    const JobResult made = MakeHiddenFile();
+    if (made != JobResult::Done) {
       Discard();
       return made;
     }
@@ -170,22 +170,22 @@ class FileSink final : public JobSink {
     return made;
   }
 
-  int Write(const char* data, std::size_t size) override {
-    if (!KeepGoing()) return SP_APPABORT;
+  JobResult Write(const char* data, std::size_t size) override {
+    if (!KeepGoing()) return JobResult::Stopped;
     const int error = WriteAll(fd_, data, size);
-    return error == 0 ? 0 : Failed(error, meant_);
+    return error == 0 ? JobResult::Done : Failed(error, meant_);
   }
 
-  int Finish() override {
+  JobResult Finish() override {
     // A file system that allocates late reports a full disk only when the data reaches it.
-    int finished = ::fdatasync(fd_) == 0 ? GiveName() : Failed(errno, meant_);
-    if (finished > 0) finished = TellWhere();
-    if (finished <= 0) {
+    JobResult finished = ::fdatasync(fd_) == 0 ? GiveName() : Failed(errno, meant_);
+    if (finished == JobResult::Done) finished = TellWhere();
+    if (finished != JobResult::Done) {
       Discard();
       return finished;
     }
     CloseFiles();
-    return 1;
+    return JobResult::Done;
   }
 
   void Discard() override {
@@ -209,12 +209,12 @@ class FileSink final : public JobSink {
   std::string Description() const override { return finished_; }
 
  private:
-  int Failed(int error, const std::string& path) {
+  JobResult Failed(int error, const std::string& path) {
     NoteFailure(path + ": " + std::strerror(error));
-    return CodeOfErrno(error);
+    return ResultOfErrno(error);
   }
 
-  int MakeHiddenFile() {
+  JobResult MakeHiddenFile() {
     for (int attempt = 0; attempt < kHiddenAttempts; ++attempt) {
       std::string name = HiddenName();
       const int fd = ::openat(folderFd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -232,10 +232,10 @@ class FileSink final : public JobSink {
       }
       fd_ = fd;
       hidden_ = std::move(name);
-      return 1;
+      return JobResult::Done;
     }
     NoteFailure(folder_ + ": no hidden file could be made for " + base_ + ".pdf");
-    return SP_ERROR;
+    return JobResult::Failed;
   }
 
   // A file replaced keeps who owns it and who may read it, as one written over in place would: a
@@ -260,41 +260,41 @@ class FileSink final : public JobSink {
     return true;
   }
 
-  int GiveName() {
+  JobResult GiveName() {
     if (!exactName_.empty()) {
       if (::renameat(folderFd_, hidden_.c_str(), folderFd_, exactName_.c_str()) != 0) return Failed(errno, meant_);
       hidden_.clear();
       named_ = exactName_;
-      return 1;
+      return JobResult::Done;
     }
     for (int number = 1; number <= kMaxNumber; ++number) {
       const std::string name = NumberedName(base_, number);
-      if (TooLong(folder_ + "/" + name)) return SP_ERROR;
+      if (TooLong(folder_ + "/" + name)) return JobResult::Failed;
       if (RenameWithoutReplacing(folderFd_, hidden_, name)) {
         hidden_.clear();
         named_ = name;
-        return 1;
+        return JobResult::Done;
       }
       if (errno != EEXIST) return Failed(errno, folder_ + "/" + name);
     }
     NoteFailure(folder_ + ": every name for " + base_ + ".pdf is taken");
-    return SP_ERROR;
+    return JobResult::Failed;
   }
 
   // The folder may have been renamed or moved while the job printed; the file went with it, since it was
   // made through the folder held open. Its path is told as the folder is named now, so that the path
   // printed leads to the file. A folder that no path reaches any more (removed, or moved out of sight)
   // fails the job: its file could not be found, and is removed.
-  int TellWhere() {
+  JobResult TellWhere() {
     const std::optional<std::string> folder = FolderNow();
     if (!folder) {
       NoteFailure(folder_ + ": the folder was moved or removed while the job printed, to where no path leads");
-      return SP_ERROR;
+      return JobResult::Failed;
     }
-    if (TooLong(*folder + "/" + named_)) return SP_ERROR;
+    if (TooLong(*folder + "/" + named_)) return JobResult::Failed;
     finished_ = *folder + "/" + named_;
     named_.clear();
-    return 1;
+    return JobResult::Done;
   }
 
   std::optional<std::string> FolderNow() const {
@@ -350,20 +350,20 @@ class StreamSink final : public JobSink {
  public:
   StreamSink(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
 
-  int Begin(std::string_view) override {
+  JobResult Begin(std::string_view) override {
     NoteFailure({});
-    return 1;
+    return JobResult::Done;
   }
 
-  int Write(const char* data, std::size_t size) override {
-    if (!KeepGoing()) return SP_APPABORT;
+  JobResult Write(const char* data, std::size_t size) override {
+    if (!KeepGoing()) return JobResult::Stopped;
     const int error = WriteAll(fd_, data, size);
-    if (error == 0) return 0;
+    if (error == 0) return JobResult::Done;
     NoteFailure(name_ + ": " + std::strerror(error));
-    return CodeOfErrno(error);
+    return ResultOfErrno(error);
   }
 
-  int Finish() override { return 1; }
+  JobResult Finish() override { return JobResult::Done; }
   void Discard() override {}
   std::string Description() const override { return {}; }
 
@@ -381,7 +381,7 @@ class NodeSink final : public JobSink {
   explicit NodeSink(std::string path) : path_(std::move(path)) {}
   ~NodeSink() override { Close(); }
 
-  int Begin(std::string_view) override {
+  JobResult Begin(std::string_view) override {
     Close();
     NoteFailure({});
     // A FIFO opens only once a reader is there. The open is tried again and again rather than left to
@@ -391,23 +391,23 @@ class NodeSink final : public JobSink {
       if (fd_ >= 0) break;
       if (errno == EINTR) continue;
       if (errno != ENXIO || !IsFifo()) return Failed(errno);
-      if (!KeepGoing()) return SP_APPABORT;
+      if (!KeepGoing()) return JobResult::Stopped;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     // From here writes wait for a slow reader, as a redirection's do.
     if (const int flags = ::fcntl(fd_, F_GETFL); flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    return 1;
+    return JobResult::Done;
   }
 
-  int Write(const char* data, std::size_t size) override {
-    if (!KeepGoing()) return SP_APPABORT;
+  JobResult Write(const char* data, std::size_t size) override {
+    if (!KeepGoing()) return JobResult::Stopped;
     const int error = WriteAll(fd_, data, size);
-    return error == 0 ? 0 : Failed(error);
+    return error == 0 ? JobResult::Done : Failed(error);
   }
 
-  int Finish() override {
+  JobResult Finish() override {
     Close();
-    return 1;
+    return JobResult::Done;
   }
   void Discard() override { Close(); }
   std::string Description() const override { return {}; }
@@ -418,9 +418,9 @@ class NodeSink final : public JobSink {
     return ::stat(path_.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
   }
 
-  int Failed(int error) {
+  JobResult Failed(int error) {
     NoteFailure(path_ + ": " + std::strerror(error));
-    return CodeOfErrno(error);
+    return ResultOfErrno(error);
   }
 
   void Close() {
@@ -436,12 +436,12 @@ class NodeSink final : public JobSink {
 class RefusedSink final : public JobSink {
  public:
   explicit RefusedSink(std::string why) : why_(std::move(why)) {}
-  int Begin(std::string_view) override {
+  JobResult Begin(std::string_view) override {
     NoteFailure(why_);
-    return SP_ERROR;
+    return JobResult::Failed;
   }
-  int Write(const char*, std::size_t) override { return SP_ERROR; }
-  int Finish() override { return SP_ERROR; }
+  JobResult Write(const char*, std::size_t) override { return JobResult::Failed; }
+  JobResult Finish() override { return JobResult::Failed; }
   void Discard() override {}
   std::string Description() const override { return {}; }
 

@@ -32,7 +32,7 @@ std::string ModeKey(std::string_view device, std::string_view port) {
   return key;
 }
 
-PageFormat FormatOf(const DeviceMode& mode) {
+PageFormat FormatOf(const PrinterMode& mode) {
   const Paper paper = FindPaper(mode.paper).value_or(SystemPaper());
   PageFormat format;
   format.widthPoints = paper.widthPoints;
@@ -117,9 +117,9 @@ std::optional<std::string> PdfJobFile(std::string_view port, std::string_view jo
   return FreeJobFile(*folder, jobName);
 }
 
-DeviceMode PdfDriver::ModeOf(std::string_view device, std::string_view port) const {
+PrinterMode PdfDriver::ModeOf(std::string_view device, std::string_view port) const {
   if (auto it = modes_.find(ModeKey(device, port)); it != modes_.end()) return it->second;
-  DeviceMode mode;
+  PrinterMode mode;
   mode.paper = SystemPaper().name;
   mode.resolution = kDefaultResolution;
   mode.folder = port;
@@ -127,7 +127,7 @@ DeviceMode PdfDriver::ModeOf(std::string_view device, std::string_view port) con
   return mode;
 }
 
-void PdfDriver::ReadProfileMode(std::string_view device, std::string_view port, DeviceMode& mode) const {
+void PdfDriver::ReadProfileMode(std::string_view device, std::string_view port, PrinterMode& mode) const {
   std::string section(device);
   section += ',';
   section += port;
@@ -142,21 +142,14 @@ void PdfDriver::ReadProfileMode(std::string_view device, std::string_view port, 
   if (!FormatOf(mode).FitsInSixteenBits()) mode.resolution = kDefaultResolution;
 }
 
-std::unique_ptr<InfoContext> PdfDriver::CreateIC(std::string_view device, std::string_view port) {
-  const DeviceMode mode = ModeOf(device, port);
-  if (!PdfFolder(mode.folder)) return nullptr;
-  return std::make_unique<FormatInfoContext>(FormatOf(mode));
+std::optional<PageGeometry> PdfDriver::pageOf(std::string_view device, std::string_view port) {
+  const PrinterMode mode = ModeOf(device, port);
+  if (!PdfFolder(mode.folder)) return std::nullopt;
+  return FormatOf(mode).Geometry();
 }
 
-std::string PdfDriver::WhyUnreachable(std::string_view device, std::string_view port) {
+std::string PdfDriver::whyUnreachable(std::string_view device, std::string_view port) {
   return LookUpFolder(ModeOf(device, port).folder, FolderUse::Inspect).why;
-}
-
-std::unique_ptr<PrinterDC> PdfDriver::CreateDC(std::string_view device, std::string_view port) {
-  const DeviceMode mode = ModeOf(device, port);
-  std::optional<std::string> folder = PdfFolder(mode.folder, FolderUse::Write);
-  if (!folder) return nullptr;
-  return std::make_unique<PdfJobDC>(FormatOf(mode), MakeFolderSink(std::move(*folder)), PdfJobDC::Title::JobName);
 }
 
 std::filesystem::path OutputFilePath(const std::string& file) {
@@ -166,13 +159,17 @@ std::filesystem::path OutputFilePath(const std::string& file) {
   return path;
 }
 
-std::unique_ptr<PrinterDC> PdfDriver::CreateJobDC(std::string_view device, std::string_view port,
-                                                  const JobOptions& options) {
-  if (options.outputFile.empty()) return CreateDC(device, port);
-  const PageFormat format = FormatOf(ModeOf(device, port));
+std::unique_ptr<PrinterJob> PdfDriver::openJob(std::string_view device, std::string_view port,
+                                               const JobOptions& options) {
+  const PrinterMode mode = ModeOf(device, port);
+  const PageFormat format = FormatOf(mode);
+  if (options.outputFile.empty()) {
+    std::optional<std::string> folder = PdfFolder(mode.folder, FolderUse::Write);
+    if (!folder) return nullptr;
+    return std::make_unique<PdfJob>(format, MakeFolderSink(std::move(*folder)), PdfJob::Title::JobName);
+  }
   if (options.outputFile == "-") {
-    return std::make_unique<PdfJobDC>(format, MakeStreamSink(STDOUT_FILENO, "standard output"),
-                                      PdfJobDC::Title::JobName);
+    return std::make_unique<PdfJob>(format, MakeStreamSink(STDOUT_FILENO, "standard output"), PdfJob::Title::JobName);
   }
   const std::filesystem::path path = OutputFilePath(options.outputFile);
   if (path.empty()) return nullptr;
@@ -180,10 +177,10 @@ std::unique_ptr<PrinterDC> PdfDriver::CreateJobDC(std::string_view device, std::
   // A folder takes the job as the printer's own folder would: a file named after the job.
   std::unique_ptr<JobSink> sink =
       std::filesystem::is_directory(path, ignored) ? MakeFolderSink(path.string()) : MakeOutputFileSink(path);
-  return std::make_unique<PdfJobDC>(format, std::move(sink), PdfJobDC::Title::JobName);
+  return std::make_unique<PdfJob>(format, std::move(sink), PdfJob::Title::JobName);
 }
 
-JobCapabilities PdfDriver::Capabilities(std::string_view, std::string_view) {
+JobCapabilities PdfDriver::capabilities(std::string_view, std::string_view) {
   JobCapabilities capabilities;
   // The job prints only the pages asked for; copies and sides are a printer's, not a file's.
   capabilities.pageRanges = true;
@@ -191,11 +188,11 @@ JobCapabilities PdfDriver::Capabilities(std::string_view, std::string_view) {
   return capabilities;
 }
 
-std::optional<DeviceMode> PdfDriver::CurrentMode(std::string_view device, std::string_view port) {
+std::optional<PrinterMode> PdfDriver::currentMode(std::string_view device, std::string_view port) {
   return ModeOf(device, port);
 }
 
-SetupChoices PdfDriver::Choices(std::string_view, std::string_view) {
+SetupChoices PdfDriver::setupChoices(std::string_view, std::string_view) {
   SetupChoices choices;
   choices.papers = PaperNames();
   // The system's own paper leads the list.
@@ -214,14 +211,14 @@ SetupChoices PdfDriver::Choices(std::string_view, std::string_view) {
   return choices;
 }
 
-bool PdfDriver::ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) {
+bool PdfDriver::applyMode(std::string_view device, std::string_view port, const PrinterMode& mode) {
   const std::optional<Paper> paper = FindPaper(mode.paper);
   if (!paper) return false;
   if (std::find(std::begin(kResolutions), std::end(kResolutions), mode.resolution) == std::end(kResolutions)) {
     return false;
   }
   if (!PdfFolder(mode.folder)) return false;
-  DeviceMode kept = mode;
+  PrinterMode kept = mode;
   kept.paper = paper->name;
   if (!FormatOf(kept).FitsInSixteenBits()) return false;
   modes_[ModeKey(device, port)] = std::move(kept);

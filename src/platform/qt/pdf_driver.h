@@ -40,37 +40,36 @@ std::filesystem::path OutputFilePath(const std::string& file);
 // The built-in printer that makes each job a PDF file in a folder. Its paper is the system's default
 // and its resolution 300 dots per inch, unless the profile or the setup says otherwise; its printable
 // area lies a quarter inch inside the sheet's edges. A mode's folder is written as a port is.
-class PdfDriver final : public Driver {
+class PdfDriver final : public PrinterDriver {
  public:
   // Reads the printers' sections from profile (not owned), which outlives the driver.
   explicit PdfDriver(const Profile& profile) : profile_(profile) {}
 
-  std::unique_ptr<InfoContext> CreateIC(std::string_view device, std::string_view port) override;
-  std::unique_ptr<PrinterDC> CreateDC(std::string_view device, std::string_view port) override;
-  // A job that names its output file writes exactly that file ("-": standard output) on the printer's
-  // paper, in place of a file named after the job in the printer's folder; an output file that is a
+  std::optional<PageGeometry> pageOf(std::string_view device, std::string_view port) override;
+  // A job writes a file named after it in the printer's folder. One that names its output file writes
+  // exactly that file ("-": standard output) on the printer's paper instead; an output file that is a
   // folder takes the job as the printer's folder would.
-  std::unique_ptr<PrinterDC> CreateJobDC(std::string_view device, std::string_view port,
-                                         const JobOptions& options) override;
+  std::unique_ptr<PrinterJob> openJob(std::string_view device, std::string_view port,
+                                      const JobOptions& options = {}) override;
   // The PDF printer prints a page range and names its file; copies and sides it leaves to printers.
-  JobCapabilities Capabilities(std::string_view device, std::string_view port) override;
+  JobCapabilities capabilities(std::string_view device, std::string_view port) override;
   // What keeps the folder from being used: the folder's path and the system's reason, or that DOCUMENTS:
   // has no home to be in.
-  std::string WhyUnreachable(std::string_view device, std::string_view port) override;
+  std::string whyUnreachable(std::string_view device, std::string_view port) override;
   // Always a mode: the setup is also how a user mends a folder that cannot be used.
-  std::optional<DeviceMode> CurrentMode(std::string_view device, std::string_view port) override;
-  SetupChoices Choices(std::string_view device, std::string_view port) override;
-  bool ApplyMode(std::string_view device, std::string_view port, const DeviceMode& mode) override;
+  std::optional<PrinterMode> currentMode(std::string_view device, std::string_view port) override;
+  SetupChoices setupChoices(std::string_view device, std::string_view port) override;
+  bool applyMode(std::string_view device, std::string_view port, const PrinterMode& mode) override;
 
  private:
-  DeviceMode ModeOf(std::string_view device, std::string_view port) const;
+  PrinterMode ModeOf(std::string_view device, std::string_view port) const;
   // The settings that the profile gives the printer, in a section named "device,port" as printer
   // drivers keep theirs: paper, orientation (portrait or landscape) and resolution (dots per inch).
   // Values it cannot take are passed over.
-  void ReadProfileMode(std::string_view device, std::string_view port, DeviceMode& mode) const;
+  void ReadProfileMode(std::string_view device, std::string_view port, PrinterMode& mode) const;
 
   const Profile& profile_;
-  std::map<std::string, DeviceMode, std::less<>> modes_;
+  std::map<std::string, PrinterMode, std::less<>> modes_;
 };
 
 }  // namespace quira::platform

@@ -70,10 +70,6 @@ QPageLayout PageFormat::Layout() const {
                      QPageLayout::Point);
 }
 
-int FormatInfoContext::GetDeviceCaps(DeviceCap cap) {
-  return CapsOfSurface(cap, format_.HorzRes(), format_.VertRes(), format_.dpi);
-}
-
 namespace {
 
 // A place in the writer's steps of a unit: the place where the text was measured to go, not the 64th of a
@@ -92,44 +88,34 @@ constexpr double kSyntheticBold = 1.0 / 32;
 
 }  // namespace
 
-PdfJobDC::PdfJobDC(const PageFormat& format, std::unique_ptr<JobSink> sink, Title title)
+PdfJob::PdfJob(const PageFormat& format, std::unique_ptr<JobSink> sink, Title title)
     : format_(format), sink_(std::move(sink)), title_(title) {
-  sink_->SetKeepGoing([this] { return AskAbortProc(); });
+  sink_->SetKeepGoing([this] { return AskKeepGoing(); });
 }
 
-PdfJobDC::~PdfJobDC() {
+PdfJob::~PdfJob() {
   if (state_ == DocState::Open) Abandon();
 }
 
-int PdfJobDC::GetDeviceCaps(DeviceCap cap) {
-  return CapsOfSurface(cap, format_.HorzRes(), format_.VertRes(), format_.dpi);
-}
-
-void PdfJobDC::SetViewportOrg(int x, int y) {
+void PdfJob::setOrigin(int x, int y) {
   originX_ = x;
   originY_ = y;
 }
 
-std::uint16_t PdfJobDC::SetTextAlign(std::uint16_t align) {
-  const std::uint16_t previous = align_;
-  align_ = align;
-  return previous;
-}
-
-void PdfJobDC::SetFont(const LogFont& font) {
+void PdfJob::setFont(const FontRequest& font) {
   if (font == font_) return;
   font_ = font;
   realised_ = nullptr;
 }
 
-void PdfJobDC::SetPen(const Pen& pen) {
+void PdfJob::setPen(const Pen& pen) {
   pen_ = pen;
 }
 
-PdfJobDC::RealisedFont& PdfJobDC::Realised() {
+PdfJob::RealisedFont& PdfJob::Realised() {
   if (realised_ != nullptr) return *realised_;
-  for (auto& [logFont, realised] : fonts_) {
-    if (logFont == font_) return *(realised_ = &realised);
+  for (auto& [fontRequest, realised] : fonts_) {
+    if (fontRequest == font_) return *(realised_ = &realised);
   }
   RealisedFont& realised = fonts_.emplace_back(font_, RealisedFont{}).second;
   const int dpi = format_.dpi;
@@ -147,7 +133,7 @@ PdfJobDC::RealisedFont& PdfJobDC::Realised() {
   return realised;
 }
 
-bool PdfJobDC::PlainGlyphs(RealisedFont& font, const QString& text, QList<quint32>& glyphs, QList<QPointF>& advances) {
+bool PdfJob::PlainGlyphs(RealisedFont& font, const QString& text, QList<quint32>& glyphs, QList<QPointF>& advances) {
   glyphs.resize(text.size());
   advances.resize(text.size());
   quint32* glyph = glyphs.data();
@@ -174,7 +160,9 @@ bool PdfJobDC::PlainGlyphs(RealisedFont& font, const QString& text, QList<quint3
 }
 
 // Text is measured as it is drawn; only a document's pages have fonts to measure with.
-int PdfJobDC::GetTextExtent(const char* text, int length) {
+int PdfJob::textWidth(std::string_view view) {
+  const char* text = view.data();
+  const int length = static_cast<int>(view.size());
   if (length <= 0 || state_ != DocState::Open) return 0;
   RealisedFont& font = Realised();
   if (const double ascii = KnownAsciiAdvance(font, text, length); ascii >= 0) return static_cast<int>(std::ceil(ascii));
@@ -200,12 +188,12 @@ int PdfJobDC::GetTextExtent(const char* text, int length) {
   return static_cast<int>(std::ceil(advance));
 }
 
-TextMetrics PdfJobDC::GetTextMetrics() {
+FontMetrics PdfJob::fontMetrics() {
   if (state_ == DocState::Open) return MeasureFont(Realised().font, format_.dpi);
   return MeasureFont(RealiseFont(font_, format_.dpi), format_.dpi);
 }
 
-double PdfJobDC::KnownAsciiAdvance(const RealisedFont& font, const char* text, int length) {
+double PdfJob::KnownAsciiAdvance(const RealisedFont& font, const char* text, int length) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   const RealisedFont::Known* known = font.known.data();
   const std::size_t knownSize = std::min<std::size_t>(font.known.size(), 0x80);
@@ -218,7 +206,7 @@ double PdfJobDC::KnownAsciiAdvance(const RealisedFont& font, const char* text, i
   return advance;
 }
 
-bool PdfJobDC::ShowKnownAscii(RealisedFont& font, int x, int y, const char* text, int length) {
+bool PdfJob::ShowKnownAscii(RealisedFont& font, int x, int y, const char* text, int length) {
   const double advance = KnownAsciiAdvance(font, text, length);
   if (advance < 0) return false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
@@ -247,7 +235,9 @@ bool PdfJobDC::ShowKnownAscii(RealisedFont& font, int x, int y, const char* text
   return true;
 }
 
-void PdfJobDC::TextOut(int x, int y, const char* text, int length) {
+void PdfJob::drawText(int x, int y, std::string_view view) {
+  const char* text = view.data();
+  const int length = static_cast<int>(view.size());
   if (length <= 0 || !Page()) return;
   RealisedFont& font = Realised();
   if (ShowKnownAscii(font, x, y, text, length)) return;
@@ -276,9 +266,9 @@ void PdfJobDC::TextOut(int x, int y, const char* text, int length) {
   ShowRun(font.raw, font.face, origin, glyphs, positions, advances, &unicodes, font.slant, font.embolden);
 }
 
-void PdfJobDC::ShowRun(const QRawFont& raw, int face, const QPointF& origin, const QList<quint32>& glyphs,
-                       const QList<QPointF>& positions, const QList<QPointF>& advances, const QList<char32_t>* unicodes,
-                       double slant, double embolden) {
+void PdfJob::ShowRun(const QRawFont& raw, int face, const QPointF& origin, const QList<quint32>& glyphs,
+                     const QList<QPointF>& positions, const QList<QPointF>& advances, const QList<char32_t>* unicodes,
+                     double slant, double embolden) {
   const quint32 blank = face >= 0 ? writer_->BlankOf(face) : BlankGlyph(raw);
   const qsizetype end = glyphs.size();
   if (face < 0) {
@@ -312,7 +302,7 @@ void PdfJobDC::ShowRun(const QRawFont& raw, int face, const QPointF& origin, con
 
 // Text that needs shaping, or a face of its own for some of its characters, is written run by run; a
 // character that no face has is drawn as an empty box, so that it is seen to be missing rather than lost.
-void PdfJobDC::DrawShaped(const QString& text, const ShapedText& shaped, const QPointF& origin) {
+void PdfJob::DrawShaped(const QString& text, const ShapedText& shaped, const QPointF& origin) {
   const QList<uint> characters = text.toUcs4();
   for (const QGlyphRun& run : shaped.runs) {
     const QRawFont raw = run.rawFont();
@@ -340,42 +330,32 @@ void PdfJobDC::DrawShaped(const QString& text, const ShapedText& shaped, const Q
   }
 }
 
-void PdfJobDC::MoveTo(int x, int y) {
-  penX_ = originX_ + x;
-  penY_ = originY_ + y;
+void PdfJob::drawLine(int x1, int y1, int x2, int y2) {
+  if (!Page()) return;
+  const double rgb[3] = {pen_.color.red / 255.0, pen_.color.green / 255.0, pen_.color.blue / 255.0};
+  writer_->StrokeLine(originX_ + x1, originY_ + y1, originX_ + x2, originY_ + y2, pen_.width, rgb);
 }
 
-void PdfJobDC::LineTo(int x, int y) {
-  const int toX = originX_ + x;
-  const int toY = originY_ + y;
-  if (Page()) {
-    const double rgb[3] = {pen_.color.red / 255.0, pen_.color.green / 255.0, pen_.color.blue / 255.0};
-    writer_->StrokeLine(penX_, penY_, toX, toY, pen_.width, rgb);
-  }
-  penX_ = toX;
-  penY_ = toY;
-}
-
-void PdfJobDC::Rectangle(int left, int top, int right, int bottom) {
+void PdfJob::drawRectangle(int left, int top, int right, int bottom) {
   if (!Page()) return;
   const double rgb[3] = {pen_.color.red / 255.0, pen_.color.green / 255.0, pen_.color.blue / 255.0};
   writer_->Frame(originX_ + left, originY_ + top, originX_ + right - 1, originY_ + bottom - 1, pen_.width, rgb, true);
 }
 
-void PdfJobDC::SetAbortProc(AbortProc proc) {
-  abortProc_ = std::move(proc);
+void PdfJob::setKeepGoing(KeepGoing keepGoing) {
+  keepGoing_ = std::move(keepGoing);
 }
 
-int PdfJobDC::StartDoc(std::string_view jobName) {
-  if (state_ == DocState::Open) return SP_ERROR;
+JobResult PdfJob::begin(std::string_view jobName) {
+  if (state_ == DocState::Open) return JobResult::Failed;
   state_ = DocState::None;
-  failure_ = 0;
+  failure_ = JobResult::Done;
   pagesEnded_ = 0;
   pageOpen_ = false;
   output_.clear();
 
-  const int begun = sink_->Begin(jobName);
-  if (begun <= 0) return begun;
+  const JobResult begun = sink_->Begin(jobName);
+  if (begun != JobResult::Done) return begun;
   KeepMemoryBetweenPages();
   pdf::DocumentInfo info;
   info.creator = QStringLiteral("Quira 10");
@@ -397,17 +377,17 @@ int PdfJobDC::StartDoc(std::string_view jobName) {
   JobSink* sink = sink_.get();
   writer_ = std::make_unique<pdf::Writer>(
       [sink](const char* data, std::size_t size) {
-        const int result = sink->Write(data, size);
-        return result < 0 ? result : 0;
+        const JobResult result = sink->Write(data, size);
+        return result == JobResult::Done ? 0 : static_cast<int>(result);
       },
       info, geometry);
   fonts_.clear();
   realised_ = nullptr;
   state_ = DocState::Open;
-  return 1;
+  return JobResult::Done;
 }
 
-bool PdfJobDC::Page() {
+bool PdfJob::Page() {
   if (state_ != DocState::Open) return false;
   // A page starts with the first drawing after the page before it ended, so that a document never ends
   // on an empty page of ours.
@@ -416,33 +396,32 @@ bool PdfJobDC::Page() {
   return true;
 }
 
-int PdfJobDC::NewFrame() {
+JobResult PdfJob::endPage() {
   if (state_ == DocState::Failed) return failure_;
-  if (state_ != DocState::Open) return SP_ERROR;
+  if (state_ != DocState::Open) return JobResult::Failed;
   Page();
   const int written = writer_->EndPage();
   pageOpen_ = false;
   ++pagesEnded_;
-  if (written != 0) return Fail(written);
-  const int ended = sink_->PageEnded();
-  if (ended <= 0) return Fail(ended);
-  if (!AskAbortProc()) return Fail(SP_APPABORT);
-  return 1;
+  if (written != 0) return Fail(static_cast<JobResult>(written));
+  const JobResult ended = sink_->PageEnded();
+  if (ended != JobResult::Done) return Fail(ended);
+  if (!AskKeepGoing()) return Fail(JobResult::Stopped);
+  return JobResult::Done;
 }
 
-int PdfJobDC::AbortDoc() {
+void PdfJob::abort() {
   const DocState state = state_;
   state_ = DocState::None;
   if (state == DocState::Open) Abandon();
-  return state == DocState::None ? SP_ERROR : 1;
 }
 
-int PdfJobDC::EndDoc() {
+JobResult PdfJob::finish() {
   if (state_ == DocState::Failed) {
     state_ = DocState::None;
     return failure_;
   }
-  if (state_ != DocState::Open) return SP_ERROR;
+  if (state_ != DocState::Open) return JobResult::Failed;
   state_ = DocState::None;
   if (pageOpen_) {
     writer_->EndPage();
@@ -450,25 +429,25 @@ int PdfJobDC::EndDoc() {
   }
   if (pagesEnded_ == 0) {
     Abandon();
-    return 1;
+    return JobResult::Done;
   }
-  const int failure = EndWriting(Remainder::Write);
-  if (failure != 0) {
+  const JobResult failure = EndWriting(Remainder::Write);
+  if (failure != JobResult::Done) {
     sink_->Discard();
     return failure;
   }
-  const int finished = sink_->Finish();
-  if (finished > 0) output_ = sink_->Description();
+  const JobResult finished = sink_->Finish();
+  if (finished == JobResult::Done) output_ = sink_->Description();
   return finished;
 }
 
-int PdfJobDC::EndWriting(Remainder remainder) {
-  int failure = 0;
+JobResult PdfJob::EndWriting(Remainder remainder) {
+  JobResult failure = JobResult::Done;
   if (writer_) {
     if (remainder == Remainder::Drop) {
       writer_->Drop();
-    } else {
-      failure = writer_->Finish();
+    } else if (const int written = writer_->Finish(); written != 0) {
+      failure = static_cast<JobResult>(written);
     }
     writer_.reset();
   }
@@ -479,20 +458,20 @@ int PdfJobDC::EndWriting(Remainder remainder) {
   return failure;
 }
 
-int PdfJobDC::Fail(int code) {
+JobResult PdfJob::Fail(JobResult result) {
   Abandon();
   state_ = DocState::Failed;
-  failure_ = code;
-  return code;
+  failure_ = result;
+  return result;
 }
 
-void PdfJobDC::Abandon() {
+void PdfJob::Abandon() {
   EndWriting(Remainder::Drop);
   sink_->Discard();
 }
 
-bool PdfJobDC::AskAbortProc() {
-  return !abortProc_ || abortProc_();
+bool PdfJob::AskKeepGoing() {
+  return !keepGoing_ || keepGoing_();
 }
 
 }  // namespace quira::platform

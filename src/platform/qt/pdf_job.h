@@ -37,36 +37,27 @@ struct PageFormat {
   int VertRes() const;
   // Whether the printable area has a size, and one that the logic's 16-bit lengths can hold.
   bool FitsInSixteenBits() const;
+  // The printable area and the resolution, as a job lays out on them.
+  PageGeometry Geometry() const { return {HorzRes(), VertRes(), dpi, dpi}; }
   QPageLayout Layout() const;
 };
 
-// The capabilities of a page format, and nothing to draw on.
-class FormatInfoContext final : public InfoContext {
- public:
-  explicit FormatInfoContext(const PageFormat& format) : format_(format) {}
-  int GetDeviceCaps(DeviceCap cap) override;
-
- private:
-  PageFormat format_;
-};
-
 // Where the bytes of a job's PDF go. A job is Begin, then Write in order, then exactly one of Finish
-// and Discard; a sink may be used for several jobs in turn. Results are positive (Write: 0) on
-// success, else an SP_ code.
+// and Discard; a sink may be used for several jobs in turn.
 class JobSink {
  public:
   virtual ~JobSink() = default;
-  virtual int Begin(std::string_view jobName) = 0;
-  virtual int Write(const char* data, std::size_t size) = 0;
+  virtual JobResult Begin(std::string_view jobName) = 0;
+  virtual JobResult Write(const char* data, std::size_t size) = 0;
   // Told after each page: a sink whose far end can end the job itself says so here.
-  virtual int PageEnded() { return 1; }
+  virtual JobResult PageEnded() { return JobResult::Done; }
   // Makes the job complete: on failure the sink has discarded it.
-  virtual int Finish() = 0;
+  virtual JobResult Finish() = 0;
   // Leaves nothing of the job behind. Safe to call at any time, also after a failed call.
   virtual void Discard() = 0;
   // Where the last finished job went.
   virtual std::string Description() const = 0;
-  // Asked while bytes go out, by sinks that may be slow: false to stop (Write then gives SP_APPABORT).
+  // Asked while bytes go out, by sinks that may be slow: false to stop (Write then gives Stopped).
   void SetKeepGoing(std::function<bool()> keepGoing) { keepGoing_ = std::move(keepGoing); }
   // Why the last failure happened, in the words of whatever failed; empty when nothing said.
   const std::string& failureDetail() const { return failureDetail_; }
@@ -84,40 +75,39 @@ class JobSink {
 // to the system after every page. Every PDF job calls it as it starts.
 void KeepMemoryBetweenPages();
 
-// A printer device context whose pages become a PDF sent to a sink, with the origin at the top left of the
-// printable area. Text is laid out as the window's painter lays it out (the same faces, glyphs and
-// advances), and each glyph is written at the place that the painter would draw it at. The font, pen,
-// alignment and origin carry over from page to page and from document to document.
-class PdfJobDC final : public PrinterDC {
+// A job whose pages become a PDF sent to a sink, with the origin at the top left of the printable area.
+// Text is laid out as the window's painter lays it out (the same faces, glyphs and advances), and each
+// glyph is written at the place that the painter would draw it at. The font, pen, alignment and origin
+// carry over from page to page and from document to document.
+class PdfJob final : public PrinterJob {
  public:
   // Whether the PDF carries the job name as its title: a file kept for the user does, a stream that a
   // printer consumes need not.
   enum class Title { JobName, None };
 
-  PdfJobDC(const PageFormat& format, std::unique_ptr<JobSink> sink, Title title);
-  ~PdfJobDC() override;
-  PdfJobDC(const PdfJobDC&) = delete;
-  PdfJobDC& operator=(const PdfJobDC&) = delete;
+  PdfJob(const PageFormat& format, std::unique_ptr<JobSink> sink, Title title);
+  ~PdfJob() override;
+  PdfJob(const PdfJob&) = delete;
+  PdfJob& operator=(const PdfJob&) = delete;
 
-  int GetDeviceCaps(DeviceCap cap) override;
-  void SetViewportOrg(int x, int y) override;
-  std::uint16_t SetTextAlign(std::uint16_t align) override;
-  void SetFont(const LogFont& font) override;
-  void SetPen(const Pen& pen) override;
-  void TextOut(int x, int y, const char* text, int length) override;
-  void MoveTo(int x, int y) override;
-  void LineTo(int x, int y) override;
-  void Rectangle(int left, int top, int right, int bottom) override;
-  TextMetrics GetTextMetrics() override;
-  int GetTextExtent(const char* text, int length) override;
+  void setOrigin(int x, int y) override;
+  void setAlign(Align align) override { align_ = align; }
+  void setFont(const FontRequest& font) override;
+  void setPen(const Pen& pen) override;
+  void drawText(int x, int y, std::string_view text) override;
+  void drawLine(int x1, int y1, int x2, int y2) override;
+  void drawRectangle(int left, int top, int right, int bottom) override;
+  FontMetrics fontMetrics() override;
+  int textWidth(std::string_view text) override;
 
-  void SetAbortProc(AbortProc proc) override;
-  int StartDoc(std::string_view jobName) override;
-  int NewFrame() override;
-  int AbortDoc() override;
-  int EndDoc() override;
-  std::string OutputDescription() const override { return output_; }
-  std::string FailureDetail() const override { return sink_->failureDetail(); }
+  void setKeepGoing(KeepGoing keepGoing) override;
+  PageGeometry page() override { return format_.Geometry(); }
+  JobResult begin(std::string_view jobName) override;
+  JobResult endPage() override;
+  void abort() override;
+  JobResult finish() override;
+  std::string outputDescription() const override { return output_; }
+  std::string failureDetail() const override { return sink_->failureDetail(); }
 
  private:
   enum class DocState { None, Open, Failed };
@@ -161,11 +151,11 @@ class PdfJobDC final : public PrinterDC {
                double slant, double embolden);
   void DrawShaped(const QString& text, const ShapedText& shaped, const QPointF& origin);
   // Ends the writer, so that the PDF's last bytes go to the sink, or nowhere; the first failure of
-  // the document's writes, or 0.
-  int EndWriting(Remainder remainder);
-  int Fail(int code);
+  // the document's writes, or Done.
+  JobResult EndWriting(Remainder remainder);
+  JobResult Fail(JobResult result);
   void Abandon();
-  bool AskAbortProc();
+  bool AskKeepGoing();
 
   PageFormat format_;
   std::unique_ptr<JobSink> sink_;
@@ -173,22 +163,20 @@ class PdfJobDC final : public PrinterDC {
   std::unique_ptr<pdf::Writer> writer_;
   int originX_ = 0;
   int originY_ = 0;
-  int penX_ = 0;
-  int penY_ = 0;
-  std::uint16_t align_ = TA_LEFT | TA_TOP;
-  LogFont font_ = kSystemFont;
+  Align align_ = Align::TopLeft;
+  FontRequest font_ = kDefaultFont;
   Pen pen_ = kBlackPen;
   // The fonts realised for the document, which a deque keeps in place as it grows.
-  std::deque<std::pair<LogFont, RealisedFont>> fonts_;
+  std::deque<std::pair<FontRequest, RealisedFont>> fonts_;
   RealisedFont* realised_ = nullptr;
   // The glyphs of the text being shown, kept from one text to the next for their room.
   std::vector<pdf::PlacedGlyph> placed_;
   DocState state_ = DocState::None;
-  int failure_ = 0;
+  JobResult failure_ = JobResult::Done;
   int pagesEnded_ = 0;
   bool pageOpen_ = false;
   std::string output_;
-  AbortProc abortProc_;
+  KeepGoing keepGoing_;
 };
 
 }  // namespace quira::platform

@@ -26,21 +26,18 @@ constexpr int kDisplayDpi = 96;
 // linearly, so one measurement serves every size.
 constexpr int kReferenceEm = 1000;
 
-QFont::StyleHint HintFor(std::uint8_t pitchAndFamily) {
-  switch (pitchAndFamily & 0xF0) {
-    case FF_ROMAN:
+QFont::StyleHint HintFor(FaceKind kind) {
+  switch (kind) {
+    case FaceKind::Serif:
       return QFont::Serif;
-    case FF_SWISS:
+    case FaceKind::Sans:
       return QFont::SansSerif;
-    case FF_MODERN:
+    case FaceKind::Fixed:
       return QFont::TypeWriter;
-    case 0x40:
-      return QFont::Cursive;
-    case 0x50:
-      return QFont::Decorative;
-    default:
-      return QFont::AnyStyle;
+    case FaceKind::Any:
+      break;
   }
+  return QFont::AnyStyle;
 }
 
 // How often each lower-case letter and the blank occur in a thousand characters of text, the weights
@@ -265,43 +262,40 @@ QRawFont ShapingRawFontOf(const QFont& font) {
   return QRawFont::fromFont(sized);
 }
 
-// The family of a face name. A name that fills the whole field may have been cut to fit it: it stands for
-// the family that it begins.
-QString FamilyNamed(const char* faceName) {
-  const std::size_t length = strnlen(faceName, kFaceNameLength);
-  const QString name = QString::fromUtf8(faceName, static_cast<qsizetype>(length));
-  if (length < kFaceNameLength || QFontDatabase::hasFamily(name)) return name;
+// The family of a face name. A name as long as a name may be may have been cut to it: it stands for the
+// family that it begins.
+QString FamilyNamed(const std::string& faceName) {
+  const QString name = QString::fromStdString(faceName);
+  if (faceName.size() < kFaceNameLength || QFontDatabase::hasFamily(name)) return name;
   for (const QString& family : QFontDatabase::families()) {
     if (family.startsWith(name)) return family;
   }
   return name;
 }
 
-QFont RealiseFont(const LogFont& logFont, int dpi) {
+QFont RealiseFont(const FontRequest& fontRequest, int dpi) {
   if (dpi <= 0) dpi = kDisplayDpi;
-  QFont font = logFont.lfFaceName[0] == '\0' ? QGuiApplication::font() : QFont(FamilyNamed(logFont.lfFaceName));
-  if (logFont.lfFaceName[0] != '\0') font.setStyleHint(HintFor(logFont.lfPitchAndFamily));
-  if (logFont.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(logFont.lfWeight, 1, 1000)));
-  font.setItalic(logFont.lfItalic != 0);
-  font.setUnderline(logFont.lfUnderline != 0);
-  font.setStrikeOut(logFont.lfStrikeOut != 0);
+  QFont font = fontRequest.face.empty() ? QGuiApplication::font() : QFont(FamilyNamed(fontRequest.face));
+  if (!fontRequest.face.empty()) font.setStyleHint(HintFor(fontRequest.kind));
+  if (fontRequest.weight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(fontRequest.weight, 1, 1000)));
+  font.setItalic(fontRequest.italic);
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setKerning(false);
 
   double emPixels = 0;
-  if (logFont.lfHeight > 0) {
-    emPixels = logFont.lfHeight * EmPerCell(font);
-  } else if (logFont.lfHeight < 0) {
-    emPixels = -logFont.lfHeight;
-  } else if (logFont.lfFaceName[0] != '\0') {
+  if (fontRequest.height > 0) {
+    emPixels = fontRequest.height * EmPerCell(font);
+  } else if (fontRequest.height < 0) {
+    emPixels = -fontRequest.height;
+  } else if (!fontRequest.face.empty()) {
     emPixels = 12.0 * dpi / 72;
   }
   if (emPixels > 0) font.setPointSizeF(emPixels * 72 / dpi);
 
-  if (logFont.lfWidth > 0) {
+  if (fontRequest.width > 0) {
     const double average = ScaleMetrics(font, dpi).averageWidth;
     if (average > 0)
-      font.setStretch(std::clamp(static_cast<int>(std::lround(100 * logFont.lfWidth / average)), 1, 4000));
+      font.setStretch(std::clamp(static_cast<int>(std::lround(100 * fontRequest.width / average)), 1, 4000));
   }
   return font;
 }
@@ -313,29 +307,22 @@ ScaledMetrics ScaleMetrics(const QFont& font, int dpi) {
   return {face.ascent * em, face.descent * em, face.averageWidth * em * stretch};
 }
 
-QPointF AlignedOrigin(std::uint16_t align, double x, double y, double advance, const ScaledMetrics& metrics) {
-  const std::uint16_t horizontal = align & TA_CENTER;
-  if (horizontal != TA_LEFT) x -= horizontal == TA_RIGHT ? advance : advance / 2;
-  const std::uint16_t vertical = align & TA_BASELINE;
-  if (vertical == TA_TOP) {
-    y += metrics.ascent;
-  } else if (vertical == TA_BOTTOM) {
-    y -= metrics.descent;
-  }
-  return {x, y};
+QPointF AlignedOrigin(Align align, double x, double y, double advance, const ScaledMetrics& metrics) {
+  if (align == Align::TopLeft) return {x, y + metrics.ascent};
+  return {x - advance, y - metrics.descent};
 }
 
-TextMetrics MeasureFont(const QFont& font, int dpi) {
+FontMetrics MeasureFont(const QFont& font, int dpi) {
   const ScaledMetrics metrics = ScaleMetrics(font, dpi);
-  TextMetrics result;
-  result.tmAscent = static_cast<int>(std::lround(metrics.ascent));
-  result.tmDescent = static_cast<int>(std::lround(metrics.descent));
-  result.tmHeight = static_cast<int>(std::lround(metrics.ascent + metrics.descent));
-  result.tmAveCharWidth = static_cast<int>(std::lround(metrics.averageWidth));
+  FontMetrics result;
+  result.ascent = static_cast<int>(std::lround(metrics.ascent));
+  result.descent = static_cast<int>(std::lround(metrics.descent));
+  result.height = static_cast<int>(std::lround(metrics.ascent + metrics.descent));
+  result.averageWidth = static_cast<int>(std::lround(metrics.averageWidth));
   return result;
 }
 
-TextMetrics QtFontSystem::MeasureOnDisplay(const LogFont& font) {
+FontMetrics QtFontSystem::MeasureOnDisplay(const FontRequest& font) {
   return MeasureFont(RealiseFont(font, kDisplayDpi), kDisplayDpi);
 }
 
@@ -345,7 +332,7 @@ namespace {
 // by the face's own advances, one table lookup a character; any other text as the toolkit shapes it.
 class QtTextMeasure final : public TextMeasure {
  public:
-  explicit QtTextMeasure(const LogFont& font)
+  explicit QtTextMeasure(const FontRequest& font)
       : font_(RealiseFont(font, kDisplayDpi)),
         em_(EmPixels(font_, kDisplayDpi)),
         raw_(ShapingRawFontOf(font_)),
@@ -413,7 +400,7 @@ class QtTextMeasure final : public TextMeasure {
 
 }  // namespace
 
-std::unique_ptr<TextMeasure> QtFontSystem::MeasureText(const LogFont& font) {
+std::unique_ptr<TextMeasure> QtFontSystem::MeasureText(const FontRequest& font) {
   return std::make_unique<QtTextMeasure>(font);
 }
 

@@ -9,17 +9,17 @@
 #include <QString>
 #include <memory>
 
-#include "platform/drawing.h"
 #include "platform/fonts.h"
+#include "platform/page_surface.h"
 
 // Fonts realised for a device, and text laid out and measured in them.
 namespace quira::platform {
 
 // The QFont that font maps to on a device of dpi dots per inch: the face by name (fontconfig picks the
 // metric twin of a Windows face), weight, italic, the family as a style hint, unhinted so that every
-// device measures alike, and sized so that a positive lfHeight is the cell height (ascent plus descent)
-// in device units. A negative lfHeight is the em size; 0 is 12 points.
-QFont RealiseFont(const LogFont& font, int dpi);
+// device measures alike, and sized so that a positive height is the cell height (ascent plus descent)
+// in device units. A negative height is the em size; 0 is 12 points.
+QFont RealiseFont(const FontRequest& font, int dpi);
 
 // The em size of font in pixels of a device of dpi dots per inch.
 double EmPixels(const QFont& font, int dpi);
@@ -42,12 +42,12 @@ struct ScaledMetrics {
 };
 ScaledMetrics ScaleMetrics(const QFont& font, int dpi);
 
-// Where text of that advance starts on its baseline when drawn at x, y as align says: its left, centre or
-// right at x, and its top, baseline or bottom at y.
-QPointF AlignedOrigin(std::uint16_t align, double x, double y, double advance, const ScaledMetrics& metrics);
+// Where text of that advance starts on its baseline when drawn at x, y as align says: its left end and its
+// cell's top there, or its right end and its cell's bottom.
+QPointF AlignedOrigin(Align align, double x, double y, double advance, const ScaledMetrics& metrics);
 
 // The same, rounded to whole units.
-TextMetrics MeasureFont(const QFont& font, int dpi);
+FontMetrics MeasureFont(const QFont& font, int dpi);
 
 // The glyphs of text in raw, one for each character, and their advances, as the face's own design gives
 // them at raw's size, scaled to emPixels to the em; false when raw is not valid or lacks a glyph for a
@@ -92,8 +92,8 @@ double AverageTextAdvance(const QFont& font);
 // Measures on the display, taken as 96 dots per inch so that every machine measures alike.
 class QtFontSystem final : public FontSystem {
  public:
-  TextMetrics MeasureOnDisplay(const LogFont& font) override;
-  std::unique_ptr<TextMeasure> MeasureText(const LogFont& font) override;
+  FontMetrics MeasureOnDisplay(const FontRequest& font) override;
+  std::unique_ptr<TextMeasure> MeasureText(const FontRequest& font) override;
 };
 
 }  // namespace quira::platform

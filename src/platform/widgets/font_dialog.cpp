@@ -33,13 +33,13 @@ const ControlTemplate& SampleControl(const DialogTemplate& form) {
 
 }  // namespace
 
-FontDialog::FontDialog(QWidget* parent, const LogFont& font)
+FontDialog::FontDialog(QWidget* parent, const FontRequest& font)
     : FontDialog(parent, font, *FindDialogTemplate("FontDlg")) {}
 
-FontDialog::FontDialog(QWidget* parent, const LogFont& font, const DialogTemplate& form)
+FontDialog::FontDialog(QWidget* parent, const FontRequest& font, const DialogTemplate& form)
     : TemplateDialog(form, parent), font_(font) {
   QListWidget* list = faces();
-  const QString current = QString::fromUtf8(font.lfFaceName);
+  const QString current = QString::fromStdString(font.face);
   for (const std::string& face : OfferedFaces()) list->addItem(QString::fromStdString(face));
   QList<QListWidgetItem*> found = list->findItems(current, Qt::MatchFixedString);
   // A face that is not offered (one chosen on the command line, or gone from the system) still shows,
@@ -87,31 +87,31 @@ void FontDialog::FillStyles() {
   ShowSample();
 }
 
-LogFont FontDialog::Chosen() const {
-  LogFont chosen = font_;
+FontRequest FontDialog::Chosen() const {
+  FontRequest chosen = font_;
   if (const QListWidgetItem* face = faces()->currentItem()) {
     const QByteArray name = face->text().toUtf8();
     SetFaceName(chosen, std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
     const bool fixed = QFontDatabase::isFixedPitch(QFontInfo(QFont(face->text())).family());
-    chosen.lfPitchAndFamily = fixed ? (FIXED_PITCH | FF_MODERN) : (VARIABLE_PITCH | (font_.lfPitchAndFamily & 0xF0));
+    // A proportional face keeps the kind of the face it replaces, which a stand-in is looked for by.
+    if (fixed) chosen.kind = FaceKind::Fixed;
   }
   if (const QListWidgetItem* style = styles()->currentItem()) {
     SetStyle(chosen, static_cast<FaceStyle>(style->data(Qt::UserRole).toInt()));
   }
-  chosen.lfCharSet = 0;
   return chosen;
 }
 
 void FontDialog::ShowSample() {
-  LogFont shown = Chosen();
-  shown.lfHeight = 0;
+  FontRequest shown = Chosen();
+  shown.height = 0;
   QFont font = RealiseFont(shown, logicalDpiY());
   font.setPixelSize(std::max(8, sample_->height() / 2));
   sample_->setFont(font);
 }
 
-bool QtFontChooser::Choose(OwnerWindow& owner, LogFont& font) {
-  FontDialog dialog(dynamic_cast<QWidget*>(&owner), font);
+bool QtFontChooser::Choose(QWidget* parent, FontRequest& font) {
+  FontDialog dialog(parent, font);
   if (dialog.exec() != QDialog::Accepted) return false;
   // The dialog changes only the face and its style: the size stays the caller's.
   font = dialog.Chosen();

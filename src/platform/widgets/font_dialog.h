@@ -4,8 +4,8 @@
 #include <QListWidget>
 
 #include "platform/dialog_template.h"
-#include "platform/drawing.h"
 #include "platform/fonts.h"
+#include "platform/page_surface.h"
 #include "platform/widgets/template_dialog.h"
 
 namespace quira::platform {
@@ -21,27 +21,27 @@ class FontDialog final : public TemplateDialog {
   Q_OBJECT
 
  public:
-  FontDialog(QWidget* parent, const LogFont& font);
+  FontDialog(QWidget* parent, const FontRequest& font);
 
   QListWidget* faces() const;
   QListWidget* styles() const;
   QLabel* sample() const { return sample_; }
   // font with the face and style that the dialog shows.
-  LogFont Chosen() const;
+  FontRequest Chosen() const;
 
  private:
-  FontDialog(QWidget* parent, const LogFont& font, const DialogTemplate& form);
+  FontDialog(QWidget* parent, const FontRequest& font, const DialogTemplate& form);
   void FillStyles();
   void ShowSample();
 
-  LogFont font_;
+  FontRequest font_;
   QLabel* sample_ = nullptr;
 };
 
-// ChooseFont over the dialog, owned by the owner's window.
+// The font chooser over the dialog, shown over parent.
 class QtFontChooser final : public FontChooser {
  public:
-  bool Choose(OwnerWindow& owner, LogFont& font) override;
+  bool Choose(QWidget* parent, FontRequest& font) override;
 };
 
 }  // namespace quira::platform

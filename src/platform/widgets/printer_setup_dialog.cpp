@@ -106,10 +106,10 @@ void PrinterSetupDialog::ShowPrinter(int index) {
     const Busy busy;
     choices_ = {};
     mode_ = {};
-    if (Driver* driver = platform_.FindDriver(name.driver)) {
-      if (const std::optional<DeviceMode> mode = driver->CurrentMode(name.device, name.port)) {
+    if (PrinterDriver* driver = platform_.FindDriver(name.driver)) {
+      if (const std::optional<PrinterMode> mode = driver->currentMode(name.device, name.port)) {
         mode_ = *mode;
-        choices_ = driver->Choices(name.device, name.port);
+        choices_ = driver->setupChoices(name.device, name.port);
         reachable = true;
       }
     }
@@ -152,7 +152,7 @@ void PrinterSetupDialog::ChooseFolder() {
 }
 
 void PrinterSetupDialog::accept() {
-  DeviceMode mode = mode_;
+  PrinterMode mode = mode_;
   if (paper_->currentIndex() >= 0) mode.paper = paper_->currentData().toString().toStdString();
   mode.orientation = static_cast<Orientation>(orientation_->currentData().toInt());
   if (resolution_->currentIndex() >= 0) mode.resolution = resolution_->currentData().toInt();
@@ -167,13 +167,13 @@ void PrinterSetupDialog::accept() {
 QtDriverSetupDialog::QtDriverSetupDialog(const Platform& platform, std::function<std::vector<PrinterName>()> printers)
     : platform_(platform), printers_(std::move(printers)) {}
 
-bool QtDriverSetupDialog::Run(OwnerWindow& owner, PrinterSetup& setup) {
+bool QtDriverSetupDialog::Run(QWidget* parent, PrinterSetup& setup) {
   std::vector<PrinterName> printers;
   {
     const Busy busy;
     printers = printers_ ? printers_() : std::vector<PrinterName>{};
   }
-  PrinterSetupDialog dialog(dynamic_cast<QWidget*>(&owner), platform_, setup, std::move(printers));
+  PrinterSetupDialog dialog(parent, platform_, setup, std::move(printers));
   // The pointer is busy for the server's answers around the dialog, not while the user fills it.
   const bool busy = QApplication::overrideCursor() != nullptr;
   if (busy) QApplication::restoreOverrideCursor();

@@ -48,7 +48,7 @@ class PrinterSetupDialog final : public QDialog {
   PrinterSetup& setup_;
   std::vector<PrinterName> names_;
   SetupChoices choices_;
-  DeviceMode mode_;
+  PrinterMode mode_;
   // The port of the folder that the user chose, while the printer shown is the same.
   std::optional<std::string> chosenPort_;
   QComboBox* printer_;
@@ -66,7 +66,7 @@ class PrinterSetupDialog final : public QDialog {
 class QtDriverSetupDialog final : public DriverSetupDialog {
  public:
   QtDriverSetupDialog(const Platform& platform, std::function<std::vector<PrinterName>()> printers);
-  bool Run(OwnerWindow& owner, PrinterSetup& setup) override;
+  bool Run(QWidget* parent, PrinterSetup& setup) override;
 
  private:
   const Platform& platform_;

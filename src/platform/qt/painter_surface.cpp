@@ -1,4 +1,4 @@
-#include "platform/qt/painter_dc.h"
+#include "platform/qt/painter_surface.h"
 
 #include <QGlyphRun>
 #include <QPen>
@@ -68,22 +68,20 @@ bool StepWrittenWhole(const QPoint& from, const QPoint& to) {
 
 }  // namespace
 
-PainterDC::PainterDC(QPainter& painter, int dpi, int horzRes, int vertRes) : PainterDC(dpi, horzRes, vertRes) {
+PainterSurface::PainterSurface(QPainter& painter, int dpi, int horzRes, int vertRes)
+    : PainterSurface(dpi, horzRes, vertRes) {
   Begin(painter);
 }
 
-PainterDC::PainterDC(int dpi, int horzRes, int vertRes) : dpi_(dpi), horzRes_(horzRes), vertRes_(vertRes) {}
+PainterSurface::PainterSurface(int dpi, int horzRes, int vertRes) : dpi_(dpi), horzRes_(horzRes), vertRes_(vertRes) {}
 
-PainterDC::~PainterDC() {
+PainterSurface::~PainterSurface() {
   End();
 }
 
-void PainterDC::Begin(QPainter& painter) {
+void PainterSurface::Begin(QPainter& painter) {
   End();
   painter_ = &painter;
-  // A painter starts where a new context does, wherever the last one's lines ended.
-  penX_ = 0;
-  penY_ = 0;
   realised_ = &Realise(font_);
   painter_->setFont(realised_->font);
   painter_->setPen(colours_.text);
@@ -91,7 +89,7 @@ void PainterDC::Begin(QPainter& painter) {
   painterHas_ = PainterPen::Text;
 }
 
-void PainterDC::End() {
+void PainterSurface::End() {
   Flush();
   painter_ = nullptr;
   gatheredFont_ = nullptr;
@@ -99,22 +97,16 @@ void PainterDC::End() {
   fonts_.clear();
 }
 
-int PainterDC::GetDeviceCaps(DeviceCap cap) {
-  return CapsOfSurface(cap, horzRes_, vertRes_, dpi_);
-}
-
-void PainterDC::SetViewportOrg(int x, int y) {
+void PainterSurface::setOrigin(int x, int y) {
   originX_ = x;
   originY_ = y;
 }
 
-std::uint16_t PainterDC::SetTextAlign(std::uint16_t align) {
-  const std::uint16_t previous = align_;
+void PainterSurface::setAlign(Align align) {
   align_ = align;
-  return previous;
 }
 
-void PainterDC::SetFont(const LogFont& font) {
+void PainterSurface::setFont(const FontRequest& font) {
   if (font == font_) return;
   Flush();
   font_ = font;
@@ -123,16 +115,16 @@ void PainterDC::SetFont(const LogFont& font) {
   painter_->setFont(realised_->font);
 }
 
-void PainterDC::SetPen(const Pen& pen) {
+void PainterSurface::setPen(const Pen& pen) {
   pen_ = pen;
   // Text keeps its own colour: the pen is for lines and frames, set on the painter when one is drawn.
   if (painterHas_ == PainterPen::Line) painterHas_ = PainterPen::None;
 }
 
 // Text is measured as the painter draws it; with no painter there is nothing that it is drawn on.
-int PainterDC::GetTextExtent(const char* text, int length) {
-  if (length <= 0 || painter_ == nullptr) return 0;
-  const QString string = DecodeText(text, length);
+int PainterSurface::textWidth(std::string_view text) {
+  if (text.empty() || painter_ == nullptr) return 0;
+  const QString string = DecodeText(text.data(), static_cast<int>(text.size()));
   QGlyphRun run;
   const double advance = GlyphRunOf(string, run) ? run.boundingRect().right()
                                                  : ShapedAdvance(realised_->font, string, realised_->emPixels,
@@ -140,7 +132,7 @@ int PainterDC::GetTextExtent(const char* text, int length) {
   return static_cast<int>(std::ceil(advance));
 }
 
-void PainterDC::UsePen(PainterPen wanted) {
+void PainterSurface::UsePen(PainterPen wanted) {
   if (painterHas_ == wanted) return;
   Flush();
   if (wanted == PainterPen::Text) {
@@ -151,21 +143,21 @@ void PainterDC::UsePen(PainterPen wanted) {
   painterHas_ = wanted;
 }
 
-QColor PainterDC::LineColour(const Rgb& color) const {
+QColor PainterSurface::LineColour(const Rgb& color) const {
   return QColor(color.red, color.green, color.blue);
 }
 
-void PainterDC::SetColours(const Colours& colours) {
+void PainterSurface::SetColours(const Colours& colours) {
   Flush();
   colours_ = colours;
   if (painter_ != nullptr) painter_->setBrush(colours.fill);
   painterHas_ = PainterPen::None;
 }
 
-void PainterDC::TextOut(int x, int y, const char* text, int length) {
-  if (length <= 0 || painter_ == nullptr) return;
+void PainterSurface::drawText(int x, int y, std::string_view text) {
+  if (text.empty() || painter_ == nullptr) return;
   UsePen(PainterPen::Text);
-  const QString string = DecodeText(text, length);
+  const QString string = DecodeText(text.data(), static_cast<int>(text.size()));
   QGlyphRun run;
   const bool asGlyphs = GlyphRunOf(string, run);
   ShapedText shaped;
@@ -185,7 +177,7 @@ void PainterDC::TextOut(int x, int y, const char* text, int length) {
 // gathered only when that changes no place that a viewer reads: when the step from the origin, which
 // its own run would write, and the step from the run's last glyph are both written whole. Otherwise the
 // line starts a run of its own, whose places are then written exactly as that run writes them.
-void PainterDC::Gather(const QPointF& origin, const QGlyphRun& run) {
+void PainterSurface::Gather(const QPointF& origin, const QGlyphRun& run) {
   const QList<quint32> glyphs = run.glyphIndexes();
   const QList<QPointF> positions = run.positions();
   const quint32 blank = realised_->blank;
@@ -209,7 +201,7 @@ void PainterDC::Gather(const QPointF& origin, const QGlyphRun& run) {
   gatheredLast_ = FixedOf(gatheredPositions_.back());
 }
 
-void PainterDC::Flush() {
+void PainterSurface::Flush() {
   if (gatheredGlyphs_.isEmpty()) return;
   if (painter_ != nullptr && painter_->isActive()) {
     QGlyphRun run;
@@ -225,7 +217,7 @@ void PainterDC::Flush() {
 
 // Laying text out with shaping costs more than everything else a page takes; text that needs none is
 // set glyph by glyph at the font's own advances, which is what shaping would give it too.
-bool PainterDC::GlyphRunOf(const QString& text, QGlyphRun& run) const {
+bool PainterSurface::GlyphRunOf(const QString& text, QGlyphRun& run) const {
   // A character that the face lacks is left to the font fallback of the shaping path.
   QList<quint32> glyphs;
   QList<QPointF> advances;
@@ -242,7 +234,7 @@ bool PainterDC::GlyphRunOf(const QString& text, QGlyphRun& run) const {
 // Text that needs shaping, or a face of its own for some of its characters, is drawn run by run without
 // its blanks; a character that no face has is drawn as an empty box, so that it is seen to be missing
 // rather than lost, whatever a face's own mark for it looks like.
-void PainterDC::DrawShaped(const ShapedText& shaped, const QPointF& origin) {
+void PainterSurface::DrawShaped(const ShapedText& shaped, const QPointF& origin) {
   Flush();
   for (const QGlyphRun& run : shaped.runs) {
     painter_->drawGlyphRun(origin, WithoutBlanks(run, BlankGlyph(run.rawFont())));
@@ -258,24 +250,14 @@ void PainterDC::DrawShaped(const ShapedText& shaped, const QPointF& origin) {
   painter_->restore();
 }
 
-void PainterDC::MoveTo(int x, int y) {
-  penX_ = originX_ + x;
-  penY_ = originY_ + y;
+void PainterSurface::drawLine(int x1, int y1, int x2, int y2) {
+  if (painter_ == nullptr) return;
+  Flush();
+  UsePen(PainterPen::Line);
+  painter_->drawLine(QPoint(originX_ + x1, originY_ + y1), QPoint(originX_ + x2, originY_ + y2));
 }
 
-void PainterDC::LineTo(int x, int y) {
-  const int toX = originX_ + x;
-  const int toY = originY_ + y;
-  if (painter_ != nullptr) {
-    Flush();
-    UsePen(PainterPen::Line);
-    painter_->drawLine(QPoint(penX_, penY_), QPoint(toX, toY));
-  }
-  penX_ = toX;
-  penY_ = toY;
-}
-
-void PainterDC::Rectangle(int left, int top, int right, int bottom) {
+void PainterSurface::drawRectangle(int left, int top, int right, int bottom) {
   if (painter_ == nullptr) return;
   Flush();
   UsePen(PainterPen::Line);
@@ -283,13 +265,13 @@ void PainterDC::Rectangle(int left, int top, int right, int bottom) {
       QRect(QPoint(originX_ + left, originY_ + top), QPoint(originX_ + right - 1, originY_ + bottom - 1)));
 }
 
-TextMetrics PainterDC::GetTextMetrics() {
+FontMetrics PainterSurface::fontMetrics() {
   return MeasureFont(realised_ != nullptr ? realised_->font : RealiseFont(font_, dpi_), dpi_);
 }
 
-const PainterDC::RealisedFont& PainterDC::Realise(const LogFont& font) {
-  for (const auto& [logFont, realised] : fonts_) {
-    if (logFont == font) return realised;
+const PainterSurface::RealisedFont& PainterSurface::Realise(const FontRequest& font) {
+  for (const auto& [fontRequest, realised] : fonts_) {
+    if (fontRequest == font) return realised;
   }
   RealisedFont& realised = fonts_.emplace_back(font, RealisedFont{}).second;
   realised.font = RealiseFont(font, dpi_);

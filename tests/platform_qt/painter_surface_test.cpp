@@ -1,4 +1,4 @@
-#include "platform/qt/painter_dc.h"
+#include "platform/qt/painter_surface.h"
 
 #include <gtest/gtest.h>
 
@@ -32,27 +32,27 @@ double Points(int deviceUnits) {
   return deviceUnits * 72.0 / kDpi;
 }
 
-LogFont Arial(std::int16_t cellHeight) {
-  LogFont font;
-  font.lfHeight = cellHeight;
-  font.lfWeight = FW_NORMAL;
-  font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-  std::strcpy(font.lfFaceName, "Arial");
+FontRequest Arial(std::int16_t cellHeight) {
+  FontRequest font;
+  font.height = cellHeight;
+  font.weight = kRegularWeight;
+  font.kind = FaceKind::Sans;
+  font.face = "Arial";
   return font;
 }
 
 // Draws on one A4 page without margins, so that device (x, y) is x * 72 / dpi points from the top left.
-void DrawPdf(const std::string& file, const std::function<void(PainterDC&)>& draw, int dpi = kDpi) {
+void DrawPdf(const std::string& file, const std::function<void(PainterSurface&)>& draw, int dpi = kDpi) {
   QPdfWriter writer(QString::fromStdString(file));
   writer.setResolution(dpi);
   writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
   QPainter painter(&writer);
-  PainterDC dc(painter, dpi, 2480, 3508);
+  PainterSurface dc(painter, dpi, 2480, 3508);
   draw(dc);
 }
 
 // The same, giving the words that the page shows.
-std::vector<PdfWord> Draw(const std::function<void(PainterDC&)>& draw) {
+std::vector<PdfWord> Draw(const std::function<void(PainterSurface&)>& draw) {
   testing::TempDir dir;
   const std::string file = dir.PathOf("page.pdf");
   DrawPdf(file, draw);
@@ -67,14 +67,14 @@ QImage WhiteImage() {
   return image;
 }
 
-void Text(PainterDC& dc, int x, int y, const std::string& text) {
-  dc.TextOut(x, y, text.data(), static_cast<int>(text.size()));
+void Text(PainterSurface& dc, int x, int y, const std::string& text) {
+  dc.drawText(x, y, text);
 }
 
-TEST(PainterDC, DrawsUtf8AndWindows1252AsTheTextTheyAre) {
-  const LogFont font = Arial(60);
-  const std::vector<PdfWord> words = Draw([&](PainterDC& dc) {
-    dc.SetFont(font);
+TEST(PainterSurface, DrawsUtf8AndWindows1252AsTheTextTheyAre) {
+  const FontRequest font = Arial(60);
+  const std::vector<PdfWord> words = Draw([&](PainterSurface& dc) {
+    dc.setFont(font);
     Text(dc, 100, 100,
          "Gr\xC3\xBC\xC3\x9F"
          "e \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1");  // UTF-8
@@ -90,19 +90,19 @@ TEST(PainterDC, DrawsUtf8AndWindows1252AsTheTextTheyAre) {
 }
 
 struct AlignCase {
-  std::uint16_t align;
+  Align align;
   const char* name;
 };
 
 class PainterAlignTest : public ::testing::TestWithParam<AlignCase> {};
 
 TEST_P(PainterAlignTest, PlacesTheCellAsTheAlignmentSays) {
-  const std::uint16_t align = GetParam().align;
-  const LogFont font = Arial(100);
-  const std::vector<PdfWord> words = Draw([&](PainterDC& dc) {
-    dc.SetFont(font);
-    dc.SetTextAlign(align);
-    dc.SetViewportOrg(1000, 1000);
+  const Align align = GetParam().align;
+  const FontRequest font = Arial(100);
+  const std::vector<PdfWord> words = Draw([&](PainterSurface& dc) {
+    dc.setFont(font);
+    dc.setAlign(align);
+    dc.setOrigin(1000, 1000);
     Text(dc, 200, 0, "Hxg");
   });
   ASSERT_EQ(words.size(), 1u);
@@ -112,12 +112,12 @@ TEST_P(PainterAlignTest, PlacesTheCellAsTheAlignmentSays) {
   // poppler's box is the cell: from the ascent above the baseline to the descent below it.
   const double cell = word.yMax - word.yMin;
   EXPECT_NEAR(cell, Points(100), 1.0);
-  if ((align & TA_CENTER) == TA_RIGHT) {
+  if (align == Align::BottomRight) {
     EXPECT_NEAR(word.xMax, x, 1.0);
   } else {
     EXPECT_NEAR(word.xMin, x, 1.0);
   }
-  if ((align & TA_BASELINE) == TA_BOTTOM) {
+  if (align == Align::BottomRight) {
     EXPECT_NEAR(word.yMax, y, 1.0);
   } else {
     EXPECT_NEAR(word.yMin, y, 1.0);
@@ -125,18 +125,16 @@ TEST_P(PainterAlignTest, PlacesTheCellAsTheAlignmentSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Alignments, PainterAlignTest,
-                         ::testing::Values(AlignCase{TA_LEFT | TA_TOP, "LeftTop"},
-                                           AlignCase{TA_RIGHT | TA_BOTTOM, "RightBottom"},
-                                           AlignCase{TA_RIGHT | TA_TOP, "RightTop"},
-                                           AlignCase{TA_LEFT | TA_BOTTOM, "LeftBottom"}),
+                         ::testing::Values(AlignCase{Align::TopLeft, "TopLeft"},
+                                           AlignCase{Align::BottomRight, "BottomRight"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PainterDC, LinesDrawnOneCellApartDoNotOverlap) {
-  const LogFont font = Arial(42);
-  const std::vector<PdfWord> words = Draw([&](PainterDC& dc) {
-    dc.SetFont(font);
+TEST(PainterSurface, LinesDrawnOneCellApartDoNotOverlap) {
+  const FontRequest font = Arial(42);
+  const std::vector<PdfWord> words = Draw([&](PainterSurface& dc) {
+    dc.setFont(font);
     for (int row = 0; row < 3; ++row) {
-      dc.SetViewportOrg(100, 100 + row * 42);
+      dc.setOrigin(100, 100 + row * 42);
       Text(dc, 0, 0, "Hgjy");
     }
   });
@@ -154,12 +152,12 @@ struct MeasuredCase {
 // A job's bytes kept in memory.
 class MemorySink final : public JobSink {
  public:
-  int Begin(std::string_view) override { return 1; }
-  int Write(const char* data, std::size_t size) override {
+  JobResult Begin(std::string_view) override { return JobResult::Done; }
+  JobResult Write(const char* data, std::size_t size) override {
     bytes_.append(data, size);
-    return 0;
+    return JobResult::Done;
   }
-  int Finish() override { return 1; }
+  JobResult Finish() override { return JobResult::Done; }
   void Discard() override { bytes_.clear(); }
   std::string Description() const override { return "memory"; }
 
@@ -175,29 +173,29 @@ class MeasuredTextTest : public ::testing::TestWithParam<MeasuredCase> {};
 // scaled to a cell of 250 device units, is the width that the device context gives the same text, whether
 // it is set glyph by glyph, shaped, taken from other faces or drawn as boxes for what no face has.
 TEST_P(MeasuredTextTest, IsTheWidthThatIsDrawn) {
-  const LogFont face = Arial(100);
+  const FontRequest face = Arial(100);
   QtFontSystem fonts;
   const std::unique_ptr<TextMeasure> measure = fonts.MeasureText(face);
   const std::string text = GetParam().text;
   const double advance100 = measure->Advance(text.data(), static_cast<int>(text.size()));
   EXPECT_GT(advance100, 0);
-  const LogFont font = Arial(250);
+  const FontRequest font = Arial(250);
   QImage image = WhiteImage();
   QPainter painter(&image);
-  PainterDC dc(painter, kDpi, image.width(), image.height());
-  dc.SetFont(font);
-  const int drawn = dc.GetTextExtent(text.data(), static_cast<int>(text.size()));
+  PainterSurface dc(painter, kDpi, image.width(), image.height());
+  dc.setFont(font);
+  const int drawn = dc.textWidth(text);
   EXPECT_NEAR(drawn, advance100 * 2.5, 1.0);
   // The PDF job sets text where the painter does.
   PageFormat format;
   format.widthPoints = 612;
   format.heightPoints = 792;
   format.dpi = kDpi;
-  PdfJobDC job(format, std::make_unique<MemorySink>(), PdfJobDC::Title::None);
-  ASSERT_GT(job.StartDoc("measured"), 0);
-  job.SetFont(font);
-  EXPECT_EQ(job.GetTextExtent(text.data(), static_cast<int>(text.size())), drawn);
-  job.AbortDoc();
+  PdfJob job(format, std::make_unique<MemorySink>(), PdfJob::Title::None);
+  ASSERT_EQ(job.begin("measured"), JobResult::Done);
+  job.setFont(font);
+  EXPECT_EQ(job.textWidth(text), drawn);
+  job.abort();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,16 +233,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A character that no face has is a box of its own advance, seen on the page, and the text after it
 // stays where the advance puts it.
-TEST(PainterDC, DrawsACharacterThatNoFaceHasAsABox) {
-  const LogFont font = Arial(100);
+TEST(PainterSurface, DrawsACharacterThatNoFaceHasAsABox) {
+  const FontRequest font = Arial(100);
   QImage image = WhiteImage();
   int boxEnd = 0;
   {
     QPainter painter(&image);
-    PainterDC dc(painter, kDpi, image.width(), image.height());
-    dc.SetFont(font);
+    PainterSurface dc(painter, kDpi, image.width(), image.height());
+    dc.setFont(font);
     Text(dc, 20, 20, "\xEE\x80\x80");
-    boxEnd = 20 + dc.GetTextExtent("\xEE\x80\x80", 3);
+    boxEnd = 20 + dc.textWidth(std::string_view("\xEE\x80\x80", 3));
   }
   int inked = 0;
   for (int y = 20; y < 120; ++y) {
@@ -267,13 +265,13 @@ class ShapedTextTest : public ::testing::TestWithParam<ShapedCase> {};
 // exactly as the toolkit draws the whole string: the same glyphs in the same places and order. The toolkit
 // draws at whole pixels to the em, so the font is asked for by an em of whole pixels.
 TEST_P(ShapedTextTest, LooksAsTheToolkitDrawsIt) {
-  const LogFont face = Arial(-100);
+  const FontRequest face = Arial(-100);
   const QFont font = RealiseFont(face, kDpi);
   QImage ours = WhiteImage();
   {
     QPainter painter(&ours);
-    PainterDC dc(painter, kDpi, ours.width(), ours.height());
-    dc.SetFont(face);
+    PainterSurface dc(painter, kDpi, ours.width(), ours.height());
+    dc.setFont(face);
     Text(dc, 20, 20, GetParam().text);
   }
   QImage theirs = WhiteImage();
@@ -344,7 +342,7 @@ class GatheredRunsTest : public ::testing::TestWithParam<RunCase> {};
 // takes four digits and six decimals: one more than the PDF engine writes.
 std::int16_t CellWithAnOddAscent() {
   for (std::int16_t cell = 40; cell < 80; ++cell) {
-    const LogFont font = Arial(cell);
+    const FontRequest font = Arial(cell);
     const double ascent = ScaleMetrics(RealiseFont(font, kDpi), kDpi).ascent;
     if (static_cast<int>(ascent * 64) % 2 == 1) return cell;
   }
@@ -358,11 +356,11 @@ TEST_P(GatheredRunsTest, LinesOfOneFontAreOneRunWhereTheirPlacesAllowIt) {
   const RunCase& c = GetParam();
   const std::int16_t cell = CellWithAnOddAscent();
   ASSERT_NE(cell, 0);
-  const LogFont font = Arial(cell);
-  const auto draw = [&](PainterDC& dc, bool flushEachLine) {
-    dc.SetFont(font);
+  const FontRequest font = Arial(cell);
+  const auto draw = [&](PainterSurface& dc, bool flushEachLine) {
+    dc.setFont(font);
     for (int top : c.lineTops) {
-      dc.SetViewportOrg(100, top);
+      dc.setOrigin(100, top);
       Text(dc, 0, 0, "Hello, wide world");
       if (flushEachLine) dc.Flush();
     }
@@ -370,14 +368,14 @@ TEST_P(GatheredRunsTest, LinesOfOneFontAreOneRunWhereTheirPlacesAllowIt) {
   RunCountingDevice device;
   {
     QPainter painter(&device);
-    PainterDC dc(painter, kDpi, 3000, 3000);
+    PainterSurface dc(painter, kDpi, 3000, 3000);
     draw(dc, false);
   }
   EXPECT_EQ(device.runs(), c.runs);
   // And the page shows the words where lines drawn one by one put them, to the last digit poppler gives.
   const auto words = [&](bool flushEachLine) {
     std::vector<std::string> boxes;
-    for (const PdfWord& w : Draw([&](PainterDC& dc) { draw(dc, flushEachLine); })) {
+    for (const PdfWord& w : Draw([&](PainterSurface& dc) { draw(dc, flushEachLine); })) {
       boxes.push_back(w.text + " " + std::to_string(w.xMin) + " " + std::to_string(w.yMin) + " " +
                       std::to_string(w.xMax));
     }
@@ -407,15 +405,15 @@ class TinyTextTest : public ::testing::TestWithParam<TinyCase> {};
 // have them, are still words that a viewer finds, in their places, one cell apart.
 TEST_P(TinyTextTest, IsTextAViewerFindsWhereItWasDrawn) {
   const TinyCase& tiny = GetParam();
-  const LogFont font = Arial(tiny.cellHeight);
+  const FontRequest font = Arial(tiny.cellHeight);
   testing::TempDir dir;
   const std::string file = dir.PathOf("page.pdf");
   DrawPdf(
       file,
-      [&](PainterDC& dc) {
-        dc.SetFont(font);
+      [&](PainterSurface& dc) {
+        dc.setFont(font);
         for (int row = 0; row < 3; ++row) {
-          dc.SetViewportOrg(100, 100 + row * tiny.cellHeight);
+          dc.setOrigin(100, 100 + row * tiny.cellHeight);
           Text(dc, 0, 0, "tiny words here");
         }
       },
@@ -445,12 +443,12 @@ std::vector<std::string> TextMaps(const std::string& file) {
   return maps;
 }
 
-TEST(PainterDC, TextCopiedFromThePageHasBlanksAndNoTabs) {
-  const LogFont font = Arial(60);
+TEST(PainterSurface, TextCopiedFromThePageHasBlanksAndNoTabs) {
+  const FontRequest font = Arial(60);
   testing::TempDir dir;
   const std::string file = dir.PathOf("page.pdf");
-  DrawPdf(file, [&](PainterDC& dc) {
-    dc.SetFont(font);
+  DrawPdf(file, [&](PainterSurface& dc) {
+    dc.setFont(font);
     Text(dc, 100, 100, "alpha beta  gamma");
     Text(dc, 100, 200, "\xE2\x94\x82 box \xE2\x94\x82");
   });

@@ -7,12 +7,12 @@
 #include <deque>
 #include <utility>
 
-#include "platform/drawing.h"
+#include "platform/page_surface.h"
 #include "platform/qt/qt_fonts.h"
 
 namespace quira::platform {
 
-// A device context over a QPainter whose coordinates are the device's own units (a window's pixels, a
+// A page surface over a QPainter whose coordinates are the device's own units (a window's pixels, a
 // PDF page's dots). Fonts are realised for the device's resolution, so that a cell height in device units
 // is what the painter draws. The context's state (origin, alignment, font, pen, colours) is its own and
 // outlives the painters that it draws with in turn.
@@ -20,30 +20,28 @@ namespace quira::platform {
 // writes for each run no longer counts, short enough that a page of many small lines holds little.
 inline constexpr qsizetype kGatheredGlyphs = 4096;
 
-class PainterDC : public DeviceContext {
+class PainterSurface : public PageSurface {
  public:
   // painter must be active on a device whose logical resolution is dpi dots per inch; horzRes by vertRes
   // is its drawable size in device units. The painter's own state (font, pen, transform) is the context's
   // from now on.
-  PainterDC(QPainter& painter, int dpi, int horzRes, int vertRes);
+  PainterSurface(QPainter& painter, int dpi, int horzRes, int vertRes);
   // A context with nothing to draw on until Begin: what is set on it holds for every painter it is given.
-  PainterDC(int dpi, int horzRes, int vertRes);
+  PainterSurface(int dpi, int horzRes, int vertRes);
   // Ends the painting.
-  ~PainterDC() override;
-  PainterDC(const PainterDC&) = delete;
-  PainterDC& operator=(const PainterDC&) = delete;
+  ~PainterSurface() override;
+  PainterSurface(const PainterSurface&) = delete;
+  PainterSurface& operator=(const PainterSurface&) = delete;
 
-  int GetDeviceCaps(DeviceCap cap) override;
-  void SetViewportOrg(int x, int y) override;
-  std::uint16_t SetTextAlign(std::uint16_t align) override;
-  void SetFont(const LogFont& font) override;
-  void SetPen(const Pen& pen) override;
-  void TextOut(int x, int y, const char* text, int length) override;
-  void MoveTo(int x, int y) override;
-  void LineTo(int x, int y) override;
-  void Rectangle(int left, int top, int right, int bottom) override;
-  TextMetrics GetTextMetrics() override;
-  int GetTextExtent(const char* text, int length) override;
+  void setOrigin(int x, int y) override;
+  void setAlign(Align align) override;
+  void setFont(const FontRequest& font) override;
+  void setPen(const Pen& pen) override;
+  void drawText(int x, int y, std::string_view text) override;
+  void drawLine(int x1, int y1, int x2, int y2) override;
+  void drawRectangle(int left, int top, int right, int bottom) override;
+  FontMetrics fontMetrics() override;
+  int textWidth(std::string_view text) override;
 
   // What text is drawn in and a rectangle filled with: black on white until set otherwise.
   struct Colours {
@@ -83,7 +81,7 @@ class PainterDC : public DeviceContext {
     bool placedAsGiven = false;
   };
   // A job switches between its two fonts on every page: each is realised once.
-  const RealisedFont& Realise(const LogFont& font);
+  const RealisedFont& Realise(const FontRequest& font);
   bool GlyphRunOf(const QString& text, QGlyphRun& run) const;
   // Draws shaped with its origin, on the baseline, at origin.
   void DrawShaped(const ShapedText& shaped, const QPointF& origin);
@@ -96,15 +94,13 @@ class PainterDC : public DeviceContext {
   int vertRes_;
   int originX_ = 0;
   int originY_ = 0;
-  int penX_ = 0;
-  int penY_ = 0;
-  std::uint16_t align_ = TA_LEFT | TA_TOP;
-  LogFont font_ = kSystemFont;
+  Align align_ = Align::TopLeft;
+  FontRequest font_ = kDefaultFont;
   Pen pen_ = kBlackPen;
   Colours colours_;
   PainterPen painterHas_ = PainterPen::Text;
   // The fonts realised for the painter, which a deque keeps in place as it grows; a context meets few.
-  std::deque<std::pair<LogFont, RealisedFont>> fonts_;
+  std::deque<std::pair<FontRequest, RealisedFont>> fonts_;
   // The realised font_, while there is a painter.
   const RealisedFont* realised_ = nullptr;
   // The text gathered and not yet drawn: glyphs of gatheredFont_, at their places on the device.
