@@ -14,23 +14,9 @@
 namespace quira {
 namespace {
 
-// The keys of the settings file, by group.
-constexpr const char* kLayoutKeys[] = {
-    "layout/columns",     "layout/tab-size",  "layout/right-margin", "layout/top-margin",   "layout/proportional-tabs",
-    "layout/lead-spaces", "layout/pad-chars", "layout/min-points",   "layout/title-points", "layout/title"};
-
-// The layout's fields in the order of kLayoutKeys; the two check boxes apart.
-std::optional<std::string>* TextField(LayoutEdits& edits, std::size_t index) {
-  std::optional<std::string>* fields[] = {
-      &edits.columns,    &edits.tabSize,  &edits.rightMargin, &edits.topMargin,   nullptr,
-      &edits.leadSpaces, &edits.padChars, &edits.minPoints,   &edits.titlePoints, nullptr};
-  return fields[index];
-}
-
-std::optional<bool>* CheckField(LayoutEdits& edits, std::size_t index) {
-  if (index == 4) return &edits.proportionalTabs;
-  if (index == 9) return &edits.printTitle;
-  return nullptr;
+// A layout field's key in the settings file.
+std::string KeyOf(const LayoutField& field) {
+  return std::string("layout/") + field.name;
 }
 
 std::optional<bool> ReadBool(std::string_view text) {
@@ -44,36 +30,31 @@ const std::string* Find(const platform::SettingsValues& values, const std::strin
   return it != values.end() ? &it->second : nullptr;
 }
 
-// The check boxes that came after the ten fields: a file kept before them holds none, and they take
-// their defaults there.
-struct LaterCheck {
-  const char* key;
-  std::optional<bool> LayoutEdits::*field;
-};
-constexpr LaterCheck kLaterChecks[] = {{"layout/wrap", &LayoutEdits::wrapLines},
-                                       {"layout/form-feeds", &LayoutEdits::formFeeds}};
-
-// The ten fields are kept whole: read together, or none when one of them cannot be read, so that no half
-// of an old layout mixes with the defaults.
-LayoutEdits ReadTenLayoutKeys(const platform::SettingsValues& values) {
-  LayoutEdits edits;
-  for (std::size_t i = 0; i < std::size(kLayoutKeys); ++i) {
-    const std::string* value = Find(values, kLayoutKeys[i]);
-    if (value == nullptr) return {};
-    if (std::optional<bool>* check = CheckField(edits, i)) {
-      *check = ReadBool(*value);
-      if (!*check) return {};
-    } else {
-      *TextField(edits, i) = *value;
-    }
+// Reads the field's key into edits; false when the key is there and holds no check box's value.
+bool ReadLayoutKey(const platform::SettingsValues& values, const LayoutField& field, LayoutEdits& edits) {
+  const std::string* value = Find(values, KeyOf(field));
+  if (value == nullptr) return false;
+  if (field.textEdit != nullptr) {
+    edits.*field.textEdit = *value;
+    return true;
   }
-  return edits;
+  edits.*field.checkEdit = ReadBool(*value);
+  return (edits.*field.checkEdit).has_value();
 }
 
+// The ten first fields are kept whole: read together, or none when one of them is missing or cannot be
+// read, so that no half of an old layout mixes with the defaults. The fields that came later are read
+// each on its own: a file kept before them holds none, and they take their defaults there.
 LayoutEdits ReadLayoutKeys(const platform::SettingsValues& values) {
-  LayoutEdits edits = ReadTenLayoutKeys(values);
-  for (const LaterCheck& check : kLaterChecks) {
-    if (const std::string* value = Find(values, check.key)) edits.*check.field = ReadBool(*value);
+  LayoutEdits edits;
+  for (const LayoutField& field : kLayoutFields) {
+    if (!field.later && !ReadLayoutKey(values, field, edits)) {
+      edits = {};
+      break;
+    }
+  }
+  for (const LayoutField& field : kLayoutFields) {
+    if (field.later) ReadLayoutKey(values, field, edits);
   }
   return edits;
 }
@@ -184,19 +165,18 @@ KeptSettings KeptFrom(const platform::SettingsValues& values) {
 
 platform::SettingsValues ValuesOf(const KeptSettings& kept) {
   platform::SettingsValues values;
-  for (const LaterCheck& check : kLaterChecks) {
-    if (const std::optional<bool>& value = kept.layout.*check.field) values[check.key] = *value ? "true" : "false";
-  }
-  // The ten go together: a layout holds all of them or none.
-  if (kept.layout.columns) {
-    LayoutEdits layout = kept.layout;
-    for (std::size_t i = 0; i < std::size(kLayoutKeys); ++i) {
-      if (const std::optional<bool>* check = CheckField(layout, i)) {
-        values[kLayoutKeys[i]] = check->value_or(false) ? "true" : "false";
-      } else {
-        values[kLayoutKeys[i]] = TextField(layout, i)->value_or("");
-      }
+  const auto put = [&values](const LayoutField& field, const LayoutEdits& layout) {
+    if (field.textEdit != nullptr) {
+      values[KeyOf(field)] = (layout.*field.textEdit).value_or("");
+    } else {
+      values[KeyOf(field)] = (layout.*field.checkEdit).value_or(false) ? "true" : "false";
     }
+  };
+  // The ten go together: a layout holds all of them or none. A later field is kept when it is set.
+  for (const LayoutField& field : kLayoutFields) {
+    const bool set = field.textEdit != nullptr ? (kept.layout.*field.textEdit).has_value()
+                                               : (kept.layout.*field.checkEdit).has_value();
+    if (field.later ? set : kept.layout.columns.has_value()) put(field, kept.layout);
   }
   PutFace(values, "title-font", kept.titleFont);
   PutFace(values, "body-font", kept.bodyFont);
@@ -223,18 +203,23 @@ platform::SettingsValues ValuesOf(const KeptSettings& kept) {
 LayoutEdits KeptLayout(const LayoutSettings& settings, std::int16_t logPixelsY) {
   const LayoutForm form = ShowLayout(settings, logPixelsY);
   LayoutEdits edits;
-  edits.columns = form.columns;
-  edits.tabSize = form.tabSize;
-  edits.leadSpaces = form.leadSpaces;
-  edits.padChars = form.padChars;
-  edits.rightMargin = Exact(DuToInches(settings.rightMargin, logPixelsY));
-  edits.topMargin = Exact(DuToInches(settings.topMargin, logPixelsY));
-  edits.minPoints = Exact(DuToPoints(settings.minCharHeight, logPixelsY));
-  edits.titlePoints = Exact(DuToPoints(settings.titleHeight, logPixelsY));
-  edits.proportionalTabs = form.proportionalTabsChecked;
-  edits.printTitle = form.printTitleChecked;
-  edits.wrapLines = form.wrapLinesChecked;
-  edits.formFeeds = form.formFeedsChecked;
+  for (const LayoutField& field : kLayoutFields) {
+    const std::int16_t value = settings.*field.setting;
+    switch (field.unit) {
+      case LayoutUnit::Inches:
+        edits.*field.textEdit = Exact(DuToInches(value, logPixelsY));
+        break;
+      case LayoutUnit::Points:
+        edits.*field.textEdit = Exact(DuToPoints(value, logPixelsY));
+        break;
+      case LayoutUnit::Count:
+        edits.*field.textEdit = form.*field.text;
+        break;
+      case LayoutUnit::Check:
+        edits.*field.checkEdit = form.*field.checked;
+        break;
+    }
+  }
   return edits;
 }
 
@@ -258,18 +243,13 @@ void RemoveRecentFile(std::vector<std::string>& files, const std::string& path) 
 Options WithKept(Options options, const KeptSettings& kept) {
   LayoutEdits layout = kept.layout;
   const LayoutEdits& typed = options.layout;
-  Prefer(layout.columns, typed.columns);
-  Prefer(layout.tabSize, typed.tabSize);
-  Prefer(layout.rightMargin, typed.rightMargin);
-  Prefer(layout.proportionalTabs, typed.proportionalTabs);
-  Prefer(layout.leadSpaces, typed.leadSpaces);
-  Prefer(layout.padChars, typed.padChars);
-  Prefer(layout.minPoints, typed.minPoints);
-  Prefer(layout.topMargin, typed.topMargin);
-  Prefer(layout.printTitle, typed.printTitle);
-  Prefer(layout.titlePoints, typed.titlePoints);
-  Prefer(layout.wrapLines, typed.wrapLines);
-  Prefer(layout.formFeeds, typed.formFeeds);
+  for (const LayoutField& field : kLayoutFields) {
+    if (field.textEdit != nullptr) {
+      Prefer(layout.*field.textEdit, typed.*field.textEdit);
+    } else {
+      Prefer(layout.*field.checkEdit, typed.*field.checkEdit);
+    }
+  }
   options.layout = layout;
   options.titleFont = MergedFace(options.titleFont, kept.titleFont);
   options.bodyFont = MergedFace(options.bodyFont, kept.bodyFont);

@@ -12,7 +12,9 @@
 
 namespace quira {
 
-const char* const kUsage =
+namespace {
+
+const char* const kUsageStart =
     "Usage: quira10 [FILE...] [OPTION...]\n"
     "       quira10 --list [FILE] [OPTION...]\n"
     "       quira10 --print [FILE...] [OPTION...]\n"
@@ -72,24 +74,9 @@ const char* const kUsage =
     "  --body-style STYLE, --title-style STYLE\n"
     "                           regular, bold, italic or bold-italic\n"
     "\n"
-    "Layout, read and limited as the Layout dialog does:\n"
-    "  --columns N              text columns per page (1 to 6)\n"
-    "  --tab-size N             distance between tab stops (1 to 60)\n"
-    "  --right-margin INCHES    left of the first column (0 to 8)\n"
-    "  --top-margin INCHES      above the text, where the title goes (0 to 8)\n"
-    "  --proportional-tabs, --no-proportional-tabs\n"
-    "                           keep tab-aligned columns straight in the body font\n"
-    "  --lead-spaces N          blanks that mark a tab stop for proportional tabs\n"
-    "                           (1 to 12)\n"
-    "  --pad-chars N            characters added to the longest line (0 to 24)\n"
-    "  --min-points POINTS      smallest character height of the default layout\n"
-    "                           (6 to 98)\n"
-    "  --title-points POINTS    height of the title font (6 to 98)\n"
-    "  --title, --no-title      print the title line (date, path, page n/m)\n"
-    "  --wrap, --no-wrap        continue lines wider than the text's ordinary ones\n"
-    "                           on the next row, in place of smaller characters\n"
-    "  --form-feeds, --no-form-feeds\n"
-    "                           start a new page at each form feed (the default)\n"
+    "Layout, read and limited as the Layout dialog does:\n";
+
+const char* const kUsageEnd =
     "\n"
     "The printer comes from the [windows] device entry of $QUIRA_WININI, else of\n"
     "$XDG_CONFIG_HOME/quira10/win.ini; without one, the CUPS default printer, else\n"
@@ -100,6 +87,10 @@ const char* const kUsage =
     "Errors are written to standard error as the program's message boxes word them.\n"
     "Exit status: 0 on success, 1 when an error was reported, 2 for a usage error,\n"
     "130 after Ctrl-C and 143 after SIGTERM (128 and the signal's number).\n";
+
+}  // namespace
+
+const std::string kUsage = kUsageStart + LayoutOptionsHelp() + kUsageEnd;
 
 namespace {
 
@@ -171,7 +162,8 @@ int ParseNumber(const std::string& text, const char* option, int low, int high, 
 using ValueSetter = std::function<void(Options&, const std::string&)>;
 
 const std::map<std::string, ValueSetter, std::less<>>& ValueOptions() {
-  static const std::map<std::string, ValueSetter, std::less<>> options = {
+  static const std::map<std::string, ValueSetter, std::less<>> options = [] {
+    std::map<std::string, ValueSetter, std::less<>> options = {
       {"--printer", [](Options& o, const std::string& v) { o.printer = v; }},
       {"--body-font", [](Options& o, const std::string& v) { o.bodyFont.face = v; }},
       {"--title-font", [](Options& o, const std::string& v) { o.titleFont.face = v; }},
@@ -183,18 +175,6 @@ const std::map<std::string, ValueSetter, std::less<>>& ValueOptions() {
          o.preview.dpi = ParseNumber(v, "--dpi", 10, 600, "dots per inch");
          o.dpiGiven = true;
        }},
-      {"--columns",
-       [](Options& o, const std::string& v) {
-         o.layout.columns = v;
-         o.columnsGiven = true;
-       }},
-      {"--tab-size", [](Options& o, const std::string& v) { o.layout.tabSize = v; }},
-      {"--right-margin", [](Options& o, const std::string& v) { o.layout.rightMargin = v; }},
-      {"--top-margin", [](Options& o, const std::string& v) { o.layout.topMargin = v; }},
-      {"--lead-spaces", [](Options& o, const std::string& v) { o.layout.leadSpaces = v; }},
-      {"--pad-chars", [](Options& o, const std::string& v) { o.layout.padChars = v; }},
-      {"--min-points", [](Options& o, const std::string& v) { o.layout.minPoints = v; }},
-      {"--title-points", [](Options& o, const std::string& v) { o.layout.titlePoints = v; }},
       {"-d", [](Options& o, const std::string& v) { SetQueue(o, v, "-d"); }},
       {"-P", [](Options& o, const std::string& v) { SetQueue(o, v, "-P"); }},
       {"-n",
@@ -217,14 +197,24 @@ const std::map<std::string, ValueSetter, std::less<>>& ValueOptions() {
          o.fitPages = ParseNumber(v, "--fit-pages", 1, 9999, "a number of pages");
        }},
       {"--format", [](Options& o, const std::string& v) { o.format = ParseFormat(v); }},
-  };
+    };
+    // The layout's fields take their text as typed, to be read as Layout Page reads its entries.
+    for (const LayoutField& field : kLayoutFields) {
+      if (field.textEdit == nullptr) continue;
+      options[std::string("--") + field.name] = [&field](Options& o, const std::string& v) {
+        o.layout.*field.textEdit = v;
+      };
+    }
+    return options;
+  }();
   return options;
 }
 
 using FlagSetter = std::function<void(Options&)>;
 
 const std::map<std::string, FlagSetter, std::less<>>& FlagOptions() {
-  static const std::map<std::string, FlagSetter, std::less<>> options = {
+  static const std::map<std::string, FlagSetter, std::less<>> options = [] {
+    std::map<std::string, FlagSetter, std::less<>> options = {
       {"--list", [](Options& o) { SetMode(o, Mode::List, "--list"); }},
       {"--print", [](Options& o) { SetMode(o, Mode::Print, "--print"); }},
       {"--help", [](Options& o) { SetMode(o, Mode::Help, "--help"); }},
@@ -233,19 +223,19 @@ const std::map<std::string, FlagSetter, std::less<>>& FlagOptions() {
       {"--verbose", [](Options& o) { o.verbose = true; }},
       {"--no-settings", [](Options& o) { o.noSettings = true; }},
       {"--fonts", [](Options& o) { SetMode(o, Mode::Fonts, "--fonts"); }},
-      {"--proportional-tabs", [](Options& o) { o.layout.proportionalTabs = true; }},
-      {"--no-proportional-tabs", [](Options& o) { o.layout.proportionalTabs = false; }},
-      {"--wrap", [](Options& o) { o.layout.wrapLines = true; }},
-      {"--no-wrap", [](Options& o) { o.layout.wrapLines = false; }},
-      {"--form-feeds", [](Options& o) { o.layout.formFeeds = true; }},
-      {"--no-form-feeds", [](Options& o) { o.layout.formFeeds = false; }},
-      {"--title", [](Options& o) { o.layout.printTitle = true; }},
-      {"--no-title", [](Options& o) { o.layout.printTitle = false; }},
       {"--landscape", [](Options& o) { o.orientation = platform::Orientation::Landscape; }},
       {"--portrait", [](Options& o) { o.orientation = platform::Orientation::Portrait; }},
       {"-q", [](Options& o) { o.quiet = true; }},
       {"--quiet", [](Options& o) { o.quiet = true; }},
-  };
+    };
+    // A check box of the layout is ticked by its name and cleared by its name after no-.
+    for (const LayoutField& field : kLayoutFields) {
+      if (field.checkEdit == nullptr) continue;
+      options[std::string("--") + field.name] = [&field](Options& o) { o.layout.*field.checkEdit = true; };
+      options[std::string("--no-") + field.name] = [&field](Options& o) { o.layout.*field.checkEdit = false; };
+    }
+    return options;
+  }();
   return options;
 }
 
@@ -412,6 +402,7 @@ Options ParseOptions(const std::vector<std::string>& args, bool canShowWindow, b
       throw UsageError(name + " needs a value");
     }
   }
+  options.columnsGiven = options.layout.columns.has_value();
   CheckCombination(options, canShowWindow, inputIsText);
   return options;
 }

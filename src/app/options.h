@@ -89,6 +89,6 @@ bool IsTextStream(int fd);
 // take a connection to the display and end the program when there is none.
 bool CanShowWindow(const std::function<const char*(const char*)>& variable);
 
-extern const char* const kUsage;
+extern const std::string kUsage;
 
 }  // namespace quira

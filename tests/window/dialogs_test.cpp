@@ -255,7 +255,7 @@ void DialogsTest::layoutPageShowsTheSettingsInInchesAndPoints() {
 }
 
 // The fields in the order of the rows below, and the settings they are read into.
-const QList<int> kLayoutFields = {ID_COLUMNS,  ID_TABSIZE,   ID_RIGHTMARGIN, ID_LEADSPACES,
+const QList<int> kFieldIds = {ID_COLUMNS,  ID_TABSIZE,   ID_RIGHTMARGIN, ID_LEADSPACES,
                                   ID_PADCHARS, ID_MINPOINTS, ID_TOPMARGIN,   ID_TITLEPOINTS};
 
 QList<int> LayoutValues(const LayoutSettings& s) {
@@ -281,7 +281,7 @@ void DialogsTest::layoutPageReadsWhatIsTypedIntoItsRange() {
   QFETCH(QList<int>, stored);
   Make(dpi);
   LayoutPage([&](platform::TemplateDialog& dialog) {
-    for (int i = 0; i < kLayoutFields.size(); ++i) Type(dialog, kLayoutFields[i], typed[i]);
+    for (int i = 0; i < kFieldIds.size(); ++i) Type(dialog, kFieldIds[i], typed[i]);
     QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
   });
   QCOMPARE(LayoutValues(window_->session().settings), stored);
