@@ -25,10 +25,115 @@
     </message>
 </context>
 <context>
+    <name>quira::AbortDialog</name>
+    <message>
+        <source>Printing</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>quira::AboutDialog</name>
+    <message>
+        <source>About QUIRA10</source>
+        <translation>Über QUIRA10</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>The Quira 10 developers</source>
+        <translation>Die Entwickler von Quira 10</translation>
+    </message>
+    <message>
+        <source>Help: quira10.html</source>
+        <translation>Hilfe: quira10_de.html</translation>
+    </message>
+    <message>
+        <source>quira10 --help</source>
+        <translation>quira10 --help</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>quira::HelpWindow</name>
     <message>
         <source>Quira 10 Help</source>
         <translation>Quira 10 – Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>quira::LayoutDialog</name>
+    <message>
+        <source>Layout Page</source>
+        <translation>Seitenlayout</translation>
+    </message>
+    <message>
+        <source>%1 (inches)</source>
+        <translation>%1 (Zoll)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Columns on Page</source>
+        <translation>&amp;Spalten je Seite</translation>
+    </message>
+    <message>
+        <source>&amp;Tab Size</source>
+        <translation>&amp;Tabulatorweite</translation>
+    </message>
+    <message>
+        <source>&quot; &amp;Right Margin</source>
+        <translation>&quot; &amp;Rand rechts</translation>
+    </message>
+    <message>
+        <source>&quot; Top M&amp;argin</source>
+        <translation>&quot; Rand &amp;oben</translation>
+    </message>
+    <message>
+        <source>&amp;Proportional Tabs</source>
+        <translation>&amp;Proportionale Tabs</translation>
+    </message>
+    <message>
+        <source>PT &amp;Lead Spaces</source>
+        <translation>PT-&amp;Leerzeichen</translation>
+    </message>
+    <message>
+        <source>&amp;Horizontal Pad Chars</source>
+        <translation>&amp;Füllzeichen waagrecht</translation>
+    </message>
+    <message>
+        <source>&amp;Minimum Points</source>
+        <translation>&amp;Mindestgröße Pt.</translation>
+    </message>
+    <message>
+        <source>Point&amp;s Title</source>
+        <translation>Pu&amp;nkt Titel</translation>
+    </message>
+    <message>
+        <source>Pri&amp;nt Title</source>
+        <translation>Titel &amp;drucken</translation>
+    </message>
+    <message>
+        <source>&amp;Wrap long lines</source>
+        <translation>Lange Zeilen &amp;umbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Form feeds start pages</source>
+        <translation>Seiten&amp;vorschub beachten</translation>
     </message>
 </context>
 <context>
@@ -192,10 +297,6 @@
     <message>
         <source>All files (*)</source>
         <translation>Alle Dateien (*)</translation>
-    </message>
-    <message>
-        <source>Version %1</source>
-        <translation>Version %1</translation>
     </message>
     <message>
         <source>The help page %1 is in none of: %2</source>
@@ -413,25 +514,6 @@
     </message>
 </context>
 <context>
-    <name>quira::RecentMenu</name>
-    <message>
-        <source>Open &amp;Recent</source>
-        <translation>&amp;Zuletzt geöffnet</translation>
-    </message>
-    <message>
-        <source>Load one of the files opened last</source>
-        <translation>Eine der zuletzt geöffneten Dateien laden</translation>
-    </message>
-    <message>
-        <source>&amp;Clear Recent Files</source>
-        <translation>Liste &amp;leeren</translation>
-    </message>
-    <message>
-        <source>Forget the files opened last</source>
-        <translation>Die zuletzt geöffneten Dateien vergessen</translation>
-    </message>
-</context>
-<context>
     <name>quira::PrintDialog</name>
     <message>
         <source>As the printer is set up</source>
@@ -539,10 +621,49 @@
     </message>
 </context>
 <context>
+    <name>quira::RecentMenu</name>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>&amp;Zuletzt geöffnet</translation>
+    </message>
+    <message>
+        <source>Load one of the files opened last</source>
+        <translation>Eine der zuletzt geöffneten Dateien laden</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Recent Files</source>
+        <translation>Liste &amp;leeren</translation>
+    </message>
+    <message>
+        <source>Forget the files opened last</source>
+        <translation>Die zuletzt geöffneten Dateien vergessen</translation>
+    </message>
+</context>
+<context>
     <name>quira::platform::FontDialog</name>
     <message>
         <source>Sample</source>
         <translation>Beispiel</translation>
+    </message>
+    <message>
+        <source>Select a Font</source>
+        <translation>Schrift wählen</translation>
+    </message>
+    <message>
+        <source>&amp;Font:</source>
+        <translation>&amp;Schrift:</translation>
+    </message>
+    <message>
+        <source>Font St&amp;yle:</source>
+        <translation>Schrifts&amp;til:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -598,6 +719,48 @@
 </context>
 <context>
     <name>quira::platform::QtMessagePresenter</name>
+    <message>
+        <source>No layout fits: longest line %1, %2, page %3 dots wide (%4)</source>
+        <translation>Kein Layout passt: längste Zeile %1, %2, Seite %3 Punkte breit (%4)</translation>
+    </message>
+    <message>
+        <source>no characters to size</source>
+        <translation>keine Zeichen zu bemessen</translation>
+    </message>
+    <message>
+        <source>the body font has no measure</source>
+        <translation>die Textschrift hat kein Maß</translation>
+    </message>
+    <message>
+        <source>characters narrower than a dot</source>
+        <translation>Zeichen schmaler als ein Punkt</translation>
+    </message>
+    <message>
+        <source>characters taller than the page</source>
+        <translation>Zeichen höher als die Seite</translation>
+    </message>
+    <message>
+        <source>Nothing to print: the document has no lines</source>
+        <translation>Nichts zu drucken: Das Dokument hat keine Zeilen</translation>
+    </message>
+    <message>
+        <source>Nothing to print: %1 has no lines</source>
+        <translation>Nichts zu drucken: %1 hat keine Zeilen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n character(s)</source>
+        <translation>
+            <numerusform>%n Zeichen</numerusform>
+            <numerusform>%n Zeichen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n column(s)</source>
+        <translation>
+            <numerusform>%n Spalte</numerusform>
+            <numerusform>%n Spalten</numerusform>
+        </translation>
+    </message>
     <message>
         <source>GetClipboardData()</source>
         <translation>GetClipboardData()</translation>
@@ -661,151 +824,6 @@
     <message>
         <source>GetProfileString(device=)</source>
         <translation>GetProfileString(device=)</translation>
-    </message>
-    <message>
-        <source>No layout fits: longest line %1, %2, page %3 dots wide (%4)</source>
-        <translation>Kein Layout passt: längste Zeile %1, %2, Seite %3 Punkte breit (%4)</translation>
-    </message>
-    <message>
-        <source>no characters to size</source>
-        <translation>keine Zeichen zu bemessen</translation>
-    </message>
-    <message>
-        <source>the body font has no measure</source>
-        <translation>die Textschrift hat kein Maß</translation>
-    </message>
-    <message>
-        <source>characters narrower than a dot</source>
-        <translation>Zeichen schmaler als ein Punkt</translation>
-    </message>
-    <message>
-        <source>characters taller than the page</source>
-        <translation>Zeichen höher als die Seite</translation>
-    </message>
-    <message>
-        <source>Nothing to print: the document has no lines</source>
-        <translation>Nichts zu drucken: Das Dokument hat keine Zeilen</translation>
-    </message>
-    <message>
-        <source>Nothing to print: %1 has no lines</source>
-        <translation>Nichts zu drucken: %1 hat keine Zeilen</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n character(s)</source>
-        <translation>
-            <numerusform>%n Zeichen</numerusform>
-            <numerusform>%n Zeichen</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n column(s)</source>
-        <translation>
-            <numerusform>%n Spalte</numerusform>
-            <numerusform>%n Spalten</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>quira::platform::TemplateDialog</name>
-    <message>
-        <source>About  QUIRA10</source>
-        <translation>Über  QUIRA10</translation>
-    </message>
-    <message>
-        <source>The Quira 10 developers</source>
-        <translation>Die Entwickler von Quira 10</translation>
-    </message>
-    <message>
-        <source>Help: quira10.html</source>
-        <translation>Hilfe: quira10_de.html</translation>
-    </message>
-    <message>
-        <source>quira10 --help</source>
-        <translation>quira10 --help</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Printing</source>
-        <translation>Drucken</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Layout  Page</source>
-        <translation>Seiten  Layout</translation>
-    </message>
-    <message>
-        <source>Select a Font</source>
-        <translation>Schrift wählen</translation>
-    </message>
-    <message>
-        <source>&amp;Font:</source>
-        <translation>&amp;Schrift:</translation>
-    </message>
-    <message>
-        <source>Font St&amp;yle:</source>
-        <translation>Schrifts&amp;til:</translation>
-    </message>
-    <message>
-        <source>Sample</source>
-        <translation>Beispiel</translation>
-    </message>
-    <message>
-        <source>AaBbYyZz</source>
-        <translation>AaBbYyZz</translation>
-    </message>
-    <message>
-        <source>   &amp;Proportional Tabs</source>
-        <translation>   &amp;Proportionale Tabs</translation>
-    </message>
-    <message>
-        <source>   Pri&amp;nt Title</source>
-        <translation>   Titel &amp;drucken</translation>
-    </message>
-    <message>
-        <source>   &amp;Wrap long lines</source>
-        <translation>   Lange Zeilen &amp;umbrechen</translation>
-    </message>
-    <message>
-        <source>   &amp;Form feeds start pages</source>
-        <translation>   Seiten&amp;vorschub beachten</translation>
-    </message>
-    <message>
-        <source>Point&amp;s Title</source>
-        <translation>Pu&amp;nkt Titel</translation>
-    </message>
-    <message>
-        <source>PT &amp;Lead Spaces</source>
-        <translation>PT-&amp;Leerzeichen</translation>
-    </message>
-    <message>
-        <source>&amp;Columns on Page</source>
-        <translation>&amp;Spalten je Seite</translation>
-    </message>
-    <message>
-        <source>&quot; Top M&amp;argin</source>
-        <translation>&quot; Rand &amp;oben</translation>
-    </message>
-    <message>
-        <source>&quot; &amp;Right Margin</source>
-        <translation>&quot; &amp;Rand rechts</translation>
-    </message>
-    <message>
-        <source>&amp;Horizontal Pad Chars</source>
-        <translation>&amp;Füllzeichen waagrecht</translation>
-    </message>
-    <message>
-        <source>&amp;Minimum Points</source>
-        <translation>&amp;Mindestgröße Pt.</translation>
-    </message>
-    <message>
-        <source>&amp;Tab Size</source>
-        <translation>&amp;Tabulatorweite</translation>
     </message>
 </context>
 </TS>

@@ -25,10 +25,115 @@
     </message>
 </context>
 <context>
+    <name>quira::AbortDialog</name>
+    <message>
+        <source>Printing</source>
+        <translation>Impression</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>quira::AboutDialog</name>
+    <message>
+        <source>About QUIRA10</source>
+        <translation>À propos de QUIRA10</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>The Quira 10 developers</source>
+        <translation>Les développeurs de Quira 10</translation>
+    </message>
+    <message>
+        <source>Help: quira10.html</source>
+        <translation>Aide : quira10_fr.html</translation>
+    </message>
+    <message>
+        <source>quira10 --help</source>
+        <translation>quira10 --help</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>quira::HelpWindow</name>
     <message>
         <source>Quira 10 Help</source>
         <translation>Aide de Quira 10</translation>
+    </message>
+</context>
+<context>
+    <name>quira::LayoutDialog</name>
+    <message>
+        <source>Layout Page</source>
+        <translation>Mise en page</translation>
+    </message>
+    <message>
+        <source>%1 (inches)</source>
+        <translation>%1 (pouces)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>&amp;Columns on Page</source>
+        <translation>&amp;Colonnes par page</translation>
+    </message>
+    <message>
+        <source>&amp;Tab Size</source>
+        <translation>&amp;Tabulation</translation>
+    </message>
+    <message>
+        <source>&quot; &amp;Right Margin</source>
+        <translation>&quot; Marge de d&amp;roite</translation>
+    </message>
+    <message>
+        <source>&quot; Top M&amp;argin</source>
+        <translation>&quot; Marge du &amp;haut</translation>
+    </message>
+    <message>
+        <source>&amp;Proportional Tabs</source>
+        <translation>Tabulations &amp;proport.</translation>
+    </message>
+    <message>
+        <source>PT &amp;Lead Spaces</source>
+        <translation>&amp;Espaces avant TP</translation>
+    </message>
+    <message>
+        <source>&amp;Horizontal Pad Chars</source>
+        <translation>Caractères de re&amp;mplissage</translation>
+    </message>
+    <message>
+        <source>&amp;Minimum Points</source>
+        <translation>Points mi&amp;nimum</translation>
+    </message>
+    <message>
+        <source>Point&amp;s Title</source>
+        <translation>Points &amp;du titre</translation>
+    </message>
+    <message>
+        <source>Pri&amp;nt Title</source>
+        <translation>Imprimer le t&amp;itre</translation>
+    </message>
+    <message>
+        <source>&amp;Wrap long lines</source>
+        <translation>Couper les lignes &amp;longues</translation>
+    </message>
+    <message>
+        <source>&amp;Form feeds start pages</source>
+        <translation>Respecter les &amp;sauts de page</translation>
     </message>
 </context>
 <context>
@@ -192,10 +297,6 @@
     <message>
         <source>All files (*)</source>
         <translation>Tous les fichiers (*)</translation>
-    </message>
-    <message>
-        <source>Version %1</source>
-        <translation>Version %1</translation>
     </message>
     <message>
         <source>The help page %1 is in none of: %2</source>
@@ -413,25 +514,6 @@
     </message>
 </context>
 <context>
-    <name>quira::RecentMenu</name>
-    <message>
-        <source>Open &amp;Recent</source>
-        <translation>Fichiers &amp;récents</translation>
-    </message>
-    <message>
-        <source>Load one of the files opened last</source>
-        <translation>Charger l’un des derniers fichiers ouverts</translation>
-    </message>
-    <message>
-        <source>&amp;Clear Recent Files</source>
-        <translation>&amp;Effacer la liste</translation>
-    </message>
-    <message>
-        <source>Forget the files opened last</source>
-        <translation>Oublier les derniers fichiers ouverts</translation>
-    </message>
-</context>
-<context>
     <name>quira::PrintDialog</name>
     <message>
         <source>As the printer is set up</source>
@@ -539,10 +621,49 @@
     </message>
 </context>
 <context>
+    <name>quira::RecentMenu</name>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Fichiers &amp;récents</translation>
+    </message>
+    <message>
+        <source>Load one of the files opened last</source>
+        <translation>Charger l’un des derniers fichiers ouverts</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Recent Files</source>
+        <translation>&amp;Effacer la liste</translation>
+    </message>
+    <message>
+        <source>Forget the files opened last</source>
+        <translation>Oublier les derniers fichiers ouverts</translation>
+    </message>
+</context>
+<context>
     <name>quira::platform::FontDialog</name>
     <message>
         <source>Sample</source>
         <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Select a Font</source>
+        <translation>Choisir une police</translation>
+    </message>
+    <message>
+        <source>&amp;Font:</source>
+        <translation>&amp;Police :</translation>
+    </message>
+    <message>
+        <source>Font St&amp;yle:</source>
+        <translation>St&amp;yle :</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
@@ -598,6 +719,48 @@
 </context>
 <context>
     <name>quira::platform::QtMessagePresenter</name>
+    <message>
+        <source>No layout fits: longest line %1, %2, page %3 dots wide (%4)</source>
+        <translation>Aucune mise en page ne convient : ligne la plus longue de %1, %2, page de %3 points de large (%4)</translation>
+    </message>
+    <message>
+        <source>no characters to size</source>
+        <translation>aucun caractère à mesurer</translation>
+    </message>
+    <message>
+        <source>the body font has no measure</source>
+        <translation>la police du texte n’a pas de mesure</translation>
+    </message>
+    <message>
+        <source>characters narrower than a dot</source>
+        <translation>caractères plus étroits qu’un point</translation>
+    </message>
+    <message>
+        <source>characters taller than the page</source>
+        <translation>caractères plus hauts que la page</translation>
+    </message>
+    <message>
+        <source>Nothing to print: the document has no lines</source>
+        <translation>Rien à imprimer : le document n’a aucune ligne</translation>
+    </message>
+    <message>
+        <source>Nothing to print: %1 has no lines</source>
+        <translation>Rien à imprimer : %1 n’a aucune ligne</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n character(s)</source>
+        <translation>
+            <numerusform>%n caractère</numerusform>
+            <numerusform>%n caractères</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n column(s)</source>
+        <translation>
+            <numerusform>%n colonne</numerusform>
+            <numerusform>%n colonnes</numerusform>
+        </translation>
+    </message>
     <message>
         <source>GetClipboardData()</source>
         <translation>GetClipboardData()</translation>
@@ -661,151 +824,6 @@
     <message>
         <source>GetProfileString(device=)</source>
         <translation>GetProfileString(device=)</translation>
-    </message>
-    <message>
-        <source>No layout fits: longest line %1, %2, page %3 dots wide (%4)</source>
-        <translation>Aucune mise en page ne convient : ligne la plus longue de %1, %2, page de %3 points de large (%4)</translation>
-    </message>
-    <message>
-        <source>no characters to size</source>
-        <translation>aucun caractère à mesurer</translation>
-    </message>
-    <message>
-        <source>the body font has no measure</source>
-        <translation>la police du texte n’a pas de mesure</translation>
-    </message>
-    <message>
-        <source>characters narrower than a dot</source>
-        <translation>caractères plus étroits qu’un point</translation>
-    </message>
-    <message>
-        <source>characters taller than the page</source>
-        <translation>caractères plus hauts que la page</translation>
-    </message>
-    <message>
-        <source>Nothing to print: the document has no lines</source>
-        <translation>Rien à imprimer : le document n’a aucune ligne</translation>
-    </message>
-    <message>
-        <source>Nothing to print: %1 has no lines</source>
-        <translation>Rien à imprimer : %1 n’a aucune ligne</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n character(s)</source>
-        <translation>
-            <numerusform>%n caractère</numerusform>
-            <numerusform>%n caractères</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n column(s)</source>
-        <translation>
-            <numerusform>%n colonne</numerusform>
-            <numerusform>%n colonnes</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>quira::platform::TemplateDialog</name>
-    <message>
-        <source>About  QUIRA10</source>
-        <translation>À propos de  QUIRA10</translation>
-    </message>
-    <message>
-        <source>The Quira 10 developers</source>
-        <translation>Les développeurs de Quira 10</translation>
-    </message>
-    <message>
-        <source>Help: quira10.html</source>
-        <translation>Aide : quira10_fr.html</translation>
-    </message>
-    <message>
-        <source>quira10 --help</source>
-        <translation>quira10 --help</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Printing</source>
-        <translation>Impression</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
-    </message>
-    <message>
-        <source>Layout  Page</source>
-        <translation>Mise en  page</translation>
-    </message>
-    <message>
-        <source>Select a Font</source>
-        <translation>Choisir une police</translation>
-    </message>
-    <message>
-        <source>&amp;Font:</source>
-        <translation>&amp;Police :</translation>
-    </message>
-    <message>
-        <source>Font St&amp;yle:</source>
-        <translation>St&amp;yle :</translation>
-    </message>
-    <message>
-        <source>Sample</source>
-        <translation>Aperçu</translation>
-    </message>
-    <message>
-        <source>AaBbYyZz</source>
-        <translation>AaBbYyZz</translation>
-    </message>
-    <message>
-        <source>   &amp;Proportional Tabs</source>
-        <translation>   Tabulations &amp;proport.</translation>
-    </message>
-    <message>
-        <source>   Pri&amp;nt Title</source>
-        <translation>   Imprimer le t&amp;itre</translation>
-    </message>
-    <message>
-        <source>   &amp;Wrap long lines</source>
-        <translation>   Couper les lignes &amp;longues</translation>
-    </message>
-    <message>
-        <source>   &amp;Form feeds start pages</source>
-        <translation>   Respecter les &amp;sauts de page</translation>
-    </message>
-    <message>
-        <source>Point&amp;s Title</source>
-        <translation>Points &amp;du titre</translation>
-    </message>
-    <message>
-        <source>PT &amp;Lead Spaces</source>
-        <translation>&amp;Espaces avant TP</translation>
-    </message>
-    <message>
-        <source>&amp;Columns on Page</source>
-        <translation>&amp;Colonnes par page</translation>
-    </message>
-    <message>
-        <source>&quot; Top M&amp;argin</source>
-        <translation>&quot; Marge du &amp;haut</translation>
-    </message>
-    <message>
-        <source>&quot; &amp;Right Margin</source>
-        <translation>&quot; Marge de d&amp;roite</translation>
-    </message>
-    <message>
-        <source>&amp;Horizontal Pad Chars</source>
-        <translation>Caractères de re&amp;mplissage</translation>
-    </message>
-    <message>
-        <source>&amp;Minimum Points</source>
-        <translation>Points mi&amp;nimum</translation>
-    </message>
-    <message>
-        <source>&amp;Tab Size</source>
-        <translation>&amp;Tabulation</translation>
     </message>
 </context>
 </TS>

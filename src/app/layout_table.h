@@ -8,6 +8,12 @@
 
 #include "fit/layout_settings.h"
 
+// Marks a text for the translators' tools, which find the dialog's labels here; the dialog translates
+// them where it shows them.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
+
 namespace quira {
 
 // The Layout dialog's fields as text, the way the dialog shows and reads them: lengths in inches or
@@ -76,36 +82,42 @@ struct LayoutField {
 
 // The settings, in the order that --help lists them.
 inline constexpr std::array<LayoutField, 12> kLayoutFields{{
-    {"columns", LayoutUnit::Count, 1, 6, &LayoutSettings::columns, &LayoutForm::columns, nullptr,
-     &LayoutEdits::columns, nullptr, "&Columns on Page", "N", "text columns per page (1 to 6)", false},
-    {"tab-size", LayoutUnit::Count, 1, 60, &LayoutSettings::tabSize, &LayoutForm::tabSize, nullptr,
-     &LayoutEdits::tabSize, nullptr, "&Tab Size", "N", "distance between tab stops (1 to 60)", false},
-    {"right-margin", LayoutUnit::Inches, 0, 8, &LayoutSettings::rightMargin, &LayoutForm::rightMargin, nullptr,
-     &LayoutEdits::rightMargin, nullptr, "\" &Right Margin", "INCHES", "left of the first column (0 to 8)", false},
-    {"top-margin", LayoutUnit::Inches, 0, 8, &LayoutSettings::topMargin, &LayoutForm::topMargin, nullptr,
-     &LayoutEdits::topMargin, nullptr, "\" Top M&argin", "INCHES", "above the text, where the title goes (0 to 8)",
+    {"columns", LayoutUnit::Count, 1, 6, &LayoutSettings::columns, &LayoutForm::columns, nullptr, &LayoutEdits::columns,
+     nullptr, QT_TRANSLATE_NOOP("quira::LayoutDialog", "&Columns on Page"), "N", "text columns per page (1 to 6)",
      false},
+    {"tab-size", LayoutUnit::Count, 1, 60, &LayoutSettings::tabSize, &LayoutForm::tabSize, nullptr,
+     &LayoutEdits::tabSize, nullptr, QT_TRANSLATE_NOOP("quira::LayoutDialog", "&Tab Size"), "N",
+     "distance between tab stops (1 to 60)", false},
+    {"right-margin", LayoutUnit::Inches, 0, 8, &LayoutSettings::rightMargin, &LayoutForm::rightMargin, nullptr,
+     &LayoutEdits::rightMargin, nullptr, QT_TRANSLATE_NOOP("quira::LayoutDialog", "\" &Right Margin"), "INCHES",
+     "left of the first column (0 to 8)", false},
+    {"top-margin", LayoutUnit::Inches, 0, 8, &LayoutSettings::topMargin, &LayoutForm::topMargin, nullptr,
+     &LayoutEdits::topMargin, nullptr, QT_TRANSLATE_NOOP("quira::LayoutDialog", "\" Top M&argin"), "INCHES",
+     "above the text, where the title goes (0 to 8)", false},
     {"proportional-tabs", LayoutUnit::Check, 0, 1, &LayoutSettings::proportionalTabs, nullptr,
-     &LayoutForm::proportionalTabsChecked, nullptr, &LayoutEdits::proportionalTabs, "&Proportional Tabs", nullptr,
+     &LayoutForm::proportionalTabsChecked, nullptr, &LayoutEdits::proportionalTabs,
+     QT_TRANSLATE_NOOP("quira::LayoutDialog", "&Proportional Tabs"), nullptr,
      "keep tab-aligned columns straight in the body font", false},
     {"lead-spaces", LayoutUnit::Count, 1, 12, &LayoutSettings::leadSpaces, &LayoutForm::leadSpaces, nullptr,
-     &LayoutEdits::leadSpaces, nullptr, "PT &Lead Spaces", "N",
+     &LayoutEdits::leadSpaces, nullptr, QT_TRANSLATE_NOOP("quira::LayoutDialog", "PT &Lead Spaces"), "N",
      "blanks that mark a tab stop for proportional tabs\n(1 to 12)", false},
     {"pad-chars", LayoutUnit::Count, 0, 24, &LayoutSettings::padChars, &LayoutForm::padChars, nullptr,
-     &LayoutEdits::padChars, nullptr, "&Horizontal Pad Chars", "N", "characters added to the longest line (0 to 24)",
-     false},
+     &LayoutEdits::padChars, nullptr, QT_TRANSLATE_NOOP("quira::LayoutDialog", "&Horizontal Pad Chars"), "N",
+     "characters added to the longest line (0 to 24)", false},
     {"min-points", LayoutUnit::Points, 6, 98, &LayoutSettings::minCharHeight, &LayoutForm::minPoints, nullptr,
-     &LayoutEdits::minPoints, nullptr, "&Minimum Points", "POINTS",
+     &LayoutEdits::minPoints, nullptr, QT_TRANSLATE_NOOP("quira::LayoutDialog", "&Minimum Points"), "POINTS",
      "smallest character height of the default layout\n(6 to 98)", false},
     {"title-points", LayoutUnit::Points, 6, 98, &LayoutSettings::titleHeight, &LayoutForm::titlePoints, nullptr,
-     &LayoutEdits::titlePoints, nullptr, "Point&s Title", "POINTS", "height of the title font (6 to 98)", false},
+     &LayoutEdits::titlePoints, nullptr, QT_TRANSLATE_NOOP("quira::LayoutDialog", "Point&s Title"), "POINTS",
+     "height of the title font (6 to 98)", false},
     {"title", LayoutUnit::Check, 0, 1, &LayoutSettings::printTitle, nullptr, &LayoutForm::printTitleChecked, nullptr,
-     &LayoutEdits::printTitle, "Pri&nt Title", nullptr, "print the title line (date, path, page n/m)", false},
+     &LayoutEdits::printTitle, QT_TRANSLATE_NOOP("quira::LayoutDialog", "Pri&nt Title"), nullptr,
+     "print the title line (date, path, page n/m)", false},
     {"wrap", LayoutUnit::Check, 0, 1, &LayoutSettings::wrapLines, nullptr, &LayoutForm::wrapLinesChecked, nullptr,
-     &LayoutEdits::wrapLines, "&Wrap long lines", nullptr,
+     &LayoutEdits::wrapLines, QT_TRANSLATE_NOOP("quira::LayoutDialog", "&Wrap long lines"), nullptr,
      "continue lines wider than the text's ordinary ones\non the next row, in place of smaller characters", true},
-    {"form-feeds", LayoutUnit::Check, 0, 1, &LayoutSettings::formFeeds, nullptr, &LayoutForm::formFeedsChecked,
-     nullptr, &LayoutEdits::formFeeds, "&Form feeds start pages", nullptr,
+    {"form-feeds", LayoutUnit::Check, 0, 1, &LayoutSettings::formFeeds, nullptr, &LayoutForm::formFeedsChecked, nullptr,
+     &LayoutEdits::formFeeds, QT_TRANSLATE_NOOP("quira::LayoutDialog", "&Form feeds start pages"), nullptr,
      "start a new page at each form feed (the default)", true},
 }};
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace quira::platform {
@@ -8,9 +9,8 @@ namespace quira::platform {
 class MessagePresenter;
 
 // The failures that the program reports, by the numbers that users see in its messages and that the
-// command line's callers and the job's results carry. The escape results of a failed job are 400 plus
-// the escape's result: the named ones are those that the printing system defines; any other value of the
-// range may come of a driver, and has no text.
+// command line's callers and the job's results carry. A failed step of a print job is 400 plus its
+// JobResult.
 enum class Failure : std::int16_t {
   NoClipboardText = 105,
   FileOpen = 122,
@@ -25,7 +25,7 @@ enum class Failure : std::int16_t {
   PrintAppAbort = 398,
   PrintGeneral = 399,
   AbortDialog = 401,
-  PrinterContext = 402,
+  JobNotOpened = 402,
   PrinterUnreachable = 404,
   DeviceEntry = 405,
 };
@@ -36,6 +36,18 @@ inline constexpr std::string_view kErrorCaption = "ERROR";
 [[nodiscard]] constexpr std::int16_t Code(Failure failure) {
   return static_cast<std::int16_t>(failure);
 }
+
+// A failure and the text of its message, as the message shows it in English.
+struct FailureText {
+  Failure failure;
+  std::string_view text;
+};
+
+// Every failure's text, for the messages and for the translators' tools.
+std::span<const FailureText> FailureTexts();
+
+// The text of the failure of that number; empty when the number has none.
+std::string_view FailureTextOf(std::int16_t code);
 
 // Shows failure's text, two blanks and its number in parentheses through presenter, captioned
 // kErrorCaption, with detail under it when the place of the failure knows why, and returns its number.

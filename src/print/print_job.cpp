@@ -186,7 +186,7 @@ void StartedJob::Run() {
 std::int16_t StartedJob::Finish() {
   host_.EnableParent();
   host_.CloseAbortDialog();
-  if (!opened_) return printer_.platform().Report(platform::Failure::PrinterContext);
+  if (!opened_) return printer_.platform().Report(platform::Failure::JobNotOpened);
   printer_.lastEscapeResult = static_cast<std::int16_t>(lastStep_);
   if (output_) host_.DocumentEnded(*output_);
   return Settle(printer_, result_, failureDetail_);

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
+#include <set>
 
 #include "platform/driver.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
-#include "platform/strings.h"
 
 namespace quira {
 namespace {
@@ -16,6 +17,10 @@ struct Case {
   std::int16_t code;
   const char* message;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.code;
+}
 
 class ReportErrorTest : public ::testing::TestWithParam<Case> {};
 
@@ -70,18 +75,16 @@ TEST(Platform, ReportsThroughItsPresenterAndElseToStandardError) {
   EXPECT_EQ(recorder.messages()[0], (platform::ShownMessage{"GetProfileString(device=)  (405)", "ERROR", "why"}));
 }
 
-TEST(LoadString, CutsToTheBufferAndTerminates) {
-  char buffer[6];
-  std::memset(buffer, '#', sizeof buffer);
-  EXPECT_EQ(platform::LoadString(405, buffer, sizeof buffer), 5);
-  EXPECT_STREQ(buffer, "GetPr");
-}
-
-TEST(LoadString, SaysWhenAnIdHasNoText) {
-  char buffer[60] = "stale";
-  EXPECT_EQ(platform::LoadString(123, buffer, sizeof buffer), 0);
-  EXPECT_STREQ(buffer, "");
-  EXPECT_EQ(platform::LoadString(122, buffer, 0), 0);
+TEST(FailureTexts, EachFailureHasOneTextAndOtherNumbersNone) {
+  std::set<std::int16_t> codes;
+  for (const platform::FailureText& entry : platform::FailureTexts()) {
+    const std::int16_t code = platform::Code(entry.failure);
+    EXPECT_TRUE(codes.insert(code).second) << code;
+    EXPECT_FALSE(entry.text.empty()) << code;
+    EXPECT_EQ(platform::FailureTextOf(code), entry.text);
+  }
+  EXPECT_EQ(codes.size(), 16u);
+  for (const std::int16_t none : {0, 123, 400, 403, -1}) EXPECT_EQ(platform::FailureTextOf(none), "") << none;
 }
 
 TEST(PresenterFor, PutsThePreviousPresenterBack) {

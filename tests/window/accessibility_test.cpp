@@ -26,7 +26,6 @@
 #include "platform/widgets/font_dialog.h"
 #include "platform/widgets/printer_setup_dialog.h"
 #include "platform/widgets/qt_message_presenter.h"
-#include "platform/widgets/template_dialog.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "window/window_support.h"
@@ -176,7 +175,7 @@ void AccessibilityTest::ControlsOfTheDialog(const QString& dialog, QStringList& 
         if (auto* abort = qobject_cast<AbortDialog*>(top); abort != nullptr && abort->isVisible()) {
           found = InputControlsOf(abort);
           seen = true;
-          QTest::mouseClick(abort->Item(platform::IDCANCEL), Qt::LeftButton);
+          QTest::mouseClick(abort->cancelButton(), Qt::LeftButton);
         }
       }
     };
@@ -211,12 +210,12 @@ void AccessibilityTest::everyControlOfEachDialogIsNamed_data() {
   QTest::newRow("Layout Page") << "Layout Page"
                                << QStringList{"edit: Columns on Page",
                                               "edit: Tab Size",
-                                              "edit: \" Right Margin",
+                                              "edit: Right Margin (inches)",
                                               "check: Proportional Tabs",
                                               "edit: PT Lead Spaces",
                                               "edit: Horizontal Pad Chars",
                                               "edit: Minimum Points",
-                                              "edit: \" Top Margin",
+                                              "edit: Top Margin (inches)",
                                               "check: Print Title",
                                               "edit: Points Title",
                                               "check: Wrap long lines",
@@ -254,34 +253,34 @@ void AccessibilityTest::everyControlOfEachDialogIsNamed() {
 
 void AccessibilityTest::altAndALetterGoesToItsFieldInLayoutPage_data() {
   QTest::addColumn<int>("key");
-  QTest::addColumn<int>("id");
-  QTest::newRow("Columns on Page") << int{Qt::Key_C} << ID_COLUMNS;
-  QTest::newRow("Tab Size") << int{Qt::Key_T} << ID_TABSIZE;
-  QTest::newRow("Right Margin") << int{Qt::Key_R} << ID_RIGHTMARGIN;
-  QTest::newRow("PT Lead Spaces") << int{Qt::Key_L} << ID_LEADSPACES;
-  QTest::newRow("Horizontal Pad Chars") << int{Qt::Key_H} << ID_PADCHARS;
-  QTest::newRow("Minimum Points") << int{Qt::Key_M} << ID_MINPOINTS;
-  QTest::newRow("Top Margin") << int{Qt::Key_A} << ID_TOPMARGIN;
-  QTest::newRow("Points Title") << int{Qt::Key_S} << ID_TITLEPOINTS;
-  QTest::newRow("Proportional Tabs") << int{Qt::Key_P} << ID_PROPORTIONALTABS;
-  QTest::newRow("Print Title") << int{Qt::Key_N} << ID_PRINTTITLE;
-  QTest::newRow("Wrap long lines") << int{Qt::Key_W} << ID_WRAPLINES;
-  QTest::newRow("Form feeds start pages") << int{Qt::Key_F} << ID_FORMFEEDS;
+  QTest::addColumn<QString>("name");
+  QTest::newRow("Columns on Page") << int{Qt::Key_C} << "columns";
+  QTest::newRow("Tab Size") << int{Qt::Key_T} << "tab-size";
+  QTest::newRow("Right Margin") << int{Qt::Key_R} << "right-margin";
+  QTest::newRow("PT Lead Spaces") << int{Qt::Key_L} << "lead-spaces";
+  QTest::newRow("Horizontal Pad Chars") << int{Qt::Key_H} << "pad-chars";
+  QTest::newRow("Minimum Points") << int{Qt::Key_M} << "min-points";
+  QTest::newRow("Top Margin") << int{Qt::Key_A} << "top-margin";
+  QTest::newRow("Points Title") << int{Qt::Key_S} << "title-points";
+  QTest::newRow("Proportional Tabs") << int{Qt::Key_P} << "proportional-tabs";
+  QTest::newRow("Print Title") << int{Qt::Key_N} << "title";
+  QTest::newRow("Wrap long lines") << int{Qt::Key_W} << "wrap";
+  QTest::newRow("Form feeds start pages") << int{Qt::Key_F} << "form-feeds";
 }
 
 void AccessibilityTest::altAndALetterGoesToItsFieldInLayoutPage() {
   QFETCH(int, key);
-  QFETCH(int, id);
+  QFETCH(QString, name);
   Make();
   bool acted = false;
   WhenModal([&](QWidget* modal) {
-    auto* dialog = qobject_cast<platform::TemplateDialog*>(modal);
+    auto* dialog = qobject_cast<LayoutDialog*>(modal);
     QVERIFY(dialog != nullptr);
-    QWidget* target = dialog->Item(id);
+    QWidget* target = dialog->field(name.toStdString());
     QVERIFY(target != nullptr);
     // From a control that is not the target, so that staying put cannot pass.
-    dialog->Item(platform::IDOK)->setFocus();
-    QTRY_COMPARE(dialog->focusWidget(), dialog->Item(platform::IDOK));
+    dialog->okButton()->setFocus();
+    QTRY_COMPARE(dialog->focusWidget(), dialog->okButton());
     auto* box = qobject_cast<QCheckBox*>(target);
     const bool checked = box != nullptr && box->isChecked();
     QTest::keyClick(dialog, static_cast<Qt::Key>(key), Qt::AltModifier);
@@ -298,11 +297,14 @@ void AccessibilityTest::altAndALetterGoesToItsFieldInLayoutPage() {
 
 void AccessibilityTest::noTwoControlsOfADialogShareAMnemonic() {
   Make();
-  for (const QString& name : {QStringLiteral("LayoutDlg"), QStringLiteral("FontDlg")}) {
-    platform::TemplateDialog dialog(*platform::FindDialogTemplate(name.toStdString()), window_.get());
+  LayoutSettings settings;
+  LayoutDialog layout(window_.get(), settings, 300);
+  platform::FontDialog font(window_.get(), platform::FontRequest{});
+  for (QDialog* dialog : {static_cast<QDialog*>(&layout), static_cast<QDialog*>(&font)}) {
+    const QString name = dialog->windowTitle();
     QStringList keys;
     QStringList all;
-    for (QWidget* control : dialog.controls()) {
+    for (QWidget* control : dialog->findChildren<QWidget*>()) {
       QString text;
       if (auto* label = qobject_cast<QLabel*>(control)) text = label->text();
       if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text();
@@ -314,7 +316,7 @@ void AccessibilityTest::noTwoControlsOfADialogShareAMnemonic() {
     }
     // Every label of these dialogs names a field, so each has a mnemonic.
     QVERIFY2(keys.size() >= 2, qPrintable(name));
-    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
       if (!QKeySequence::mnemonic(label->text()).isEmpty()) {
         QVERIFY2(label->buddy() != nullptr, qPrintable(label->text()));
       }

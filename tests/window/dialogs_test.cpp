@@ -33,7 +33,6 @@
 #include "platform/qt/install.h"
 #include "platform/widgets/font_dialog.h"
 #include "platform/widgets/printer_setup_dialog.h"
-#include "platform/widgets/template_dialog.h"
 #include "support/pdf_reader.h"
 #include "support/private_cups.h"
 #include "support/scoped_env.h"
@@ -44,6 +43,8 @@
 namespace quira {
 
 using testing::Click;
+using testing::FieldText;
+using testing::IsChecked;
 using testing::Lines;
 using testing::TestDriver;
 using testing::Texts;
@@ -91,7 +92,7 @@ class DialogsTest : public QObject {
   // document loaded; false when the scheduler cannot start.
   bool StartOfficeAnd(const char* queue);
   // Runs Layout Page, and act on its dialog.
-  void LayoutPage(const std::function<void(platform::TemplateDialog&)>& act);
+  void LayoutPage(const std::function<void(LayoutDialog&)>& act);
 
   std::unique_ptr<testing::TempDir> dir_;
   platform::Platform& platform() { return desktop_->platform(); }
@@ -134,7 +135,7 @@ void DialogsTest::Make(const std::string& printer, int dpi) {
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
-void DialogsTest::LayoutPage(const std::function<void(platform::TemplateDialog&)>& act) {
+void DialogsTest::LayoutPage(const std::function<void(LayoutDialog&)>& act) {
   testing::RunFromMenu(*window_, Qt::Key_F, 0, Qt::Key_L, act);
 }
 
@@ -202,8 +203,8 @@ void Pick(QListWidget* list, const QString& text) {
 }
 
 // Types text into a field as a person does: everything in it selected, then the keys.
-void Type(platform::TemplateDialog& dialog, int id, const QString& text) {
-  auto* field = qobject_cast<QLineEdit*>(dialog.Item(id));
+void Type(LayoutDialog& dialog, const char* name, const QString& text) {
+  auto* field = qobject_cast<QLineEdit*>(dialog.field(name));
   QVERIFY(field != nullptr);
   field->setFocus();
   QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
@@ -213,7 +214,7 @@ void Type(platform::TemplateDialog& dialog, int id, const QString& text) {
 
 void DialogsTest::layoutPageShowsTheSettingsInInchesAndPoints_data() {
   QTest::addColumn<int>("dpi");
-  QTest::addColumn<QStringList>("shown");  // 403 402 404 406 407 414 412 409
+  QTest::addColumn<QStringList>("shown");  // the fields in the order below
   QTest::newRow("300 dpi") << 300 << QStringList{"1", "8", ".333", "2", "2", "10.080", ".333", "14.400"};
   // At 600 dpi the default minimum of 42 units is 5.04 points, below the field's least: OK raises it.
   QTest::newRow("600 dpi") << 600 << QStringList{"1", "8", ".167", "2", "2", "5.040", ".167", "7.200"};
@@ -229,18 +230,18 @@ void DialogsTest::layoutPageShowsTheSettingsInInchesAndPoints() {
   bool proportional = true;
   bool title = false;
   bool okIsDefault = true;
-  LayoutPage([&](platform::TemplateDialog& dialog) {
+  LayoutPage([&](LayoutDialog& dialog) {
     caption = dialog.windowTitle();
-    for (int id : {ID_COLUMNS, ID_TABSIZE, ID_RIGHTMARGIN, ID_LEADSPACES, ID_PADCHARS, ID_MINPOINTS, ID_TOPMARGIN,
-                   ID_TITLEPOINTS}) {
-      texts << dialog.ItemText(id);
+    for (const char* name : {"columns", "tab-size", "right-margin", "lead-spaces", "pad-chars", "min-points",
+                             "top-margin", "title-points"}) {
+      texts << FieldText(dialog, name);
     }
-    proportional = dialog.IsItemChecked(ID_PROPORTIONALTABS);
-    title = dialog.IsItemChecked(ID_PRINTTITLE);
-    okIsDefault = qobject_cast<QPushButton*>(dialog.Item(platform::IDOK))->isDefault();
-    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+    proportional = IsChecked(dialog, "proportional-tabs");
+    title = IsChecked(dialog, "title");
+    okIsDefault = dialog.okButton()->isDefault();
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   });
-  QCOMPARE(caption, QStringLiteral("Layout  Page"));
+  QCOMPARE(caption, QStringLiteral("Layout Page"));
   QCOMPARE(texts, shown);
   QVERIFY(!proportional);
   QVERIFY(title);
@@ -255,8 +256,8 @@ void DialogsTest::layoutPageShowsTheSettingsInInchesAndPoints() {
 }
 
 // The fields in the order of the rows below, and the settings they are read into.
-const QList<int> kFieldIds = {ID_COLUMNS,  ID_TABSIZE,   ID_RIGHTMARGIN, ID_LEADSPACES,
-                                  ID_PADCHARS, ID_MINPOINTS, ID_TOPMARGIN,   ID_TITLEPOINTS};
+const std::vector<const char*> kFieldNames = {"columns",   "tab-size",   "right-margin", "lead-spaces",
+                                              "pad-chars", "min-points", "top-margin",   "title-points"};
 
 QList<int> LayoutValues(const LayoutSettings& s) {
   return {s.columns, s.tabSize, s.rightMargin, s.leadSpaces, s.padChars, s.minCharHeight, s.topMargin, s.titleHeight};
@@ -280,9 +281,9 @@ void DialogsTest::layoutPageReadsWhatIsTypedIntoItsRange() {
   QFETCH(QStringList, typed);
   QFETCH(QList<int>, stored);
   Make(dpi);
-  LayoutPage([&](platform::TemplateDialog& dialog) {
-    for (int i = 0; i < kFieldIds.size(); ++i) Type(dialog, kFieldIds[i], typed[i]);
-    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  LayoutPage([&](LayoutDialog& dialog) {
+    for (std::size_t i = 0; i < kFieldNames.size(); ++i) Type(dialog, kFieldNames[i], typed[static_cast<qsizetype>(i)]);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   });
   QCOMPARE(LayoutValues(window_->session().settings), stored);
 }
@@ -303,11 +304,11 @@ void DialogsTest::layoutPageCancelledKeepsEverythingAndThePickedRow() {
   QListWidget* list = window_->list();
   Click(list, 0);
   QCOMPARE(window_->session().table.selected, 0);
-  LayoutPage([&](platform::TemplateDialog& dialog) {
-    Type(dialog, ID_COLUMNS, "3");
-    Type(dialog, ID_RIGHTMARGIN, "2");
-    qobject_cast<QCheckBox*>(dialog.Item(ID_PRINTTITLE))->click();
-    if (how == "Cancel") QTest::mouseClick(dialog.Item(platform::IDCANCEL), Qt::LeftButton);
+  LayoutPage([&](LayoutDialog& dialog) {
+    Type(dialog, "columns", "3");
+    Type(dialog, "right-margin", "2");
+    qobject_cast<QCheckBox*>(dialog.field("title"))->click();
+    if (how == "Cancel") QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
     if (how == "Esc") QTest::keyClick(&dialog, Qt::Key_Escape);
     if (how == "Close") dialog.close();
   });
@@ -318,9 +319,9 @@ void DialogsTest::layoutPageCancelledKeepsEverythingAndThePickedRow() {
   QCOMPARE(window_->session().table.selected, 0);
   QCOMPARE(window_->list()->currentRow(), 0);
   // Settings that change the rows let the pick go: the list shows the default again.
-  LayoutPage([&](platform::TemplateDialog& dialog) {
-    Type(dialog, ID_PADCHARS, "3");
-    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  LayoutPage([&](LayoutDialog& dialog) {
+    Type(dialog, "pad-chars", "3");
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   });
   QCOMPARE(window_->session().table.selected, 4);
   QCOMPARE(window_->list()->currentRow(), 4);
@@ -329,14 +330,14 @@ void DialogsTest::layoutPageCancelledKeepsEverythingAndThePickedRow() {
 void DialogsTest::layoutPageFieldsHoldOnlyWhatTheyShow() {
   Make();
   QString held;
-  LayoutPage([&](platform::TemplateDialog& dialog) {
-    Type(dialog, ID_TOPMARGIN, "1.2345678901234567890123456789");
-    held = dialog.ItemText(ID_TOPMARGIN);
-    auto* field = qobject_cast<QLineEdit*>(dialog.Item(ID_TOPMARGIN));
+  LayoutPage([&](LayoutDialog& dialog) {
+    Type(dialog, "top-margin", "1.2345678901234567890123456789");
+    held = FieldText(dialog, "top-margin");
+    auto* field = qobject_cast<QLineEdit*>(dialog.field("top-margin"));
     // Every field shows its widest entry whole, and takes no more than it shows.
     QVERIFY(QFontMetrics(field->font()).horizontalAdvance(held) <= field->contentsRect().width());
     QVERIFY(QFontMetrics(field->font()).horizontalAdvance("98.000") <= field->contentsRect().width());
-    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   });
   QVERIFY(held.size() >= 6);
   QVERIFY(held.size() < 30);
@@ -367,12 +368,12 @@ void DialogsTest::wrapAndFormFeedsAreCheckBoxesOfLayoutPageThatTheRowsFollow() {
   QCOMPARE(firstRowPages(), 10);
   bool wrap = true;
   bool formFeeds = false;
-  LayoutPage([&](platform::TemplateDialog& dialog) {
-    wrap = dialog.IsItemChecked(ID_WRAPLINES);
-    formFeeds = dialog.IsItemChecked(ID_FORMFEEDS);
+  LayoutPage([&](LayoutDialog& dialog) {
+    wrap = IsChecked(dialog, "wrap");
+    formFeeds = IsChecked(dialog, "form-feeds");
     QTest::keyClick(&dialog, Qt::Key_W, Qt::AltModifier);
     QTest::keyClick(dialog.focusWidget(), Qt::Key_Space);
-    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   });
   QVERIFY(!wrap);
   QVERIFY(formFeeds);
@@ -380,11 +381,11 @@ void DialogsTest::wrapAndFormFeedsAreCheckBoxesOfLayoutPageThatTheRowsFollow() {
   // The three outliers wrap, and the ordinary lines set the size: far larger characters.
   const double wrapped = FirstRowPoints(window_->list());
   QVERIFY2(wrapped > 2 * unwrapped, qPrintable(QStringLiteral("%1 then %2").arg(unwrapped).arg(wrapped)));
-  LayoutPage([&](platform::TemplateDialog& dialog) {
-    wrap = dialog.IsItemChecked(ID_WRAPLINES);
-    qobject_cast<QCheckBox*>(dialog.Item(ID_WRAPLINES))->click();
-    qobject_cast<QCheckBox*>(dialog.Item(ID_FORMFEEDS))->click();
-    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+  LayoutPage([&](LayoutDialog& dialog) {
+    wrap = IsChecked(dialog, "wrap");
+    qobject_cast<QCheckBox*>(dialog.field("wrap"))->click();
+    qobject_cast<QCheckBox*>(dialog.field("form-feeds"))->click();
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   });
   QVERIFY(wrap);
   QCOMPARE(window_->session().settings.formFeeds, std::int16_t{0});
@@ -412,7 +413,7 @@ void DialogsTest::theFontDialogOffersTheFacesAndStylesOfText() {
     sampleFamily = QFontInfo(dialog.sample()->font()).family();
     checkBoxes = static_cast<int>(dialog.findChildren<QCheckBox*>().size());
     lists = static_cast<int>(dialog.findChildren<QListWidget*>().size());
-    QTest::mouseClick(dialog.Item(platform::IDCANCEL), Qt::LeftButton);
+    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
   });
   QCOMPARE(caption, QStringLiteral("Select a Font"));
   QCOMPARE(face, QStringLiteral("Arial"));
@@ -439,7 +440,7 @@ void DialogsTest::choosingABodyFaceMeasuresItAndTheRowsFollow() {
   ChooseFont(Qt::Key_B, [&](platform::FontDialog& dialog) {
     Pick(dialog.faces(), "Courier New");
     QCOMPARE(QFontInfo(dialog.sample()->font()).family(), QStringLiteral("Liberation Mono"));
-    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   });
   const FontSpec& body = window_->session().bodyFont();
   QCOMPARE(QString::fromStdString(body.fontRequest.face), QStringLiteral("Courier New"));

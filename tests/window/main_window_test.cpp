@@ -364,7 +364,7 @@ void MainWindowTest::aJobCancelledInTheBatchLetsItGoOn() {
     if (!driver_.jobs.empty()) return;
     AbortDialog* abort = RunningJobsDialog();
     QVERIFY(abort != nullptr);
-    QTest::mouseClick(abort->Item(platform::IDCANCEL), Qt::LeftButton);
+    QTest::mouseClick(abort->cancelButton(), Qt::LeftButton);
   };
   QVERIFY(Drop(Files({"a.txt", "b.txt", "c.txt"}, 200)));
   QTRY_COMPARE(driver_.jobs.size(), std::size_t{3});
@@ -688,7 +688,7 @@ void MainWindowTest::enterHeldDownDoesNotCancelTheJobItStarted() {
     }
     QVERIFY(abort != nullptr);
     // Enter reaches the Cancel button when it has the focus, else the dialog.
-    for (QWidget* target : {abort->Item(platform::IDCANCEL), static_cast<QWidget*>(abort)}) {
+    for (QWidget* target : {static_cast<QWidget*>(abort->cancelButton()), static_cast<QWidget*>(abort)}) {
       if (repeated) {
         RepeatedKey(target, Qt::Key_Return);
       } else {
@@ -927,7 +927,7 @@ void MainWindowTest::theAbortDialogStopsTheJob() {
     QVERIFY(!abort->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!window_->isEnabled());
     QVERIFY(abort->isEnabled());
-    if (how == "Cancel") QTest::mouseClick(abort->Item(platform::IDCANCEL), Qt::LeftButton);
+    if (how == "Cancel") QTest::mouseClick(abort->cancelButton(), Qt::LeftButton);
     if (how == "Esc") QTest::keyClick(abort, Qt::Key_Escape);
     if (how == "Enter") QTest::keyClick(abort, Qt::Key_Return);
     if (how == "Close") abort->close();
@@ -1029,7 +1029,7 @@ void MainWindowTest::aboutShowsTheNameAndTheVersion() {
   ChooseFromMenu(*window_, Qt::Key_H, 3, Qt::Key_A);
   QTRY_VERIFY(!caption.isEmpty());
   QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-  QCOMPARE(caption, QStringLiteral("About  QUIRA10"));
+  QCOMPARE(caption, QStringLiteral("About QUIRA10"));
   QCOMPARE(texts.value(0), QStringLiteral("Quira 10"));
   QCOMPARE(texts.value(1), QStringLiteral("Version " QUIRA_VERSION));
   QCOMPARE(texts.size(), 5);

@@ -26,7 +26,6 @@
 #include "platform/message_box.h"
 #include "platform/platform.h"
 #include "platform/qt/install.h"
-#include "platform/widgets/template_dialog.h"
 #include "support/temp_dir.h"
 #include "window/window_support.h"
 
@@ -337,16 +336,16 @@ void PreviewTest::followsALayoutChange() {
   QVERIFY(preview->layoutLabel()->text().endsWith(QStringLiteral(", 1 column")));
   const QString lineBefore = preview->view()->accessibleDescription().section('\n', 1, 1);
   WhenModal([](QWidget* modal) {
-    auto* dialog = qobject_cast<platform::TemplateDialog*>(modal);
+    auto* dialog = qobject_cast<LayoutDialog*>(modal);
     // Whatever else came up is closed, so that the test fails rather than waits for it.
     if (dialog == nullptr) modal->close();
     QVERIFY(dialog != nullptr);
-    auto* field = qobject_cast<QLineEdit*>(dialog->Item(ID_COLUMNS));
+    auto* field = qobject_cast<QLineEdit*>(dialog->field("columns"));
     QVERIFY(field != nullptr);
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, "3");
-    QTest::mouseClick(dialog->Item(platform::IDOK), Qt::LeftButton);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
   });
   window_->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));

@@ -23,7 +23,6 @@
 #include "platform/qt/settings_file.h"
 #include "platform/widgets/font_dialog.h"
 #include "platform/widgets/printer_setup_dialog.h"
-#include "platform/widgets/template_dialog.h"
 #include "support/run_program.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -132,8 +131,8 @@ void Pick(QListWidget* list, const QString& text) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.front()).center());
 }
 
-void Type(platform::TemplateDialog& dialog, int id, const QString& text) {
-  auto* field = qobject_cast<QLineEdit*>(dialog.Item(id));
+void Type(LayoutDialog& dialog, const char* name, const QString& text) {
+  auto* field = qobject_cast<QLineEdit*>(dialog.field(name));
   QVERIFY(field != nullptr);
   field->setFocus();
   QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
@@ -157,16 +156,15 @@ void SettingsTest::whatIsChosenIsThereAtTheNextStartAndInTheListing() {
                                                        Choose(dialog.resolutions(), QStringLiteral("600 dpi"));
                                                        QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
                                                      });
-  testing::RunFromMenu<platform::TemplateDialog>(*window_, Qt::Key_F, 0, Qt::Key_L,
-                                                 [&](platform::TemplateDialog& dialog) {
-                                                   Type(dialog, ID_COLUMNS, QStringLiteral("2"));
-                                                   Type(dialog, ID_RIGHTMARGIN, QStringLiteral("0.7"));
-                                                   QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
-                                                 });
+  testing::RunFromMenu<LayoutDialog>(*window_, Qt::Key_F, 0, Qt::Key_L, [&](LayoutDialog& dialog) {
+    Type(dialog, "columns", QStringLiteral("2"));
+    Type(dialog, "right-margin", QStringLiteral("0.7"));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
   testing::RunFromMenu<platform::FontDialog>(*window_, Qt::Key_O, 2, Qt::Key_B, [&](platform::FontDialog& dialog) {
     Pick(dialog.faces(), QStringLiteral("Courier New"));
     Pick(dialog.styles(), QStringLiteral("Bold"));
-    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   });
   const QStringList rows = Texts(*window_->list());
   const int selected = window_->list()->currentRow();
@@ -217,11 +215,10 @@ void SettingsTest::noStoreKeepsNothing() {
   platform().settings = nullptr;
   Start();
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(40))));
-  testing::RunFromMenu<platform::TemplateDialog>(*window_, Qt::Key_F, 0, Qt::Key_L,
-                                                 [&](platform::TemplateDialog& dialog) {
-                                                   Type(dialog, ID_COLUMNS, QStringLiteral("3"));
-                                                   QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
-                                                 });
+  testing::RunFromMenu<LayoutDialog>(*window_, Qt::Key_F, 0, Qt::Key_L, [&](LayoutDialog& dialog) {
+    Type(dialog, "columns", QStringLiteral("3"));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
   window_.reset();
   QVERIFY(!std::filesystem::exists(store_->path()));
   QVERIFY(!std::filesystem::exists(dir_->PathOf("config")));
@@ -240,11 +237,10 @@ void SettingsTest::aSettingsFileThatCannotBeReadIsReportedOnceAndNotWrittenOver(
   // The window works as with nothing kept.
   QCOMPARE(window_->session().settings.columns, std::int16_t(1));
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(40))));
-  testing::RunFromMenu<platform::TemplateDialog>(*window_, Qt::Key_F, 0, Qt::Key_L,
-                                                 [&](platform::TemplateDialog& dialog) {
-                                                   Type(dialog, ID_COLUMNS, QStringLiteral("3"));
-                                                   QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
-                                                 });
+  testing::RunFromMenu<LayoutDialog>(*window_, Qt::Key_F, 0, Qt::Key_L, [&](LayoutDialog& dialog) {
+    Type(dialog, "columns", QStringLiteral("3"));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
   QCOMPARE(window_->session().settings.columns, std::int16_t(3));
   window_.reset();
   QCOMPARE(desktop_->messages.messages().size(), std::size_t(1));
@@ -257,11 +253,10 @@ void SettingsTest::settingsThatCannotBeWrittenAreReportedOnce() {
   Start();
   window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(40))));
   for (const char* columns : {"2", "3"}) {
-    testing::RunFromMenu<platform::TemplateDialog>(*window_, Qt::Key_F, 0, Qt::Key_L,
-                                                   [&](platform::TemplateDialog& dialog) {
-                                                     Type(dialog, ID_COLUMNS, QString::fromLatin1(columns));
-                                                     QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
-                                                   });
+    testing::RunFromMenu<LayoutDialog>(*window_, Qt::Key_F, 0, Qt::Key_L, [&](LayoutDialog& dialog) {
+      Type(dialog, "columns", QString::fromLatin1(columns));
+      QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    });
     window_->FlushSettings();
   }
   QTRY_COMPARE(desktop_->messages.messages().size(), std::size_t(1));
@@ -379,12 +374,11 @@ void SettingsTest::thePrinterChosenInThePrintDialogIsThereAtTheNextStart() {
 
 void SettingsTest::theKeptLayoutFollowsTheResolutionAndLeavesTypedOptionsOut() {
   Start();
-  testing::RunFromMenu<platform::TemplateDialog>(*window_, Qt::Key_F, 0, Qt::Key_L,
-                                                 [&](platform::TemplateDialog& dialog) {
-                                                   Type(dialog, ID_COLUMNS, QStringLiteral("2"));
-                                                   Type(dialog, ID_RIGHTMARGIN, QStringLiteral("0.7"));
-                                                   QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
-                                                 });
+  testing::RunFromMenu<LayoutDialog>(*window_, Qt::Key_F, 0, Qt::Key_L, [&](LayoutDialog& dialog) {
+    Type(dialog, "columns", QStringLiteral("2"));
+    Type(dialog, "right-margin", QStringLiteral("0.7"));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
   QCOMPARE(window_->session().settings.rightMargin, std::int16_t(210));
   window_.reset();
 
@@ -396,7 +390,7 @@ void SettingsTest::theKeptLayoutFollowsTheResolutionAndLeavesTypedOptionsOut() {
   QCOMPARE(window_->session().settings.columns, std::int16_t(2));
   testing::RunFromMenu<platform::FontDialog>(*window_, Qt::Key_O, 2, Qt::Key_T, [&](platform::FontDialog& dialog) {
     Pick(dialog.styles(), QStringLiteral("Bold"));
-    QTest::mouseClick(dialog.Item(platform::IDOK), Qt::LeftButton);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   });
   testing::RunFromMenu<platform::PrinterSetupDialog>(*window_, Qt::Key_F, 0, Qt::Key_S,
                                                      [&](platform::PrinterSetupDialog& dialog) {

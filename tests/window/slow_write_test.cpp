@@ -20,7 +20,6 @@
 #include "app/window/main_window.h"
 #include "app/window/status_panel.h"
 #include "fit/fit_table.h"
-#include "platform/dialog_template.h"
 #include "platform/driver.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
@@ -252,7 +251,7 @@ void SlowWriteTest::theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp() {
     }
     dialog->update();
     if (cancelledAt < 0 && slow.inSlowPage && slow.slowPages >= 2 && counter.paints >= 5) {
-      QTest::mouseClick(dialog->Item(platform::IDCANCEL), Qt::LeftButton);
+      QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
       cancelledAt = clock.elapsed();
     }
   });

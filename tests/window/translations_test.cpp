@@ -24,19 +24,19 @@
 #include <set>
 #include <string>
 
+#include "app/layout_table.h"
 #include "app/window/help_window.h"
 #include "app/window/main_window.h"
 #include "app/window/print_dialog.h"
 #include "app/window/status_panel.h"
 #include "app/window/window_app.h"
-#include "platform/dialog_template.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
 #include "platform/qt/install.h"
+#include "platform/report_error.h"
 #include "platform/widgets/font_dialog.h"
 #include "platform/widgets/printer_setup_dialog.h"
 #include "platform/widgets/qt_message_presenter.h"
-#include "platform/widgets/template_dialog.h"
 #include "support/temp_dir.h"
 #include "window/window_support.h"
 
@@ -48,18 +48,6 @@ using testing::TestDriver;
 using testing::WhenModal;
 
 namespace {
-
-constexpr const char* kTemplateNames[] = {"AboutQra", "AbortDialog", "LayoutDlg", "FontDlg"};
-
-struct StringEntry {
-  int id;
-  const char* text;
-};
-constexpr StringEntry kStringTable[] = {
-#define QUIRA_STRING(id, text) {id, text},
-#include "strings.def"
-#undef QUIRA_STRING
-};
 
 // The key of a text's mnemonic, lower case; none when it has none.
 std::optional<QChar> Mnemonic(const QString& text) {
@@ -123,8 +111,8 @@ class TranslationsTest : public QObject {
   void init();
   void cleanup();
 
-  void everyTemplateTextAndMessageHasATranslation_data();
-  void everyTemplateTextAndMessageHasATranslation();
+  void everyTableTextAndMessageHasATranslation_data();
+  void everyTableTextAndMessageHasATranslation();
   void theMenusSpeakTheLanguageAndTheirKeysStayApart_data();
   void theMenusSpeakTheLanguageAndTheirKeysStayApart();
   void eachDialogSpeaksTheLanguageAndShowsItsTextsWhole_data();
@@ -187,33 +175,25 @@ void TranslationsTest::Make() {
   QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
-void TranslationsTest::everyTemplateTextAndMessageHasATranslation_data() {
+void TranslationsTest::everyTableTextAndMessageHasATranslation_data() {
   QTest::addColumn<QString>("language");
   QTest::newRow("German") << "de";
   QTest::newRow("French") << "fr";
 }
 
-void TranslationsTest::everyTemplateTextAndMessageHasATranslation() {
+void TranslationsTest::everyTableTextAndMessageHasATranslation() {
   QFETCH(QString, language);
   QTranslator translator;
   QVERIFY(translator.load(QLocale(language), QStringLiteral("quira10"), QStringLiteral("_"), QStringLiteral(":/i18n")));
-  int texts = 0;
-  for (const char* name : kTemplateNames) {
-    const platform::DialogTemplate* dialog = platform::FindDialogTemplate(name);
-    QVERIFY2(dialog != nullptr, name);
-    std::vector<const char*> shown = {dialog->caption};
-    for (const platform::ControlTemplate& control : dialog->controls) {
-      if (*control.text != '\0') shown.push_back(control.text);
-    }
-    for (const char* text : shown) {
-      QVERIFY2(!translator.translate("quira::platform::TemplateDialog", text).isEmpty(), text);
-      ++texts;
-    }
+  // The texts that tables hold and the translators' tools find there: Layout Page's labels and the
+  // messages of the failures.
+  for (const LayoutField& field : kLayoutFields) {
+    QVERIFY2(!translator.translate("quira::LayoutDialog", field.label).isEmpty(), field.label);
   }
-  for (const StringEntry& entry : kStringTable) {
-    QVERIFY2(!translator.translate("quira::platform::QtMessagePresenter", entry.text).isEmpty(), entry.text);
+  for (const platform::FailureText& entry : platform::FailureTexts()) {
+    const std::string text(entry.text);
+    QVERIFY2(!translator.translate("quira::platform::QtMessagePresenter", text.c_str()).isEmpty(), text.c_str());
   }
-  QVERIFY(texts > 20);
 }
 
 void TranslationsTest::theMenusSpeakTheLanguageAndTheirKeysStayApart_data() {
@@ -223,9 +203,9 @@ void TranslationsTest::theMenusSpeakTheLanguageAndTheirKeysStayApart_data() {
   QTest::addColumn<int>("itemKey");
   QTest::addColumn<QString>("caption");
   QTest::newRow("German") << "de"
-                          << "&Datei" << int(Qt::Key_D) << int(Qt::Key_L) << "Seiten  Layout";
+                          << "&Datei" << int(Qt::Key_D) << int(Qt::Key_L) << "Seitenlayout";
   QTest::newRow("French") << "fr"
-                          << "&Fichier" << int(Qt::Key_F) << int(Qt::Key_M) << "Mise en  page";
+                          << "&Fichier" << int(Qt::Key_F) << int(Qt::Key_M) << "Mise en page";
 }
 
 void TranslationsTest::theMenusSpeakTheLanguageAndTheirKeysStayApart() {
@@ -277,8 +257,8 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole_data() {
   QTest::addColumn<QString>("item");          // the item's name
   QTest::addColumn<int>("points");            // the desktop's font size; 0 is the default
   QTest::addColumn<QStringList>("expected");  // texts the dialog shows, its caption first
-  const QStringList deLayout = {"Seiten  Layout", "&Tabulatorweite", "&Spalten je Seite", "Abbrechen"};
-  const QStringList frLayout = {"Mise en  page", "&Tabulation", "&Colonnes par page", "Annuler"};
+  const QStringList deLayout = {"Seitenlayout", "&Tabulatorweite", "&Spalten je Seite", "Abbrechen"};
+  const QStringList frLayout = {"Mise en page", "&Tabulation", "&Colonnes par page", "Annuler"};
   const QStringList deFont = {"Schrift wählen", "&Schrift:", "Schrifts&til:", "Beispiel"};
   const QStringList frFont = {"Choisir une police", "&Police :", "St&yle :", "Aperçu"};
   const QStringList deSetup = {"Drucker einrichten", "&Drucker:", "&Ausrichtung:", "Abbrechen"};
@@ -287,8 +267,8 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole_data() {
       "Drucken", "&Drucker:", "Seiten&bereich:", "Beid&seitig:", "Kopien s&ortieren", "Du&rchsuchen..."};
   const QStringList frPrint = {
       "Imprimer", "&Imprimante :", "&Pages :", "Recto &verso :", "&Assembler les copies", "Pa&rcourir..."};
-  const QStringList deAbout = {"Über  QUIRA10", "Die Entwickler von Quira 10", "Hilfe: quira10_de.html"};
-  const QStringList frAbout = {"À propos de  QUIRA10", "Les développeurs de Quira 10", "Aide : quira10_fr.html"};
+  const QStringList deAbout = {"Über QUIRA10", "Die Entwickler von Quira 10", "Hilfe: quira10_de.html"};
+  const QStringList frAbout = {"À propos de QUIRA10", "Les développeurs de Quira 10", "Aide : quira10_fr.html"};
   for (int points : {0, 20}) {
     const QString at = points == 0 ? QString() : QStringLiteral(" at 20 points");
     QTest::newRow(qPrintable("German Layout Page" + at)) << "de" << 0 << "layoutPage" << points << deLayout;

@@ -3,6 +3,8 @@
 // What the tests of the window share: a printer whose jobs are kept, documents, and ways to reach the
 // dialogs that the window runs.
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/layout_dialog.h"
 #include "platform/driver.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
@@ -98,6 +101,18 @@ class KeptJob final : public RecordingSurface {
   int pagesEnded_ = 0;
   bool ended_ = false;
 };
+
+// The text of a field of Layout Page, by the name of its setting; empty for a check box.
+inline QString FieldText(const LayoutDialog& dialog, const char* name) {
+  auto* field = qobject_cast<QLineEdit*>(dialog.field(name));
+  return field != nullptr ? field->text() : QString();
+}
+
+// Whether a check box of Layout Page, by the name of its setting, is ticked.
+inline bool IsChecked(const LayoutDialog& dialog, const char* name) {
+  auto* box = qobject_cast<QCheckBox*>(dialog.field(name));
+  return box != nullptr && box->isChecked();
+}
 
 // A printer of Letter, at 300 dpi unless set otherwise, whose jobs are kept.
 class TestDriver final : public platform::PrinterDriver {

@@ -2,23 +2,16 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <algorithm>
+#include <QPushButton>
 
 #include "print/print_job.h"
 
 namespace quira {
 namespace {
 
-// The two texts stand where the template's pixels put them, in units of the dialog's font: at (6, 8) and
-// (6, 30), 20 high, for a font whose cell is 8 by 16 pixels.
-constexpr int kTextLeft = 6;
-constexpr int kJobTop = 8;
-constexpr int kDeviceTop = 30;
-constexpr int kTextHeight = 20;
-constexpr int kTemplateCellWidth = 8;
-constexpr int kTemplateCellHeight = 16;
 // A job name longer than this many average characters is shortened in its middle.
 constexpr int kMaxNameCharacters = 60;
 
@@ -31,42 +24,36 @@ bool IsRepeatedEnter(const QEvent* event) {
 }
 
 AbortDialog::AbortDialog(QWidget* parent, const QString& jobName, const QString& deviceName, CancelToken& token)
-    : TemplateDialog(*platform::FindDialogTemplate("AbortDialog"), parent), cancel_(token) {
+    : FormDialog(parent), cancel_(token) {
+  setWindowTitle(tr("Printing"));
   setModal(false);
   setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose, false);
   const QFontMetrics metrics(font());
-  const double sx = metrics.averageCharWidth() / static_cast<double>(kTemplateCellWidth);
-  const double sy = metrics.height() / static_cast<double>(kTemplateCellHeight);
-  const auto px = [](int pixels, double scale) { return static_cast<int>(pixels * std::max(scale, 1.0) + 0.5); };
-  const int widest = kMaxNameCharacters * metrics.averageCharWidth();
-  const QString name = metrics.elidedText(jobName, Qt::ElideMiddle, widest);
+  const QString name = metrics.elidedText(jobName, Qt::ElideMiddle, kMaxNameCharacters * metrics.averageCharWidth());
 
   auto* job = new QLabel(name, this);
   job->setAccessibleName(jobName);
   auto* device = new QLabel(deviceName, this);
-  const int left = px(kTextLeft, sx);
-  const int textHeight = std::max(px(kTextHeight, sy), metrics.height());
-  job->setGeometry(left, px(kJobTop, sy), metrics.horizontalAdvance(name) + 4, textHeight);
-  device->setGeometry(left, px(kDeviceTop, sy), metrics.horizontalAdvance(deviceName) + 4, textHeight);
-
-  // The template's size, grown where a name is wider: the Cancel button stays right of both texts.
-  QWidget* cancel = Item(platform::IDCANCEL);
-  const QRect button = cancel->geometry();
-  const int textRight = std::max(job->geometry().right(), device->geometry().right());
-  const int grow = std::max(0, textRight + left - button.left());
-  cancel->move(button.left() + grow, button.top());
-  const int bottom = std::max(device->geometry().bottom(), cancel->geometry().bottom()) + left;
-  setFixedSize(width() + grow, std::max(height(), bottom));
+  cancelButton_ = platform::MakeButton(tr("Cancel"), this);
+  connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+  // The names on the left, one above the other; Cancel right of both, whatever their length.
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(job, 0, 0);
+  grid->addWidget(device, 1, 0);
+  grid->addWidget(cancelButton_, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+  grid->setColumnMinimumWidth(0, 20 * metrics.averageCharWidth());
+  grid->setHorizontalSpacing(3 * metrics.averageCharWidth());
+  FinishForm();
 
   // The key goes to the button that has the focus before the dialog sees it.
-  cancel->installEventFilter(this);
+  cancelButton_->installEventFilter(this);
   installEventFilter(this);
 }
 
 bool AbortDialog::eventFilter(QObject* watched, QEvent* event) {
   if (IsRepeatedEnter(event)) return true;
-  return TemplateDialog::eventFilter(watched, event);
+  return FormDialog::eventFilter(watched, event);
 }
 
 void AbortDialog::accept() {

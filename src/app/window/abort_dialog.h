@@ -2,9 +2,10 @@
 
 #include <QString>
 
-#include "platform/widgets/template_dialog.h"
+#include "platform/widgets/form_dialog.h"
 
 class QEvent;
+class QPushButton;
 
 namespace quira {
 
@@ -18,12 +19,13 @@ bool IsRepeatedEnter(const QEvent* event);
 // (Cancel, Esc, Enter, a close) only cancels the job through its token, which outlives the dialog; it
 // stays up, and goes when the job ends. The repeats of an Enter held down since the job started cancel
 // nothing.
-class AbortDialog final : public platform::TemplateDialog {
+class AbortDialog final : public platform::FormDialog {
   Q_OBJECT
 
  public:
   AbortDialog(QWidget* parent, const QString& jobName, const QString& deviceName, CancelToken& cancel);
 
+  QPushButton* cancelButton() const { return cancelButton_; }
   void accept() override;
   void reject() override;
 
@@ -32,6 +34,7 @@ class AbortDialog final : public platform::TemplateDialog {
 
  private:
   CancelToken& cancel_;
+  QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace quira

@@ -1,68 +1,151 @@
 #include "app/window/layout_dialog.h"
 
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 #include "app/layout_form.h"
+#include "app/layout_table.h"
 
 namespace quira {
 namespace {
 
-// What the fields must show whole: a length of three decimals, a count of five digits.
-const std::map<int, QString>& WidestEntries() {
-  static const std::map<int, QString> widest = [] {
-    std::map<int, QString> entries;
-    for (int id : {ID_RIGHTMARGIN, ID_TOPMARGIN, ID_TITLEPOINTS, ID_MINPOINTS}) entries[id] = QStringLiteral("98.000");
-    for (int id : {ID_TABSIZE, ID_COLUMNS, ID_LEADSPACES, ID_PADCHARS}) entries[id] = QStringLiteral("40000");
-    return entries;
-  }();
-  return widest;
+std::size_t IndexOf(std::string_view name) {
+  for (std::size_t i = 0; i < kLayoutFields.size(); ++i) {
+    if (name == kLayoutFields[i].name) return i;
+  }
+  return kLayoutFields.size();
 }
 
-QString Text(const std::string& text) {
-  return QString::fromStdString(text);
-}
+// The fields as the dialog arranges them, in their tab order: two columns of fields, each with a group
+// that holds a check box and the field that goes with it, and the check boxes of the whole text below.
+constexpr std::string_view kLeftFields[] = {"columns", "tab-size", "right-margin"};
+constexpr std::string_view kLeftGroup[] = {"proportional-tabs", "lead-spaces"};
+constexpr std::string_view kLeftAfterGroup[] = {"pad-chars"};
+constexpr std::string_view kRightFields[] = {"min-points", "top-margin"};
+constexpr std::string_view kRightGroup[] = {"title", "title-points"};
+constexpr std::string_view kBelow[] = {"wrap", "form-feeds"};
 
 }  // namespace
 
 LayoutDialog::LayoutDialog(QWidget* parent, LayoutSettings& settings, std::int16_t logPixelsY)
-    : TemplateDialog(*platform::FindDialogTemplate("LayoutDlg"), parent, WidestEntries()),
-      settings_(settings),
-      logPixelsY_(logPixelsY) {
-  SetupWindow();
+    : FormDialog(parent), settings_(settings), logPixelsY_(logPixelsY), fields_(kLayoutFields.size(), nullptr) {
+  setWindowTitle(tr("Layout Page"));
+  std::vector<QWidget*> tabOrder;
+  // A row of a form: a check box alone, or a field with its label; a length in inches says so to a
+  // screen reader, where its label shows an inch mark.
+  const auto add = [&](QFormLayout& form, std::string_view name) {
+    const std::size_t index = IndexOf(name);
+    const LayoutField& spec = kLayoutFields[index];
+    QWidget* widget = nullptr;
+    if (spec.unit == LayoutUnit::Check) {
+      auto* box = new QCheckBox(tr(spec.label), this);
+      form.addRow(box);
+      widget = box;
+    } else {
+      auto* edit = new QLineEdit(this);
+      platform::FitFieldTo(*edit, spec.unit == LayoutUnit::Count ? QStringLiteral("40000") : QStringLiteral("98.000"));
+      auto* label = new QLabel(tr(spec.label), this);
+      label->setBuddy(edit);
+      form.addRow(label, edit);
+      if (spec.unit == LayoutUnit::Inches) {
+        QString words = label->text();
+        words.remove(u'&').remove(u'"');
+        edit->setAccessibleName(tr("%1 (inches)").arg(words.trimmed()));
+      }
+      widget = edit;
+    }
+    widget->setObjectName(QString::fromLatin1(spec.name));
+    fields_[index] = widget;
+    tabOrder.push_back(widget);
+  };
+  const auto form = [&](QBoxLayout& column, const auto& names) {
+    auto* rows = new QFormLayout;
+    rows->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    for (std::string_view name : names) add(*rows, name);
+    column.addLayout(rows);
+  };
+  const auto group = [&](QBoxLayout& column, const auto& names) {
+    auto* box = new QGroupBox(this);
+    auto* rows = new QFormLayout(box);
+    rows->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    for (std::string_view name : names) add(*rows, name);
+    column.addWidget(box);
+  };
+
+  auto* left = new QVBoxLayout;
+  form(*left, kLeftFields);
+  group(*left, kLeftGroup);
+  form(*left, kLeftAfterGroup);
+  left->addStretch();
+  auto* right = new QVBoxLayout;
+  form(*right, kRightFields);
+  group(*right, kRightGroup);
+  right->addStretch();
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(left);
+  columns->addSpacing(fontMetrics().averageCharWidth() * 2);
+  columns->addLayout(right);
+
+  auto* whole = new QVBoxLayout(this);
+  whole->addLayout(columns);
+  auto* below = new QVBoxLayout;
+  for (std::string_view name : kBelow) {
+    auto* row = new QFormLayout;
+    add(*row, name);
+    below->addLayout(row);
+  }
+  auto* buttons = new QHBoxLayout;
+  ok_ = platform::MakeButton(tr("OK"), this);
+  cancel_ = platform::MakeButton(tr("Cancel"), this);
+  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  tabOrder.push_back(ok_);
+  tabOrder.push_back(cancel_);
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+  auto* bottom = new QHBoxLayout;
+  bottom->addLayout(below);
+  bottom->addLayout(buttons);
+  whole->addLayout(bottom);
+  for (std::size_t i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+  const LayoutForm shown = ShowLayout(settings_, logPixelsY_);
+  for (std::size_t i = 0; i < kLayoutFields.size(); ++i) {
+    const LayoutField& spec = kLayoutFields[i];
+    if (spec.unit == LayoutUnit::Check) {
+      static_cast<QCheckBox*>(fields_[i])->setChecked(shown.*spec.checked);
+    } else {
+      static_cast<QLineEdit*>(fields_[i])->setText(QString::fromStdString(shown.*spec.text));
+    }
+  }
+  FinishForm();
 }
 
-void LayoutDialog::SetupWindow() {
-  const LayoutForm form = ShowLayout(settings_, logPixelsY_);
-  SetItemText(ID_RIGHTMARGIN, Text(form.rightMargin));
-  SetItemText(ID_TOPMARGIN, Text(form.topMargin));
-  SetItemText(ID_TITLEPOINTS, Text(form.titlePoints));
-  SetItemText(ID_MINPOINTS, Text(form.minPoints));
-  SetItemText(ID_TABSIZE, Text(form.tabSize));
-  SetItemText(ID_COLUMNS, Text(form.columns));
-  SetItemText(ID_LEADSPACES, Text(form.leadSpaces));
-  SetItemText(ID_PADCHARS, Text(form.padChars));
-  CheckItem(ID_PROPORTIONALTABS, form.proportionalTabsChecked);
-  CheckItem(ID_PRINTTITLE, form.printTitleChecked);
-  CheckItem(ID_WRAPLINES, form.wrapLinesChecked);
-  CheckItem(ID_FORMFEEDS, form.formFeedsChecked);
+QWidget* LayoutDialog::field(std::string_view name) const {
+  const std::size_t index = IndexOf(name);
+  return index < fields_.size() ? fields_[index] : nullptr;
 }
 
 void LayoutDialog::accept() {
   LayoutForm form;
-  const auto text = [this](int id) { return ItemText(id).toStdString(); };
-  form.rightMargin = text(ID_RIGHTMARGIN);
-  form.topMargin = text(ID_TOPMARGIN);
-  form.titlePoints = text(ID_TITLEPOINTS);
-  form.minPoints = text(ID_MINPOINTS);
-  form.tabSize = text(ID_TABSIZE);
-  form.columns = text(ID_COLUMNS);
-  form.leadSpaces = text(ID_LEADSPACES);
-  form.padChars = text(ID_PADCHARS);
-  form.proportionalTabsChecked = IsItemChecked(ID_PROPORTIONALTABS);
-  form.printTitleChecked = IsItemChecked(ID_PRINTTITLE);
-  form.wrapLinesChecked = IsItemChecked(ID_WRAPLINES);
-  form.formFeedsChecked = IsItemChecked(ID_FORMFEEDS);
+  for (std::size_t i = 0; i < kLayoutFields.size(); ++i) {
+    const LayoutField& spec = kLayoutFields[i];
+    if (spec.unit == LayoutUnit::Check) {
+      form.*spec.checked = static_cast<QCheckBox*>(fields_[i])->isChecked();
+    } else {
+      form.*spec.text = static_cast<QLineEdit*>(fields_[i])->text().toStdString();
+    }
+  }
   // Entries are never refused: each is read as far as it makes sense and forced into its range.
   settings_ = ReadLayout(form, logPixelsY_);
-  TemplateDialog::accept();
+  FormDialog::accept();
 }
 
 }  // namespace quira

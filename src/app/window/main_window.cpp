@@ -31,6 +31,7 @@
 
 #include "app/drop_list.h"
 #include "app/window/abort_dialog.h"
+#include "app/window/about_dialog.h"
 #include "app/window/help_window.h"
 #include "app/window/layout_dialog.h"
 #include "app/window/preview_window.h"
@@ -39,12 +40,9 @@
 #include "app/window/settings_writer.h"
 #include "app/window/status_panel.h"
 #include "fit/fit_list.h"
-#include "platform/dialog_template.h"
 #include "platform/qt/decode_text.h"
 #include "platform/qt/install.h"
 #include "platform/qt/qt_fonts.h"
-#include "platform/widgets/template_dialog.h"
-#include "version.h"
 
 namespace quira {
 namespace {
@@ -567,12 +565,7 @@ void MainWindow::pasteOver() {
 }
 
 void MainWindow::about() {
-  platform::TemplateDialog about(*platform::FindDialogTemplate("Aboutqra"), this);
-  const std::vector<QWidget*>& controls = about.controls();
-  if (auto* name = qobject_cast<QLabel*>(controls.at(0))) name->setText(QStringLiteral("Quira 10"));
-  if (auto* version = qobject_cast<QLabel*>(controls.at(1))) {
-    version->setText(tr("Version %1").arg(QStringLiteral(QUIRA_VERSION)));
-  }
+  AboutDialog about(this);
   about.exec();
 }
 

@@ -1,6 +1,10 @@
 #include "platform/widgets/font_dialog.h"
 
 #include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <string_view>
 
@@ -25,47 +29,61 @@ QString StyleText(FaceStyle style) {
   return {};
 }
 
-// The sample's control: the template keeps it hidden, for the dialog to show it as it draws it.
-const ControlTemplate& SampleControl(const DialogTemplate& form) {
-  return *std::find_if(form.controls.begin(), form.controls.end(),
-                       [](const ControlTemplate& control) { return control.id == ID_SAMPLE; });
-}
-
 }  // namespace
 
-FontDialog::FontDialog(QWidget* parent, const FontRequest& font)
-    : FontDialog(parent, font, *FindDialogTemplate("FontDlg")) {}
+FontDialog::FontDialog(QWidget* parent, const FontRequest& font) : FormDialog(parent), font_(font) {
+  setWindowTitle(tr("Select a Font"));
+  const QFontMetrics metrics(this->font());
+  faces_ = new QListWidget(this);
+  faces_->setMinimumSize(24 * metrics.averageCharWidth(), 7 * metrics.height());
+  styles_ = new QListWidget(this);
+  styles_->setMinimumSize(16 * metrics.averageCharWidth(), 7 * metrics.height());
+  auto* facesLabel = new QLabel(tr("&Font:"), this);
+  facesLabel->setBuddy(faces_);
+  auto* stylesLabel = new QLabel(tr("Font St&yle:"), this);
+  stylesLabel->setBuddy(styles_);
+  auto* sampleBox = new QGroupBox(tr("Sample"), this);
+  sample_ = new QLabel(QStringLiteral("AaBbYyZz"), sampleBox);
+  sample_->setAlignment(Qt::AlignCenter);
+  // Its text takes about half the height of its box.
+  sample_->setFixedHeight(4 * metrics.height());
+  sample_->setAccessibleName(tr("Sample"));
+  (new QVBoxLayout(sampleBox))->addWidget(sample_);
+  ok_ = MakeButton(tr("OK"), this, true);
+  cancel_ = MakeButton(tr("Cancel"), this);
+  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 
-FontDialog::FontDialog(QWidget* parent, const FontRequest& font, const DialogTemplate& form)
-    : TemplateDialog(form, parent), font_(font) {
-  QListWidget* list = faces();
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(facesLabel, 0, 0);
+  grid->addWidget(stylesLabel, 0, 1);
+  grid->addWidget(faces_, 1, 0);
+  grid->addWidget(styles_, 1, 1);
+  grid->addWidget(sampleBox, 2, 0, 1, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel_);
+  buttons->addStretch();
+  grid->addLayout(buttons, 3, 0, 1, 2);
+  setTabOrder(faces_, styles_);
+  setTabOrder(styles_, ok_);
+  setTabOrder(ok_, cancel_);
+
   const QString current = QString::fromStdString(font.face);
-  for (const std::string& face : OfferedFaces()) list->addItem(QString::fromStdString(face));
-  QList<QListWidgetItem*> found = list->findItems(current, Qt::MatchFixedString);
+  for (const std::string& face : OfferedFaces()) faces_->addItem(QString::fromStdString(face));
+  QList<QListWidgetItem*> found = faces_->findItems(current, Qt::MatchFixedString);
   // A face that is not offered (one chosen on the command line, or gone from the system) still shows,
   // so that OK keeps it.
   if (found.isEmpty() && !current.isEmpty()) {
-    list->insertItem(0, current);
-    found = {list->item(0)};
+    faces_->insertItem(0, current);
+    found = {faces_->item(0)};
   }
-  if (!found.isEmpty()) list->setCurrentItem(found.front());
-  // Its text takes about half the height of its box.
-  const ControlTemplate& sample = SampleControl(form);
-  sample_ = new QLabel(QString::fromUtf8(sample.text), this);
-  sample_->setAlignment(Qt::AlignCenter);
-  sample_->setGeometry(ToPixels(sample.x, sample.y, sample.width, sample.height));
-  sample_->setAccessibleName(tr("Sample"));
+  if (!found.isEmpty()) faces_->setCurrentItem(found.front());
   FillStyles();
-  connect(list, &QListWidget::currentRowChanged, this, [this] { FillStyles(); });
-  connect(styles(), &QListWidget::currentRowChanged, this, [this] { ShowSample(); });
-}
-
-QListWidget* FontDialog::faces() const {
-  return qobject_cast<QListWidget*>(Item(ID_FACES));
-}
-
-QListWidget* FontDialog::styles() const {
-  return qobject_cast<QListWidget*>(Item(ID_STYLES));
+  connect(faces_, &QListWidget::currentRowChanged, this, [this] { FillStyles(); });
+  connect(styles_, &QListWidget::currentRowChanged, this, [this] { ShowSample(); });
+  FinishForm();
 }
 
 void FontDialog::FillStyles() {
