@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,7 +20,6 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStyle>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -158,13 +156,20 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options, Kep
   });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
     const int row = list_->row(item);
-    PrintCommand([this, row] { return ChooseRow(*session_, RowChoice::Activate, ClampToInt16(row), *jobHost_); });
+    queue_->Print([this, row] { return ChooseRow(*session_, RowChoice::Activate, ClampToInt16(row), *jobHost_); });
   });
   connect(printButton_, &QPushButton::clicked, this, &MainWindow::PrintDocument);
 
   // The printer (a broken entry is reported now, while the window is not on the screen yet), its page,
   // the renderer and the faces.
   session_ = MakeSession(platform, options, kept.kept.printer);
+  queue_ = std::make_unique<PrintQueue>(*session_, *jobHost_, [this] { return isMinimized(); });
+  connect(queue_.get(), &PrintQueue::fileDropped, this, [this](const std::string& path) {
+    LoadAndRemember(path);
+    Repaint();
+  });
+  connect(queue_.get(), &PrintQueue::documentChanged, this, &MainWindow::Repaint);
+  connect(queue_.get(), &PrintQueue::idle, this, &MainWindow::CloseIfAsked);
   kept_ = std::move(kept.kept);
   keptValues_ = ValuesOf(kept_);
   openFolder_ = QFile::decodeName(kept_.openFolder.c_str());
@@ -195,15 +200,9 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options, Kep
 }
 
 MainWindow::~MainWindow() {
-  // The application may end with a job running: it stops at its next page, and its thread ends before
-  // anything that the thread reports to goes.
-  if (job_ && job_->thread) {
-    job_->job->cancel().Cancel();
-    disconnect(job_->thread.get(), nullptr, this, nullptr);
-    // What the job's thread waits for this one to do (a driver's blocking call) is done meanwhile.
-    while (!job_->thread->wait(QDeadlineTimer(10))) QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-  }
-  job_.reset();
+  // The application may end with a job running: the queue stops it, and its thread ends before anything
+  // that the thread reports to goes.
+  queue_.reset();
   jobHost_.reset();
   help_.reset();
   preview_.reset();
@@ -521,7 +520,7 @@ void MainWindow::printPreview() {
 }
 
 void MainWindow::PrintDocument() {
-  PrintCommand([this] { return PrintCurrentDocument(*session_, *jobHost_); });
+  queue_->Print([this] { return PrintCurrentDocument(*session_, *jobHost_); });
 }
 
 void MainWindow::SetPrinterList(PrinterLookup::PrinterList printers) {
@@ -553,7 +552,7 @@ void MainWindow::printWithDialog() {
     KeepPrinter({choice.printer, std::nullopt}, before);
     Repaint();
   }
-  PrintCommand([this, options = choice.options] { return PrintCurrentDocument(*session_, *jobHost_, options); });
+  queue_->Print([this, options = choice.options] { return PrintCurrentDocument(*session_, *jobHost_, options); });
 }
 
 void MainWindow::closeDocument() {
@@ -576,52 +575,6 @@ void MainWindow::showHelp() {
   const QString where = tr("The help page %1 is in none of: %2")
                             .arg(QString::fromLatin1(kHelpFileName), folders.join(QStringLiteral(", ")));
   session_->platform().Show(Utf8(tr("The help page cannot be found")), Utf8(tr("Help")), Utf8(where));
-}
-
-template <typename Start>
-void MainWindow::PrintCommand(Start start) {
-  // The window takes no input during a job, but a toolkit still delivers some events to it; and a window
-  // that is to close starts nothing more.
-  if (Busy() || closeAsked_) return;
-  if (StartJob(start)) GoOn();
-}
-
-template <typename Start>
-std::optional<std::int16_t> MainWindow::StartJob(Start start) {
-  job_.emplace();
-  JobStart started = start();
-  if (started.job == nullptr) {
-    job_.reset();
-    return started.refused;
-  }
-  StartedJob* job = started.job.get();
-  job_->job = std::move(started.job);
-  // The pages are drawn and written on a thread of their own, so that a slow disk or print server holds
-  // up the job and never the window: it goes on painting, and its dialog takes Cancel at once. The
-  // thread's end comes to this thread as a queued call, from the window's own event loop.
-  job_->thread.reset(QThread::create([job] { job->Run(); }));
-  connect(job_->thread.get(), &QThread::finished, this, &MainWindow::jobFinished, Qt::QueuedConnection);
-  job_->thread->start();
-  return std::nullopt;
-}
-
-void MainWindow::jobFinished() {
-  if (!job_ || !job_->thread) return;
-  job_->thread->wait();
-  // The job's messages may run a loop of their own: the job counts as running until they are answered.
-  const std::int16_t result = job_->job->Finish();
-  job_.reset();
-  if (!batch_) {
-    GoOn();
-    return;
-  }
-  // A file that no layout fits or that has no lines is skipped as one that does not load; any other
-  // failure stops the batch, and so does a close.
-  if (StopsABatch(result) || closeAsked_ || !batch_->Advance()) {
-    EndBatch();
-    return;
-  }
-  PrintBatch();
 }
 
 // Only files of this machine: a link to elsewhere is no file to load.
@@ -650,10 +603,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::DropFiles(std::vector<std::string> paths) {
-  // The drop is acknowledged at once, so that the file manager waits for no batch; it runs next, or after
-  // the job or batch that runs now.
-  waitingDrops_.push_back(std::move(paths));
-  QTimer::singleShot(0, this, [this] { RunWaitingDrops(); });
+  queue_->Drop(std::move(paths));
 }
 
 bool MainWindow::AskToPrintFiles(std::size_t count) {
@@ -663,55 +613,6 @@ bool MainWindow::AskToPrintFiles(std::size_t count) {
   question.setEscapeButton(QMessageBox::No);
   question.setAccessibleName(question.text());
   return question.exec() == QMessageBox::Yes;
-}
-
-void MainWindow::RunWaitingDrops() {
-  while (!ended_ && !Busy() && !closeAsked_ && !waitingDrops_.empty()) {
-    std::vector<std::string> names = std::move(waitingDrops_.front());
-    waitingDrops_.pop_front();
-    PrintDroppedFiles(std::move(names));
-  }
-}
-
-void MainWindow::PrintDroppedFiles(std::vector<std::string> names) {
-  DropList list(std::move(names));
-  if (list.count() == 0) return;
-  if (list.count() > 1 || isMinimized()) {
-    batch_.emplace(std::move(list));
-    PrintBatch();
-    return;
-  }
-  LoadAndRemember(list.CurrentName());
-  Repaint();
-  CloseIfAsked();
-}
-
-void MainWindow::PrintBatch() {
-  do {
-    // A close made during a job or while a file's message box was up prints nothing more.
-    if (closeAsked_) break;
-    if (session_->Load(batch_->CurrentName()) != 0) continue;
-    // The table of this document, its default row: whatever row an earlier one had picked.
-    Repaint();
-    const std::string jobName = session_->document()->DocumentName() + batch_->PositionText();
-    const std::optional<std::int16_t> refused = StartJob([&] { return session_->StartPrint(*jobHost_, jobName); });
-    // The batch goes on once the job has ended.
-    if (!refused) return;
-    if (StopsABatch(*refused)) break;
-  } while (batch_->Advance());
-  EndBatch();
-}
-
-void MainWindow::EndBatch() {
-  batch_.reset();
-  Repaint();
-  GoOn();
-}
-
-void MainWindow::GoOn() {
-  CloseIfAsked();
-  // From the window's loop, so that a batch that the drops start does not run inside the one that ended.
-  if (!waitingDrops_.empty()) QTimer::singleShot(0, this, [this] { RunWaitingDrops(); });
 }
 
 void MainWindow::CloseIfAsked() {
@@ -725,14 +626,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // Whoever closes the window wants nothing more printed: the job is cancelled, as its dialog's Cancel
     // would, and a batch prints nothing more, whether a job runs or a message box about one of its files
     // is up. The window closes once the job has ended or the box has been answered.
-    if (job_ && job_->job) job_->job->cancel().Cancel();
+    queue_->Stop();
     closeAsked_ = true;
     event->ignore();
     return;
   }
   // Closed for good: the drops that waited go with the window, and so does the help window.
-  ended_ = true;
-  waitingDrops_.clear();
+  queue_->EndForGood();
   if (help_) help_->close();
   if (preview_) preview_->close();
   event->accept();
@@ -741,7 +641,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::EndOnSignal() {
   interrupted_ = true;
-  if (job_ && job_->job) job_->job->cancel().Cancel();
+  queue_->CancelJob();
   // A dialog or a message box runs an event loop of its own, which would keep the program waiting for an
   // answer that nobody is there to give. The job's dialog goes when its job has ended.
   for (QWidget* top : QApplication::topLevelWidgets()) {

@@ -6,19 +6,17 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
-#include <QThread>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/drop_list.h"
 #include "app/kept_settings.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "app/status_display.h"
 #include "app/window/help_window.h"
+#include "app/window/print_queue.h"
 #include "app/window/printer_lookup.h"
 #include "app/window/window_job_host.h"
 #include "print/print_job.h"
@@ -54,7 +52,7 @@ class MainWindow final : public QMainWindow {
   // The print preview, once File > Print Preview has opened it.
   PreviewWindow* previewWindow() const { return preview_.get(); }
   // Whether a print job runs: from the checks of its start to the messages of its finish.
-  bool printing() const { return job_.has_value(); }
+  bool printing() const { return queue_ != nullptr && queue_->printing(); }
   // Where the last finished job went: a file's path or a printer's job.
   const QString& lastOutput() const { return jobHost_->lastOutput(); }
   CellSize cellSize() const { return cells_; }
@@ -120,9 +118,6 @@ class MainWindow final : public QMainWindow {
   void chooseBodyFont();
   void showHelp();
   void about();
-  // The job's thread has ended: the job is finished on this thread, and the window goes on with the
-  // batch, a close asked for meanwhile, or the drops that waited.
-  void jobFinished();
 
  private:
   void createActions();
@@ -132,25 +127,9 @@ class MainWindow final : public QMainWindow {
   // reader is told; the panel shows it at its next paint.
   void Refresh();
   void ShowCandidates(const CandidateList& candidates);
-  // A print command of the user's, unless a job or a batch runs or the window is to close.
-  template <typename Start>
-  void PrintCommand(Start start);
-  // Starts the job that start gives and returns while its pages go out on a thread of their own; gives
-  // the code that the start refused it with instead (0 when there was nothing to print).
-  template <typename Start>
-  std::optional<std::int16_t> StartJob(Start start);
-  void PrintDroppedFiles(std::vector<std::string> names);
-  // Loads and prints the files of the batch from the one it has reached, until one of them runs as a
-  // job; the batch ends when none is left, when a job failed or when a close came.
-  void PrintBatch();
-  void EndBatch();
-  // Nothing runs any more: a close asked for meanwhile comes now, else the drops that waited.
-  void GoOn();
-  // Runs the drops that waited, one after another, unless a job or a batch runs.
-  void RunWaitingDrops();
   // Closes the window when a close came while a job or a batch ran.
   void CloseIfAsked();
-  bool Busy() const { return job_.has_value() || batch_.has_value(); }
+  bool Busy() const { return queue_->busy(); }
   void DescribePanel(const StatusView& view);
 
   // The Print button: the current document under its name.
@@ -193,21 +172,11 @@ class MainWindow final : public QMainWindow {
   std::unique_ptr<SettingsWriter> settingsWriter_;
   bool keepFailureShown_ = false;
   QStringList helpFolders_ = HelpFolders();
-  // The job from its start to its finish, and the thread that its pages go out on once it has started.
-  // Its start and its finish may show a message, whose loop delivers what waits: a job is running for
-  // all of that time, and nothing else starts.
-  struct RunningJob {
-    std::unique_ptr<StartedJob> job;
-    std::unique_ptr<QThread> thread;
-  };
-  std::optional<RunningJob> job_;
-  // The files of the batch that runs, at the one that it has reached.
-  std::optional<DropList> batch_;
+  // The jobs, the batch and the drops that wait; it goes before the job's host.
+  std::unique_ptr<PrintQueue> queue_;
   // A close came while a job or a batch ran: nothing more starts, and the window goes once they end.
   bool closeAsked_ = false;
   bool interrupted_ = false;
-  bool ended_ = false;
-  std::deque<std::vector<std::string>> waitingDrops_;
 };
 
 }  // namespace quira
