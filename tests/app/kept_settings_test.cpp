@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,10 @@ struct DroppedCase {
   SettingsValues values;
 };
 
+void PrintTo(const DroppedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class KeptDropped : public ::testing::TestWithParam<DroppedCase> {};
 
 // What cannot be read is dropped and the rest kept: a broken part never takes a working one with it.
@@ -215,6 +220,10 @@ struct PrecedenceCase {
   FaceChoice kept;
   FaceChoice expected;
 };
+
+void PrintTo(const PrecedenceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeptPrecedence : public ::testing::TestWithParam<PrecedenceCase> {};
 

@@ -144,6 +144,11 @@ struct DisplayCase {
   bool canShow;
 };
 
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+  for (const auto& [name, value] : c.environment) *os << name << "=" << value << " ";
+  *os << (c.canShow ? "shows" : "does not show");
+}
+
 class CanShowWindowTest : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(CanShowWindowTest, ReadsTheDisplayFromTheEnvironment) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,10 @@ struct ChangeCase {
   const char* name;
   void (*change)(Session&);
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PickLetGoTest : public SessionTest, public ::testing::WithParamInterface<ChangeCase> {};
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,10 @@ struct KeptCase {
   std::vector<std::string> typed;   // options given with it
   std::vector<std::string> sameAs;  // what gives the same listing with --no-settings
 };
+
+void PrintTo(const KeptCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CliKeptListing : public CliSettingsTest, public ::testing::WithParamInterface<KeptCase> {};
 
@@ -181,6 +186,10 @@ struct BrokenCase {
   std::string bytes;  // empty: a folder in the file's place
   const char* reason;
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CliBrokenSettings : public CliSettingsTest, public ::testing::WithParamInterface<BrokenCase> {};
 

@@ -138,6 +138,10 @@ struct UnreadableCase {
   const char* reason;
 };
 
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class UnreadableProfileTest : public ProfileTest, public ::testing::WithParamInterface<UnreadableCase> {
  protected:
   // Makes the profile's path into what the case names.

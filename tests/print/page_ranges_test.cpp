@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace quira {
@@ -12,6 +13,10 @@ struct RangeCase {
   const char* text;
   std::optional<std::string> canonical;  // none: refused
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) {
+  *os << '"' << c.text << '"';
+}
 
 class PageRangesParse : public ::testing::TestWithParam<RangeCase> {};
 

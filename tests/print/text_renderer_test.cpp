@@ -195,6 +195,10 @@ struct TitleCase {
   const char* expected;
 };
 
+void PrintTo(const TitleCase& c, std::ostream* os) {
+  *os << "page " << c.page << " of " << c.pages;
+}
+
 class TitleTest : public TextRendererTest, public ::testing::WithParamInterface<TitleCase> {};
 
 TEST_P(TitleTest, EndsAtTheRightEdgeOnTheTopMarginWithThePageWhenThereAreSeveral) {
@@ -233,6 +237,10 @@ struct TitleFontCase {
   std::int16_t topMargin;
   std::int16_t fontHeight;
 };
+
+void PrintTo(const TitleFontCase& c, std::ostream* os) {
+  *os << "title " << c.titleHeight << " margin " << c.topMargin;
+}
 
 class TitleFontTest : public TextRendererTest, public ::testing::WithParamInterface<TitleFontCase> {};
 
