@@ -245,31 +245,10 @@ bool AimOrSayWhy(Session& session, int pages, bool chooseColumns, std::ostream& 
   return false;
 }
 
-// text as UTF-8, which what scripts read takes: a valid UTF-8 text as it is, any other read as
-// Windows-1252, as a document's lines are.
-std::string AsUtf8(std::string_view text) {
-  if (platform::IsValidUtf8(text.data(), text.size())) return std::string(text);
-  std::string decoded;
-  for (const char c : text) {
-    const char32_t u = platform::Windows1252ToUnicode(static_cast<unsigned char>(c));
-    if (u < 0x80) {
-      decoded += static_cast<char>(u);
-    } else if (u < 0x800) {
-      decoded += static_cast<char>(0xC0 | (u >> 6));
-      decoded += static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-      decoded += static_cast<char>(0xE0 | (u >> 12));
-      decoded += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-      decoded += static_cast<char>(0x80 | (u & 0x3F));
-    }
-  }
-  return decoded;
-}
-
 // A field of a TSV line in UTF-8: as it is, or quoted, its quotes doubled, when it holds a tab, a line's
 // end or a quote, as spreadsheets and Python's csv module read tab-separated values.
 std::string TsvField(std::string_view text) {
-  const std::string decoded = AsUtf8(text);
+  const std::string decoded = platform::AsUtf8(text);
   if (decoded.find_first_of("\t\n\r\"") == std::string::npos) return decoded;
   std::string field = "\"";
   for (const char c : decoded) {
@@ -281,7 +260,7 @@ std::string TsvField(std::string_view text) {
 
 // text as a JSON string, in UTF-8, its control characters escaped.
 std::string JsonString(std::string_view text) {
-  const std::string decoded = AsUtf8(text);
+  const std::string decoded = platform::AsUtf8(text);
   std::string json = "\"";
   for (const char c : decoded) {
     const auto byte = static_cast<unsigned char>(c);
