@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "store/expand.h"
 #include "support/scripted_source.h"
 #include "support/session_fixture.h"
 
@@ -30,12 +31,13 @@ class PrintState {
   PrintState(const PrintState&) = delete;
   PrintState& operator=(const PrintState&) = delete;
 
-  // Makes lines, under title, the current document, loaded through the session's renderer.
+  // Makes lines, under title, the current document, their tabs expanded as the session's loads expand them.
   void Load(std::vector<std::string> lines, std::string title) {
     std::int64_t size = 0;
     for (const std::string& line : lines) size += static_cast<std::int64_t>(line.size()) + 2;
     ScriptedSource source(size, std::move(title), std::move(lines));
-    session_.documents.Install(std::make_shared<LineStore>(source, session_.renderer(), fixture_.platform.presenter()));
+    session_.documents.Install(
+        std::make_shared<LineStore>(source, TabExpander(session_.settings.tabSize), fixture_.platform.presenter()));
   }
 
   platform::Platform& platform() { return fixture_.platform; }
