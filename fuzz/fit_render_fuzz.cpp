@@ -104,7 +104,7 @@ void CheckPrinting(Session& session, const FitRow& row) {
   const LayoutSettings& settings = session.settings;
   const PageMetrics& metrics = session.metrics;
   PagesSurface dc;
-  TextRenderer& renderer = session.renderer();
+  TextRenderer renderer;
   PrintInputs inputs = session.JobInputs();
   inputs.row = row;
   const TextFlow& flow = *inputs.flow;

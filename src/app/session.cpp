@@ -23,7 +23,6 @@ Session::Session(platform::Platform& platform, PrinterInfo::EntrySource printerE
   }
   printer_ = std::make_unique<PrinterInfo>(platform_, std::move(printerEntry), std::move(origin), std::move(chosen));
   RefreshPageMetrics(*printer_, metrics);
-  renderer_ = std::make_unique<TextRenderer>();
   titleFont_ = std::make_unique<FontSpec>(platform_, platform::FaceKind::Serif, kTitleFace);
   bodyFont_ = std::make_unique<FontSpec>(platform_, platform::FaceKind::Sans, kBodyFace);
 }

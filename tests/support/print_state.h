@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "print/text_renderer.h"
 #include "store/expand.h"
 #include "support/scripted_source.h"
 #include "support/session_fixture.h"
@@ -15,7 +16,7 @@ namespace quira::testing {
 
 // The session that a test of the renderer or the job wants, a SessionFixture's: the printer of
 // printerEntry, the body face measured 100 high and 40 wide, the default settings, a page of 2400 x 3150
-// with 1100-unit columns, an empty fit table with row 0 selected.
+// with 1100-unit columns, an empty fit table with row 0 selected; and a renderer of its own, as a job has.
 class PrintState {
  public:
   explicit PrintState(std::string printerEntry = kNoPrinter, const std::function<void(platform::Platform&)>& setUp = {})
@@ -48,12 +49,13 @@ class PrintState {
   PageMetrics& metrics() { return session_.metrics; }
   FontSpec& title() { return session_.titleFont(); }
   FontSpec& body() { return session_.bodyFont(); }
-  TextRenderer& renderer() { return session_.renderer(); }
+  TextRenderer& renderer() { return renderer_; }
   PrintInputs Inputs() { return session_.JobInputs(); }
 
  private:
   SessionFixture fixture_;
   Session& session_;
+  TextRenderer renderer_;
 };
 
 }  // namespace quira::testing
