@@ -7,9 +7,9 @@
 
 #include "fit/fontspec.h"
 #include "fit/page_metrics.h"
+#include "fit/tab_pieces.h"
 #include "platform/text_encoding.h"
 #include "print/title_line.h"
-#include "store/tab_pieces.h"
 
 namespace quira {
 namespace {
