@@ -9,7 +9,6 @@
 #include "fit/layout_settings.h"
 #include "fuzz_support.h"
 #include "platform/text_encoding.h"
-#include "print/text_renderer.h"
 #include "store/file_source.h"
 #include "store/line_store.h"
 
@@ -102,11 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The same file with its tabs expanded, as the program loads it.
-  LayoutSettings settings;
-  settings.tabSize = static_cast<std::int16_t>(1 + (size > 0 ? data[0] % 60 : 7));
-  TextRenderer renderer(settings);
+  const TabExpander tabs(1 + (size > 0 ? data[0] % 60 : 7));
   FileSource source(file.path().c_str());
-  const LineStore expanded(source, renderer, quiet);
+  const LineStore expanded(source, tabs, quiet);
   fuzz::CheckExpandedLoad(expanded, model.size(), size);
   std::string stored;
   for (int i = 1; i <= expanded.LineCount(); ++i) {

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/text_encoding.h"
 #include "print/text_renderer.h"
+#include "store/expand.h"
 #include "support/scripted_source.h"
 
 namespace {
@@ -103,7 +104,7 @@ void CheckPrinting(Session& session, const FitRow& row) {
   const LayoutSettings& settings = session.settings;
   const PageMetrics& metrics = session.metrics;
   PagesSurface dc;
-  TextRenderer& renderer = session.renderer();
+  TextRenderer renderer;
   PrintInputs inputs = session.JobInputs();
   inputs.row = row;
   const TextFlow& flow = *inputs.flow;
@@ -196,7 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t lineCount = lines.size();
   testing::ScriptedSource source(static_cast<std::int64_t>(reported), "93-05-17 14.02  /fuzz/input.txt",
                                  std::move(lines));
-  const auto store = std::make_shared<LineStore>(source, session.renderer(), quietPlatform.presenter());
+  const auto store =
+      std::make_shared<LineStore>(source, TabExpander(session.settings.tabSize), quietPlatform.presenter());
   fuzz::CheckExpandedLoad(*store, lineCount, reported);
   session.documents.Install(store);
 

@@ -15,7 +15,7 @@
 
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
-#include "store/line_filter.h"
+#include "store/expand.h"
 #include "store/line_store.h"
 #include "support/source_lines.h"
 

@@ -23,13 +23,12 @@ Session::Session(platform::Platform& platform, PrinterInfo::EntrySource printerE
   }
   printer_ = std::make_unique<PrinterInfo>(platform_, std::move(printerEntry), std::move(origin), std::move(chosen));
   RefreshPageMetrics(*printer_, metrics);
-  renderer_ = std::make_unique<TextRenderer>(settings);
   titleFont_ = std::make_unique<FontSpec>(platform_, platform::FaceKind::Serif, kTitleFace);
   bodyFont_ = std::make_unique<FontSpec>(platform_, platform::FaceKind::Sans, kBodyFace);
 }
 
 std::int16_t Session::Load(const std::string& path) {
-  return LoadFile(path.c_str(), *renderer_, documents, platform_.presenter());
+  return LoadFile(path.c_str(), settings.tabSize, documents, platform_.presenter());
 }
 
 namespace {
@@ -165,7 +164,7 @@ bool PasteOver(Session& session, std::time_t now) {
     return false;
   }
   ClipboardSource source(block->c_str(), block->size() + 1, now);
-  LoadSource(source, session.renderer(), session.documents, session.platform().presenter());
+  LoadSource(source, session.settings.tabSize, session.documents, session.platform().presenter());
   return true;
 }
 

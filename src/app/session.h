@@ -27,7 +27,7 @@ inline constexpr const char* kBodyFace = "Arial";
 
 // What the program holds for its whole run, made once for every face of it (the window, the command line,
 // the benchmark, the tests) and in the order in which the main window makes it: the printer, whose
-// broken profile entry is reported right here, its page, the renderer, the title face, the body face.
+// broken profile entry is reported right here, its page, the title face, the body face.
 // The settings start from their defaults; the table is empty until the first computation. Everything it
 // reaches beneath it, it reaches through its platform, which outlives it.
 class Session {
@@ -42,14 +42,13 @@ class Session {
 
   platform::Platform& platform() const { return platform_; }
   PrinterInfo& printer() { return *printer_; }
-  TextRenderer& renderer() { return *renderer_; }
   FontSpec& titleFont() { return *titleFont_; }
   FontSpec& bodyFont() { return *bodyFont_; }
   const FontSpec& titleFont() const { return *titleFont_; }
   const FontSpec& bodyFont() const { return *bodyFont_; }
   std::shared_ptr<const LineStore> document() const { return documents.current(); }
 
-  // Makes the file at path the current document (LoadFile, through the renderer).
+  // Makes the file at path the current document (LoadFile), its tabs expanded with the tab size in force.
   std::int16_t Load(const std::string& path);
   // The fit table of the current document, with the settings, the page and the body face in force:
   // 0, or 8 with no document (nothing changes then). A row picked in the list stays picked while the
@@ -77,7 +76,6 @@ class Session {
  private:
   platform::Platform& platform_;
   std::unique_ptr<PrinterInfo> printer_;
-  std::unique_ptr<TextRenderer> renderer_;
   std::unique_ptr<FontSpec> titleFont_;
   std::unique_ptr<FontSpec> bodyFont_;
 

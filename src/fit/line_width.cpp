@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "fit/tab_pieces.h"
 #include "platform/text_encoding.h"
-#include "store/tab_pieces.h"
 
 namespace quira {
 namespace {

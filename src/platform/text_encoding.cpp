@@ -147,6 +147,32 @@ char32_t Windows1252ToUnicode(unsigned char byte) {
   return byte;
 }
 
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string AsUtf8(std::string_view text) {
+  if (IsValidUtf8(text.data(), text.size())) return std::string(text);
+  std::string decoded;
+  decoded.reserve(text.size() * 2);
+  for (const char c : text) AppendUtf8(Windows1252ToUnicode(static_cast<unsigned char>(c)), decoded);
+  return decoded;
+}
+
 std::string VisibleText(std::string_view text) {
   static constexpr char kOctal[] = "01234567";
   std::string out;

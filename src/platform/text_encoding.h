@@ -43,6 +43,13 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // to the C1 control of the same value.
 char32_t Windows1252ToUnicode(unsigned char byte);
 
+// Appends the UTF-8 sequence of the code point c (at most U+10FFFF) to out.
+void AppendUtf8(char32_t c, std::string& out);
+
+// text in UTF-8, as what reads UTF-8 alone takes it: a valid UTF-8 text as it is, any other read as
+// Windows-1252, as a line of a document is.
+std::string AsUtf8(std::string_view text);
+
 // text with what a terminal would act on written as visible escapes, as ls -b writes names: the control
 // characters (C0, DEL, and C1 in UTF-8) and the bytes that are no part of valid UTF-8, as \a, \b, \t,
 // \n, \v, \f, \r or \ and three octal digits per byte. Everything else is kept as it is, valid UTF-8

@@ -158,7 +158,7 @@ void StartedJob::Run() {
   lastStep_ = result;
   // The renderer is the job's own: its fonts, its place in the document and its page state are nobody
   // else's while the window repaints.
-  TextRenderer renderer(inputs_.settings);
+  TextRenderer renderer;
   renderer.BeginJob(*job, inputs_);
   // Pages outside the range are laid out and passed over, so that the pages printed keep the document's
   // places and numbers; the job ends after the last page named. The start has checked the range.

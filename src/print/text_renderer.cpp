@@ -7,10 +7,9 @@
 
 #include "fit/fontspec.h"
 #include "fit/page_metrics.h"
+#include "fit/tab_pieces.h"
 #include "platform/text_encoding.h"
 #include "print/title_line.h"
-#include "store/expand.h"
-#include "store/tab_pieces.h"
 
 namespace quira {
 namespace {
@@ -19,10 +18,6 @@ constexpr platform::Align kBodyAlign = platform::Align::TopLeft;
 constexpr platform::Align kTitleAlign = platform::Align::BottomRight;
 
 }  // namespace
-
-Expansion TextRenderer::ExpandLine(char* out, const char* in) {
-  return ExpandLineTabs(out, in, loadSettings_->tabSize);
-}
 
 void TextRenderer::BeginJob(platform::PageSurface& surface, const PrintInputs& inputs) {
   // A job left unended is let go; its surface may be gone, so it is not touched.

@@ -10,7 +10,6 @@
 #include "fit/text_flow.h"
 #include "platform/driver.h"
 #include "platform/page_surface.h"
-#include "store/line_filter.h"
 #include "store/line_store.h"
 
 namespace quira {
@@ -33,18 +32,13 @@ struct PrintInputs {
   platform::JobOptions job;
 };
 
-// Expands the lines of every load with the tab size in force, and puts a document on pages.
+// Puts a document on pages.
 //
 // A job prints what it started with: BeginJob takes a copy of its inputs. The window goes on repainting
 // while a job runs, which recomputes the fit table and resets its selection, and the user may close the
 // document; neither may change the line pitch halfway or leave the job reading a freed store.
-class TextRenderer final : public LineFilter {
+class TextRenderer final {
  public:
-  // Loads expand their tabs with the tab size of settings, which must outlive the renderer.
-  explicit TextRenderer(const LayoutSettings& settings) : loadSettings_(&settings) {}
-
-  Expansion ExpandLine(char* out, const char* in) override;
-
   // Starts a job of inputs on surface, which must outlive it, and makes its two print fonts.
   void BeginJob(platform::PageSurface& surface, const PrintInputs& inputs);
   // Whether a page is left to print. Never true for a job whose row or settings give no room for a
@@ -71,13 +65,13 @@ class TextRenderer final : public LineFilter {
   // The pages that the running job prints, as its title counts them.
   std::int16_t pagesPrinted() const { return pagesPrinted_; }
 
+ private:
+  // Draws length bytes of one stored line, which need not be followed by a NUL, at the surface's origin.
   // With proportional tabs the line is cut at those tab stops that leadSpaces blanks precede, and each
   // piece starts at its stop's column in cells of the row's character width, whatever the widths of
   // the characters ahead of it, unless the piece ahead reaches that far: it then starts a blank's width
   // after that piece. Columns count characters.
-  void DrawLine(const char* text, std::int16_t length) override;
-
- private:
+  void DrawLine(const char* text, std::int16_t length);
   void ReleaseJob();
   void PrintTitle(std::int16_t page);
   void PrintColumn(int column, const RowRange& rows);
@@ -85,7 +79,6 @@ class TextRenderer final : public LineFilter {
   void SetAlignAndFont(platform::Align align, const std::optional<platform::FontRequest>& font);
   static std::optional<platform::FontRequest> MakePrintFont(FontSpec* face, std::int16_t height);
 
-  const LayoutSettings* loadSettings_;
   platform::Align align_ = platform::Align::TopLeft;
   // What the context was last given: nothing yet at a job's start.
   std::optional<platform::FontRequest> curFont_;

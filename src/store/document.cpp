@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/report_error.h"
+#include "store/expand.h"
 #include "store/file_source.h"
 
 namespace quira {
@@ -20,12 +21,12 @@ bool DocumentSlot::Close() {
   return true;
 }
 
-std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot, platform::MessagePresenter& presenter) {
+std::int16_t LoadFile(const char* path, int tabSize, DocumentSlot& slot, platform::MessagePresenter& presenter) {
   FileSource source(path);
-  return LoadFileSource(source, path, filter, slot, presenter);
+  return LoadFileSource(source, path, tabSize, slot, presenter);
 }
 
-std::int16_t LoadFileSource(FileSource& source, std::string_view name, LineFilter& filter, DocumentSlot& slot,
+std::int16_t LoadFileSource(FileSource& source, std::string_view name, int tabSize, DocumentSlot& slot,
                             platform::MessagePresenter& presenter) {
   const std::string named(name);
   if (source.failed())
@@ -36,7 +37,7 @@ std::int16_t LoadFileSource(FileSource& source, std::string_view name, LineFilte
         presenter, platform::Failure::StoreAlloc,
         named + ": " + std::to_string(source.Size()) + " bytes, too large to load (a text file of at most 2 GiB)");
   }
-  const std::int16_t code = LoadSource(source, filter, slot, presenter);
+  const std::int16_t code = LoadSource(source, tabSize, slot, presenter);
   // What was read before the failure stays, as a load cut short by a limit keeps what it read.
   if (code == 0 && !source.readError().empty()) {
     return platform::Report(presenter, platform::Failure::FileOpen, named + ": " + source.readError());
@@ -44,11 +45,10 @@ std::int16_t LoadFileSource(FileSource& source, std::string_view name, LineFilte
   return code;
 }
 
-std::int16_t LoadSource(LineSource& source, LineFilter& filter, DocumentSlot& slot,
-                        platform::MessagePresenter& presenter) {
+std::int16_t LoadSource(LineSource& source, int tabSize, DocumentSlot& slot, platform::MessagePresenter& presenter) {
   // No repaint while the new store loads (its failures show message boxes) may reach the old one.
   slot.Install(nullptr);
-  LineStore* store = new (std::nothrow) LineStore(source, filter, presenter, slot.memory());
+  LineStore* store = new (std::nothrow) LineStore(source, TabExpander(tabSize), presenter, slot.memory());
   if (store == nullptr) return platform::Report(presenter, platform::Failure::StoreAlloc);
   const std::int16_t code = store->lastError();
   // A load started from a message box of this one may have installed a document meanwhile; this load

@@ -11,7 +11,6 @@
 namespace quira {
 
 class FileSource;
-class LineFilter;
 class LineSource;
 
 // Where the current document is kept: null when none is loaded. Whoever still reads a document (a running
@@ -34,18 +33,17 @@ class DocumentSlot {
   std::shared_ptr<const LineStore> current_;
 };
 
-// Makes the text file at path the current document of slot, its lines passed through filter. Returns 0
-// when it loaded in full, 122 when it cannot be opened (the current document then stays), or the new
+// Makes the text file at path the current document of slot, its tabs expanded to tabSize columns. Returns
+// 0 when it loaded in full, 122 when it cannot be opened (the current document then stays), or the new
 // store's lastError; every failure has been reported through presenter.
-std::int16_t LoadFile(const char* path, LineFilter& filter, DocumentSlot& slot, platform::MessagePresenter& presenter);
+std::int16_t LoadFile(const char* path, int tabSize, DocumentSlot& slot, platform::MessagePresenter& presenter);
 
 // LoadFile of a source made already; name stands for it in the reports.
-std::int16_t LoadFileSource(FileSource& source, std::string_view name, LineFilter& filter, DocumentSlot& slot,
+std::int16_t LoadFileSource(FileSource& source, std::string_view name, int tabSize, DocumentSlot& slot,
                             platform::MessagePresenter& presenter);
 
 // Makes the text of source the current document of slot, as LoadFile does once its file is open. Returns
 // 0 when it loaded in full, 202 when no store could be made, or the new store's lastError.
-std::int16_t LoadSource(LineSource& source, LineFilter& filter, DocumentSlot& slot,
-                        platform::MessagePresenter& presenter);
+std::int16_t LoadSource(LineSource& source, int tabSize, DocumentSlot& slot, platform::MessagePresenter& presenter);
 
 }  // namespace quira

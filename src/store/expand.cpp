@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/text_encoding.h"
-#include "store/line_filter.h"
 
 namespace quira {
 

@@ -8,12 +8,12 @@
 
 #include "platform/report_error.h"
 #include "platform/text_encoding.h"
-#include "store/line_filter.h"
+#include "store/expand.h"
 #include "store/line_source.h"
 
 namespace quira {
 
-LineStore::LineStore(LineSource& source, LineFilter& filter, platform::MessagePresenter& presenter,
+LineStore::LineStore(LineSource& source, const LineExpander& expander, platform::MessagePresenter& presenter,
                      std::pmr::memory_resource* memory)
     : presenter_(&presenter), memory_(memory), pieces_(memory), offsets_(memory), cuts_(memory) {
   const std::int64_t size = source.Size();
@@ -37,7 +37,7 @@ LineStore::LineStore(LineSource& source, LineFilter& filter, platform::MessagePr
       Trim();
       return;
     }
-    if (!AppendExpanded(in, source.LineGoesOn(), filter)) {
+    if (!AppendExpanded(in, source.LineGoesOn(), expander)) {
       if (linesFull_) ReportLinesFull(source);
       return;
     }
@@ -71,12 +71,12 @@ void LineStore::ReportLinesFull(LineSource& source) {
       (name.empty() ? std::string("the text") : name) + lines + "; at most " + Counted(capacity_) + " can be loaded");
 }
 
-bool LineStore::AppendExpanded(const char* line, bool goesOn, LineFilter& filter) {
+bool LineStore::AppendExpanded(const char* line, bool goesOn, const LineExpander& expander) {
   char out[kLineBufferSize];
   // Tabs can make a line longer than a line may be: what does not fit goes on in the next line, as the
   // rest of a line that the source cut does, rather than being lost.
   for (;;) {
-    const Expansion expanded = filter.ExpandLine(out, line);
+    const Expansion expanded = expander.ExpandLine(out, line);
     if (!AppendLine(out, static_cast<std::size_t>(expanded.length))) return false;
     line += expanded.consumed;
     const bool more = expanded.consumed > 0 && *line != '\0';

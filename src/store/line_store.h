@@ -9,10 +9,10 @@
 
 namespace quira {
 
-class LineFilter;
+class LineExpander;
 class LineSource;
 
-// The loaded document: a title and every line of one text, each already passed through the filter, with
+// The loaded document: a title and every line of one text, each already expanded, with
 // an index that reaches any line by its number in constant time. Built in one go and never changed
 // afterwards.
 //
@@ -26,9 +26,10 @@ class LineStore {
   static constexpr std::int64_t kMaxSourceBytes = INT32_MAX;
   static constexpr std::size_t kPiece = 65536;
 
-  // Loads the whole source, taking its memory from memory. Always yields a store; lastError() tells
-  // whether loading succeeded, and every failure has been reported through presenter already.
-  LineStore(LineSource& source, LineFilter& filter, platform::MessagePresenter& presenter,
+  // Loads the whole source, each line as expander makes it, taking its memory from memory. Always yields a
+  // store; lastError() tells whether loading succeeded, and every failure has been reported through
+  // presenter already.
+  LineStore(LineSource& source, const LineExpander& expander, platform::MessagePresenter& presenter,
             std::pmr::memory_resource* memory = std::pmr::new_delete_resource());
   LineStore(const LineStore&) = delete;
   LineStore& operator=(const LineStore&) = delete;
@@ -72,7 +73,7 @@ class LineStore {
   [[nodiscard]] bool Start(LineSource& source, std::size_t capacity);
   [[nodiscard]] bool AppendLine(const char* line, std::size_t length);
   // Appends line as one or more lines, each as much of its expansion as a line may hold.
-  [[nodiscard]] bool AppendExpanded(const char* line, bool goesOn, LineFilter& filter);
+  [[nodiscard]] bool AppendExpanded(const char* line, bool goesOn, const LineExpander& expander);
   [[nodiscard]] bool NoteCut(std::int16_t trimmedBlanks);
   // Reports that the index is full, with the lines that the source has and the most the store keeps.
   void ReportLinesFull(LineSource& source);

@@ -9,7 +9,6 @@
 namespace quira {
 
 class DocumentSlot;
-class LineFilter;
 
 // What standard input is called where a document names its file: on the page, in the listing, in
 // messages and in the name of the file or job printed.
@@ -23,7 +22,7 @@ std::string StandardInputTitle(const std::tm& local);
 // document of slot, as LoadFile makes a file's: the same reading and the same limits (more than 2 GiB
 // of a redirected file is refused; of a pipe the store keeps what its limits let it keep). Failures are
 // reported as a file's are, named stdin.
-std::int16_t LoadStandardInput(int fd, std::time_t now, LineFilter& filter, DocumentSlot& slot,
+std::int16_t LoadStandardInput(int fd, std::time_t now, int tabSize, DocumentSlot& slot,
                                platform::MessagePresenter& presenter);
 
 }  // namespace quira

@@ -11,7 +11,7 @@
 #include "fit/fit_table.h"
 #include "platform/fonts.h"
 #include "platform/message_box.h"
-#include "store/line_filter.h"
+#include "store/expand.h"
 #include "store/line_store.h"
 #include "support/scripted_source.h"
 #include "support/source_lines.h"

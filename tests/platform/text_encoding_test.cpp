@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace quira::platform {
@@ -128,6 +129,57 @@ TEST(Windows1252, MapsTheHighControlsRangeAndLeavesLatin1) {
   EXPECT_EQ(Windows1252ToUnicode(0x81), U'\u0081');
   EXPECT_EQ(Windows1252ToUnicode(0xE9), U'\u00E9');
   EXPECT_EQ(Windows1252ToUnicode('A'), U'A');
+}
+
+TEST(Utf8, EachCodePointTakesTheSequenceOfItsRange) {
+  struct Encoded {
+    char32_t c;
+    std::string bytes;
+  };
+  for (const Encoded& e :
+       {Encoded{U'A', "A"}, Encoded{0x7F, "\x7F"}, Encoded{0x80, "\xC2\x80"}, Encoded{0xE9, "\xC3\xA9"},
+        Encoded{0x7FF, "\xDF\xBF"}, Encoded{0x800, "\xE0\xA0\x80"}, Encoded{0x20AC, "\xE2\x82\xAC"},
+        Encoded{0xFFFF, "\xEF\xBF\xBF"}, Encoded{0x10000, "\xF0\x90\x80\x80"}, Encoded{0x1F600, "\xF0\x9F\x98\x80"},
+        Encoded{0x10FFFF, "\xF4\x8F\xBF\xBF"}}) {
+    std::string out = "x";
+    AppendUtf8(e.c, out);
+    EXPECT_EQ(out, "x" + e.bytes) << static_cast<unsigned long>(e.c);
+  }
+}
+
+struct Utf8Case {
+  const char* name;
+  std::string text;
+  std::string utf8;
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AsUtf8Test : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(AsUtf8Test, KeepsUtf8AndReadsAnyOtherTextAsWindows1252) {
+  EXPECT_EQ(AsUtf8(GetParam().text), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, AsUtf8Test,
+    ::testing::Values(Utf8Case{"Empty", "", ""}, Utf8Case{"Ascii", "plain\ttext", "plain\ttext"},
+                      Utf8Case{"Utf8", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+                      Utf8Case{"Latin1", "caf\xE9", "caf\xC3\xA9"}, Utf8Case{"EuroSign", "\x80 5", "\xE2\x82\xAC 5"},
+                      Utf8Case{"CurlyQuotes", "\x93q\x94", "\xE2\x80\x9Cq\xE2\x80\x9D"},
+                      Utf8Case{"UndefinedBytes", "\x81\x9D", "\xC2\x81\xC2\x9D"},
+                      // One byte that is no UTF-8 makes every byte of the text a Windows-1252 character.
+                      Utf8Case{"Mixed", "\xC3\xA9\xE9", "\xC3\x83\xC2\xA9\xC3\xA9"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf8, EveryWindows1252ByteBecomesOneCharacter) {
+  for (int byte = 1; byte < 256; ++byte) {
+    const std::string utf8 = AsUtf8(std::string(1, static_cast<char>(byte)));
+    EXPECT_TRUE(IsValidUtf8(utf8.data(), utf8.size())) << byte;
+    EXPECT_EQ(CountColumns(utf8.data(), utf8.size()), 1u) << byte;
+  }
 }
 
 }  // namespace

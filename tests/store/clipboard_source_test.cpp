@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/session.h"
@@ -107,6 +108,20 @@ TEST_F(PasteOverTest, TextBecomesTheDocumentNamedClip) {
   EXPECT_EQ(Document()->LineCount(), 2);
   EXPECT_STREQ(Document()->Line(2), "second");
   EXPECT_TRUE(std::string(Document()->Line(0)).ends_with("  \\clip"));
+  EXPECT_TRUE(messages_.messages().empty());
+}
+
+// The paste expands its tabs as a file's load does, with the tab size in force when it is pasted.
+TEST_F(PasteOverTest, TabsExpandWithTheTabSizeInForce) {
+  clipboard_.offered = true;
+  clipboard_.text = "\tx\ty \r\n";
+  for (const auto& [tabSize, expanded] :
+       {std::pair{4, "    x   y"}, std::pair{2, "  x y"}, std::pair{8, "        x       y"}}) {
+    state_.settings().tabSize = static_cast<std::int16_t>(tabSize);
+    EXPECT_TRUE(PasteOver(state_.session(), 0));
+    ASSERT_NE(Document(), nullptr);
+    EXPECT_STREQ(Document()->Line(1), expanded) << "tab size " << tabSize;
+  }
   EXPECT_TRUE(messages_.messages().empty());
 }
 

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/session.h"
 #include "fit/layout_settings.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
-#include "print/text_renderer.h"
 #include "support/failing_memory.h"
 #include "support/session_fixture.h"
 #include "support/temp_dir.h"
@@ -25,16 +25,17 @@ class DocumentTest : public ::testing::Test, protected testing::SessionFixture {
  protected:
   void TearDown() override { session.documents.Close(); }
   TempDir dir;
-  TextRenderer& renderer = session.renderer();
+  // Loads expand their tabs with the session's tab size.
+  int tabSize() const { return session.settings.tabSize; }
 };
 
 TEST_F(DocumentTest, ALoadReplacesTheCurrentDocumentAndCloseLetsItGo) {
   FailingMemory memory;
   DocumentSlot slot(&memory);
-  ASSERT_EQ(LoadFile(dir.Write("one.txt", "1").c_str(), renderer, slot, messages), 0);
+  ASSERT_EQ(LoadFile(dir.Write("one.txt", "1").c_str(), tabSize(), slot, messages), 0);
   const std::size_t blocksOfOne = memory.blocksHeld();
   ASSERT_GT(blocksOfOne, 0u);
-  ASSERT_EQ(LoadFile(dir.Write("two.txt", "2").c_str(), renderer, slot, messages), 0);
+  ASSERT_EQ(LoadFile(dir.Write("two.txt", "2").c_str(), tabSize(), slot, messages), 0);
   EXPECT_STREQ(slot.current()->DocumentName(), "two.txt");
   EXPECT_EQ(memory.blocksHeld(), blocksOfOne);
   EXPECT_TRUE(slot.Close());
@@ -44,18 +45,32 @@ TEST_F(DocumentTest, ALoadReplacesTheCurrentDocumentAndCloseLetsItGo) {
 }
 
 TEST_F(DocumentTest, AReaderKeepsItsDocumentAliveAfterItIsReplaced) {
-  ASSERT_EQ(LoadFile(dir.Write("one.txt", "first\n").c_str(), renderer, session.documents, messages), 0);
+  ASSERT_EQ(LoadFile(dir.Write("one.txt", "first\n").c_str(), tabSize(), session.documents, messages), 0);
   std::shared_ptr<const LineStore> reader = session.document();
-  ASSERT_EQ(LoadFile(dir.Write("two.txt", "second\n").c_str(), renderer, session.documents, messages), 0);
+  ASSERT_EQ(LoadFile(dir.Write("two.txt", "second\n").c_str(), tabSize(), session.documents, messages), 0);
   session.documents.Close();
   EXPECT_STREQ(reader->Line(1), "first");
+}
+
+// The session's load expands a file's tabs with the tab size in force when the file is loaded.
+TEST_F(DocumentTest, ASessionsLoadExpandsTabsWithTheTabSizeInForce) {
+  const std::string path = dir.Write("tabs.txt", "\tx\ty \nend\t");
+  for (const auto& [tabSize, expanded] :
+       {std::pair{4, "    x   y"}, std::pair{2, "  x y"}, std::pair{8, "        x       y"}}) {
+    session.settings.tabSize = static_cast<std::int16_t>(tabSize);
+    ASSERT_EQ(session.Load(path), 0);
+    ASSERT_EQ(session.document()->LineCount(), 2);
+    EXPECT_STREQ(session.document()->Line(1), expanded) << "tab size " << tabSize;
+    EXPECT_STREQ(session.document()->Line(2), "end") << "tab size " << tabSize;
+  }
+  EXPECT_TRUE(messages.messages().empty());
 }
 
 TEST_F(DocumentTest, AStoreThatFailedIsStillInstalledAsTheWindowWouldShowIt) {
   FailingMemory memory;
   DocumentSlot slot(&memory);
   memory.FailRequest(1);
-  EXPECT_EQ(LoadFile(dir.Write("one.txt", "x\n").c_str(), renderer, slot, messages), 202);
+  EXPECT_EQ(LoadFile(dir.Write("one.txt", "x\n").c_str(), tabSize(), slot, messages), 202);
   EXPECT_EQ(messages.messages().at(0).text, "GlobalAlloc failed  (202)");
   std::shared_ptr<const LineStore> store = slot.current();
   ASSERT_NE(store, nullptr);
@@ -67,13 +82,13 @@ TEST_F(DocumentTest, AStoreThatFailedIsStillInstalledAsTheWindowWouldShowIt) {
 // the load's message box is up.
 class LoadingPresenter final : public platform::MessagePresenter {
  public:
-  LoadingPresenter(platform::Platform& platform, std::string path, LineFilter& filter, DocumentSlot& slot)
-      : path_(std::move(path)), filter_(filter), slot_(slot), shown_(platform, *this) {}
+  LoadingPresenter(platform::Platform& platform, std::string path, int tabSize, DocumentSlot& slot)
+      : path_(std::move(path)), tabSize_(tabSize), slot_(slot), shown_(platform, *this) {}
   void Show(std::string_view, std::string_view, std::string_view) override {
     if (done_) return;
     done_ = true;
     sawCurrentDuringLoad_ = slot_.current() != nullptr;
-    LoadFile(path_.c_str(), filter_, slot_, *this);
+    LoadFile(path_.c_str(), tabSize_, slot_, *this);
     const std::shared_ptr<const LineStore> inner = slot_.current();
     innerLoaded_ = inner != nullptr && std::string_view(inner->DocumentName()) == "inner.txt";
     inner_ = inner;
@@ -85,7 +100,7 @@ class LoadingPresenter final : public platform::MessagePresenter {
 
  private:
   std::string path_;
-  LineFilter& filter_;
+  int tabSize_;
   DocumentSlot& slot_;
   platform::PresenterFor shown_;
   bool done_ = false;
@@ -100,12 +115,12 @@ TEST_F(DocumentTest, ALoadStartedFromAMessageBoxOfAnotherLeaksNothingAndTheOuter
   const std::string inner = dir.Write("inner.txt", "inner\n");
   FailingMemory memory;
   DocumentSlot slot(&memory);
-  ASSERT_EQ(LoadFile(dir.Write("old.txt", "old").c_str(), renderer, slot, messages), 0);
+  ASSERT_EQ(LoadFile(dir.Write("old.txt", "old").c_str(), tabSize(), slot, messages), 0);
   // Each of the documents fits one piece of text: any store holds as many blocks as the old one.
   const std::size_t blocksWithOld = memory.blocksHeld();
   {
-    LoadingPresenter presenter(platform, inner, renderer, slot);
-    EXPECT_EQ(LoadFile(outer.c_str(), renderer, slot, platform.presenter()), 206);
+    LoadingPresenter presenter(platform, inner, tabSize(), slot);
+    EXPECT_EQ(LoadFile(outer.c_str(), tabSize(), slot, platform.presenter()), 206);
     // While the outer load's message was up, no document was current: the old one was gone already.
     EXPECT_FALSE(presenter.sawCurrentDuringLoad());
     EXPECT_TRUE(presenter.innerLoaded());

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/text_encoding.h"
-#include "store/line_filter.h"
 
 namespace quira {
 namespace {

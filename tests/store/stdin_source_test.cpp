@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "fit/layout_settings.h"
 #include "platform/message_box.h"
-#include "print/text_renderer.h"
 #include "store/document.h"
 #include "support/temp_dir.h"
 
@@ -53,11 +53,10 @@ Loaded LoadThroughAPipe(const std::string& text, std::time_t now) {
     }
     ::close(ends[1]);
   });
-  LayoutSettings settings;
-  TextRenderer filter(settings);
+  const int tabSize = LayoutSettings{}.tabSize;
   DocumentSlot slot;
   RecordingPresenter presenter;
-  const std::int16_t code = LoadStandardInput(ends[0], now, filter, slot, presenter);
+  const std::int16_t code = LoadStandardInput(ends[0], now, tabSize, slot, presenter);
   // What the store left unread goes nowhere: the writer's next write fails, as a pipe's writer's does
   // when its reader has gone.
   const auto before = std::signal(SIGPIPE, SIG_IGN);
@@ -85,11 +84,10 @@ TEST(StandardInputTitle, IsDatedAsAFileAndNamedStdin) {
 TEST(LoadStandardInput, ReadsAPipeAsAFileOfTheSameBytes) {
   const std::string text = std::string("one\r\n\ttab\n") + std::string(600, 'x') + "\nlast\x1a" + "gone\n";
   testing::TempDir dir;
-  LayoutSettings settings;
-  TextRenderer filter(settings);
+  const int tabSize = LayoutSettings{}.tabSize;
   DocumentSlot fromFile;
   RecordingPresenter presenter;
-  ASSERT_EQ(LoadFile(dir.Write("same.txt", text).c_str(), filter, fromFile, presenter), 0);
+  ASSERT_EQ(LoadFile(dir.Write("same.txt", text).c_str(), tabSize, fromFile, presenter), 0);
   std::vector<std::string> expected = LinesOf(fromFile).lines;
   const std::time_t now = 1766628300;  // 2025-12-25 02:05 UTC
   const Loaded piped = LoadThroughAPipe(text, now);
@@ -115,14 +113,13 @@ TEST(LoadStandardInput, AHugePipeStopsAtTheStoresLimit) {
 }
 
 TEST(LoadStandardInput, AClosedInputOrAFolderIsReportedAsAFileThatDoesNotOpen) {
-  LayoutSettings settings;
-  TextRenderer filter(settings);
+  const int tabSize = LayoutSettings{}.tabSize;
   DocumentSlot slot;
   RecordingPresenter presenter;
-  EXPECT_EQ(LoadStandardInput(-1, 0, filter, slot, presenter), 122);
+  EXPECT_EQ(LoadStandardInput(-1, 0, tabSize, slot, presenter), 122);
   const int folder = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(folder, 0);
-  EXPECT_EQ(LoadStandardInput(folder, 0, filter, slot, presenter), 122);
+  EXPECT_EQ(LoadStandardInput(folder, 0, tabSize, slot, presenter), 122);
   ::close(folder);
   ASSERT_EQ(presenter.shown.size(), 2u);
   EXPECT_TRUE(presenter.shown[0].ends_with("|stdin: Bad file descriptor")) << presenter.shown[0];

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/session.h"
+#include "print/text_renderer.h"
+#include "store/expand.h"
 #include "support/scripted_source.h"
 #include "support/session_fixture.h"
 
@@ -14,7 +16,7 @@ namespace quira::testing {
 
 // The session that a test of the renderer or the job wants, a SessionFixture's: the printer of
 // printerEntry, the body face measured 100 high and 40 wide, the default settings, a page of 2400 x 3150
-// with 1100-unit columns, an empty fit table with row 0 selected.
+// with 1100-unit columns, an empty fit table with row 0 selected; and a renderer of its own, as a job has.
 class PrintState {
  public:
   explicit PrintState(std::string printerEntry = kNoPrinter, const std::function<void(platform::Platform&)>& setUp = {})
@@ -30,12 +32,13 @@ class PrintState {
   PrintState(const PrintState&) = delete;
   PrintState& operator=(const PrintState&) = delete;
 
-  // Makes lines, under title, the current document, loaded through the session's renderer.
+  // Makes lines, under title, the current document, their tabs expanded as the session's loads expand them.
   void Load(std::vector<std::string> lines, std::string title) {
     std::int64_t size = 0;
     for (const std::string& line : lines) size += static_cast<std::int64_t>(line.size()) + 2;
     ScriptedSource source(size, std::move(title), std::move(lines));
-    session_.documents.Install(std::make_shared<LineStore>(source, session_.renderer(), fixture_.platform.presenter()));
+    session_.documents.Install(
+        std::make_shared<LineStore>(source, TabExpander(session_.settings.tabSize), fixture_.platform.presenter()));
   }
 
   platform::Platform& platform() { return fixture_.platform; }
@@ -46,12 +49,13 @@ class PrintState {
   PageMetrics& metrics() { return session_.metrics; }
   FontSpec& title() { return session_.titleFont(); }
   FontSpec& body() { return session_.bodyFont(); }
-  TextRenderer& renderer() { return session_.renderer(); }
+  TextRenderer& renderer() { return renderer_; }
   PrintInputs Inputs() { return session_.JobInputs(); }
 
  private:
   SessionFixture fixture_;
   Session& session_;
+  TextRenderer renderer_;
 };
 
 }  // namespace quira::testing

@@ -7,22 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "store/line_filter.h"
+#include "store/expand.h"
 #include "store/line_source.h"
 
 namespace quira::testing {
 
 // Keeps every line as the source gives it, so that a store holds the source's own lines: a document's
 // shape exactly as a test asks for it, or the reading rules' lines.
-class KeepLines final : public LineFilter {
+class KeepLines final : public LineExpander {
  public:
-  Expansion ExpandLine(char* out, const char* in) override {
+  Expansion ExpandLine(char* out, const char* in) const override {
     const std::size_t n = std::min(std::strlen(in), static_cast<std::size_t>(kLineBufferSize - 1));
     std::memcpy(out, in, n);
     out[n] = '\0';
     return {static_cast<std::int16_t>(n), n, 0};
   }
-  void DrawLine(const char*, std::int16_t) override {}
 };
 
 // The lines that source gives from where it stands, read as the store reads them, each of the length

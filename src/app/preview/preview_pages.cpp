@@ -52,7 +52,7 @@ QImage PreviewPages::Draw(int page, double dpi, QRect area) const {
   if (titleFont_) inputs.titleFont = &title.emplace(*titleFont_);
   if (bodyFont_) inputs.bodyFont = &body.emplace(*bodyFont_);
   platform::PainterSurface surface(painter, inputs.metrics.logPixelsY, inputs.metrics.horzRes, inputs.metrics.vertRes);
-  TextRenderer renderer(inputs.settings);
+  TextRenderer renderer;
   renderer.BeginJob(surface, inputs);
   renderer.SeekPage(static_cast<std::int16_t>(page));
   renderer.PrintPage(static_cast<std::int16_t>(page));
@@ -71,7 +71,7 @@ std::vector<std::string> PreviewPages::Lines(int page) const {
   std::optional<FontSpec> body;
   if (titleFont_) inputs.titleFont = &title.emplace(*titleFont_);
   if (bodyFont_) inputs.bodyFont = &body.emplace(*bodyFont_);
-  TextRenderer renderer(inputs.settings);
+  TextRenderer renderer;
   renderer.BeginJob(nowhere, inputs);
   const TextRenderer::RowRange range = renderer.RowsOfPage(static_cast<std::int16_t>(page));
   renderer.EndJob();
