@@ -161,7 +161,7 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options, Kep
   connect(printButton_, &QPushButton::clicked, this, &MainWindow::PrintDocument);
 
   // The printer (a broken entry is reported now, while the window is not on the screen yet), its page,
-  // the renderer and the faces.
+  // and the faces.
   session_ = MakeSession(platform, options, kept.kept.printer);
   queue_ = std::make_unique<PrintQueue>(*session_, *jobHost_, [this] { return isMinimized(); });
   connect(queue_.get(), &PrintQueue::fileDropped, this, [this](const std::string& path) {
