@@ -103,7 +103,6 @@ void CheckTitle(const LineStore& store, std::time_t pasted) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::Quiet quiet;
   fuzz::InputReader input(data, size);
   // Any moment from 1970 to 2106, so that the year has its four digits.
   std::time_t pasted = input.Word();
@@ -119,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QUIRA_CHECK(ReadAll(source) == model, "the block's lines are the rules' lines");
     source.Rewind();
     testing::KeepLines keep;
-    const LineStore store(source, keep, quiet);
+    const LineStore store(source, keep);
     CheckTitle(store, pasted);
     fuzz::CheckStoredLines(store, model, block.size());
   }

@@ -84,7 +84,6 @@ void CheckTitle(const LineStore& store, const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::Quiet quiet;
   static fuzz::MemoryFile& file = *new fuzz::MemoryFile;
   file.Hold(data, size);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -95,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QUIRA_CHECK(!source.failed(), "a regular file opens");
     QUIRA_CHECK(source.Size() == static_cast<std::int64_t>(size), "the size counts every byte");
     testing::KeepLines keep;
-    const LineStore store(source, keep, quiet);
+    const LineStore store(source, keep);
     CheckTitle(store, file.path());
     fuzz::CheckStoredLines(store, model, size);
   }
@@ -103,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same file with its tabs expanded, as the program loads it.
   const TabExpander tabs(1 + (size > 0 ? data[0] % 60 : 7));
   FileSource source(file.path().c_str());
-  const LineStore expanded(source, tabs, quiet);
+  const LineStore expanded(source, tabs);
   fuzz::CheckExpandedLoad(expanded, model.size(), size);
   std::string stored;
   for (int i = 1; i <= expanded.LineCount(); ++i) {

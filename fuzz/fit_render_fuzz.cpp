@@ -197,8 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t lineCount = lines.size();
   testing::ScriptedSource source(static_cast<std::int64_t>(reported), "93-05-17 14.02  /fuzz/input.txt",
                                  std::move(lines));
-  const auto store =
-      std::make_shared<LineStore>(source, TabExpander(session.settings.tabSize), quietPlatform.presenter());
+  const auto store = std::make_shared<LineStore>(source, TabExpander(session.settings.tabSize));
   fuzz::CheckExpandedLoad(*store, lineCount, reported);
   session.documents.Install(store);
 

@@ -28,7 +28,7 @@ Session::Session(platform::Platform& platform, PrinterInfo::EntrySource printerE
 }
 
 std::int16_t Session::Load(const std::string& path) {
-  return LoadFile(path.c_str(), settings.tabSize, documents, platform_.presenter());
+  return platform_.ReportIf(LoadFile(path.c_str(), settings.tabSize, documents));
 }
 
 namespace {
@@ -164,7 +164,7 @@ bool PasteOver(Session& session, std::time_t now) {
     return false;
   }
   ClipboardSource source(block->c_str(), block->size() + 1, now);
-  LoadSource(source, session.settings.tabSize, session.documents, session.platform().presenter());
+  session.platform().ReportIf(LoadSource(source, session.settings.tabSize, session.documents));
   return true;
 }
 

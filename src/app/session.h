@@ -48,7 +48,8 @@ class Session {
   const FontSpec& bodyFont() const { return *bodyFont_; }
   std::shared_ptr<const LineStore> document() const { return documents.current(); }
 
-  // Makes the file at path the current document (LoadFile), its tabs expanded with the tab size in force.
+  // Makes the file at path the current document (LoadFile), its tabs expanded with the tab size in force;
+  // a problem is reported, and its code returned (0 when it loaded in full).
   std::int16_t Load(const std::string& path);
   // The fit table of the current document, with the settings, the page and the body face in force:
   // 0, or 8 with no document (nothing changes then). A row picked in the list stays picked while the

@@ -59,6 +59,9 @@ class Platform {
   std::int16_t Report(Failure failure, std::string_view detail = {}) const {
     return platform::Report(presenter(), failure, detail);
   }
+  std::int16_t Report(const Problem& problem) const { return platform::Report(presenter(), problem); }
+  // Reports problem when there is one; returns its code, 0 when there is none.
+  std::int16_t ReportIf(const std::optional<Problem>& problem) const { return problem ? Report(*problem) : 0; }
 
   // The profile's value of key in section, as Profile::Read reads it; the device entry of [windows],
   // when the profile lacks it, from the default-device provider.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quira::platform {
@@ -37,6 +39,14 @@ inline constexpr std::string_view kErrorCaption = "ERROR";
   return static_cast<std::int16_t>(failure);
 }
 
+// What went wrong, as a layer gives it back for the edge (the window or the command line) to report
+// once: the failure, and what the place of the failure knows of why (empty when it knows nothing more).
+struct Problem {
+  Failure failure;
+  std::string detail;
+  bool operator==(const Problem&) const = default;
+};
+
 // A failure and the text of its message, as the message shows it in English.
 struct FailureText {
   Failure failure;
@@ -53,5 +63,12 @@ std::string_view FailureTextOf(std::int16_t code);
 // kErrorCaption, with detail under it when the place of the failure knows why, and returns its number.
 // A failure without a text is shown as "?".
 std::int16_t Report(MessagePresenter& presenter, Failure failure, std::string_view detail = {});
+inline std::int16_t Report(MessagePresenter& presenter, const Problem& problem) {
+  return Report(presenter, problem.failure, problem.detail);
+}
+// The number of what may have gone wrong: 0 when nothing did.
+inline std::int16_t CodeOf(const std::optional<Problem>& problem) {
+  return problem ? Code(problem->failure) : 0;
+}
 
 }  // namespace quira::platform

@@ -21,40 +21,38 @@ bool DocumentSlot::Close() {
   return true;
 }
 
-std::int16_t LoadFile(const char* path, int tabSize, DocumentSlot& slot, platform::MessagePresenter& presenter) {
+std::optional<platform::Problem> LoadFile(const char* path, int tabSize, DocumentSlot& slot) {
   FileSource source(path);
-  return LoadFileSource(source, path, tabSize, slot, presenter);
+  return LoadFileSource(source, path, tabSize, slot);
 }
 
-std::int16_t LoadFileSource(FileSource& source, std::string_view name, int tabSize, DocumentSlot& slot,
-                            platform::MessagePresenter& presenter) {
+std::optional<platform::Problem> LoadFileSource(FileSource& source, std::string_view name, int tabSize,
+                                                DocumentSlot& slot) {
   const std::string named(name);
-  if (source.failed())
-    return platform::Report(presenter, platform::Failure::FileOpen, named + ": " + source.whyFailed());
+  if (source.failed()) return platform::Problem{platform::Failure::FileOpen, named + ": " + source.whyFailed()};
   // Refused before the current document goes: a store is never made of a source this large.
   if (source.Size() > LineStore::kMaxSourceBytes) {
-    return platform::Report(
-        presenter, platform::Failure::StoreAlloc,
-        named + ": " + std::to_string(source.Size()) + " bytes, too large to load (a text file of at most 2 GiB)");
+    return platform::Problem{
+        platform::Failure::StoreAlloc,
+        named + ": " + std::to_string(source.Size()) + " bytes, too large to load (a text file of at most 2 GiB)"};
   }
-  const std::int16_t code = LoadSource(source, tabSize, slot, presenter);
+  std::optional<platform::Problem> problem = LoadSource(source, tabSize, slot);
   // What was read before the failure stays, as a load cut short by a limit keeps what it read.
-  if (code == 0 && !source.readError().empty()) {
-    return platform::Report(presenter, platform::Failure::FileOpen, named + ": " + source.readError());
+  if (!problem && !source.readError().empty()) {
+    return platform::Problem{platform::Failure::FileOpen, named + ": " + source.readError()};
   }
-  return code;
+  return problem;
 }
 
-std::int16_t LoadSource(LineSource& source, int tabSize, DocumentSlot& slot, platform::MessagePresenter& presenter) {
-  // No repaint while the new store loads (its failures show message boxes) may reach the old one.
+std::optional<platform::Problem> LoadSource(LineSource& source, int tabSize, DocumentSlot& slot) {
+  // The old document is let go before the new one loads: unless a running job still reads it, its memory
+  // is free for the new one.
   slot.Install(nullptr);
-  LineStore* store = new (std::nothrow) LineStore(source, TabExpander(tabSize), presenter, slot.memory());
-  if (store == nullptr) return platform::Report(presenter, platform::Failure::StoreAlloc);
-  const std::int16_t code = store->lastError();
-  // A load started from a message box of this one may have installed a document meanwhile; this load
-  // finished last, so its store wins and the other is let go.
+  LineStore* store = new (std::nothrow) LineStore(source, TabExpander(tabSize), slot.memory());
+  if (store == nullptr) return platform::Problem{platform::Failure::StoreAlloc, {}};
+  std::optional<platform::Problem> problem = store->problem();
   slot.Install(std::shared_ptr<const LineStore>(store));
-  return code;
+  return problem;
 }
 
 }  // namespace quira

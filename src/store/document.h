@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <string_view>
 
-#include "platform/message_box.h"
+#include "platform/report_error.h"
 #include "store/line_store.h"
 
 namespace quira {
@@ -33,17 +34,17 @@ class DocumentSlot {
   std::shared_ptr<const LineStore> current_;
 };
 
-// Makes the text file at path the current document of slot, its tabs expanded to tabSize columns. Returns
-// 0 when it loaded in full, 122 when it cannot be opened (the current document then stays), or the new
-// store's lastError; every failure has been reported through presenter.
-std::int16_t LoadFile(const char* path, int tabSize, DocumentSlot& slot, platform::MessagePresenter& presenter);
+// Makes the text file at path the current document of slot, its tabs expanded to tabSize columns. Gives
+// none when it loaded in full; else the problem for the caller to report: File open when it cannot be
+// opened (the current document then stays), or the new store's problem.
+std::optional<platform::Problem> LoadFile(const char* path, int tabSize, DocumentSlot& slot);
 
-// LoadFile of a source made already; name stands for it in the reports.
-std::int16_t LoadFileSource(FileSource& source, std::string_view name, int tabSize, DocumentSlot& slot,
-                            platform::MessagePresenter& presenter);
+// LoadFile of a source made already; name stands for it in the problem's detail.
+std::optional<platform::Problem> LoadFileSource(FileSource& source, std::string_view name, int tabSize,
+                                                DocumentSlot& slot);
 
-// Makes the text of source the current document of slot, as LoadFile does once its file is open. Returns
-// 0 when it loaded in full, 202 when no store could be made, or the new store's lastError.
-std::int16_t LoadSource(LineSource& source, int tabSize, DocumentSlot& slot, platform::MessagePresenter& presenter);
+// Makes the text of source the current document of slot, as LoadFile does once its file is open. Gives
+// none when it loaded in full, GlobalAlloc when no store could be made, or the new store's problem.
+std::optional<platform::Problem> LoadSource(LineSource& source, int tabSize, DocumentSlot& slot);
 
 }  // namespace quira

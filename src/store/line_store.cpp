@@ -13,12 +13,11 @@
 
 namespace quira {
 
-LineStore::LineStore(LineSource& source, const LineExpander& expander, platform::MessagePresenter& presenter,
-                     std::pmr::memory_resource* memory)
-    : presenter_(&presenter), memory_(memory), pieces_(memory), offsets_(memory), cuts_(memory) {
+LineStore::LineStore(LineSource& source, const LineExpander& expander, std::pmr::memory_resource* memory)
+    : memory_(memory), pieces_(memory), offsets_(memory), cuts_(memory) {
   const std::int64_t size = source.Size();
   if (size < 0 || size > kMaxSourceBytes) {
-    lastError_ = platform::Report(*presenter_, platform::Failure::StoreAlloc);
+    Fail(platform::Failure::StoreAlloc);
     return;
   }
   // A source gives at most one line more than it has bytes, and a document holds at most kMaxLines: the
@@ -38,7 +37,7 @@ LineStore::LineStore(LineSource& source, const LineExpander& expander, platform:
       return;
     }
     if (!AppendExpanded(in, source.LineGoesOn(), expander)) {
-      if (linesFull_) ReportLinesFull(source);
+      if (linesFull_) NoteLinesFull(source);
       return;
     }
   }
@@ -59,16 +58,15 @@ std::string Counted(std::int64_t count) {
 
 }  // namespace
 
-void LineStore::ReportLinesFull(LineSource& source) {
+void LineStore::NoteLinesFull(LineSource& source) {
   // The line refused is the first of those not kept.
   const std::optional<std::int64_t> rest = source.CountRestOfLines();
   sourceLines_ = rest ? LineCount() + 1 + *rest : -1;
   const std::string name = DocumentName();
   const std::string lines =
       rest ? " has " + Counted(sourceLines_) + " lines" : " has more than " + Counted(LineCount()) + " lines";
-  lastError_ = platform::Report(
-      *presenter_, platform::Failure::StoreLinesFull,
-      (name.empty() ? std::string("the text") : name) + lines + "; at most " + Counted(capacity_) + " can be loaded");
+  Fail(platform::Failure::StoreLinesFull,
+       (name.empty() ? std::string("the text") : name) + lines + "; at most " + Counted(capacity_) + " can be loaded");
 }
 
 bool LineStore::AppendExpanded(const char* line, bool goesOn, const LineExpander& expander) {
@@ -89,7 +87,7 @@ bool LineStore::NoteCut(std::int16_t trimmedBlanks) {
   try {
     cuts_.push_back({static_cast<std::uint16_t>(LineCount()), trimmedBlanks});
   } catch (const std::bad_alloc&) {
-    lastError_ = platform::Report(*presenter_, platform::Failure::StoreTextFull);
+    Fail(platform::Failure::StoreTextFull);
     return false;
   }
   return true;
@@ -118,7 +116,7 @@ bool LineStore::Start(LineSource& source, std::size_t capacity) {
     first->reserve(std::max(kPiece, titleBytes));
     first->resize(titleBytes);
   } catch (const std::bad_alloc&) {
-    lastError_ = platform::Report(*presenter_, platform::Failure::StoreAlloc);
+    Fail(platform::Failure::StoreAlloc);
     return false;
   }
   const char* titleEnd = source.WriteTitle(first->data(), titleBytes);
@@ -179,7 +177,7 @@ bool LineStore::AppendLine(const char* line, std::size_t length) {
       pieces_.resize(k + 1);
       pieces_[k].reserve(kPiece);
     } catch (const std::bad_alloc&) {
-      lastError_ = platform::Report(*presenter_, platform::Failure::StoreTextFull);
+      Fail(platform::Failure::StoreTextFull);
       return false;
     }
   }
@@ -202,14 +200,14 @@ void LineStore::Trim() {
     Piece& last = pieces_.back();
     last = Piece(last.begin(), last.end(), memory_);
   } catch (const std::bad_alloc&) {
-    lastError_ = platform::Report(*presenter_, platform::Failure::StoreMoved);
+    Fail(platform::Failure::StoreMoved);
     return;
   }
   capacity_ = static_cast<std::uint16_t>(LineCount());
   try {
     offsets_ = std::pmr::vector<std::uint32_t>(offsets_.begin(), offsets_.end(), memory_);
   } catch (const std::bad_alloc&) {
-    lastError_ = platform::Report(*presenter_, platform::Failure::StoreMoved);
+    Fail(platform::Failure::StoreMoved);
   }
 }
 

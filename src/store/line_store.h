@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
+#include <optional>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "platform/report_error.h"
 
 namespace quira {
 
@@ -27,9 +28,8 @@ class LineStore {
   static constexpr std::size_t kPiece = 65536;
 
   // Loads the whole source, each line as expander makes it, taking its memory from memory. Always yields a
-  // store; lastError() tells whether loading succeeded, and every failure has been reported through
-  // presenter already.
-  LineStore(LineSource& source, const LineExpander& expander, platform::MessagePresenter& presenter,
+  // store; problem() tells what stopped the load, for whoever loads it to report.
+  LineStore(LineSource& source, const LineExpander& expander,
             std::pmr::memory_resource* memory = std::pmr::new_delete_resource());
   LineStore(const LineStore&) = delete;
   LineStore& operator=(const LineStore&) = delete;
@@ -56,8 +56,10 @@ class LineStore {
 
   // The length in characters of the longest line; 0 while there is none.
   std::uint16_t maxLength() const { return maxLength_; }
-  // 0, or the code of the last failure while loading or trimming.
-  std::int16_t lastError() const { return lastError_; }
+  // What stopped the load or its trimming; none when the store holds every line of its source.
+  const std::optional<platform::Problem>& problem() const { return problem_; }
+  // 0, or the code of that failure.
+  std::int16_t lastError() const { return platform::CodeOf(problem_); }
 
   // What the store holds, for the tests of the loading rules: the bytes of memory kept for the text and
   // for the index, the most lines the index takes, and the offset of entry i (i = LineCount() + 1 is
@@ -75,12 +77,13 @@ class LineStore {
   // Appends line as one or more lines, each as much of its expansion as a line may hold.
   [[nodiscard]] bool AppendExpanded(const char* line, bool goesOn, const LineExpander& expander);
   [[nodiscard]] bool NoteCut(std::int16_t trimmedBlanks);
-  // Reports that the index is full, with the lines that the source has and the most the store keeps.
-  void ReportLinesFull(LineSource& source);
+  // Notes that the index is full, with the lines that the source has and the most the store keeps.
+  void NoteLinesFull(LineSource& source);
+  void Fail(platform::Failure failure, std::string detail = {}) {
+    problem_ = platform::Problem{failure, std::move(detail)};
+  }
   void Trim();
 
-  // Where the failures of the load go; only the load reports.
-  platform::MessagePresenter* presenter_;
   std::pmr::memory_resource* memory_;
   std::pmr::vector<Piece> pieces_;
   // Where each entry starts, counted from the start of the first piece.
@@ -94,7 +97,7 @@ class LineStore {
   std::uint32_t end_ = 0;  // where the next line would start
   std::uint16_t capacity_ = 0;
   std::uint16_t maxLength_ = 0;
-  std::int16_t lastError_ = 0;
+  std::optional<platform::Problem> problem_;
   bool linesFull_ = false;
   std::int64_t sourceLines_ = 0;
 };

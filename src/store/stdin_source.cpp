@@ -13,12 +13,11 @@ std::string StandardInputTitle(const std::tm& local) {
   return std::string(stamp) + "/dev/" + kStandardInputName;
 }
 
-std::int16_t LoadStandardInput(int fd, std::time_t now, int tabSize, DocumentSlot& slot,
-                               platform::MessagePresenter& presenter) {
+std::optional<platform::Problem> LoadStandardInput(int fd, std::time_t now, int tabSize, DocumentSlot& slot) {
   std::tm local{};
   if (::localtime_r(&now, &local) == nullptr) local = std::tm{};
   FileSource source(fd, StandardInputTitle(local));
-  return LoadFileSource(source, kStandardInputName, tabSize, slot, presenter);
+  return LoadFileSource(source, kStandardInputName, tabSize, slot);
 }
 
 }  // namespace quira

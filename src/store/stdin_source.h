@@ -2,9 +2,10 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
-#include "platform/message_box.h"
+#include "platform/report_error.h"
 
 namespace quira {
 
@@ -20,9 +21,8 @@ std::string StandardInputTitle(const std::tm& local);
 
 // Makes the text of the open descriptor fd (standard input), read at the time now, the current
 // document of slot, as LoadFile makes a file's: the same reading and the same limits (more than 2 GiB
-// of a redirected file is refused; of a pipe the store keeps what its limits let it keep). Failures are
-// reported as a file's are, named stdin.
-std::int16_t LoadStandardInput(int fd, std::time_t now, int tabSize, DocumentSlot& slot,
-                               platform::MessagePresenter& presenter);
+// of a redirected file is refused; of a pipe the store keeps what its limits let it keep). Its problems
+// are a file's, named stdin.
+std::optional<platform::Problem> LoadStandardInput(int fd, std::time_t now, int tabSize, DocumentSlot& slot);
 
 }  // namespace quira

@@ -40,8 +40,7 @@ inline std::shared_ptr<LineStore> MakeDocument(int lines, int longest,
   const std::int64_t size = lines == 0 ? 0 : static_cast<std::int64_t>(lines + 2) * (longest + 4);
   ScriptedSource source(size, title, texts);
   KeepLines filter;
-  platform::StandardErrorPresenter presenter;
-  return std::make_shared<LineStore>(source, filter, presenter);
+  return std::make_shared<LineStore>(source, filter);
 }
 
 // A face 100 high and 40 wide on average whose characters are as wide as a table says: capitals twice
@@ -76,8 +75,7 @@ inline std::shared_ptr<LineStore> DocumentOf(const std::vector<std::string>& lin
   for (const std::string& line : lines) size += static_cast<std::int64_t>(line.size()) + 2;
   testing::ScriptedSource source(size, "93-05-17 14.02  /text/readme.txt", lines);
   testing::KeepLines filter;
-  platform::StandardErrorPresenter presenter;
-  return std::make_shared<LineStore>(source, filter, presenter);
+  return std::make_shared<LineStore>(source, filter);
 }
 
 // The body font that the reference layouts are worked out for: a cell 100 high, 40 wide on average.

@@ -314,8 +314,7 @@ TEST_F(TextFlowTest, PiecesOfALongLineAreJoinedBeforeTheyWrap) {
   const std::string text = Repeat("an ordinary line\r", 50) + line + "\r";
   ClipboardSource source(text.c_str(), text.size() + 1, 0);
   testing::KeepLines keep;
-  platform::StandardErrorPresenter presenter;
-  const auto document = std::make_shared<const LineStore>(source, keep, presenter);
+  const auto document = std::make_shared<const LineStore>(source, keep);
   ASSERT_EQ(document->LineCount(), 53);
   ASSERT_TRUE(document->GoesOnInNext(51));
   settings.formFeeds = 0;

@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/platform.h"
 #include "support/failing_memory.h"
+#include "support/reported.h"
 #include "support/session_fixture.h"
 #include "support/temp_dir.h"
 
@@ -32,10 +33,10 @@ class DocumentTest : public ::testing::Test, protected testing::SessionFixture {
 TEST_F(DocumentTest, ALoadReplacesTheCurrentDocumentAndCloseLetsItGo) {
   FailingMemory memory;
   DocumentSlot slot(&memory);
-  ASSERT_EQ(LoadFile(dir.Write("one.txt", "1").c_str(), tabSize(), slot, messages), 0);
+  ASSERT_EQ(testing::Reported(messages, LoadFile(dir.Write("one.txt", "1").c_str(), tabSize(), slot)), 0);
   const std::size_t blocksOfOne = memory.blocksHeld();
   ASSERT_GT(blocksOfOne, 0u);
-  ASSERT_EQ(LoadFile(dir.Write("two.txt", "2").c_str(), tabSize(), slot, messages), 0);
+  ASSERT_EQ(testing::Reported(messages, LoadFile(dir.Write("two.txt", "2").c_str(), tabSize(), slot)), 0);
   EXPECT_STREQ(slot.current()->DocumentName(), "two.txt");
   EXPECT_EQ(memory.blocksHeld(), blocksOfOne);
   EXPECT_TRUE(slot.Close());
@@ -45,9 +46,11 @@ TEST_F(DocumentTest, ALoadReplacesTheCurrentDocumentAndCloseLetsItGo) {
 }
 
 TEST_F(DocumentTest, AReaderKeepsItsDocumentAliveAfterItIsReplaced) {
-  ASSERT_EQ(LoadFile(dir.Write("one.txt", "first\n").c_str(), tabSize(), session.documents, messages), 0);
+  ASSERT_EQ(
+      testing::Reported(messages, LoadFile(dir.Write("one.txt", "first\n").c_str(), tabSize(), session.documents)), 0);
   std::shared_ptr<const LineStore> reader = session.document();
-  ASSERT_EQ(LoadFile(dir.Write("two.txt", "second\n").c_str(), tabSize(), session.documents, messages), 0);
+  ASSERT_EQ(
+      testing::Reported(messages, LoadFile(dir.Write("two.txt", "second\n").c_str(), tabSize(), session.documents)), 0);
   session.documents.Close();
   EXPECT_STREQ(reader->Line(1), "first");
 }
@@ -70,7 +73,7 @@ TEST_F(DocumentTest, AStoreThatFailedIsStillInstalledAsTheWindowWouldShowIt) {
   FailingMemory memory;
   DocumentSlot slot(&memory);
   memory.FailRequest(1);
-  EXPECT_EQ(LoadFile(dir.Write("one.txt", "x\n").c_str(), tabSize(), slot, messages), 202);
+  EXPECT_EQ(testing::Reported(messages, LoadFile(dir.Write("one.txt", "x\n").c_str(), tabSize(), slot)), 202);
   EXPECT_EQ(messages.messages().at(0).text, "GlobalAlloc failed  (202)");
   std::shared_ptr<const LineStore> store = slot.current();
   ASSERT_NE(store, nullptr);
@@ -87,16 +90,13 @@ class LoadingPresenter final : public platform::MessagePresenter {
   void Show(std::string_view, std::string_view, std::string_view) override {
     if (done_) return;
     done_ = true;
-    sawCurrentDuringLoad_ = slot_.current() != nullptr;
-    LoadFile(path_.c_str(), tabSize_, slot_, *this);
-    const std::shared_ptr<const LineStore> inner = slot_.current();
-    innerLoaded_ = inner != nullptr && std::string_view(inner->DocumentName()) == "inner.txt";
-    inner_ = inner;
+    shownOver_ = slot_.current();
+    if (slot_.current() != nullptr) shownOverName_ = slot_.current()->DocumentName();
+    testing::Reported(*this, LoadFile(path_.c_str(), tabSize_, slot_));
   }
-  bool sawCurrentDuringLoad() const { return sawCurrentDuringLoad_; }
-  // Whether the load from the message box made its document current, and that document.
-  bool innerLoaded() const { return innerLoaded_; }
-  const std::weak_ptr<const LineStore>& inner() const { return inner_; }
+  // The document that was current while the message was up.
+  const std::weak_ptr<const LineStore>& shownOver() const { return shownOver_; }
+  const std::string& shownOverName() const { return shownOverName_; }
 
  private:
   std::string path_;
@@ -104,29 +104,33 @@ class LoadingPresenter final : public platform::MessagePresenter {
   DocumentSlot& slot_;
   platform::PresenterFor shown_;
   bool done_ = false;
-  bool sawCurrentDuringLoad_ = true;
-  bool innerLoaded_ = false;
-  std::weak_ptr<const LineStore> inner_;
+  std::weak_ptr<const LineStore> shownOver_;
+  std::string shownOverName_;
 };
 
-TEST_F(DocumentTest, ALoadStartedFromAMessageBoxOfAnotherLeaksNothingAndTheOuterWins) {
+TEST_F(DocumentTest, ALoadStartedFromAMessageBoxOfAnotherLeaksNothingAndTheLastWins) {
   const std::string bytes(16383, '\n');  // 206 on the 16,383rd line
   const std::string outer = dir.Write("outer.txt", bytes);
   const std::string inner = dir.Write("inner.txt", "inner\n");
   FailingMemory memory;
   DocumentSlot slot(&memory);
-  ASSERT_EQ(LoadFile(dir.Write("old.txt", "old").c_str(), tabSize(), slot, messages), 0);
+  ASSERT_EQ(testing::Reported(messages, LoadFile(dir.Write("old.txt", "old").c_str(), tabSize(), slot)), 0);
   // Each of the documents fits one piece of text: any store holds as many blocks as the old one.
   const std::size_t blocksWithOld = memory.blocksHeld();
   {
     LoadingPresenter presenter(platform, inner, tabSize(), slot);
-    EXPECT_EQ(LoadFile(outer.c_str(), tabSize(), slot, platform.presenter()), 206);
-    // While the outer load's message was up, no document was current: the old one was gone already.
-    EXPECT_FALSE(presenter.sawCurrentDuringLoad());
-    EXPECT_TRUE(presenter.innerLoaded());
-    EXPECT_TRUE(presenter.inner().expired());
+    std::optional<platform::Problem> problem = LoadFile(outer.c_str(), tabSize(), slot);
+    // The load's problem is reported once the load is done: its message stands over the document that
+    // it speaks of, the lines that were kept.
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->failure, platform::Failure::StoreLinesFull);
+    EXPECT_STREQ(slot.current()->DocumentName(), "outer.txt");
+    EXPECT_EQ(testing::Reported(platform.presenter(), problem), 206);
+    EXPECT_EQ(presenter.shownOverName(), "outer.txt");
+    // The load from the message box came last, and its document is current; the outer one is gone.
+    EXPECT_TRUE(presenter.shownOver().expired());
   }
-  EXPECT_STREQ(slot.current()->DocumentName(), "outer.txt");
+  EXPECT_STREQ(slot.current()->DocumentName(), "inner.txt");
   EXPECT_EQ(memory.blocksHeld(), blocksWithOld);
 }
 

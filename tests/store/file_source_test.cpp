@@ -22,6 +22,7 @@
 #include "store/document.h"
 #include "store/expand.h"
 #include "support/print_state.h"
+#include "support/reported.h"
 #include "support/temp_dir.h"
 
 namespace quira {
@@ -58,7 +59,7 @@ class FileReadingTest : public FileSourceTest, public ::testing::WithParamInterf
 TEST_P(FileReadingTest, GivesTheLinesThatTextModeReadingGives) {
   const ReadCase& c = GetParam();
   const std::string path = dir.Write("text.txt", c.bytes);
-  EXPECT_EQ(LoadFile(path.c_str(), tabSize(), session.documents, messages), 0);
+  EXPECT_EQ(testing::Reported(messages, LoadFile(path.c_str(), tabSize(), session.documents)), 0);
   std::shared_ptr<const LineStore> store = session.document();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(LinesOf(*store), c.lines);
@@ -139,7 +140,7 @@ TEST_F(FileSourceTest, TheTitleIsTheTimeStampAndThePathAsGiven) {
   const struct timeval times[2] = {{when, 0}, {when, 0}};
   ASSERT_EQ(::utimes(path.c_str(), times), 0);
 
-  EXPECT_EQ(LoadFile(path.c_str(), tabSize(), session.documents, messages), 0);
+  EXPECT_EQ(testing::Reported(messages, LoadFile(path.c_str(), tabSize(), session.documents)), 0);
   std::shared_ptr<const LineStore> store = session.document();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(std::string(store->Line(0)), "93-05-17 14.02  " + path);
@@ -148,7 +149,7 @@ TEST_F(FileSourceTest, TheTitleIsTheTimeStampAndThePathAsGiven) {
 
 TEST_F(FileSourceTest, AnEmptyFileIsAnEmptyDocument) {
   const std::string path = dir.Write("empty.txt", "");
-  EXPECT_EQ(LoadFile(path.c_str(), tabSize(), session.documents, messages), 0);
+  EXPECT_EQ(testing::Reported(messages, LoadFile(path.c_str(), tabSize(), session.documents)), 0);
   std::shared_ptr<const LineStore> store = session.document();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->LineCount(), 0);
@@ -174,7 +175,7 @@ TEST_P(ProcFileTest, IsReadToItsEndThoughItsSizeReadsAs0) {
   struct stat st {};
   ASSERT_EQ(::stat(GetParam(), &st), 0);
   ASSERT_EQ(st.st_size, 0);
-  EXPECT_EQ(LoadFile(GetParam(), tabSize(), session.documents, messages), 0);
+  EXPECT_EQ(testing::Reported(messages, LoadFile(GetParam(), tabSize(), session.documents)), 0);
   std::shared_ptr<const LineStore> store = session.document();
   ASSERT_NE(store, nullptr);
   const std::vector<std::string> lines = LinesReadWhole(GetParam());
@@ -284,7 +285,7 @@ TEST_F(FileSourceTest, FilesOfShortLinesHoldEveryLineUpToTheLimit) {
   for (int i = 0; i < 500; ++i) crlf += "\r\n";
   for (const Case& c : {Case{crlf, 501}, Case{oneCharacter, 16382}}) {
     const std::string path = dir.Write("short-lines.txt", c.bytes);
-    EXPECT_EQ(LoadFile(path.c_str(), tabSize(), session.documents, messages), 0);
+    EXPECT_EQ(testing::Reported(messages, LoadFile(path.c_str(), tabSize(), session.documents)), 0);
     std::shared_ptr<const LineStore> store = session.document();
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->LineCount(), c.lines);
@@ -325,10 +326,11 @@ TEST_P(CutLineTest, IsKeptInPiecesMarkedAsGoingOn) {
     EXPECT_EQ(store.HasCutLines(), c.pieces.size() > 1) << source;
   };
   const std::string path = dir.Write("cut.txt", c.line + "\n");
-  ASSERT_EQ(LoadFile(path.c_str(), tabSize(), session.documents, messages), 0);
+  ASSERT_EQ(testing::Reported(messages, LoadFile(path.c_str(), tabSize(), session.documents)), 0);
   check(*session.document(), 1, "file");
   ClipboardSource clipboard(c.line.c_str(), c.line.size() + 1, 0);
-  const LineStore pasted(clipboard, TabExpander(tabSize()), messages);
+  const LineStore pasted(clipboard, TabExpander(tabSize()));
+  testing::Reported(messages, pasted.problem());
   check(pasted, 0, "clipboard");
 }
 
@@ -371,7 +373,7 @@ TEST_F(FileSourceTest, AFileOfMoreThan16382LinesKeepsTheFirst16382) {
   std::string bytes;
   for (int i = 1; i <= 20000; ++i) bytes += "line " + std::to_string(i) + "\n";
   const std::string path = dir.Write("long.txt", bytes);
-  EXPECT_EQ(LoadFile(path.c_str(), tabSize(), session.documents, messages), 206);
+  EXPECT_EQ(testing::Reported(messages, LoadFile(path.c_str(), tabSize(), session.documents)), 206);
   std::shared_ptr<const LineStore> store = session.document();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->LineCount(), 16382);
@@ -420,7 +422,7 @@ TEST_P(ExpandedFileTest, LoadsWholeThoughItsTabsExpandFarPastTwiceItsBytes) {
   const TabCase& c = GetParam();
   session.settings.tabSize = static_cast<std::int16_t>(c.tabSize);
   const std::string path = dir.Write("table.tsv", c.bytes);
-  EXPECT_EQ(LoadFile(path.c_str(), tabSize(), session.documents, messages), 0);
+  EXPECT_EQ(testing::Reported(messages, LoadFile(path.c_str(), tabSize(), session.documents)), 0);
   std::shared_ptr<const LineStore> store = session.document();
   ASSERT_NE(store, nullptr);
   ASSERT_EQ(store->LineCount(), c.lines);
@@ -475,13 +477,13 @@ class UnopenableTest : public FileSourceTest, public ::testing::WithParamInterfa
 TEST_P(UnopenableTest, Gives122AtOnceAndKeepsTheCurrentDocument) {
   if (GetParam() == NotAFile::Unreadable && ::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const std::string good = dir.Write("good.txt", "kept\n");
-  ASSERT_EQ(LoadFile(good.c_str(), tabSize(), session.documents, messages), 0);
+  ASSERT_EQ(testing::Reported(messages, LoadFile(good.c_str(), tabSize(), session.documents)), 0);
   std::shared_ptr<const LineStore> before = session.document();
   messages.clear();
 
   const std::string path = PathFor(GetParam());
   // A FIFO without a writer would block an open that waits for one; the test's timeout catches that.
-  EXPECT_EQ(LoadFile(path.c_str(), tabSize(), session.documents, messages), 122);
+  EXPECT_EQ(testing::Reported(messages, LoadFile(path.c_str(), tabSize(), session.documents)), 122);
   EXPECT_EQ(session.document(), before);
   ASSERT_EQ(messages.messages().size(), 1u);
   EXPECT_EQ(messages.messages()[0].text, "File open  (122)");
@@ -496,12 +498,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UnopenableTest,
 // path and size, as a file that cannot be opened is.
 TEST_F(FileSourceTest, ATooLargeFileIsRefusedWithItsSizeAndTheCurrentDocumentStays) {
   const std::string good = dir.Write("good.txt", "kept\n");
-  ASSERT_EQ(LoadFile(good.c_str(), tabSize(), session.documents, messages), 0);
+  ASSERT_EQ(testing::Reported(messages, LoadFile(good.c_str(), tabSize(), session.documents)), 0);
   const std::shared_ptr<const LineStore> before = session.document();
   messages.clear();
   const std::string huge = dir.Write("huge.txt", "");
   ASSERT_EQ(::truncate(huge.c_str(), 2147483648LL), 0) << "a sparse file of 2 GiB";
-  EXPECT_EQ(LoadFile(huge.c_str(), tabSize(), session.documents, messages), 202);
+  EXPECT_EQ(testing::Reported(messages, LoadFile(huge.c_str(), tabSize(), session.documents)), 202);
   EXPECT_EQ(session.document(), before);
   ASSERT_EQ(messages.messages().size(), 1u);
   EXPECT_EQ(messages.messages()[0].text, "GlobalAlloc failed  (202)");

@@ -12,6 +12,7 @@
 #include "store/expand.h"
 #include "support/failing_memory.h"
 #include "support/print_state.h"
+#include "support/reported.h"
 #include "support/scripted_source.h"
 
 namespace quira {
@@ -34,7 +35,8 @@ class LineStoreTest : public ::testing::Test, protected testing::SessionFixture 
 
 TEST_F(LineStoreTest, HoldsTheTitleAndEveryLineByNumber) {
   ScriptedSource source(1000, "93-05-17 14.02  /text/readme.txt", {"first", "second", "third"});
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   EXPECT_EQ(store.lastError(), 0);
   EXPECT_EQ(store.LineCount(), 3);
   EXPECT_STREQ(store.Line(0), "93-05-17 14.02  /text/readme.txt");
@@ -49,7 +51,8 @@ TEST_F(LineStoreTest, HoldsTheTitleAndEveryLineByNumber) {
 TEST_F(LineStoreTest, ACompleteLoadIsTrimmedToItsUsedSize) {
   // Title "T" (2 bytes), then "ab" and "cde" with their NULs: 9 bytes used.
   ScriptedSource source(500, "T", {"ab", "cde"});
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   EXPECT_EQ(store.lastError(), 0);
   EXPECT_EQ(store.TextBytesHeld(), 9u);
   EXPECT_EQ(store.IndexBytesHeld(), 3u * 4u);
@@ -58,7 +61,8 @@ TEST_F(LineStoreTest, ACompleteLoadIsTrimmedToItsUsedSize) {
 
 TEST_F(LineStoreTest, MaxLengthCountsCharactersAfterExpansionAndTrimming) {
   ScriptedSource source(1000, "T", {"ab   ", "a\tb", "caf\xC3\xA9 au lait", ""});
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   // "a", seven blanks, "b" is the longest: 9 characters; the UTF-8 line has 12 characters in 13 bytes.
   EXPECT_EQ(store.maxLength(), 12);
   EXPECT_STREQ(store.Line(1), "ab");
@@ -67,14 +71,16 @@ TEST_F(LineStoreTest, MaxLengthCountsCharactersAfterExpansionAndTrimming) {
 
 TEST_F(LineStoreTest, WithNoLinesMaxLengthIsZero) {
   ScriptedSource source(1000, "T", {});
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   EXPECT_EQ(store.LineCount(), 0);
   EXPECT_EQ(store.maxLength(), 0);
 }
 
 TEST_F(LineStoreTest, AnEmptySourceIsAnEmptyDocument) {
   ScriptedSource source(0, "00-01-01 00.00  /empty", {"never read"});
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   EXPECT_EQ(store.lastError(), 0);
   EXPECT_EQ(store.LineCount(), 0);
   EXPECT_STREQ(store.Line(0), "00-01-01 00.00  /empty");
@@ -86,7 +92,8 @@ TEST_F(LineStoreTest, TheTitleHasRoomOfItsOwnInATinySource) {
   const std::string title = "21-12-26 10.00  /a/very/long/path/to/a/file/that/holds/one/letter.txt";
   const std::string longest(511, 'x');
   ScriptedSource source(2, title, {longest, longest, longest});
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   EXPECT_EQ(store.lastError(), 0);
   ASSERT_EQ(store.LineCount(), 3);
   EXPECT_EQ(store.Line(0), title);
@@ -96,7 +103,8 @@ TEST_F(LineStoreTest, TheTitleHasRoomOfItsOwnInATinySource) {
 TEST_F(LineStoreTest, ATitleLongerThanAPieceKeepsItsLinesAfterIt) {
   const std::string title(70000, 't');
   ScriptedSource source(1000, title, {"a", "b"});
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   EXPECT_EQ(store.lastError(), 0);
   EXPECT_EQ(store.Line(0), title);
   EXPECT_STREQ(store.Line(1), "a");
@@ -125,7 +133,8 @@ TEST_P(SixtyFourKTest, ALineThatWouldReachThePiecesLastByteStartsAtTheNextPiece)
   lines.push_back(std::string(static_cast<std::size_t>(c.length), 'x'));
   lines.push_back("after");
   ScriptedSource source(100000, "T", lines);
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   ASSERT_EQ(store.lastError(), 0);
   EXPECT_EQ(store.EntryOffset(128), 65026u);
   EXPECT_EQ(store.EntryOffset(129), c.expectedStart);
@@ -145,12 +154,14 @@ TEST_F(LineStoreTest, ASourceOfOneByteHoldsTwoOfTheLongestLinesAndNoMore) {
   const std::string longest(511, 'y');
   {
     ScriptedSource source(1, "T", {longest, longest});
-    LineStore store(source, Tabs(), messages);
+    LineStore store(source, Tabs());
+    testing::Reported(messages, store.problem());
     EXPECT_EQ(store.lastError(), 0);
     EXPECT_EQ(store.LineCount(), 2);
   }
   ScriptedSource source(1, "T", {"kept", longest, std::string(507, 'y')});
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   EXPECT_EQ(store.lastError(), 206);
   EXPECT_EQ(store.LineCount(), 2);
   EXPECT_STREQ(store.Line(1), "kept");
@@ -174,7 +185,8 @@ class CapacityTest : public LineStoreTest, public ::testing::WithParamInterface<
 TEST_P(CapacityTest, TheIndexHoldsWhatItsSizeAllows) {
   const CapacityCase& c = GetParam();
   ScriptedSource source(c.size, "T", std::vector<std::string>(static_cast<std::size_t>(c.linesOffered), ""));
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   EXPECT_EQ(store.LineCount(), c.linesKept);
   EXPECT_EQ(store.lastError(), c.error);
   // A source cut short is counted to its end: the message and the store tell both numbers.
@@ -205,7 +217,8 @@ TEST_F(LineStoreTest, AFullIndexHoldsNoMoreThanItsLinesAndThePieceTheyFill) {
   // The title and 16382 empty lines fill 16384 bytes of the first piece; the load is cut short, so the
   // piece keeps its room, and the index never had more than the title and the lines.
   ScriptedSource source(32768, "T", std::vector<std::string>(16383, ""));
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   EXPECT_EQ(store.lastError(), 206);
   EXPECT_EQ(store.TextBytesHeld(), LineStore::kPiece);
   EXPECT_EQ(store.IndexBytesHeld(), 16383u * 4u);
@@ -213,7 +226,8 @@ TEST_F(LineStoreTest, AFullIndexHoldsNoMoreThanItsLinesAndThePieceTheyFill) {
 
 TEST_F(LineStoreTest, AFullIndexThatCompletesIsTrimmedToItsLines) {
   ScriptedSource source(32768, "T", std::vector<std::string>(16382, "z"));
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   EXPECT_EQ(store.lastError(), 0);
   EXPECT_EQ(store.TextBytesHeld(), 2u + 16382u * 2u);
   EXPECT_EQ(store.IndexBytesHeld(), 16383u * 4u);
@@ -225,7 +239,8 @@ TEST_F(LineStoreTest, AFullIndexOfTheLongestLinesFitsWithTheRoomSkippedAtEveryBo
   // asked for, a few bytes short of its end.
   const std::string longest(511, 'w');
   ScriptedSource source(32768, "T", std::vector<std::string>(16382, longest));
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   EXPECT_EQ(store.lastError(), 0);
   ASSERT_EQ(store.LineCount(), 16382);
   EXPECT_EQ(store.Line(16382), longest);
@@ -236,7 +251,8 @@ TEST_F(LineStoreTest, AFullIndexOfTheLongestLinesFitsWithTheRoomSkippedAtEveryBo
 TEST_F(LineStoreTest, ExpansionUsesTheTabSizeInForceAtLoading) {
   session.settings.tabSize = 4;
   ScriptedSource source(1000, "T", {"\tx\ty"});
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   EXPECT_STREQ(store.Line(1), "    x   y");
 }
 
@@ -259,7 +275,8 @@ TEST_P(MemoryFailureTest, ARefusedRequestIsReportedAndTheStoreStaysSafe) {
   memory.FailRequest(c.nth);
   {
     ScriptedSource source(500, "T /x/name.txt", {"one", "two"});
-    LineStore store(source, Tabs(), messages, &memory);
+    LineStore store(source, Tabs(), &memory);
+    testing::Reported(messages, store.problem());
     EXPECT_FALSE(memory.armed());
     EXPECT_EQ(store.lastError(), c.error);
     ASSERT_EQ(messages.messages().size(), 1u);
@@ -298,7 +315,8 @@ TEST_F(LineStoreTest, TextThatCannotGrowKeepsTheLinesBeforeIt) {
     std::vector<std::string> lines(129, std::string(511, 'a'));
     lines[126] = std::string(511, 'b');
     ScriptedSource source(100000, "T", lines);
-    LineStore store(source, Tabs(), messages, &memory);
+    LineStore store(source, Tabs(), &memory);
+    testing::Reported(messages, store.problem());
     EXPECT_FALSE(memory.armed());
     EXPECT_EQ(store.lastError(), 207);
     ASSERT_EQ(store.LineCount(), 127);
@@ -318,7 +336,8 @@ TEST_F(LineStoreTest, LinesPastTheFirstPieceAreReachedInTheirOwn) {
   FailingMemory memory;
   {
     ScriptedSource source(400 * 502, "T", lines);
-    LineStore store(source, Tabs(), messages, &memory);
+    LineStore store(source, Tabs(), &memory);
+    testing::Reported(messages, store.problem());
     ASSERT_EQ(store.lastError(), 0);
     ASSERT_EQ(store.LineCount(), 400);
     for (std::uint16_t i = 1; i <= 400; ++i) ASSERT_EQ(store.Line(i), lines[i - 1u]) << i;
@@ -345,7 +364,8 @@ class HugeSource final : public LineSource {
 TEST_F(LineStoreTest, ASourceTooLargeForThe32BitSizeGives202WithoutTryingToAllocate) {
   FailingMemory memory;
   HugeSource source;
-  LineStore store(source, Tabs(), messages, &memory);
+  LineStore store(source, Tabs(), &memory);
+  testing::Reported(messages, store.problem());
   EXPECT_EQ(store.lastError(), 202);
   EXPECT_EQ(store.LineCount(), 0);
   EXPECT_EQ(memory.requests(), 0u);
@@ -364,7 +384,8 @@ class DocumentNameTest : public LineStoreTest, public ::testing::WithParamInterf
 
 TEST_P(DocumentNameTest, IsTheTextAfterTheLastSeparator) {
   ScriptedSource source(1000, GetParam().title, {});
-  LineStore store(source, Tabs(), messages);
+  LineStore store(source, Tabs());
+  testing::Reported(messages, store.problem());
   EXPECT_STREQ(store.DocumentName(), GetParam().name);
 }
 

@@ -12,6 +12,7 @@
 #include "fit/layout_settings.h"
 #include "platform/message_box.h"
 #include "store/document.h"
+#include "support/reported.h"
 #include "support/temp_dir.h"
 
 namespace quira {
@@ -56,7 +57,7 @@ Loaded LoadThroughAPipe(const std::string& text, std::time_t now) {
   const int tabSize = LayoutSettings{}.tabSize;
   DocumentSlot slot;
   RecordingPresenter presenter;
-  const std::int16_t code = LoadStandardInput(ends[0], now, tabSize, slot, presenter);
+  const std::int16_t code = testing::Reported(presenter, LoadStandardInput(ends[0], now, tabSize, slot));
   // What the store left unread goes nowhere: the writer's next write fails, as a pipe's writer's does
   // when its reader has gone.
   const auto before = std::signal(SIGPIPE, SIG_IGN);
@@ -87,7 +88,7 @@ TEST(LoadStandardInput, ReadsAPipeAsAFileOfTheSameBytes) {
   const int tabSize = LayoutSettings{}.tabSize;
   DocumentSlot fromFile;
   RecordingPresenter presenter;
-  ASSERT_EQ(LoadFile(dir.Write("same.txt", text).c_str(), tabSize, fromFile, presenter), 0);
+  ASSERT_EQ(testing::Reported(presenter, LoadFile(dir.Write("same.txt", text).c_str(), tabSize, fromFile)), 0);
   std::vector<std::string> expected = LinesOf(fromFile).lines;
   const std::time_t now = 1766628300;  // 2025-12-25 02:05 UTC
   const Loaded piped = LoadThroughAPipe(text, now);
@@ -116,10 +117,10 @@ TEST(LoadStandardInput, AClosedInputOrAFolderIsReportedAsAFileThatDoesNotOpen) {
   const int tabSize = LayoutSettings{}.tabSize;
   DocumentSlot slot;
   RecordingPresenter presenter;
-  EXPECT_EQ(LoadStandardInput(-1, 0, tabSize, slot, presenter), 122);
+  EXPECT_EQ(testing::Reported(presenter, LoadStandardInput(-1, 0, tabSize, slot)), 122);
   const int folder = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(folder, 0);
-  EXPECT_EQ(LoadStandardInput(folder, 0, tabSize, slot, presenter), 122);
+  EXPECT_EQ(testing::Reported(presenter, LoadStandardInput(folder, 0, tabSize, slot)), 122);
   ::close(folder);
   ASSERT_EQ(presenter.shown.size(), 2u);
   EXPECT_TRUE(presenter.shown[0].ends_with("|stdin: Bad file descriptor")) << presenter.shown[0];

@@ -9,6 +9,7 @@
 #include "app/session.h"
 #include "print/text_renderer.h"
 #include "store/expand.h"
+#include "support/reported.h"
 #include "support/scripted_source.h"
 #include "support/session_fixture.h"
 
@@ -37,8 +38,9 @@ class PrintState {
     std::int64_t size = 0;
     for (const std::string& line : lines) size += static_cast<std::int64_t>(line.size()) + 2;
     ScriptedSource source(size, std::move(title), std::move(lines));
-    session_.documents.Install(
-        std::make_shared<LineStore>(source, TabExpander(session_.settings.tabSize), fixture_.platform.presenter()));
+    auto store = std::make_shared<LineStore>(source, TabExpander(session_.settings.tabSize));
+    Reported(fixture_.platform.presenter(), store->problem());
+    session_.documents.Install(std::move(store));
   }
 
   platform::Platform& platform() { return fixture_.platform; }

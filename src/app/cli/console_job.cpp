@@ -125,7 +125,7 @@ int PrintFromConsole(platform::Platform& platform, const Options& options, const
   std::int16_t inputLoaded = 0;
   if (std::find(options.files.begin(), options.files.end(), kStandardInput) != options.files.end()) {
     inputLoaded =
-        LoadStandardInput(STDIN_FILENO, std::time(nullptr), session.settings.tabSize, input, platform.presenter());
+        platform.ReportIf(LoadStandardInput(STDIN_FILENO, std::time(nullptr), session.settings.tabSize, input));
   }
   // Pages written to standard output go to a reader that may stop reading: its going away fails the job
   // as a full disk would, rather than killing the program.
