@@ -22,6 +22,7 @@ Session::Session(platform::Platform& platform, PrinterInfo::EntrySource printerE
     if (driver != nullptr && keptPrinter->mode) driver->applyMode(chosen->device, chosen->port, *keptPrinter->mode);
   }
   printer_ = std::make_unique<PrinterInfo>(platform_, std::move(printerEntry), std::move(origin), std::move(chosen));
+  platform_.ReportIf(printer_->entryProblem());
   RefreshPageMetrics(*printer_, metrics);
   titleFont_ = std::make_unique<FontSpec>(platform_, platform::FaceKind::Serif, kTitleFace);
   bodyFont_ = std::make_unique<FontSpec>(platform_, platform::FaceKind::Sans, kBodyFace);

@@ -38,7 +38,7 @@ platform::JobResult EndDocument(platform::PrinterJob& job, const CancelToken& ca
 // first, which the failed job's own report said and the next Print would otherwise leave unsaid, and how
 // to get the printer back.
 std::string StoppedBecause(const PrinterInfo& printer) {
-  const std::string& why = printer.statusDetail();
+  const std::string why = printer.statusDetail();
   // The printer's own failures say their reason as it is; the others are the codes that a job left.
   const platform::Failure status{printer.status()};
   if (status == platform::Failure::PrinterUnreachable || status == platform::Failure::DeviceEntry) return why;

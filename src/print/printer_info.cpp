@@ -48,7 +48,6 @@ std::int16_t PrinterInfo::ReadProfile() {
   if (!read.unreadable.empty()) {
     set_status(platform::Code(platform::Failure::DeviceEntry), read.unreadable);
     deviceString.clear();
-    platform_->Report(platform::Failure::DeviceEntry, read.unreadable);
     return platform::Code(platform::Failure::DeviceEntry);
   }
   // The entry is a C string, as the tokenizer reads it: a NUL ends it.
@@ -79,14 +78,13 @@ std::int16_t PrinterInfo::ReadProfile() {
       why = " \"" + entry + "\" lacks device, driver or port";
     }
     set_status(platform::Code(platform::Failure::DeviceEntry), where + why);
-    platform_->Report(platform::Failure::DeviceEntry, statusDetail());
     return platform::Code(platform::Failure::DeviceEntry);
   }
   deviceName = *device;
   driverName = *driver;
   portName = *port;
   Page();
-  return status_;
+  return status();
 }
 
 std::optional<platform::PageGeometry> PrinterInfo::Page() {
@@ -107,8 +105,16 @@ std::optional<platform::PageGeometry> PrinterInfo::Page() {
 }
 
 void PrinterInfo::set_status(std::int16_t status, std::string detail) {
-  status_ = status;
-  statusDetail_ = status == 0 ? std::string() : std::move(detail);
+  if (status == 0) {
+    problem_.reset();
+  } else {
+    problem_ = platform::Problem{platform::Failure{status}, std::move(detail)};
+  }
+}
+
+std::optional<platform::Problem> PrinterInfo::entryProblem() const {
+  if (problem_ && problem_->failure == platform::Failure::DeviceEntry) return problem_;
+  return std::nullopt;
 }
 
 PrinterInfo::JobOpener PrinterInfo::JobOpenerFor(const platform::JobOptions& options) const {
@@ -133,6 +139,7 @@ std::optional<platform::PrinterChoice> PrinterInfo::RunDriverSetup(QWidget* pare
 std::optional<platform::PrinterChoice> SetupPrinter(PrinterInfo& printer, QWidget* parent, PageMetrics& metrics) {
   std::optional<platform::PrinterChoice> confirmed = printer.RunDriverSetup(parent);
   printer.ReadProfile();
+  printer.platform().ReportIf(printer.entryProblem());
   RefreshPageMetrics(printer, metrics);
   return confirmed;
 }

@@ -37,8 +37,9 @@ class PrinterInfo final : public PageSource {
   using EntrySource = std::function<Entry()>;
   static Entry ProfileEntry(const platform::Platform& platform);
 
-  // Reads the entry at once; a failure is in status() and has been reported. origin says where the
-  // entry came from, for the report of a broken one; empty means the profile. A printer chosen before
+  // Reads the entry at once; a failure is in status(), and a broken entry in entryProblem() for whoever
+  // made the printer to report. origin says where the entry came from, for the report of a broken one;
+  // empty means the profile. A printer chosen before
   // (an entry that splits into device, driver and port) is tried first, as one chosen in Setup Printer:
   // when it cannot be reached, the entry of source stands.
   explicit PrinterInfo(const platform::Platform& platform, EntrySource source = {}, std::string origin = {},
@@ -46,9 +47,12 @@ class PrinterInfo final : public PageSource {
 
   const platform::Platform& platform() const { return *platform_; }
 
-  // Reads and splits the entry and tests the printer: 0, 404 or 405 (only 405 is reported). A source
-  // that cannot be read gives 405, as a broken entry does, and never another printer.
+  // Reads and splits the entry and tests the printer: 0, 404 or 405. A source that cannot be read gives
+  // 405, as a broken entry does, and never another printer. Only a broken entry is reported at once, by
+  // the caller (entryProblem()); a printer that cannot be reached is reported by the job it stops.
   std::int16_t ReadProfile();
+  // The problem of the entry as it was read last: none unless the entry is broken (405).
+  std::optional<platform::Problem> entryProblem() const;
   // The printer's page, or none; status becomes 0 or 404 accordingly.
   std::optional<platform::PageGeometry> Page() override;
   // What opens a job to print on (or null) for the printer as it stands now: a job calls it on a thread
@@ -66,12 +70,14 @@ class PrinterInfo final : public PageSource {
   // The printer as its entry names it now.
   platform::PrinterName name() const { return {deviceName, driverName, portName}; }
 
-  std::int16_t status() const override { return status_; }
+  std::int16_t status() const override { return platform::CodeOf(problem_); }
   // A status of 0 clears the detail.
   void set_status(std::int16_t status, std::string detail = {});
-  // What made the status what it is, for the report of a job that it stops: why the printer could not
-  // be reached, or why the job that failed it failed; empty when nothing said.
-  const std::string& statusDetail() const { return statusDetail_; }
+  // What stops every job while it is there: the printer's failure, with what made it (why the printer
+  // could not be reached, or why the job that failed it failed); none while the printer is sound.
+  const std::optional<platform::Problem>& problem() const { return problem_; }
+  // The problem's detail; empty when there is none or it said nothing.
+  std::string statusDetail() const { return problem_ ? problem_->detail : std::string(); }
 
   std::string deviceString;
   std::string deviceName;
@@ -84,8 +90,7 @@ class PrinterInfo final : public PageSource {
   EntrySource source_;
   std::string origin_;
   std::optional<std::string> chosenEntry_;
-  std::int16_t status_ = 0;
-  std::string statusDetail_;
+  std::optional<platform::Problem> problem_;
 };
 
 // Setup Printer up to its repaint: the driver's setup, the entry read again, the page metrics refreshed.

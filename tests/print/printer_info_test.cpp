@@ -46,6 +46,7 @@ class SplitTest : public PrinterInfoTest, public ::testing::WithParamInterface<S
 TEST_P(SplitTest, SplitsTheEntryAsTheRunTimeTokenizerDoes) {
   const SplitCase& c = GetParam();
   PrinterInfo printer(platform, [&] { return std::string(c.entry); });
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   EXPECT_EQ(printer.deviceString, c.entry);
   EXPECT_EQ(printer.deviceName, c.device);
   EXPECT_EQ(printer.driverName, c.driver);
@@ -66,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, SplitTest,
 // The entry is a C string: what follows a NUL in it is no part of it.
 TEST_F(PrinterInfoTest, ANulEndsTheEntry) {
   PrinterInfo printer(platform, [] { return std::string("Office Laser,FAKE,LPT1:\0, more", 30); });
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   EXPECT_EQ(printer.status(), 0);
   EXPECT_EQ(printer.deviceString, "Office Laser,FAKE,LPT1:");
   EXPECT_EQ(printer.portName, "LPT1:");
@@ -79,9 +81,11 @@ class BrokenEntryTest : public PrinterInfoTest, public ::testing::WithParamInter
 TEST_P(BrokenEntryTest, Gives405AndKeepsTheNamesItHad) {
   entry = "Office Laser,FAKE,LPT1:";
   PrinterInfo printer(platform, Entry(""));
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   ASSERT_EQ(printer.status(), 0);
   entry = GetParam();
   EXPECT_EQ(printer.ReadProfile(), 405);
+  platform.ReportIf(printer.entryProblem());
   EXPECT_EQ(printer.status(), 405);
   EXPECT_EQ(printer.deviceName, "Office Laser");
   EXPECT_EQ(printer.driverName, "FAKE");
@@ -106,6 +110,7 @@ class TextAfterThePortTest : public PrinterInfoTest, public ::testing::WithParam
 
 TEST_P(TextAfterThePortTest, Gives405NamingTheEntry) {
   PrinterInfo printer(platform, Entry(GetParam()), "--printer");
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   EXPECT_EQ(printer.status(), 405);
   EXPECT_EQ(printer.portName, "");
   ASSERT_EQ(messages.messages().size(), 1u);
@@ -121,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, TextAfterThePortTest,
 
 TEST_F(PrinterInfoTest, AnEmptyEntryGives405AtConstruction) {
   PrinterInfo printer(platform, [] { return std::string(); });
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   EXPECT_EQ(printer.status(), 405);
   EXPECT_EQ(printer.deviceName, "");
   ASSERT_EQ(messages.messages().size(), 1u);
@@ -130,6 +136,7 @@ TEST_F(PrinterInfoTest, TheLongestPartsStillFit) {
   const std::string device(127, 'd');
   driver.printers[device] = {};
   PrinterInfo printer(platform, [&] { return device + ",FAKE,/" + std::string(4094, 'p'); });
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   EXPECT_EQ(printer.status(), 0);
   EXPECT_EQ(printer.deviceName, device);
   EXPECT_EQ(printer.portName.size(), 4095u);
@@ -148,6 +155,7 @@ class ReachTest : public PrinterInfoTest, public ::testing::WithParamInterface<R
 
 TEST_P(ReachTest, TheStatusTellsWhetherAContextCanBeMade) {
   PrinterInfo printer(platform, [&] { return std::string(GetParam().entry); });
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   EXPECT_EQ(printer.status(), GetParam().status);
   // 404 is kept, not shown: the next print job shows it.
   EXPECT_TRUE(messages.messages().empty());
@@ -163,6 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, ReachTest,
 TEST_F(PrinterInfoTest, RefreshReadsTheFourCapabilitiesAndAFailureKeepsThem) {
   driver.printers["Office Laser"] = {2480, 3408, 300};
   PrinterInfo printer(platform, Entry("Office Laser,FAKE,LPT1:"));
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   PageMetrics metrics;
   EXPECT_EQ(RefreshPageMetrics(printer, metrics), 0);
   EXPECT_EQ(metrics.horzRes, 2480);
@@ -179,6 +188,7 @@ TEST_F(PrinterInfoTest, RefreshReadsTheFourCapabilitiesAndAFailureKeepsThem) {
 
 TEST_F(PrinterInfoTest, AfterA405AtStartTheMetricsStayAtTheirInitialValues) {
   PrinterInfo printer(platform, [] { return std::string("Plain,PLAIN"); });
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   PageMetrics metrics;
   EXPECT_EQ(RefreshPageMetrics(printer, metrics), 404);
   EXPECT_EQ(printer.status(), 404);
@@ -215,6 +225,7 @@ class LandscapeDialog final : public platform::DriverSetupDialog {
 
 TEST_F(PrinterInfoTest, SetupPrinterRunsTheDriversSetupAndTheMetricsFollow) {
   PrinterInfo printer(platform, Entry("Office Laser,FAKE,LPT1:"));
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   PageMetrics metrics;
   RefreshPageMetrics(printer, metrics);
   LandscapeDialog dialog(platform);
@@ -230,6 +241,7 @@ TEST_F(PrinterInfoTest, AnotherPrinterChosenInTheSetupIsTheDefaultForTheRestOfTh
   driver.printers["Lab"] = {4000, 3000, 300};
   entry = "Office Laser,FAKE,LPT1:";
   PrinterInfo printer(platform, Entry(""));
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   PageMetrics metrics;
   RefreshPageMetrics(printer, metrics);
   LandscapeDialog dialog(platform);
@@ -254,6 +266,7 @@ TEST_F(PrinterInfoTest, AnotherPrinterChosenInTheSetupIsTheDefaultForTheRestOfTh
 TEST_F(PrinterInfoTest, AnUnreachablePrinterStillLetsTheSetupChooseAnother) {
   driver.printers["Lab"] = {2400, 3150, 300};
   PrinterInfo printer(platform, Entry("Gone,FAKE,LPT9:"));
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   PageMetrics metrics;
   EXPECT_EQ(printer.status(), 404);
   LandscapeDialog dialog(platform);
@@ -268,6 +281,7 @@ TEST_F(PrinterInfoTest, AnUnreachablePrinterStillLetsTheSetupChooseAnother) {
 TEST_F(PrinterInfoTest, SetupWithADriverOfAnUnknownNameShowsNothingAndStillReadsTheProfileAgain) {
   entry = "Office Laser,FAKE.DRV,LPT1:";
   PrinterInfo printer(platform, Entry(""));
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   LandscapeDialog dialog(platform);
   printer.RunDriverSetup(owner);
   EXPECT_EQ(dialog.shownFor, "");
@@ -283,6 +297,7 @@ TEST_F(PrinterInfoTest, SetupWithADriverOfAnUnknownNameShowsNothingAndStillReads
 TEST_F(PrinterInfoTest, SetupWithABrokenEntryKeepsThePreviousPrinterWhenItIsStillThere) {
   entry = "Office Laser,FAKE,LPT1:";
   PrinterInfo printer(platform, Entry(""));
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   entry = "Office Laser";
   PageMetrics metrics;
   SetupPrinter(printer, owner, metrics);
@@ -315,6 +330,7 @@ TEST_F(ProfilePrinterTest, ABrokenEntryNamesTheProfilesFile) {
   dir.Write("other.ini", "[windows]\ndevice=Office Laser,FAKE,LPT1:\n");
   dir.Write("win.ini", "[windows]\ndevice=Office Laser\n");
   PrinterInfo printer(platform);
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   EXPECT_EQ(printer.status(), 405);
   ASSERT_EQ(messages.messages().size(), 1u);
   EXPECT_EQ(messages.messages()[0].detail,
@@ -324,6 +340,7 @@ TEST_F(ProfilePrinterTest, ABrokenEntryNamesTheProfilesFile) {
 TEST_F(ProfilePrinterTest, AByteOrderMarkAtTheStartOfTheProfileIsSkipped) {
   dir.Write("win.ini", "\xEF\xBB\xBF[windows]\r\ndevice=Office Laser,FAKE,LPT1:\r\n");
   PrinterInfo printer(platform);
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   EXPECT_EQ(printer.status(), 0);
   EXPECT_EQ(printer.deviceName, "Office Laser");
   EXPECT_EQ(printer.portName, "LPT1:");
@@ -333,6 +350,7 @@ TEST_F(ProfilePrinterTest, AByteOrderMarkAtTheStartOfTheProfileIsSkipped) {
 TEST_F(ProfilePrinterTest, AProfileThatCannotBeReadGives405AndNoPrinter) {
   ASSERT_EQ(::mkdir(profile().c_str(), 0755), 0);
   PrinterInfo printer(platform);
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   EXPECT_EQ(printer.status(), 405);
   EXPECT_EQ(printer.deviceName, "");
   EXPECT_EQ(printer.deviceString, "");
@@ -343,6 +361,7 @@ TEST_F(ProfilePrinterTest, AProfileThatCannotBeReadGives405AndNoPrinter) {
 
 TEST_F(ProfilePrinterTest, ANamedProfileThatIsMissingGives405AndNotTheDefaultDevice) {
   PrinterInfo printer(platform);
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   EXPECT_EQ(printer.status(), 405);
   EXPECT_EQ(printer.driverName, "");
   ASSERT_EQ(messages.messages().size(), 1u);
@@ -352,10 +371,12 @@ TEST_F(ProfilePrinterTest, ANamedProfileThatIsMissingGives405AndNotTheDefaultDev
 TEST_F(ProfilePrinterTest, AProfileThatBecomesUnreadableKeepsThePrinterItNamedBefore) {
   dir.Write("win.ini", "[windows]\ndevice=Office Laser,FAKE,LPT1:\n");
   PrinterInfo printer(platform);
+  platform.ReportIf(printer.entryProblem());  // as the session that makes it does
   ASSERT_EQ(printer.status(), 0);
   ASSERT_EQ(::unlink(profile().c_str()), 0);
   ASSERT_EQ(::mkdir(profile().c_str(), 0755), 0);
   EXPECT_EQ(printer.ReadProfile(), 405);
+  platform.ReportIf(printer.entryProblem());
   EXPECT_EQ(printer.deviceName, "Office Laser");
   EXPECT_EQ(printer.driverName, "FAKE");
   ASSERT_EQ(messages.messages().size(), 1u);

@@ -547,6 +547,7 @@ void MainWindow::printWithDialog() {
     const std::int16_t before = session_->metrics.logPixelsY;
     printer.UsePrinter(choice.printer);
     printer.ReadProfile();
+    printer.platform().ReportIf(printer.entryProblem());
     RefreshPageMetrics(printer, session_->metrics);
     QApplication::restoreOverrideCursor();
     KeepPrinter({choice.printer, std::nullopt}, before);
