@@ -187,7 +187,7 @@ std::int16_t StartedJob::Finish() {
   host_.EnableParent();
   host_.CloseAbortDialog();
   if (!opened_) return printer_.platform().Report(platform::Failure::JobNotOpened);
-  printer_.lastEscapeResult = static_cast<std::int16_t>(lastStep_);
+  printer_.lastJobResult = lastStep_;
   if (output_) host_.DocumentEnded(*output_);
   return Settle(printer_, result_, failureDetail_);
 }

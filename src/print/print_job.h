@@ -118,7 +118,7 @@ class StartedJob {
   // What Run hands to Finish.
   bool opened_ = false;
   platform::JobResult result_ = platform::JobResult::Done;
-  // The result of the last step that was taken, for the printer's lastEscapeResult.
+  // The result of the last step that was taken, for the printer's lastJobResult.
   platform::JobResult lastStep_ = platform::JobResult::Done;
   std::string failureDetail_;
   // Where the document went, once it was ended and accepted.

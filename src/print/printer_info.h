@@ -83,7 +83,8 @@ class PrinterInfo final : public PageSource {
   std::string deviceName;
   std::string driverName;
   std::string portName;
-  std::int16_t lastEscapeResult = 0;
+  // How the last step of the running or the last job ended; none before the first job.
+  std::optional<platform::JobResult> lastJobResult;
 
  private:
   const platform::Platform* platform_;

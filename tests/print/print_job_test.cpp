@@ -78,7 +78,7 @@ class JobDriver final : public platform::PrinterDriver {
   std::unique_ptr<platform::PrinterJob> openJob(std::string_view, std::string_view,
                                                 const platform::JobOptions& = {}) override {
     ++contextsMade;
-    contextThread = std::this_thread::get_id();
+    jobThreadSeen = std::this_thread::get_id();
     if (contextsFail) return nullptr;
     auto dc = std::make_unique<WatchedJob>(*this);
     if (prepare) prepare(*dc);
@@ -89,7 +89,7 @@ class JobDriver final : public platform::PrinterDriver {
   platform::SetupChoices setupChoices(std::string_view, std::string_view) override { return {}; }
   bool applyMode(std::string_view, std::string_view, const platform::PrinterMode&) override { return false; }
 
-  // Whatever happens while a device context lives goes into its record, in order with its calls.
+  // Whatever happens while a job lives goes into its record, in order with its calls.
   void Log(std::string event) {
     if (live != nullptr) {
       live->calls.push_back(std::move(event));
@@ -102,14 +102,14 @@ class JobDriver final : public platform::PrinterDriver {
   std::string unreachable;  // why the printer cannot be reached; empty while it can
   bool contextsFail = false;
   int contextsMade = 0;
-  std::thread::id contextThread;  // where the last device context was made
+  std::thread::id jobThreadSeen;  // where the last job was opened
   WatchedJob* live = nullptr;
-  std::vector<std::string> record;   // the calls of the last device context, ending in "DeleteDC"
-  std::vector<std::string> outside;  // what happened while no device context lived
+  std::vector<std::string> record;   // the calls of the last job, ending in "destroyed"
+  std::vector<std::string> outside;  // what happened while no job lived
 };
 
 WatchedJob::~WatchedJob() {
-  calls.push_back("DeleteDC");
+  calls.push_back("destroyed");
   driver_.record = calls;
   driver_.live = nullptr;
 }
@@ -281,16 +281,16 @@ TEST_F(PrintJobTest, AThreePageJobSendsItsEscapesInOrderAndCleansUpInOrder) {
                                              "page 3 of 3",  "draw",
                                              "endPage",  //
                                              "default font", "finish",
-                                             "DeleteDC"};
+                                             "destroyed"};
   EXPECT_EQ(Summary(driver.record), expected);
   // The window is given back only once the job's thread has let the device context go.
   EXPECT_EQ(driver.outside, (std::vector<std::string>{"ShowAbortDialog(notes.txt|Office Laser)", "DisableParent",
                                                       "EnableParent", "CloseAbortDialog"}));
   EXPECT_NE(host.jobThread, std::thread::id());
   EXPECT_NE(host.jobThread, std::this_thread::get_id());
-  EXPECT_EQ(driver.contextThread, host.jobThread) << "the device context is made on the job's thread";
+  EXPECT_EQ(driver.jobThreadSeen, host.jobThread) << "the job is opened on the job's thread";
   EXPECT_EQ(printer.status(), 0);
-  EXPECT_EQ(printer.lastEscapeResult, static_cast<int>(platform::JobResult::Done));
+  EXPECT_EQ(printer.lastJobResult, platform::JobResult::Done);
   EXPECT_TRUE(messages.messages.empty());
   EXPECT_EQ(host.delivered, (std::vector<std::string>{"/out/notes.txt.pdf"}));
 }
@@ -312,7 +312,7 @@ TEST_P(ResultTest, TheLastEscapeResultDecidesTheMessageTheStatusAndTheReturnedCo
   driver.prepare = [&](WatchedJob& dc) { dc.endPageResults = {platform::JobResult::Done, c.endPage, c.endPage}; };
   EXPECT_EQ(Print(), c.code);
   EXPECT_EQ(printer.status(), c.code);
-  EXPECT_EQ(printer.lastEscapeResult, static_cast<int>(c.endPage));
+  EXPECT_EQ(printer.lastJobResult, c.endPage);
   const bool succeeded = c.endPage == platform::JobResult::Done;
   EXPECT_EQ(Count(driver.record, "endPage"), succeeded ? 3 : 2);
   EXPECT_EQ(Count(driver.record, "finish"), succeeded ? 1 : 0);
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PrintJobTest, AFailedStartDocPrintsNoPageYetEndsWithTheSystemFont) {
   driver.prepare = [](WatchedJob& dc) { dc.beginResult = platform::JobResult::Failed; };
   EXPECT_EQ(Print(), 399);
-  const std::vector<std::string> expected = {"setKeepGoing", "begin(notes.txt)", "default font", "DeleteDC"};
+  const std::vector<std::string> expected = {"setKeepGoing", "begin(notes.txt)", "default font", "destroyed"};
   EXPECT_EQ(Summary(driver.record), expected);
   EXPECT_EQ(printer.status(), 399);
   EXPECT_EQ(messages.messages, (std::vector<std::string>{"ERROR: General Print  (399)"}));
@@ -365,7 +365,7 @@ TEST_P(EndDocTest, AFailedEndDocIsTheJobsFailure) {
   driver.prepare = [&](WatchedJob& dc) { dc.finishResult = c.finish; };
   EXPECT_EQ(Print(), c.code);
   EXPECT_EQ(printer.status(), c.code);
-  EXPECT_EQ(printer.lastEscapeResult, static_cast<int>(c.finish));
+  EXPECT_EQ(printer.lastJobResult, c.finish);
   EXPECT_EQ(messages.messages, (std::vector<std::string>{std::string("ERROR: ") + c.message}));
   EXPECT_TRUE(host.delivered.empty());
 }
@@ -384,7 +384,7 @@ TEST_F(PrintJobTest, ACancelThatNewFrameActsOnEndsTheJobQuietly) {
   EXPECT_EQ(Count(driver.record, "endPage"), 2);
   EXPECT_EQ(Count(driver.record, "finish"), 0);
   EXPECT_EQ(Count(driver.record, "abort"), 0);
-  EXPECT_EQ(printer.lastEscapeResult, static_cast<int>(platform::JobResult::Stopped));
+  EXPECT_EQ(printer.lastJobResult, platform::JobResult::Stopped);
   EXPECT_EQ(printer.status(), 0);
   EXPECT_TRUE(messages.messages.empty());
   // The cancel was that job's own: the next one prints whole.
@@ -425,7 +425,7 @@ TEST_F(PrintJobTest, TheAbortProcedureAnswersTheJobsCancelFromThePageItCameOn) {
     EXPECT_EQ(answers, (std::vector<bool>{true, false})) << "cancelled at page " << cancelAt;
     EXPECT_EQ(Count(driver.record, "endPage"), cancelAt);
     EXPECT_EQ(Count(driver.record, "finish"), 0);
-    EXPECT_EQ(printer.lastEscapeResult, static_cast<int>(platform::JobResult::Stopped));
+    EXPECT_EQ(printer.lastJobResult, platform::JobResult::Stopped);
   }
   EXPECT_TRUE(messages.messages.empty());
 }
@@ -664,7 +664,7 @@ TEST_F(PrintJobTest, AJobStopsAfterTheLastPageNamed) {
   host.atPage[3] = {[this] { host.Cancel(); }};
   EXPECT_EQ(host.RunToEnd(StartPrintJob(printer, host, inputs, "notes.txt")), 0);
   const std::vector<std::string> expected = {"setKeepGoing", "begin(notes.txt)", "page 2 of 5", "draw",
-                                             "endPage",      "default font",     "finish",      "DeleteDC"};
+                                             "endPage",      "default font",     "finish",      "destroyed"};
   EXPECT_EQ(Summary(driver.record), expected);
   EXPECT_EQ(host.delivered.size(), 1u);
 }
