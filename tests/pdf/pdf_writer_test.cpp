@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/qt/painter_surface.h"
-#include "platform/qt/pdf_job.h"
 #include "platform/qt/qt_fonts.h"
+#include "printers/pdf_job.h"
 #include "support/pdf_reader.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"

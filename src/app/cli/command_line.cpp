@@ -30,9 +30,9 @@
 #include "platform/qt/face_choice.h"
 #include "platform/qt/face_list.h"
 #include "platform/qt/install.h"
-#include "platform/qt/pdf_driver.h"
 #include "platform/text_encoding.h"
 #include "print/print_job.h"
+#include "printers/pdf/pdf_driver.h"
 #include "store/stdin_source.h"
 #include "version.h"
 

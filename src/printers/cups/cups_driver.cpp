@@ -1,4 +1,4 @@
-#include "platform/qt/cups_driver.h"
+#include "printers/cups/cups_driver.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "platform/qt/decode_text.h"
-#include "platform/qt/paper.h"
 #include "platform/text_encoding.h"
+#include "printers/paper.h"
 
 namespace quira::platform {
 namespace {

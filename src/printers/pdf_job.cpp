@@ -1,4 +1,4 @@
-#include "platform/qt/pdf_job.h"
+#include "printers/pdf_job.h"
 
 #include <malloc.h>
 
