@@ -10,7 +10,7 @@
 #include "platform/driver.h"
 #include "platform/fonts.h"
 #include "platform/profile.h"
-#include "platform/qt/cups_driver.h"
+#include "printers/cups/cups_driver.h"
 #include "support/private_cups.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/pdf_job.h"
 #include "platform/qt/qt_fonts.h"
+#include "printers/pdf_job.h"
 #include "support/pdf_reader.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"

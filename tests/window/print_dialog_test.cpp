@@ -29,7 +29,7 @@
 #include "app/window/main_window.h"
 #include "platform/driver.h"
 #include "platform/qt/install.h"
-#include "platform/qt/pdf_driver.h"
+#include "printers/pdf/pdf_driver.h"
 #include "support/pdf_reader.h"
 #include "support/private_cups.h"
 #include "support/scoped_env.h"

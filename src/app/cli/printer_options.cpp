@@ -13,9 +13,9 @@
 #include "app/session.h"
 #include "fit/page_metrics.h"
 #include "platform/driver.h"
-#include "platform/qt/pdf_driver.h"
 #include "platform/text_encoding.h"
 #include "print/printer_info.h"
+#include "printers/pdf/pdf_driver.h"
 
 namespace quira::cli {
 namespace {

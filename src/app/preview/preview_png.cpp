@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 
-#include "platform/qt/file_sink.h"
+#include "printers/pdf/file_sink.h"
 
 namespace quira {
 

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <utility>
 
-#include "platform/qt/pdf_driver.h"
 #include "platform/text_encoding.h"
+#include "printers/pdf/pdf_driver.h"
 
 namespace quira {
 

@@ -6,10 +6,10 @@
 
 #include "platform/driver.h"
 #include "platform/platform.h"
-#include "platform/qt/cups_driver.h"
-#include "platform/qt/pdf_driver.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_fonts.h"
+#include "printers/cups/cups_driver.h"
+#include "printers/pdf/pdf_driver.h"
 
 namespace quira::platform {
 

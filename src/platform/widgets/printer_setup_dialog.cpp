@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/qt/pdf_driver.h"
 #include "platform/text_encoding.h"
 #include "platform/widgets/accessible_names.h"
+#include "printers/pdf/pdf_driver.h"
 
 namespace quira::platform {
 namespace {

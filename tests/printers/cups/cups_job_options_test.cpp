@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/qt/cups_driver.h"
+#include "printers/cups/cups_driver.h"
 #include "support/private_cups.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"

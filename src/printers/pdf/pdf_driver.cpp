@@ -1,4 +1,4 @@
-#include "platform/qt/pdf_driver.h"
+#include "printers/pdf/pdf_driver.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,11 +12,11 @@
 #include <filesystem>
 
 #include "platform/profile.h"
-#include "platform/qt/file_sink.h"
-#include "platform/qt/paper.h"
-#include "platform/qt/pdf_job.h"
 #include "platform/text_encoding.h"
 #include "platform/user_folders.h"
+#include "printers/paper.h"
+#include "printers/pdf/file_sink.h"
+#include "printers/pdf_job.h"
 
 namespace quira::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/qt/paper.h"
+#include "printers/paper.h"
 
 #include <paper.h>
 

@@ -118,10 +118,17 @@ class Writer {
   // Puts a dictionary or array among the objects gathered into object streams.
   void WriteSmall(int id, std::string text);
   void FlushSmall();
+  // Writes the cross-reference stream after every other object, with the document's id made from info.
+  void WriteXref(const std::string& info);
   void FlushContent(bool pageEnds);
   void EndText();
   void EnsurePage();
+  // Writes the font objects of every face that shows a glyph: the font resources' dictionary of them.
+  std::string WriteFonts();
   void WriteFace(Face& face);
+  // The Type 0 font of a face's one-byte codes, and that of its glyphs by their ids, over its CID font.
+  int WriteCodedFont(const Face& face, const std::string& tag, const std::string& baseFont, int cidFont);
+  int WriteIdentityFont(const Face& face, const std::string& baseFont, int cidFont);
 
   ByteSink sink_;
   DocumentInfo info_;

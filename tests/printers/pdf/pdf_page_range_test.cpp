@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/profile.h"
-#include "platform/qt/pdf_driver.h"
 #include "print/print_job.h"
+#include "printers/pdf/pdf_driver.h"
 #include "support/pdf_reader.h"
 #include "support/print_state.h"
 #include "support/scoped_env.h"

@@ -1,4 +1,4 @@
-#include "platform/qt/cups_driver.h"
+#include "printers/cups/cups_driver.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>

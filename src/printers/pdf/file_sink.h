@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/qt/pdf_job.h"
+#include "printers/pdf_job.h"
 
 // Where the bytes of a job end up when they are not sent to a printer: files in a folder, a file the user
 // named, a device or a stream.

@@ -1,4 +1,4 @@
-#include "platform/qt/file_sink.h"
+#include "printers/pdf/file_sink.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/driver.h"
-#include "platform/qt/pdf_job.h"
+#include "printers/pdf_job.h"
 
 namespace quira::platform {
 

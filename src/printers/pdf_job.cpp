@@ -1,4 +1,4 @@
-#include "platform/qt/pdf_job.h"
+#include "printers/pdf_job.h"
 
 #include <malloc.h>
 
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pdf/pdf_writer.h"
+#include "pdf/pdf_writer.h"
 #include "platform/qt/decode_text.h"
 
 namespace quira::platform {

@@ -1,4 +1,4 @@
-#include "platform/pdf/pdf_writer.h"
+#include "pdf/pdf_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/qt/painter_surface.h"
-#include "platform/qt/pdf_job.h"
 #include "platform/qt/qt_fonts.h"
+#include "printers/pdf_job.h"
 #include "support/pdf_reader.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"

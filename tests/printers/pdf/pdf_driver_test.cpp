@@ -1,4 +1,4 @@
-#include "platform/qt/pdf_driver.h"
+#include "printers/pdf/pdf_driver.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
