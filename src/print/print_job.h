@@ -50,7 +50,7 @@ class PrintJobHost {
 };
 
 // What PrintJob returns for a document that has lines and no candidate to print them with. It has no
-// text in the string table: its message names the numbers that made it so.
+// text among the failures': its message names the numbers that made it so.
 inline constexpr std::int16_t kNoLayoutFits = 9;
 // What PrintJob returns for a document without lines, which would print nothing: its message names the
 // document.

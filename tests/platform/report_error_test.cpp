@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{398, "Canceled  (398)"}, Case{399, "General Print  (399)"},
                       Case{401, "MakeWindow(Dlg)  (401)"}, Case{402, "CreateDC(Printer)  (402)"},
                       Case{404, "CreateIC(Printer)  (404)"}, Case{405, "GetProfileString(device=)  (405)"},
-                      // Codes without a text, as an escape result of 0 or below -5 gives them.
+                      // Codes without a text, as a job step's result of 0 or below -5 gives them.
                       Case{400, "?  (400)"}, Case{394, "?  (394)"}, Case{0, "?  (0)"}, Case{-32768, "?  (-32768)"}));
 
 // A failed job reports 400 plus the result of its step: the names of those failures are those numbers.

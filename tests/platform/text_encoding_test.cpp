@@ -2,17 +2,38 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 
 namespace quira::platform {
 namespace {
 
+// Bytes as a C string literal writes them, so that a case's name says what it holds.
+std::string Escaped(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+      out += c;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    }
+  }
+  return out;
+}
+
 struct Case {
   std::string bytes;
   bool valid;
   std::size_t columns;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << '"' << Escaped(c.bytes) << '"';
+}
 
 class TextEncodingTest : public ::testing::TestWithParam<Case> {};
 
@@ -42,6 +63,10 @@ struct VisibleCase {
   std::string bytes;
   std::string shown;
 };
+
+void PrintTo(const VisibleCase& c, std::ostream* os) {
+  *os << '"' << Escaped(c.bytes) << '"';
+}
 
 class VisibleTextTest : public ::testing::TestWithParam<VisibleCase> {};
 
@@ -77,6 +102,10 @@ struct PortCase {
   std::string written;  // as the entry holds it
   std::string bytes;    // what it stands for
 };
+
+void PrintTo(const PortCase& c, std::ostream* os) {
+  *os << '"' << Escaped(c.written) << '"';
+}
 
 class PortEscapeTest : public ::testing::TestWithParam<PortCase> {};
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ struct AlignCase {
   const char* name;
 };
 
+void PrintTo(const AlignCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PainterAlignTest : public ::testing::TestWithParam<AlignCase> {};
 
 TEST_P(PainterAlignTest, PlacesTheCellAsTheAlignmentSays) {
@@ -149,6 +154,10 @@ struct MeasuredCase {
   const char* text;
 };
 
+void PrintTo(const MeasuredCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 // A job's bytes kept in memory.
 class MemorySink final : public JobSink {
  public:
@@ -170,7 +179,7 @@ const std::string kBlanksAfterAnIdeograph = "\xE4\xB8\xAD" + std::string(100, ' 
 class MeasuredTextTest : public ::testing::TestWithParam<MeasuredCase> {};
 
 // What the fit measures is what a page draws: the font system's measure at a cell of 100 display pixels,
-// scaled to a cell of 250 device units, is the width that the device context gives the same text, whether
+// scaled to a cell of 250 device units, is the width that the surface gives the same text, whether
 // it is set glyph by glyph, shaped, taken from other faces or drawn as boxes for what no face has.
 TEST_P(MeasuredTextTest, IsTheWidthThatIsDrawn) {
   const FontRequest face = Arial(100);
@@ -259,6 +268,10 @@ struct ShapedCase {
   const char* text;
 };
 
+void PrintTo(const ShapedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ShapedTextTest : public ::testing::TestWithParam<ShapedCase> {};
 
 // Text that a face of its own or shaping must set is drawn without its blanks, and must still look
@@ -336,6 +349,10 @@ struct RunCase {
   int runs;                   // that reach the engine
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class GatheredRunsTest : public ::testing::TestWithParam<RunCase> {};
 
 // A cell height whose ascent ends in an odd sixty-fourth of a dot, so that a baseline below y = 1000
@@ -398,6 +415,10 @@ struct TinyCase {
   int dpi;
   std::int16_t cellHeight;
 };
+
+void PrintTo(const TinyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TinyTextTest : public ::testing::TestWithParam<TinyCase> {};
 

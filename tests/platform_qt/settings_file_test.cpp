@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "support/scoped_env.h"
@@ -54,6 +55,10 @@ struct UnreadableCase {
   std::string bytes;
   const char* reason;
 };
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UnreadableSettings : public ::testing::TestWithParam<UnreadableCase> {};
 

@@ -283,7 +283,7 @@ TEST_F(PrintJobTest, AThreePageJobSendsItsEscapesInOrderAndCleansUpInOrder) {
                                              "default font", "finish",
                                              "destroyed"};
   EXPECT_EQ(Summary(driver.record), expected);
-  // The window is given back only once the job's thread has let the device context go.
+  // The window is given back only once the job's thread has let the printer's job go.
   EXPECT_EQ(driver.outside, (std::vector<std::string>{"ShowAbortDialog(notes.txt|Office Laser)", "DisableParent",
                                                       "EnableParent", "CloseAbortDialog"}));
   EXPECT_NE(host.jobThread, std::thread::id());
@@ -322,7 +322,7 @@ TEST_P(ResultTest, TheLastEscapeResultDecidesTheMessageTheStatusAndTheReturnedCo
     return;
   }
   EXPECT_EQ(messages.messages, (std::vector<std::string>{std::string("ERROR: ") + c.message}));
-  // The message comes once the job has cleaned up: the device context is gone by then.
+  // The message comes once the job has cleaned up: the printer's job is gone by then.
   EXPECT_EQ(driver.outside.back(), std::string("message ") + c.message);
 }
 
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{static_cast<platform::JobResult>(-6), "?  (394)", 394},
                       ResultCase{static_cast<platform::JobResult>(-100), "?  (300)", 300}));
 
-TEST_F(PrintJobTest, AFailedStartDocPrintsNoPageYetEndsWithTheSystemFont) {
+TEST_F(PrintJobTest, AFailedBeginPrintsNoPageYetEndsWithTheDefaultFont) {
   driver.prepare = [](WatchedJob& dc) { dc.beginResult = platform::JobResult::Failed; };
   EXPECT_EQ(Print(), 399);
   const std::vector<std::string> expected = {"setKeepGoing", "begin(notes.txt)", "default font", "destroyed"};
@@ -348,20 +348,20 @@ TEST_F(PrintJobTest, AFailedStartDocPrintsNoPageYetEndsWithTheSystemFont) {
   EXPECT_EQ(messages.messages, (std::vector<std::string>{"ERROR: General Print  (399)"}));
 }
 
-struct EndDocCase {
+struct FinishCase {
   platform::JobResult finish;
   const char* message;
   std::int16_t code;
 };
 
-void PrintTo(const EndDocCase& c, std::ostream* os) {
+void PrintTo(const FinishCase& c, std::ostream* os) {
   *os << "finish " << static_cast<int>(c.finish);
 }
 
-class EndDocTest : public PrintJobTest, public ::testing::WithParamInterface<EndDocCase> {};
+class FinishTest : public PrintJobTest, public ::testing::WithParamInterface<FinishCase> {};
 
-TEST_P(EndDocTest, AFailedEndDocIsTheJobsFailure) {
-  const EndDocCase& c = GetParam();
+TEST_P(FinishTest, AFailedFinishIsTheJobsFailure) {
+  const FinishCase& c = GetParam();
   driver.prepare = [&](WatchedJob& dc) { dc.finishResult = c.finish; };
   EXPECT_EQ(Print(), c.code);
   EXPECT_EQ(printer.status(), c.code);
@@ -370,13 +370,13 @@ TEST_P(EndDocTest, AFailedEndDocIsTheJobsFailure) {
   EXPECT_TRUE(host.delivered.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Results, EndDocTest,
-                         ::testing::Values(EndDocCase{platform::JobResult::OutOfDisk, "Print out of disk space  (396)",
+INSTANTIATE_TEST_SUITE_P(Results, FinishTest,
+                         ::testing::Values(FinishCase{platform::JobResult::OutOfDisk, "Print out of disk space  (396)",
                                                       396},
-                                           EndDocCase{platform::JobResult::Failed, "General Print  (399)", 399},
-                                           EndDocCase{static_cast<platform::JobResult>(0), "?  (400)", 400}));
+                                           FinishCase{platform::JobResult::Failed, "General Print  (399)", 399},
+                                           FinishCase{static_cast<platform::JobResult>(0), "?  (400)", 400}));
 
-TEST_F(PrintJobTest, ACancelThatNewFrameActsOnEndsTheJobQuietly) {
+TEST_F(PrintJobTest, ACancelThatEndPageActsOnEndsTheJobQuietly) {
   Load(NumberedLines(15));
   driver.prepare = [](WatchedJob& dc) { dc.abortCheck = AbortCheck::Consulted; };
   host.atPage[2] = {[this] { host.Cancel(); }};
@@ -394,7 +394,7 @@ TEST_F(PrintJobTest, ACancelThatNewFrameActsOnEndsTheJobQuietly) {
   EXPECT_EQ(Count(driver.record, "finish"), 1);
 }
 
-TEST_F(PrintJobTest, ACancelThatNewFrameIgnoresPrintsTheRestAndAbandonsTheDocument) {
+TEST_F(PrintJobTest, ACancelThatEndPageIgnoresPrintsTheRestAndAbandonsTheDocument) {
   Load(NumberedLines(15));
   host.atPage[2] = {[this] { host.Cancel(); }};
   EXPECT_EQ(Print(), 0);

@@ -60,7 +60,7 @@ std::optional<QString> TranslatedJobMessage(const QString& message) {
   return std::nullopt;
 }
 
-// A message in the interface's language. One of the string table keeps its code after two blanks as it
+// A message in the interface's language. One of the failures' texts keeps its code after two blanks as it
 // is, so that a report of it names the same failure in any language.
 QString Translated(const QString& message) {
   if (std::optional<QString> job = TranslatedJobMessage(message)) return *job;

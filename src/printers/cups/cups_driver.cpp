@@ -36,8 +36,8 @@ std::string CupsPortName(std::string_view destination) {
   return port;
 }
 
-std::optional<std::string> CupsDefaultDestination() {
-  ServerLink link(ServerLink::Kind::Lookup, CupsWaits{}.lookup);
+std::optional<std::string> CupsDefaultDestination(CupsWaits waits) {
+  ServerLink link(ServerLink::Kind::Lookup, waits.lookup);
   if (!cups::Answers(link)) return std::nullopt;
   const DestList list(link);
   if (!list.complete) return std::nullopt;
@@ -133,9 +133,9 @@ SetupChoices CupsDriver::setupChoices(std::string_view device, std::string_view 
   return cups::ChoicesOf(link.http(), *found.destination);
 }
 
-std::vector<std::string> CupsDestinations() {
+std::vector<std::string> CupsDestinations(CupsWaits waits) {
   std::vector<std::string> names;
-  ServerLink link(ServerLink::Kind::Lookup, CupsWaits{}.lookup);
+  ServerLink link(ServerLink::Kind::Lookup, waits.lookup);
   // A server that takes the connection and never answers would hold the list for libcups' own long waits.
   if (!cups::Answers(link)) return names;
   const DestList list(link);

@@ -12,19 +12,6 @@
 
 namespace quira::platform {
 
-// The CUPS default destination of the server that libcups reaches (CUPS_SERVER, client.conf, the
-// local scheduler), as "name" or "name/instance"; none when no server answers or none is the default.
-std::optional<std::string> CupsDefaultDestination();
-
-// The destinations of the server that libcups reaches, as "name" or "name/instance"; none when no server
-// answers.
-std::vector<std::string> CupsDestinations();
-
-// A destination's name as the port (and device) of a device entry can carry it: a comma, which the
-// entry splits at, is written \x2C. No CUPS name holds a backslash, so the form is never ambiguous;
-// any \xHH in a port of the CUPS driver stands for that byte.
-std::string CupsPortName(std::string_view destination);
-
 // How long the CUPS driver lets the server take, however slowly its answer trickles in. Each is an
 // overall deadline, not a wait for each read.
 struct CupsWaits {
@@ -38,6 +25,19 @@ struct CupsWaits {
   // The cancel of a job that we stop; once sent, the server acts on it whether or not we hear back.
   Seconds cancel{2};
 };
+
+// The CUPS default destination of the server that libcups reaches (CUPS_SERVER, client.conf, the
+// local scheduler), as "name" or "name/instance"; none when no server answers or none is the default.
+std::optional<std::string> CupsDefaultDestination(CupsWaits waits = {});
+
+// The destinations of the server that libcups reaches, as "name" or "name/instance"; none when no server
+// answers. Both take at most waits.lookup.
+std::vector<std::string> CupsDestinations(CupsWaits waits = {});
+
+// A destination's name as the port (and device) of a device entry can carry it: a comma, which the
+// entry splits at, is written \x2C. No CUPS name holds a backslash, so the form is never ambiguous;
+// any \xHH in a port of the CUPS driver stands for that byte.
+std::string CupsPortName(std::string_view destination);
 
 // Printers of a CUPS server. The port names the destination (the device when the port is empty); the
 // capabilities come from its default media's printable area and its default resolution, and a job goes

@@ -348,10 +348,10 @@ TEST_P(CancelledOnServerTest, IsAUserAbort) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, CancelledOnServerTest, ::testing::Values(NextStep::EndPage, NextStep::Finish));
 
-enum class OurCancel { AbortDoc, KeepGoing, Destroy };
+enum class OurCancel { Abort, KeepGoing, Destroy };
 
 void PrintTo(OurCancel cancel, std::ostream* os) {
-  *os << (cancel == OurCancel::AbortDoc ? "abort" : cancel == OurCancel::KeepGoing ? "KeepGoing" : "Destroy");
+  *os << (cancel == OurCancel::Abort ? "abort" : cancel == OurCancel::KeepGoing ? "KeepGoing" : "Destroy");
 }
 
 class CancelledByUsTest : public CupsDriverTest, public ::testing::WithParamInterface<OurCancel> {};
@@ -364,7 +364,7 @@ TEST_P(CancelledByUsTest, CancelsTheJobOnTheServer) {
   ASSERT_EQ(PrintPages(*dc, 2), JobResult::Done);
   const int id = LastJobOn(queue())->id;
   switch (GetParam()) {
-    case OurCancel::AbortDoc:
+    case OurCancel::Abort:
       dc->abort();
       break;
     case OurCancel::KeepGoing:
@@ -380,7 +380,7 @@ TEST_P(CancelledByUsTest, CancelsTheJobOnTheServer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelledByUsTest,
-                         ::testing::Values(OurCancel::AbortDoc, OurCancel::KeepGoing, OurCancel::Destroy));
+                         ::testing::Values(OurCancel::Abort, OurCancel::KeepGoing, OurCancel::Destroy));
 
 TEST_F(CupsDriverTest, AQueueThatRefusesJobsIsAGeneralError) {
   const testing::ProgramResult rejected = cups_.Run("cupsreject", {queue()});
@@ -454,10 +454,8 @@ TEST_F(SilentServerTest, APrinterSeenBeforeFailsAsItsJobStarts) {
   EXPECT_EQ(dc->failureDetail(), "the CUPS server " + silent_.socket() + ": no answer within 3 s");
 }
 
-// A server that answers a byte at a time. A lookup has a few seconds in all, however the bytes come:
+// A server that answers a byte at a time. A lookup has its deadline in all, however the bytes come:
 // slower than our waits ask whether to go on, or faster, when only the cut at the deadline ends it.
-// The bound tells a deadline from a hang, nothing more.
-constexpr auto kLookupBound = std::chrono::seconds(10);
 
 struct Pace {
   int milliseconds;
@@ -478,6 +476,11 @@ void PrintTo(const Pace& p, std::ostream* os) {
   *os << NameOf(p);
 }
 
+// The lookups of SlowLookupTest wait this long for the server; the bound tells a deadline from a hang,
+// nothing more.
+const CupsWaits kQuickLookups{.lookup = std::chrono::milliseconds(600)};
+constexpr auto kQuickLookupBound = std::chrono::seconds(3);
+
 // A lookup, and whether it found nothing.
 struct Lookup {
   const char* name;
@@ -485,8 +488,8 @@ struct Lookup {
 };
 
 const Lookup kLookups[] = {
-    {"Default", [](CupsDriver&, const std::string&) { return !CupsDefaultDestination().has_value(); }},
-    {"Destinations", [](CupsDriver&, const std::string&) { return CupsDestinations().empty(); }},
+    {"Default", [](CupsDriver&, const std::string&) { return !CupsDefaultDestination(kQuickLookups).has_value(); }},
+    {"Destinations", [](CupsDriver&, const std::string&) { return CupsDestinations(kQuickLookups).empty(); }},
     {"pageOf", [](CupsDriver& d, const std::string& q) { return !d.pageOf(q, q); }},
     {"Mode", [](CupsDriver& d, const std::string& q) { return !d.currentMode(q, q).has_value(); }},
     {"Choices", [](CupsDriver& d, const std::string& q) { return d.setupChoices(q, q).papers.empty(); }},
@@ -516,14 +519,17 @@ class SlowServerTest : public ::testing::Test {
   CupsDriver driver_;
 };
 
-class SlowLookupTest : public SlowServerTest, public ::testing::WithParamInterface<std::tuple<Pace, Lookup>> {};
+class SlowLookupTest : public SlowServerTest, public ::testing::WithParamInterface<std::tuple<Pace, Lookup>> {
+ protected:
+  CupsDriver quick_{kQuickLookups};
+};
 
 TEST_P(SlowLookupTest, EndsWithinItsDeadlineAndFindsNothing) {
   Start(std::get<0>(GetParam()));
   if (IsSkipped() || HasFatalFailure()) return;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(std::get<1>(GetParam()).foundNothing(driver_, cups_.queue()));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, kLookupBound);
+  EXPECT_TRUE(std::get<1>(GetParam()).foundNothing(quick_, cups_.queue()));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kQuickLookupBound);
   // The relay did pass the questions on: the server was slow, not gone.
   EXPECT_GT(relay_->connections(), 0);
 }
@@ -601,7 +607,7 @@ class StuckJobTest : public CupsDriverTest {
   std::chrono::steady_clock::time_point stuck_;
 };
 
-// The abort procedure is asked while a write waits for the server, so the Cancel button, Ctrl-C and
+// The job is asked whether it goes on while a write waits for the server, so the Cancel button, Ctrl-C and
 // SIGTERM stop the job at once; the job is cancelled on the server over a connection of its own.
 TEST_F(StuckJobTest, TheAbortProcedureStopsAWriteThatTheServerDoesNotTake) {
   const std::unique_ptr<PrinterJob> dc = DC();

@@ -454,7 +454,7 @@ std::vector<std::string> VisibleFilesIn(const std::string& folder) {
 TEST_F(PdfDriverTest, NoFileBearsTheJobsNameUntilTheJobIsComplete) {
   const std::unique_ptr<PrinterJob> dc = DC();
   int asked = 0;
-  // Asked after every page and before every write, the last writes of EndDoc included.
+  // Asked after every page and before every write, the last writes of finish() included.
   dc->setKeepGoing([&] {
     ++asked;
     const std::vector<std::string> files = FilesIn(folder_.path());
@@ -574,7 +574,7 @@ TEST_F(PdfDriverTest, PageCountIsTheNumberOfEndedPagesAndTextIsInOrder) {
   }
 }
 
-TEST_F(PdfDriverTest, DrawingAfterTheLastPageWithoutNewFrameIsAPageToo) {
+TEST_F(PdfDriverTest, DrawingAfterTheLastPageWithoutEndPageIsAPageToo) {
   const std::unique_ptr<PrinterJob> dc = DC();
   ASSERT_EQ(dc->begin("unended"), JobResult::Done);
   ASSERT_EQ(PrintPages(*dc, 1), JobResult::Done);
@@ -679,7 +679,7 @@ TEST_F(PdfDriverTest, AFolderThatVanishesBeforeTheJobIsAGeneralError) {
   EXPECT_EQ(dc->begin("lost"), JobResult::Failed);
 }
 
-// The first result that is not positive of a job of pages, EndDoc included.
+// The first result that is not Done of a job of pages, finish() included.
 JobResult FirstFailure(PrinterJob& dc, int pages) {
   JobResult result = dc.begin("big job");
   if (result != JobResult::Done) return result;
