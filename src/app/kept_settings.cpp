@@ -201,26 +201,7 @@ platform::SettingsValues ValuesOf(const KeptSettings& kept) {
 }
 
 LayoutEdits KeptLayout(const LayoutSettings& settings, std::int16_t logPixelsY) {
-  const LayoutForm form = ShowLayout(settings, logPixelsY);
-  LayoutEdits edits;
-  for (const LayoutField& field : kLayoutFields) {
-    const std::int16_t value = settings.*field.setting;
-    switch (field.unit) {
-      case LayoutUnit::Inches:
-        edits.*field.textEdit = Exact(DuToInches(value, logPixelsY));
-        break;
-      case LayoutUnit::Points:
-        edits.*field.textEdit = Exact(DuToPoints(value, logPixelsY));
-        break;
-      case LayoutUnit::Count:
-        edits.*field.textEdit = form.*field.text;
-        break;
-      case LayoutUnit::Check:
-        edits.*field.checkEdit = form.*field.checked;
-        break;
-    }
-  }
-  return edits;
+  return EditsOf(ShowLayout(settings, logPixelsY, Exact));
 }
 
 FaceChoice KeptFace(const FontSpec& font) {

@@ -14,16 +14,16 @@ bool LayoutEdits::empty() const {
   return true;
 }
 
-LayoutForm ShowLayout(const LayoutSettings& settings, std::int16_t logPixelsY) {
+LayoutForm ShowLayout(const LayoutSettings& settings, std::int16_t logPixelsY, std::string (*showReal)(double)) {
   LayoutForm form;
   for (const LayoutField& field : kLayoutFields) {
     const std::int16_t value = settings.*field.setting;
     switch (field.unit) {
       case LayoutUnit::Inches:
-        form.*field.text = ShowRealText(DuToInches(value, logPixelsY));
+        form.*field.text = showReal(DuToInches(value, logPixelsY));
         break;
       case LayoutUnit::Points:
-        form.*field.text = ShowRealText(DuToPoints(value, logPixelsY));
+        form.*field.text = showReal(DuToPoints(value, logPixelsY));
         break;
       case LayoutUnit::Count:
         // The counts go in as unsigned numbers, as the dialog sets them.
@@ -35,6 +35,18 @@ LayoutForm ShowLayout(const LayoutSettings& settings, std::int16_t logPixelsY) {
     }
   }
   return form;
+}
+
+LayoutEdits EditsOf(const LayoutForm& form) {
+  LayoutEdits edits;
+  for (const LayoutField& field : kLayoutFields) {
+    if (field.textEdit != nullptr) {
+      edits.*field.textEdit = form.*field.text;
+    } else {
+      edits.*field.checkEdit = form.*field.checked;
+    }
+  }
+  return edits;
 }
 
 LayoutSettings ReadLayout(const LayoutForm& form, std::int16_t logPixelsY) {
