@@ -1,7 +1,7 @@
 // The fit table and the renderer's paging: a document, a page and the Layout dialog's settings of any
-// kind, wrapping and form feeds among them. Every candidate must hold the document's rows on its pages with
-// cells inside the page, and printing it must draw every row once, in order, where its page, column and
-// place put it.
+// kind, wrapping, form feeds and line numbers among them. Every candidate must hold the document's rows on its pages
+// with cells inside the page, and printing it must draw every row once, in order, where its page, column and place put
+// it, each line that starts a row after its number.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -53,6 +53,11 @@ class PagesSurface final : public platform::NullSurface {
       ++titles;
       return;
     }
+    // Left of the origin stands only a line's number.
+    if (x < 0) {
+      numbers.push_back({page, originX_, originY_, std::string(text)});
+      return;
+    }
     if (fresh_ || lines.empty()) {
       DrawnLine line;
       line.page = page;
@@ -71,6 +76,8 @@ class PagesSurface final : public platform::NullSurface {
   int page = 0;
   int titles = 0;
   std::vector<DrawnLine> lines;
+  // The line numbers, each as a line of its own text.
+  std::vector<DrawnLine> numbers;
   platform::FontRequest font = platform::kDefaultFont;
 
  private:
@@ -121,7 +128,11 @@ void CheckPrinting(Session& session, const FitRow& row) {
   const std::vector<int> starts = flow.PageStarts(perPage);
   QUIRA_CHECK(dc.page == static_cast<int>(starts.size()) && printed == dc.page, "the title counts the pages printed");
   QUIRA_CHECK(dc.titles == (settings.printTitle != 0 ? dc.page : 0), "each page has its title when titles print");
+  // The text of a row starts after the gutter of the line numbers.
+  const int gutter = inputs.lineNumberCells * row.charWidth;
+  QUIRA_CHECK(inputs.lineNumberCells == 0 || settings.lineNumbers != 0, "only numbered lines have a gutter");
   std::size_t drawn = 0;
+  std::size_t numbered = 0;
   for (std::size_t p = 0; p < starts.size(); ++p) {
     const int end = p + 1 < starts.size() ? starts[p + 1] : flow.rowCount();
     QUIRA_CHECK(end - starts[p] <= perPage, "a page holds no more rows than its columns do");
@@ -134,11 +145,27 @@ void CheckPrinting(Session& session, const FitRow& row) {
       QUIRA_CHECK(
           x >= 0 && x + metrics.columnWidth <= metrics.horzRes && y >= 0 && y + row.charHeight <= metrics.vertRes,
           "every cell lies inside the page");
+      // A row that starts a line of the source carries its number, right of the column's start.
+      const auto line = static_cast<std::uint16_t>(flowRow.line);
+      // Whether it starts a line of the source, as the store tells it from its cuts; the empty line after
+      // the text's last line break has no number.
+      const LineStore& document = *inputs.document;
+      const bool startsLine =
+          line >= 1 && line <= document.LineCount() && (line == 1 || !document.GoesOnInNext(line - 1));
+      const bool lastEmpty = line > 1 && line == document.LineCount() && document.Line(line)[0] == '\0';
+      if (gutter > 0 && !flowRow.continues && startsLine && !lastEmpty) {
+        QUIRA_CHECK(numbered < dc.numbers.size(), "every line that starts a row has its number");
+        const DrawnLine& number = dc.numbers[numbered++];
+        QUIRA_CHECK(number.page == static_cast<int>(p) + 1 && number.x == x + gutter && number.y == y,
+                    "a number stands in its row's gutter");
+        QUIRA_CHECK(number.text == std::to_string(inputs.document->SourceLineOf(line)),
+                    "a number is its line's number in the source");
+      }
       // An empty row, or one of blanks only, takes its place and draws nothing.
       if (WithoutBlanks(text).empty()) continue;
       QUIRA_CHECK(drawn < dc.lines.size(), "every row is drawn");
       const DrawnLine& got = dc.lines[drawn++];
-      QUIRA_CHECK(got.page == static_cast<int>(p) + 1 && got.x == x && got.y == y,
+      QUIRA_CHECK(got.page == static_cast<int>(p) + 1 && got.x == x + gutter && got.y == y,
                   "a row is drawn in its page, column and place");
       QUIRA_CHECK(got.piecesInOrder, "a row's pieces go left to right");
       if (settings.proportionalTabs == 0 && !platform::HasRightToLeft(text.data(), text.size())) {
@@ -149,6 +176,7 @@ void CheckPrinting(Session& session, const FitRow& row) {
     }
   }
   QUIRA_CHECK(drawn == dc.lines.size(), "no row is drawn twice");
+  QUIRA_CHECK(numbered == dc.numbers.size(), "no number is drawn twice, nor one of a row that goes on");
 }
 
 }  // namespace
@@ -181,6 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   form.printTitleChecked = (flags & 2) != 0;
   form.wrapLinesChecked = (flags & 4) != 0;
   form.formFeedsChecked = (flags & 8) == 0;
+  form.lineNumbersChecked = (flags & 16) != 0;
   session.settings = ReadLayout(form, metrics.logPixelsY);
   session.metrics = metrics;
 

@@ -135,6 +135,14 @@
         <source>&amp;Form feeds start pages</source>
         <translation>Seiten&amp;vorschub beachten</translation>
     </message>
+    <message>
+        <source>Title te&amp;xt</source>
+        <translation>Eigener T&amp;itel</translation>
+    </message>
+    <message>
+        <source>Line n&amp;umbers</source>
+        <translation>&amp;Zeilennummern</translation>
+    </message>
 </context>
 <context>
     <name>quira::MainWindow</name>

@@ -135,6 +135,14 @@
         <source>&amp;Form feeds start pages</source>
         <translation>Respecter les &amp;sauts de page</translation>
     </message>
+    <message>
+        <source>Title te&amp;xt</source>
+        <translation>Te&amp;xte du titre</translation>
+    </message>
+    <message>
+        <source>Line n&amp;umbers</source>
+        <translation>Numéros de li&amp;gne</translation>
+    </message>
 </context>
 <context>
     <name>quira::MainWindow</name>

@@ -81,7 +81,7 @@ _quira10() {
       return
       ;;
     --columns | --tab-size | --right-margin | --top-margin | --lead-spaces | --pad-chars | --min-points | \
-      --title-points | -n | --copies | --page-range | --fit-pages)
+      --title-points | -n | --copies | --page-range | --fit-pages | --title-text)
       # A number: nothing to offer.
       return
       ;;
@@ -92,7 +92,7 @@ _quira10() {
     mapfile -t COMPREPLY < <(compgen -W '--list --print --preview-png --dpi --fonts --help --version --printer --candidate --verbose --no-settings
       --body-font --title-font --body-style --title-style --columns --tab-size --right-margin --top-margin
       --proportional-tabs --no-proportional-tabs --lead-spaces --pad-chars --min-points --title-points
-      --title --no-title --wrap --no-wrap --form-feeds --no-form-feeds -d -P -o --output --paper --landscape --portrait -n --copies --sides --page-range
+      --title --no-title --wrap --no-wrap --form-feeds --no-form-feeds --line-numbers --no-line-numbers --title-text -d -P -o --output --paper --landscape --portrait -n --copies --sides --page-range
       -q --quiet --fit-pages --format' -- "$cur")
     return
   fi

@@ -31,6 +31,7 @@ struct LayoutForm {
   bool printTitleChecked = false;
   bool wrapLinesChecked = false;
   bool formFeedsChecked = true;
+  bool lineNumbersChecked = false;
 };
 
 // What a user changed in the form; fields left unset keep what the form showed.
@@ -47,6 +48,7 @@ struct LayoutEdits {
   std::optional<std::string> titlePoints;
   std::optional<bool> wrapLines;
   std::optional<bool> formFeeds;
+  std::optional<bool> lineNumbers;
 
   bool empty() const;
 };
@@ -81,7 +83,7 @@ struct LayoutField {
 };
 
 // The settings, in the order that --help lists them.
-inline constexpr std::array<LayoutField, 12> kLayoutFields{{
+inline constexpr std::array<LayoutField, 13> kLayoutFields{{
     {"columns", LayoutUnit::Count, 1, 6, &LayoutSettings::columns, &LayoutForm::columns, nullptr, &LayoutEdits::columns,
      nullptr, QT_TRANSLATE_NOOP("quira::LayoutDialog", "&Columns on Page"), "N", "text columns per page (1 to 6)",
      false},
@@ -119,6 +121,9 @@ inline constexpr std::array<LayoutField, 12> kLayoutFields{{
     {"form-feeds", LayoutUnit::Check, 0, 1, &LayoutSettings::formFeeds, nullptr, &LayoutForm::formFeedsChecked, nullptr,
      &LayoutEdits::formFeeds, QT_TRANSLATE_NOOP("quira::LayoutDialog", "&Form feeds start pages"), nullptr,
      "start a new page at each form feed (the default)", true},
+    {"line-numbers", LayoutUnit::Check, 0, 1, &LayoutSettings::lineNumbers, nullptr, &LayoutForm::lineNumbersChecked,
+     nullptr, &LayoutEdits::lineNumbers, QT_TRANSLATE_NOOP("quira::LayoutDialog", "Line n&umbers"), nullptr,
+     "print each line after its number", true},
 }};
 
 // The field of that name; null when there is none.

@@ -69,6 +69,8 @@ const char* const kUsageStart =
     "  --verbose                with --list, also show the printer, its page and the\n"
     "                           body font's measure\n"
     "  --no-settings            run as if no settings were kept, and keep none\n"
+    "  --title-text TEXT        print TEXT in the title line in place of the file's\n"
+    "                           path; it names a document read from standard input\n"
     "  --body-font FACE, --title-font FACE\n"
     "                           print with this face (one that --fonts lists)\n"
     "  --body-style STYLE, --title-style STYLE\n"
@@ -159,44 +161,54 @@ int ParseNumber(const std::string& text, const char* option, int low, int high, 
   return *value;
 }
 
+// A title is one line of text: what a terminal or a page would act on has no place in it.
+std::string ParseTitleText(const std::string& text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) throw UsageError("--title-text takes text without control characters");
+  }
+  return text;
+}
+
 using ValueSetter = std::function<void(Options&, const std::string&)>;
 
 const std::map<std::string, ValueSetter, std::less<>>& ValueOptions() {
   static const std::map<std::string, ValueSetter, std::less<>> options = [] {
     std::map<std::string, ValueSetter, std::less<>> options = {
-      {"--printer", [](Options& o, const std::string& v) { o.printer = v; }},
-      {"--body-font", [](Options& o, const std::string& v) { o.bodyFont.face = v; }},
-      {"--title-font", [](Options& o, const std::string& v) { o.titleFont.face = v; }},
-      {"--body-style", [](Options& o, const std::string& v) { o.bodyFont.style = Style(v, "--body-style"); }},
-      {"--title-style", [](Options& o, const std::string& v) { o.titleFont.style = Style(v, "--title-style"); }},
-      {"--candidate", [](Options& o, const std::string& v) { o.candidate = ParseCandidate(v); }},
-      {"--dpi",
-       [](Options& o, const std::string& v) {
-         o.preview.dpi = ParseNumber(v, "--dpi", 10, 600, "dots per inch");
-         o.dpiGiven = true;
-       }},
-      {"-d", [](Options& o, const std::string& v) { SetQueue(o, v, "-d"); }},
-      {"-P", [](Options& o, const std::string& v) { SetQueue(o, v, "-P"); }},
-      {"-n",
-       [](Options& o, const std::string& v) {
-         o.job.copies = ParseNumber(v, "-n", 1, 9999, "a number of copies");
-         o.job.copiesGiven = true;
-       }},
-      {"--copies",
-       [](Options& o, const std::string& v) {
-         o.job.copies = ParseNumber(v, "--copies", 1, 9999, "a number of copies");
-         o.job.copiesGiven = true;
-       }},
-      {"--sides", [](Options& o, const std::string& v) { o.job.sides = ParseSides(v); }},
-      {"--page-range", [](Options& o, const std::string& v) { o.job.pageRanges = ParsePageRanges(v); }},
-      {"--paper", [](Options& o, const std::string& v) { o.paper = v; }},
-      {"-o", [](Options& o, const std::string& v) { o.job.outputFile = v; }},
-      {"--output", [](Options& o, const std::string& v) { o.job.outputFile = v; }},
-      {"--fit-pages",
-       [](Options& o, const std::string& v) {
-         o.fitPages = ParseNumber(v, "--fit-pages", 1, 9999, "a number of pages");
-       }},
-      {"--format", [](Options& o, const std::string& v) { o.format = ParseFormat(v); }},
+        {"--printer", [](Options& o, const std::string& v) { o.printer = v; }},
+        {"--body-font", [](Options& o, const std::string& v) { o.bodyFont.face = v; }},
+        {"--title-font", [](Options& o, const std::string& v) { o.titleFont.face = v; }},
+        {"--body-style", [](Options& o, const std::string& v) { o.bodyFont.style = Style(v, "--body-style"); }},
+        {"--title-style", [](Options& o, const std::string& v) { o.titleFont.style = Style(v, "--title-style"); }},
+        {"--candidate", [](Options& o, const std::string& v) { o.candidate = ParseCandidate(v); }},
+        {"--dpi",
+         [](Options& o, const std::string& v) {
+           o.preview.dpi = ParseNumber(v, "--dpi", 10, 600, "dots per inch");
+           o.dpiGiven = true;
+         }},
+        {"-d", [](Options& o, const std::string& v) { SetQueue(o, v, "-d"); }},
+        {"-P", [](Options& o, const std::string& v) { SetQueue(o, v, "-P"); }},
+        {"-n",
+         [](Options& o, const std::string& v) {
+           o.job.copies = ParseNumber(v, "-n", 1, 9999, "a number of copies");
+           o.job.copiesGiven = true;
+         }},
+        {"--copies",
+         [](Options& o, const std::string& v) {
+           o.job.copies = ParseNumber(v, "--copies", 1, 9999, "a number of copies");
+           o.job.copiesGiven = true;
+         }},
+        {"--sides", [](Options& o, const std::string& v) { o.job.sides = ParseSides(v); }},
+        {"--page-range", [](Options& o, const std::string& v) { o.job.pageRanges = ParsePageRanges(v); }},
+        {"--paper", [](Options& o, const std::string& v) { o.paper = v; }},
+        {"-o", [](Options& o, const std::string& v) { o.job.outputFile = v; }},
+        {"--output", [](Options& o, const std::string& v) { o.job.outputFile = v; }},
+        {"--fit-pages",
+         [](Options& o, const std::string& v) {
+           o.fitPages = ParseNumber(v, "--fit-pages", 1, 9999, "a number of pages");
+         }},
+        {"--format", [](Options& o, const std::string& v) { o.format = ParseFormat(v); }},
+        {"--title-text", [](Options& o, const std::string& v) { o.titleText = ParseTitleText(v); }},
     };
     // The layout's fields take their text as typed, to be read as Layout Page reads its entries.
     for (const LayoutField& field : kLayoutFields) {
@@ -215,18 +227,18 @@ using FlagSetter = std::function<void(Options&)>;
 const std::map<std::string, FlagSetter, std::less<>>& FlagOptions() {
   static const std::map<std::string, FlagSetter, std::less<>> options = [] {
     std::map<std::string, FlagSetter, std::less<>> options = {
-      {"--list", [](Options& o) { SetMode(o, Mode::List, "--list"); }},
-      {"--print", [](Options& o) { SetMode(o, Mode::Print, "--print"); }},
-      {"--help", [](Options& o) { SetMode(o, Mode::Help, "--help"); }},
-      {"-h", [](Options& o) { SetMode(o, Mode::Help, "-h"); }},
-      {"--version", [](Options& o) { SetMode(o, Mode::Version, "--version"); }},
-      {"--verbose", [](Options& o) { o.verbose = true; }},
-      {"--no-settings", [](Options& o) { o.noSettings = true; }},
-      {"--fonts", [](Options& o) { SetMode(o, Mode::Fonts, "--fonts"); }},
-      {"--landscape", [](Options& o) { o.orientation = platform::Orientation::Landscape; }},
-      {"--portrait", [](Options& o) { o.orientation = platform::Orientation::Portrait; }},
-      {"-q", [](Options& o) { o.quiet = true; }},
-      {"--quiet", [](Options& o) { o.quiet = true; }},
+        {"--list", [](Options& o) { SetMode(o, Mode::List, "--list"); }},
+        {"--print", [](Options& o) { SetMode(o, Mode::Print, "--print"); }},
+        {"--help", [](Options& o) { SetMode(o, Mode::Help, "--help"); }},
+        {"-h", [](Options& o) { SetMode(o, Mode::Help, "-h"); }},
+        {"--version", [](Options& o) { SetMode(o, Mode::Version, "--version"); }},
+        {"--verbose", [](Options& o) { o.verbose = true; }},
+        {"--no-settings", [](Options& o) { o.noSettings = true; }},
+        {"--fonts", [](Options& o) { SetMode(o, Mode::Fonts, "--fonts"); }},
+        {"--landscape", [](Options& o) { o.orientation = platform::Orientation::Landscape; }},
+        {"--portrait", [](Options& o) { o.orientation = platform::Orientation::Portrait; }},
+        {"-q", [](Options& o) { o.quiet = true; }},
+        {"--quiet", [](Options& o) { o.quiet = true; }},
     };
     // A check box of the layout is ticked by its name and cleared by its name after no-.
     for (const LayoutField& field : kLayoutFields) {

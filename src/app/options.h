@@ -47,6 +47,9 @@ struct Options {
   LayoutEdits layout;
   FaceChoice bodyFont;
   FaceChoice titleFont;
+  // Printed in the title line in place of the document's path; it names a document read from standard
+  // input too.
+  std::optional<std::string> titleText;
   // What a job asks of the printer: copies, sides, a page range, the file it writes.
   platform::JobOptions job;
   // -d or -P: the CUPS destination to print on.

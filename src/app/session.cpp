@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -7,6 +8,7 @@
 #include "fit/line_width.h"
 #include "fit/text_flow.h"
 #include "platform/page_surface.h"
+#include "print/title_line.h"
 #include "store/clipboard_source.h"
 
 namespace quira {
@@ -76,7 +78,8 @@ std::shared_ptr<const TextFlow> Session::Flow() {
     flow_.reset();
   }
   // The wrap width follows the page and the columns, which change nothing of the measures.
-  const int wrapWidth = measured_->text->WrapWidth(ReadableWidth(metrics, settings, body));
+  // The gutter of line numbers takes its part of the width that the text has.
+  const int wrapWidth = measured_->text->WrapWidth(ReadableWidth(metrics, settings, body) - LineNumberCells());
   if (flow_ == nullptr || flow_->wrapWidth() != wrapWidth) {
     PrintedWidth width(settings, body);
     flow_ = std::make_shared<const TextFlow>(measured_->text, wrapWidth, width);
@@ -90,8 +93,9 @@ std::int16_t Session::ComputeFitTable() {
   const FitTable before = table;
   const bool sameDocument = computedFor_.lock() == current;
   const std::shared_ptr<const TextFlow> flow = Flow();
-  const std::int16_t result =
-      quira::ComputeFitTable(table, metrics, settings, *bodyFont_, current.get(), *flow, flow->longest());
+  const std::int16_t result = quira::ComputeFitTable(
+      table, metrics, settings, *bodyFont_, current.get(), *flow,
+      static_cast<std::uint16_t>(std::min<int>(flow->longest() + LineNumberCells(), UINT16_MAX)));
   // Commands that change nothing of the layout (a dialog cancelled, the help opened) recompute it too;
   // the row that the user picked is kept through them, and let go as soon as anything it rests on moves.
   const bool unchanged = sameDocument && before.selected >= 0 && SameRows(before, table) &&
@@ -100,6 +104,18 @@ std::int16_t Session::ComputeFitTable() {
   if (unchanged) table.selected = before.selected;
   computedFor_ = current;
   return result;
+}
+
+int Session::LineNumberCells() const {
+  const std::shared_ptr<const LineStore> current = document();
+  return current != nullptr ? quira::LineNumberCells(*current, settings, *bodyFont_) : 0;
+}
+
+std::string Session::DocumentTitle() const {
+  const std::shared_ptr<const LineStore> current = document();
+  const char* title = current != nullptr ? current->Line(0) : nullptr;
+  if (title == nullptr) return {};
+  return titleText ? TitleWithText(title, *titleText) : std::string(title);
 }
 
 PrintInputs Session::JobInputs(const platform::JobOptions& options) {
@@ -112,6 +128,8 @@ PrintInputs Session::JobInputs(const platform::JobOptions& options) {
   inputs.titleFont = titleFont_.get();
   inputs.bodyFont = bodyFont_.get();
   inputs.job = options;
+  inputs.lineNumberCells = LineNumberCells();
+  inputs.titleText = titleText;
   return inputs;
 }
 
@@ -150,6 +168,7 @@ std::unique_ptr<Session> MakeSession(platform::Platform& platform, const Options
   if (!options.layout.empty()) {
     session->settings = EditLayout(session->settings, options.layout, session->metrics.logPixelsY);
   }
+  session->titleText = options.titleText;
   ApplyFace(session->titleFont(), options.titleFont);
   ApplyFace(session->bodyFont(), options.bodyFont);
   return session;

@@ -69,10 +69,19 @@ class Session {
   // Prints the current document under jobName as one job, its steps in a row (PrintJob).
   std::int16_t Print(PrintJobHost& host, std::string_view jobName);
 
+  // The gutter of the current document's line numbers, in average characters of the body face; 0 when
+  // lines are not numbered or there is no document.
+  int LineNumberCells() const;
+  // The current document's title as its pages print it: with titleText in place of its path when the
+  // run has one; empty without a document.
+  std::string DocumentTitle() const;
+
   LayoutSettings settings;
   PageMetrics metrics;
   FitTable table;
   DocumentSlot documents;
+  // Printed in the title line in place of the document's path, for this run only; none keeps the path.
+  std::optional<std::string> titleText;
 
  private:
   platform::Platform& platform_;

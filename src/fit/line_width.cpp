@@ -1,7 +1,9 @@
 #include "fit/line_width.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "fit/tab_pieces.h"
 #include "platform/text_encoding.h"
@@ -66,6 +68,18 @@ std::uint16_t PrintedLongestLine(const LineStore& document, const LayoutSettings
     longest = std::max(longest, width.MeasuredCells(line, static_cast<int>(std::strlen(line))));
   }
   return longest;
+}
+
+int LineNumberCells(const LineStore& document, const LayoutSettings& settings, const FontSpec& body) {
+  if (settings.lineNumbers == 0) return 0;
+  const int digits = static_cast<int>(std::to_string(std::max(document.NumberedLineCount(), 1)).size());
+  // Digits are drawn whole, without tabs: measured as the plain text they are.
+  LayoutSettings plain = settings;
+  plain.proportionalTabs = 0;
+  PrintedWidth width(plain, body);
+  double widest = 1;
+  for (char digit = '0'; digit <= '9'; ++digit) widest = std::max(widest, width.Exact(&digit, 1));
+  return static_cast<int>(std::ceil(digits * widest + width.Exact(" ", 1) - kRoundingSlack));
 }
 
 }  // namespace quira

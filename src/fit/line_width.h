@@ -40,4 +40,8 @@ class PrintedWidth {
 // counts them.
 std::uint16_t PrintedLongestLine(const LineStore& document, const LayoutSettings& settings, const FontSpec& body);
 
+// The gutter that line numbers take left of the text, in average characters of body: room for the
+// largest number of document in its widest digits and a blank after it; 0 when lines are not numbered.
+int LineNumberCells(const LineStore& document, const LayoutSettings& settings, const FontSpec& body);
+
 }  // namespace quira

@@ -31,6 +31,8 @@ void TextRenderer::BeginJob(platform::PageSurface& surface, const PrintInputs& i
   horzRes_ = inputs.metrics.horzRes;
   columnWidth_ = inputs.metrics.columnWidth;
   flow_ = inputs.flow;
+  lineNumberCells_ = inputs.lineNumberCells;
+  titleText_ = inputs.titleText;
   if (flow_ == nullptr && document_ != nullptr) flow_ = std::make_shared<const TextFlow>(document_);
   const bool roomForLines = row_.linesPerColumn >= 1 && settings_.columns >= 1;
   pageStarts_.clear();
@@ -81,9 +83,16 @@ void TextRenderer::PrintColumn(int column, const RowRange& rows) {
   for (int index = first; index < end; ++index) {
     const FlowRow row = flow_->Row(index);
     const int y = settings_.topMargin + (index - first) * row_.charHeight;
-    if (row.continues) DrawContinuationMark(x, y);
+    // The text starts after the gutter of the numbers, where the mark of a row that goes on stands too.
+    const int textX = x + lineNumberCells_ * row_.charWidth;
+    if (row.continues) DrawContinuationMark(textX, y);
+    // A row that goes on with the line above, wrapped or cut by the store, carries no number.
+    const auto line = static_cast<std::uint16_t>(row.line);
+    if (lineNumberCells_ > 0 && !row.continues && document_->StartsNumberedLine(line)) {
+      DrawLineNumber(textX, y, document_->SourceLineOf(line));
+    }
     if (row.length <= 0) continue;
-    surface_->setOrigin(x, y);
+    surface_->setOrigin(textX, y);
     DrawLine(row.text, static_cast<std::int16_t>(std::min(row.length, INT16_MAX)));
   }
 }
@@ -106,14 +115,22 @@ void TextRenderer::DrawContinuationMark(int x, int y) {
   surface_->drawLine(right, base, right - barb, base + barb);
 }
 
+void TextRenderer::DrawLineNumber(int x, int y, int number) {
+  // From the text's own origin: the number ends a blank's width before the text starts.
+  const std::string digits = std::to_string(number);
+  surface_->setOrigin(x, y);
+  surface_->drawText(-surface_->textWidth(" ") - surface_->textWidth(digits), 0, digits);
+}
+
 void TextRenderer::PrintTitle(std::int16_t page) {
-  const char* title = document_->Line(0);
+  const char* stored = document_->Line(0);
+  const std::string title = titleText_ ? TitleWithText(stored != nullptr ? stored : "", *titleText_)
+                                       : std::string(stored != nullptr ? stored : "");
   surface_->setOrigin(0, 0);
   SetAlignAndFont(kTitleAlign, titleFont_);
   // The title ends at the right edge, so a title wider than the page would run off its left edge.
-  const std::string text =
-      ComposeTitleLine(title != nullptr ? title : "", page, pagesPrinted_,
-                       [this](std::string_view line) { return surface_->textWidth(line) <= horzRes_; });
+  const std::string text = ComposeTitleLine(
+      title, page, pagesPrinted_, [this](std::string_view line) { return surface_->textWidth(line) <= horzRes_; });
   surface_->drawText(horzRes_, settings_.topMargin, text);
 }
 

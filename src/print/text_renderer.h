@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "fit/fit_table.h"
@@ -30,6 +31,10 @@ struct PrintInputs {
   FontSpec* bodyFont = nullptr;
   // What the job asks of the printer: copies, sides, a page range, an output file.
   platform::JobOptions job;
+  // The gutter of line numbers in average characters of the row (LineNumberCells); 0 numbers no line.
+  int lineNumberCells = 0;
+  // Printed in the title line in place of the document's path; none keeps the path.
+  std::optional<std::string> titleText;
 };
 
 // Puts a document on pages.
@@ -76,11 +81,14 @@ class TextRenderer final {
   void PrintTitle(std::int16_t page);
   void PrintColumn(int column, const RowRange& rows);
   void DrawContinuationMark(int x, int y);
+  // Draws number right-aligned in the gutter of the line whose text starts at x, y: left of that origin,
+  // where no piece of a line is drawn.
+  void DrawLineNumber(int x, int y, int number);
   void SetAlignAndFont(platform::Align align, const std::optional<platform::FontRequest>& font);
   static std::optional<platform::FontRequest> MakePrintFont(FontSpec* face, std::int16_t height);
 
   platform::Align align_ = platform::Align::TopLeft;
-  // What the context was last given: nothing yet at a job's start.
+  // What the surface was last given: nothing yet at a job's start.
   std::optional<platform::FontRequest> curFont_;
   // The page that PrintPage draws next, counted from 1.
   int nextPage_ = 1;
@@ -98,6 +106,8 @@ class TextRenderer final {
   // None for a face that the inputs lack.
   std::optional<platform::FontRequest> bodyFont_;
   std::optional<platform::FontRequest> titleFont_;
+  int lineNumberCells_ = 0;
+  std::optional<std::string> titleText_;
 };
 
 }  // namespace quira

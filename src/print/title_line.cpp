@@ -47,6 +47,11 @@ std::string Join(std::initializer_list<std::string_view> parts) {
 
 }  // namespace
 
+std::string TitleWithText(std::string_view title, std::string_view text) {
+  const std::size_t path = title.find_first_of("/\\");
+  return std::string(path == std::string_view::npos ? std::string_view() : title.substr(0, path)) + std::string(text);
+}
+
 std::string ComposeTitleLine(std::string_view title, int page, int pages,
                              const std::function<bool(std::string_view line)>& fits) {
   char numbers[32] = "";

@@ -20,6 +20,10 @@ inline constexpr std::size_t kTitleLineBytes = 199;
 std::string ComposeTitleLine(std::string_view title, int page, int pages,
                              const std::function<bool(std::string_view line)>& fits);
 
+// title with text in place of what follows its date and time (up to the first '/' or '\'), as a title
+// of one's own reads; text alone when title has no date and time ahead of a path.
+std::string TitleWithText(std::string_view title, std::string_view text);
+
 // Where ShortenText takes characters out.
 enum class Cut { End, Middle };
 

@@ -99,6 +99,29 @@ int LineStore::BlanksAtCut(std::uint16_t i) const {
   return it != cuts_.end() && it->line == i ? it->blanks : -1;
 }
 
+int LineStore::SourceLineOf(std::uint16_t i) const {
+  // The cuts ahead of line i each joined two lines of the store into one of the source.
+  const auto it = std::lower_bound(cuts_.begin(), cuts_.end(), i,
+                                   [](const Cut& cut, std::uint16_t line) { return cut.line < line; });
+  return i - static_cast<int>(it - cuts_.begin());
+}
+
+bool LineStore::EndsWithEmptyLine() const {
+  const int count = LineCount();
+  const auto last = static_cast<std::uint16_t>(count);
+  return count > 1 && Line(last)[0] == '\0' && !GoesOnInNext(static_cast<std::uint16_t>(last - 1));
+}
+
+bool LineStore::StartsNumberedLine(std::uint16_t i) const {
+  if (i < 1 || i > LineCount()) return false;
+  if (i > 1 && GoesOnInNext(static_cast<std::uint16_t>(i - 1))) return false;
+  return !(i == LineCount() && EndsWithEmptyLine());
+}
+
+int LineStore::NumberedLineCount() const {
+  return SourceLineCount() - (EndsWithEmptyLine() ? 1 : 0);
+}
+
 bool LineStore::Start(LineSource& source, std::size_t capacity) {
   const std::size_t titleBytes = std::max<std::size_t>(source.TitleSize(), 1);
   // The most text the index can take: the title, its lines at their longest, and the room that the

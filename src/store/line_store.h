@@ -48,6 +48,18 @@ class LineStore {
   int BlanksAtCut(std::uint16_t i) const;
   // Whether any line goes on in the next.
   bool HasCutLines() const { return !cuts_.empty(); }
+  // The line of the source that line i (counted from 1) is, or begins the rest of, counted from 1: the
+  // lines that go on in the next make one line of the source with it.
+  int SourceLineOf(std::uint16_t i) const;
+  // The lines of the source that the store holds.
+  int SourceLineCount() const { return LineCount() - static_cast<int>(cuts_.size()); }
+  // Whether line i (counted from 1) is a line of the source that a number stands for: the first line of
+  // the source it is part of, and not the empty line that a text ending in a line break ends with.
+  bool StartsNumberedLine(std::uint16_t i) const;
+  // The number of the last line that StartsNumberedLine holds for; 0 when there is none.
+  int NumberedLineCount() const;
+  // Whether the last line is the empty one after the text's last line break.
+  bool EndsWithEmptyLine() const;
 
   // The lines of the source, when it had more than the store could keep (Global strings full): the lines
   // kept, the one refused and the rest. 0 when the store kept them all, -1 when a stream's rest could

@@ -101,18 +101,21 @@ TEST(KeptSettings, TheLayoutComesBackToTheDotAtEveryResolution) {
   }
 }
 
-// Wrap and form feeds came after the ten: a file kept before them keeps its layout, and they take their
-// defaults; kept, they come back; one that cannot be read is dropped alone.
-TEST(KeptSettings, WrapAndFormFeedsAreKeptBesideTheTenAndAnOlderFileKeepsItsLayout) {
+// Wrap, form feeds and line numbers came after the ten: a file kept before them keeps its layout, and
+// they take their defaults; kept, they come back; one that cannot be read is dropped alone.
+TEST(KeptSettings, TheLaterCheckBoxesAreKeptBesideTheTenAndAnOlderFileKeepsItsLayout) {
   LayoutSettings older = EditLayout(LayoutSettings{}, KeptFrom(DefaultLayout()).layout, 300);
   EXPECT_EQ(older, LayoutSettings{});
-  const KeptSettings both = KeptFrom(With(DefaultLayout(), {{"layout/wrap", "true"}, {"layout/form-feeds", "false"}}));
+  const KeptSettings both = KeptFrom(With(
+      DefaultLayout(), {{"layout/wrap", "true"}, {"layout/form-feeds", "false"}, {"layout/line-numbers", "true"}}));
   const LayoutSettings read = EditLayout(LayoutSettings{}, both.layout, 300);
   EXPECT_EQ(read.wrapLines, 1);
   EXPECT_EQ(read.formFeeds, 0);
+  EXPECT_EQ(read.lineNumbers, 1);
   EXPECT_EQ(read.columns, 1);
   EXPECT_EQ(ValuesOf(both).at("layout/wrap"), "true");
   EXPECT_EQ(ValuesOf(both).at("layout/form-feeds"), "false");
+  EXPECT_EQ(ValuesOf(both).at("layout/line-numbers"), "true");
   const KeptSettings broken = KeptFrom(With(DefaultLayout(), {{"layout/wrap", "maybe"}}));
   EXPECT_TRUE(broken.layout.columns);
   EXPECT_FALSE(broken.layout.wrapLines);

@@ -43,6 +43,24 @@ TEST(Options, WrapAndFormFeedsAreCheckBoxesOfTheLayout) {
   EXPECT_EQ(settings.formFeeds, 0);
 }
 
+TEST(Options, LineNumbersAreACheckBoxOfTheLayoutAndATitleTextIsOneLine) {
+  EXPECT_FALSE(ParseOptions({"--list", "a"}).layout.lineNumbers);
+  EXPECT_EQ(ParseOptions({"--print", "a", "--line-numbers"}).layout.lineNumbers, true);
+  EXPECT_EQ(ParseOptions({"a", "--line-numbers", "--no-line-numbers"}).layout.lineNumbers, false);
+  EXPECT_FALSE(ParseOptions({"--list", "a"}).titleText);
+  EXPECT_EQ(ParseOptions({"--list", "a", "--title-text",
+                          "Weekly \xC3\xBC"
+                          "bersicht"})
+                .titleText,
+            "Weekly \xC3\xBC"
+            "bersicht");
+  EXPECT_EQ(ParseOptions({"--list", "a", "--title-text="}).titleText, "");
+  for (const char* text : {"two\nlines", "a\tb", "esc\x1B[2J", "del\x7F"}) {
+    EXPECT_THROW(ParseOptions({"--list", "a", "--title-text", text}), UsageError) << text;
+  }
+  EXPECT_THROW(ParseOptions({"--list", "a", "--title-text"}), UsageError);
+}
+
 TEST(Options, FitPagesChoosesTheColumnsUnlessTheyAreGiven) {
   EXPECT_FALSE(ParseOptions({"--list", "a", "--fit-pages", "2"}).columnsGiven);
   EXPECT_TRUE(ParseOptions({"--list", "a", "--fit-pages", "2", "--columns", "3"}).columnsGiven);

@@ -295,5 +295,162 @@ TEST_F(CliFlowTest, ATabTableKeepsItsColumnsInRightToLeftLines) {
   }
 }
 
+// A text's lines as their numbered lines read: the number, then the line's words, for each line of the
+// source that has one (the empty line after the last line break has none).
+std::vector<std::string> NumberedSourceLines(const std::string& text) {
+  std::vector<std::string> lines;
+  int number = 0;
+  for (const std::string& source : SplitLines(text)) {
+    std::string line = std::to_string(++number);
+    for (const std::string& word : WordsOf(source)) line += " " + word;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The points from the page's left edge to the right edge of column (counted from 0) of columns.
+double ColumnRight(int column, int columns) {
+  return 18 + (100 + (column + 1) * 2300.0 / columns) * 72 / 300;
+}
+
+struct NumberedCase {
+  const char* name;
+  std::string file;
+  std::vector<std::string> options;
+  int columns;
+};
+
+void PrintTo(const NumberedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CliLineNumbersTest : public CliFlowTest, public ::testing::WithParamInterface<NumberedCase> {};
+
+// Each line of the page is its number, then the source line's words; the numbers of a column end where
+// one another end (right-aligned), no word runs past its column, and row 1 still fills its column.
+TEST_P(CliLineNumbersTest, EveryLineStartsWithItsNumberAndStaysInItsColumn) {
+  const NumberedCase& c = GetParam();
+  ASSERT_TRUE(std::filesystem::exists(c.file)) << c.file;
+  std::vector<std::string> options = c.options;
+  // Row 1 of the list: its widest line, its number included, just fills the column.
+  options.insert(options.end(), {"--line-numbers", "--columns", std::to_string(c.columns), "--candidate", "1"});
+  const std::string pdf = Print(c.file, options);
+  const std::vector<PdfWord> words = PdfWords(pdf);
+  const std::vector<PageLine> lines = LinesOf(words, c.columns);
+  std::vector<std::string> printed;
+  for (const PageLine& line : lines) printed.push_back(line.text);
+  EXPECT_EQ(printed, NumberedSourceLines(ReadFile(c.file)));
+  const double columnWidth = 2300.0 / c.columns * 72 / 300;
+  std::map<std::pair<int, int>, double> numberEnds;  // by page and column
+  double widest = 0;
+  for (const PdfWord& word : words) {
+    if (word.yMin < kTextTop - 0.5) continue;
+    const int column = static_cast<int>((word.xMin - 18 - 100 * 72.0 / 300) / columnWidth);
+    EXPECT_LE(word.xMax, ColumnRight(column, c.columns) + 0.5) << word.text << " on page " << word.page;
+    widest = std::max(widest, word.xMax - (ColumnRight(column, c.columns) - columnWidth));
+  }
+  for (const PageLine& line : lines) {
+    const int column = static_cast<int>((line.left - 18 - 100 * 72.0 / 300) / columnWidth);
+    for (const PdfWord& word : words) {
+      if (word.page != line.page || std::abs(word.xMin - line.left) > 0.01 || std::abs(word.yMin - line.top) > 0.01) {
+        continue;
+      }
+      const auto [it, added] = numberEnds.try_emplace({line.page, column}, word.xMax);
+      // Digits are as wide as one another in the body face: every number ends where the first did.
+      EXPECT_NEAR(word.xMax, it->second, 0.3) << word.text << " on page " << word.page;
+    }
+  }
+  EXPECT_GT(widest, columnWidth * 0.9) << "the widest line with its number";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CliLineNumbersTest,
+    ::testing::Values(NumberedCase{"TheGplInOneColumn", "/usr/share/common-licenses/GPL-3", {}, 1},
+                      NumberedCase{"TheGplInThreeColumns", "/usr/share/common-licenses/GPL-3", {}, 3},
+                      NumberedCase{"StdioWithProportionalTabs", "/usr/include/stdio.h", {"--proportional-tabs"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A wrapped line's rows after its first carry no number: the numbered lines are the header's lines, and
+// the rows between them are the long lines going on.
+TEST_F(CliFlowTest, OnlyTheFirstRowOfAWrappedLineIsNumbered) {
+  const std::string text = HeaderWithFourLongLines();
+  const std::string file = dir_.Write("table.h", text);
+  const std::vector<PageLine> lines = LinesOf(PdfWords(Print(file, {"--wrap", "--line-numbers"})));
+  int expected = 0;
+  int continued = 0;
+  for (const PageLine& line : lines) {
+    const std::string first = WordsOf(line.text).front();
+    if (first == std::to_string(expected + 1)) {
+      ++expected;
+    } else {
+      ++continued;
+      EXPECT_TRUE(first.starts_with("entry_")) << line.text;
+    }
+  }
+  EXPECT_EQ(expected, 475);
+  EXPECT_GT(continued, 4);
+}
+
+// A page range prints the document's own numbers: the first line of the range's first page is the one
+// after the lines of the pages before it, and the gutter holds five digits. The text is as long as a
+// document may be: 16,381 lines and the empty one after the last line break.
+TEST_F(CliFlowTest, APageRangeKeepsTheDocumentsLineNumbers) {
+  std::string text;
+  for (int i = 1; i <= 16381; ++i) text += "entry " + std::to_string(i) + "\n";
+  const std::string file = dir_.Write("long.txt", text);
+  int perPage = 0;
+  for (const std::string& line : SplitLines(Run({"--list", file, "--line-numbers"}).out)) {
+    if (!line.ends_with("  *")) continue;
+    std::istringstream in(line);
+    int pages = 0;
+    double points = 0;
+    in >> pages >> points >> perPage;
+  }
+  ASSERT_GT(perPage, 0);
+  const std::string pdf = Print(file, {"--line-numbers", "--page-range", "3-4"});
+  ASSERT_EQ(PdfPageCount(pdf), 2);
+  const std::vector<PageLine> lines = LinesOf(PdfWords(pdf));
+  ASSERT_EQ(static_cast<int>(lines.size()), 2 * perPage);
+  for (int k = 0; k < 2 * perPage; ++k) {
+    const int number = 2 * perPage + 1 + k;
+    EXPECT_EQ(lines[static_cast<std::size_t>(k)].text, std::to_string(number) + " entry " + std::to_string(number));
+  }
+}
+
+// A title of one's own: the title line reads it in place of the path, with the date and the pages; for
+// standard input it names the document too, in the listing and in the PDF's file name.
+TEST_F(CliFlowTest, ATitleOfOnesOwnStandsInThePathsPlace) {
+  const std::string file = dir_.Write("notes.txt", "first line\nsecond line\n");
+  const std::vector<PdfWord> words = PdfWords(Print(file, {"--title-text", "Weekly Report"}));
+  std::string title;
+  for (const PdfWord& word : words) {
+    if (word.yMin < kTextTop - 0.5) title += (title.empty() ? "" : " ") + word.text;
+  }
+  EXPECT_NE(title.find("Weekly Report"), std::string::npos) << title;
+  EXPECT_EQ(title.find("notes.txt"), std::string::npos) << title;
+  const std::vector<std::string> listed = SplitLines(Run({"--list", file, "--title-text", "Weekly Report"}).out);
+  ASSERT_GE(listed.size(), 2u);
+  EXPECT_TRUE(listed[0].ends_with("  Weekly Report")) << listed[0];
+  EXPECT_EQ(listed[1], "notes.txt");
+
+  RunOptions piped = options_;
+  piped.input = "built\nall\n";
+  const std::string folder = dir_.PathOf("out");
+  std::filesystem::create_directories(folder);
+  const ProgramResult printed =
+      RunProgram(QuiraBinary(), {"--print", "--title-text", "nightly build", "-o", folder + "/"}, piped);
+  ASSERT_EQ(printed.exitStatus, 0) << printed.err;
+  EXPECT_TRUE(std::filesystem::exists(folder + "/nightly build.pdf")) << printed.out;
+  const ProgramResult list = RunProgram(QuiraBinary(), {"--list", "--title-text", "nightly build"}, piped);
+  const std::vector<std::string> lines = SplitLines(list.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].ends_with("  nightly build")) << lines[0];
+  EXPECT_EQ(lines[1], "nightly build");
+
+  const ProgramResult refused = Run({"--list", file, "--title-text", "two\nlines"});
+  EXPECT_EQ(refused.exitStatus, 2);
+  EXPECT_NE(refused.err.find("--title-text takes text without control characters"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quira

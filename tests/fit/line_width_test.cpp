@@ -32,12 +32,15 @@ void PrintTo(const WidthCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class PrintedLongestLineTest : public ::testing::TestWithParam<WidthCase> {
+// Widths measured in a face whose characters are as wide as a table says.
+class TableFontsTest : public ::testing::Test {
  protected:
-  PrintedLongestLineTest() { platform_.fonts = &fonts_; }
+  TableFontsTest() { platform_.fonts = &fonts_; }
   TableFonts fonts_;
   platform::Platform platform_;
 };
+
+class PrintedLongestLineTest : public TableFontsTest, public ::testing::WithParamInterface<WidthCase> {};
 
 TEST_P(PrintedLongestLineTest, IsTheWidestLineInAverageCharacters) {
   const WidthCase& c = GetParam();
@@ -76,6 +79,44 @@ TEST(PrintedLongestLine, WithoutAMeasureIsTheCharacterCount) {
   const std::shared_ptr<LineStore> document = DocumentOf({"ABCDEFGH", "\xC3\x84\xC3\x96\xC3\x9C"});
   EXPECT_EQ(PrintedLongestLine(*document, LayoutSettings{}, body), 8);
 }
+
+struct GutterCase {
+  const char* name;
+  int lines;
+  bool emptyLastLine;  // the empty line after a final line break, which has no number
+  int cells;
+};
+
+void PrintTo(const GutterCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LineNumberCellsTest : public TableFontsTest, public ::testing::WithParamInterface<GutterCase> {};
+
+// Room for the largest number and a blank after it: digits as wide as the average character, the blank
+// half of one, rounded up.
+TEST_P(LineNumberCellsTest, HoldTheLargestNumberAndABlank) {
+  const GutterCase& c = GetParam();
+  FontSpec body(platform_, platform::FaceKind::Sans, "Arial");
+  std::vector<std::string> lines(static_cast<std::size_t>(c.lines), "text");
+  if (c.emptyLastLine) lines.emplace_back();
+  const std::shared_ptr<LineStore> document = DocumentOf(lines);
+  LayoutSettings settings;
+  EXPECT_EQ(LineNumberCells(*document, settings, body), 0) << "lines not numbered";
+  settings.lineNumbers = 1;
+  EXPECT_EQ(LineNumberCells(*document, settings, body), c.cells);
+  // Without a measure, a digit is a character and so is the blank.
+  const platform::Platform unmeasured;
+  const FontSpec counted(unmeasured, platform::FaceKind::Sans, "Arial");
+  EXPECT_EQ(LineNumberCells(*document, settings, counted), c.cells);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineNumberCellsTest,
+                         ::testing::Values(GutterCase{"Nine", 9, false, 2}, GutterCase{"NinetyNine", 99, false, 3},
+                                           GutterCase{"NinetyNineEndedByALineBreak", 99, true, 3},
+                                           GutterCase{"AHundred", 100, false, 4},
+                                           GutterCase{"TheMostADocumentHolds", 16382, false, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quira

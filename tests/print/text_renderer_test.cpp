@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -599,6 +600,101 @@ TEST_F(TextRendererTest, ContinuationRowsAreMarkedWithLinesLeftOfTheirColumn) {
       EXPECT_GE(std::min(s.y1, s.y2), top) << "mark " << mark;
       EXPECT_LE(std::max(s.y1, s.y2), top + 50) << "mark " << mark;
     }
+  }
+}
+
+struct NumberingCase {
+  const char* name;
+  std::int16_t columns;
+  int lines;
+  std::int16_t page;  // the page sought and drawn
+  int firstNumber;    // the first number it carries
+  int numbers;        // how many
+};
+
+void PrintTo(const NumberingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LineNumberTest : public TextRendererTest, public ::testing::WithParamInterface<NumberingCase> {};
+
+// Each line is drawn after the gutter, its number right-aligned in it a blank's width before the text, in
+// the body face; the numbers are the document's, on whatever page is drawn.
+TEST_P(LineNumberTest, EachLineFollowsItsNumberRightAlignedInTheGutter) {
+  const NumberingCase& c = GetParam();
+  settings().lineNumbers = 1;
+  settings().columns = c.columns;
+  row() = {20, 50, 60, 60, 1};
+  Load(NumberedLines(c.lines));
+  const PrintInputs inputs = state_.Inputs();
+  const int digits = static_cast<int>(std::to_string(c.lines).size());
+  // Digits and the blank as wide as the average character of the measure.
+  ASSERT_EQ(inputs.lineNumberCells, digits + 1);
+  const int gutter = inputs.lineNumberCells * 20;
+  PageRecorder dc;
+  renderer.BeginJob(dc, inputs);
+  renderer.SeekPage(c.page);
+  renderer.PrintPage(c.page);
+  renderer.EndJob();
+  std::vector<Drawn> numbers;
+  std::vector<Drawn> texts;
+  for (const Drawn& d : dc.drawn) (d.text.starts_with("line ") ? texts : numbers).push_back(d);
+  ASSERT_EQ(static_cast<int>(numbers.size()), c.numbers);
+  ASSERT_EQ(texts.size(), numbers.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const int number = c.firstNumber + static_cast<int>(i);
+    const int k = static_cast<int>(i);
+    const int column = 100 + (k / 60) * 1100;
+    EXPECT_EQ(numbers[i].text, std::to_string(number));
+    EXPECT_EQ(texts[i].text, "line " + std::to_string(number));
+    EXPECT_EQ(texts[i].x, column + gutter) << number;
+    EXPECT_EQ(numbers[i].y, texts[i].y) << number;
+    // Right-aligned: every number ends a blank before its text, whatever its digits.
+    EXPECT_EQ(numbers[i].x + 20 * static_cast<int>(numbers[i].text.size()), column + gutter - 20) << number;
+    EXPECT_EQ(numbers[i].font, texts[i].font);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LineNumberTest,
+                         ::testing::Values(NumberingCase{"NineLinesInOneColumn", 1, 9, 1, 1, 9},
+                                           NumberingCase{"AHundredLinesInThreeColumns", 3, 100, 1, 1, 100},
+                                           // The second page of 60 lines a page starts at line 61.
+                                           NumberingCase{"TheSecondPageSoughtCarriesTheDocumentsNumbers", 1, 150, 2, 61,
+                                                         60},
+                                           NumberingCase{"TheLastPageOfThreeColumns", 3, 400, 3, 361, 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The rows that a wrapped line goes on over carry no number, and their mark stands in the gutter, left
+// of the text.
+TEST_F(TextRendererTest, TheRowsThatAWrappedLineGoesOnOverCarryNoNumber) {
+  settings().wrapLines = 1;
+  settings().lineNumbers = 1;
+  row() = {20, 50, 60, 120, 1};
+  std::vector<std::string> lines(20, "ordinary");
+  std::string wide;
+  for (int i = 0; i < 30; ++i) wide += "word" + std::to_string(i) + " ";
+  lines.insert(lines.begin() + 5, wide);
+  Load(lines);
+  const PrintInputs inputs = state_.Inputs();
+  ASSERT_EQ(inputs.lineNumberCells, 3);
+  PageRecorder dc;
+  renderer.BeginJob(dc, inputs);
+  renderer.PrintPage(1);
+  renderer.EndJob();
+  std::vector<std::string> numbers;
+  int wordRows = 0;
+  for (const Drawn& d : dc.drawn) {
+    if (d.text.starts_with("word")) ++wordRows;
+    if (!d.text.empty() && std::isdigit(static_cast<unsigned char>(d.text[0]))) numbers.push_back(d.text);
+  }
+  EXPECT_GT(wordRows, 1);
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 21; ++i) expected.push_back(std::to_string(i));
+  EXPECT_EQ(numbers, expected);
+  ASSERT_FALSE(dc.strokes.empty());
+  for (const Stroke& s : dc.strokes) {
+    EXPECT_GT(std::min(s.x1, s.x2), 100) << "in the gutter";
+    EXPECT_LT(std::max(s.x1, s.x2), 100 + 3 * 20) << "left of the text";
   }
 }
 

@@ -369,6 +369,32 @@ INSTANTIATE_TEST_SUITE_P(
                 {7, -1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The lines that numbers stand for are the source's: the pieces of a line cut by the store are one line,
+// and the empty line after the text's last line break is none.
+TEST_F(FileSourceTest, TheLinesThatNumbersStandForAreTheSourcesLines) {
+  const std::string text = "first\n" + std::string(1100, 'm') + "\nthird\n\nfifth\n";
+  const std::string path = dir.Write("numbered.txt", text);
+  ASSERT_EQ(testing::Reported(messages, LoadFile(path.c_str(), tabSize(), session.documents)), 0);
+  const LineStore& store = *session.document();
+  // first, three pieces of m, third, an empty line, fifth, and the empty line after the last break.
+  ASSERT_EQ(store.LineCount(), 8);
+  const std::vector<int> sourceLines = {1, 2, 2, 2, 3, 4, 5, 6};
+  const std::vector<bool> numbered = {true, true, false, false, true, true, true, false};
+  for (std::uint16_t i = 1; i <= 8; ++i) {
+    EXPECT_EQ(store.SourceLineOf(i), sourceLines[i - 1u]) << "line " << i;
+    EXPECT_EQ(store.StartsNumberedLine(i), numbered[i - 1u]) << "line " << i;
+  }
+  EXPECT_FALSE(store.StartsNumberedLine(0));
+  EXPECT_FALSE(store.StartsNumberedLine(9));
+  EXPECT_EQ(store.SourceLineCount(), 6);
+  EXPECT_EQ(store.NumberedLineCount(), 5);
+  // Without a final line break the last line is a line of the text, empty or not.
+  ClipboardSource clipboard("one\rtwo", 8, 0);
+  const LineStore pasted(clipboard, TabExpander(tabSize()));
+  EXPECT_EQ(pasted.NumberedLineCount(), 2);
+  EXPECT_TRUE(pasted.StartsNumberedLine(2));
+}
+
 TEST_F(FileSourceTest, AFileOfMoreThan16382LinesKeepsTheFirst16382) {
   std::string bytes;
   for (int i = 1; i <= 20000; ++i) bytes += "line " + std::to_string(i) + "\n";

@@ -220,6 +220,8 @@ void AccessibilityTest::everyControlOfEachDialogIsNamed_data() {
                                               "edit: Points Title",
                                               "check: Wrap long lines",
                                               "check: Form feeds start pages",
+                                              "check: Line numbers",
+                                              "edit: Title text",
                                               "button: OK",
                                               "button: Cancel"};
   QTest::newRow("Select a Font") << "Select a Font"
@@ -266,6 +268,7 @@ void AccessibilityTest::altAndALetterGoesToItsFieldInLayoutPage_data() {
   QTest::newRow("Print Title") << int{Qt::Key_N} << "title";
   QTest::newRow("Wrap long lines") << int{Qt::Key_W} << "wrap";
   QTest::newRow("Form feeds start pages") << int{Qt::Key_F} << "form-feeds";
+  QTest::newRow("Line numbers") << int{Qt::Key_U} << "line-numbers";
 }
 
 void AccessibilityTest::altAndALetterGoesToItsFieldInLayoutPage() {

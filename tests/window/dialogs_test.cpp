@@ -65,6 +65,7 @@ class DialogsTest : public QObject {
   void layoutPageCancelledKeepsEverythingAndThePickedRow();
   void layoutPageFieldsHoldOnlyWhatTheyShow();
   void wrapAndFormFeedsAreCheckBoxesOfLayoutPageThatTheRowsFollow();
+  void lineNumbersAreKeptAndATitleOfOnesOwnIsForTheRun();
   void theFontDialogOffersTheFacesAndStylesOfText();
   void choosingABodyFaceMeasuresItAndTheRowsFollow();
   void cancellingTheFontDialogKeepsTheFaceAndItsMeasure();
@@ -392,6 +393,37 @@ void DialogsTest::wrapAndFormFeedsAreCheckBoxesOfLayoutPageThatTheRowsFollow() {
   // Without the form feeds' pages the same characters need a page or two.
   QCOMPARE(FirstRowPoints(window_->list()), unwrapped);
   QVERIFY(firstRowPages() <= 2);
+}
+
+void DialogsTest::lineNumbersAreKeptAndATitleOfOnesOwnIsForTheRun() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(250))));
+  const double before = FirstRowPoints(window_->list());
+  LayoutPage([&](LayoutDialog& dialog) {
+    QVERIFY(!IsChecked(dialog, "line-numbers"));
+    QCOMPARE(dialog.titleText()->text(), QString());
+    QTest::keyClick(&dialog, Qt::Key_U, Qt::AltModifier);
+    QTRY_COMPARE(dialog.focusWidget(), dialog.field("line-numbers"));
+    QTRY_VERIFY(IsChecked(dialog, "line-numbers"));
+    QTest::keyClick(&dialog, Qt::Key_X, Qt::AltModifier);
+    QTRY_COMPARE(dialog.focusWidget(), static_cast<QWidget*>(dialog.titleText()));
+    QTest::keyClicks(dialog.titleText(), QStringLiteral("Review copy"));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  QCOMPARE(window_->session().settings.lineNumbers, std::int16_t{1});
+  QCOMPARE(window_->session().titleText, std::optional<std::string>("Review copy"));
+  // The gutter takes its room from the text: the first row's characters are smaller.
+  QVERIFY(FirstRowPoints(window_->list()) < before);
+  // Line numbers are kept for the next run, the title's text is not.
+  QCOMPARE(window_->kept().layout.lineNumbers, std::optional<bool>(true));
+  for (const auto& [key, value] : ValuesOf(window_->kept())) QVERIFY2(value != "Review copy", key.c_str());
+  // For the rest of the run the dialog shows it; emptied, the path is the title again.
+  LayoutPage([&](LayoutDialog& dialog) {
+    QCOMPARE(dialog.titleText()->text(), QStringLiteral("Review copy"));
+    dialog.titleText()->clear();
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  QVERIFY(!window_->session().titleText);
 }
 
 void DialogsTest::theFontDialogOffersTheFacesAndStylesOfText() {

@@ -124,8 +124,8 @@ int PrintFromConsole(platform::Platform& platform, const Options& options, const
   DocumentSlot input(session.documents.memory());
   std::int16_t inputLoaded = 0;
   if (std::find(options.files.begin(), options.files.end(), kStandardInput) != options.files.end()) {
-    inputLoaded =
-        platform.ReportIf(LoadStandardInput(STDIN_FILENO, std::time(nullptr), session.settings.tabSize, input));
+    inputLoaded = platform.ReportIf(LoadStandardInput(STDIN_FILENO, std::time(nullptr), session.settings.tabSize, input,
+                                                      session.titleText.value_or("")));
   }
   // Pages written to standard output go to a reader that may stop reading: its going away fails the job
   // as a full disk would, rather than killing the program.

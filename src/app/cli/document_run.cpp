@@ -37,8 +37,8 @@ std::string AbsolutePath(const std::string& path) {
 
 std::int16_t LoadDocument(Session& session, const std::string& file) {
   if (file == kStandardInput) {
-    return session.platform().ReportIf(
-        LoadStandardInput(STDIN_FILENO, std::time(nullptr), session.settings.tabSize, session.documents));
+    return session.platform().ReportIf(LoadStandardInput(STDIN_FILENO, std::time(nullptr), session.settings.tabSize,
+                                                         session.documents, session.titleText.value_or("")));
   }
   return session.Load(AbsolutePath(file));
 }

@@ -32,9 +32,8 @@ void ListVerbose(Session& session, std::ostream& out) {
 
 // The listing is read on terminals and by scripts: a name's control characters are written as escapes,
 // so that they can neither act on the terminal nor break the listing's lines.
-void ListDocument(const LineStore& store, std::ostream& out) {
-  const char* title = store.Line(0);
-  out << platform::VisibleText(title != nullptr ? title : "") << '\n';
+void ListDocument(const Session& session, const LineStore& store, std::ostream& out) {
+  out << platform::VisibleText(session.DocumentTitle()) << '\n';
   out << platform::VisibleText(store.DocumentName()) << '\n';
   out << store.maxLength() << " Maxlen\n";
   out << store.LineCount() << " Lines\n";
@@ -124,8 +123,7 @@ struct ListingValues {
 
 ListingValues ValuesOf(const Session& session, const LineStore& document) {
   ListingValues values;
-  const char* title = document.Line(0);
-  values.title = title != nullptr ? title : "";
+  values.title = session.DocumentTitle();
   values.name = document.DocumentName();
   values.maxLength = static_cast<int>(document.maxLength());
   values.lines = document.LineCount();
@@ -184,7 +182,7 @@ int List(platform::Platform& platform, const Options& options, const KeptSetting
     if (options.fitPages && !AimOrSayWhy(*session, *options.fitPages, !options.columnsGiven, err)) return 1;
     switch (options.format) {
       case ListFormat::Plain:
-        ListDocument(*document, out);
+        ListDocument(*session, *document, out);
         ListPanel(*session, options.fitPages ? ColumnsShown::Yes : ColumnsShown::No, out);
         break;
       case ListFormat::Tsv:

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "app/layout_form.h"
@@ -29,12 +31,17 @@ constexpr std::string_view kLeftGroup[] = {"proportional-tabs", "lead-spaces"};
 constexpr std::string_view kLeftAfterGroup[] = {"pad-chars"};
 constexpr std::string_view kRightFields[] = {"min-points", "top-margin"};
 constexpr std::string_view kRightGroup[] = {"title", "title-points"};
-constexpr std::string_view kBelow[] = {"wrap", "form-feeds"};
+constexpr std::string_view kBelow[] = {"wrap", "form-feeds", "line-numbers"};
 
 }  // namespace
 
-LayoutDialog::LayoutDialog(QWidget* parent, LayoutSettings& settings, std::int16_t logPixelsY)
-    : FormDialog(parent), settings_(settings), logPixelsY_(logPixelsY), fields_(kLayoutFields.size(), nullptr) {
+LayoutDialog::LayoutDialog(QWidget* parent, LayoutSettings& settings, std::int16_t logPixelsY,
+                           std::optional<std::string>* titleText)
+    : FormDialog(parent),
+      settings_(settings),
+      logPixelsY_(logPixelsY),
+      titleText_(titleText),
+      fields_(kLayoutFields.size(), nullptr) {
   setWindowTitle(tr("Layout Page"));
   std::vector<QWidget*> tabOrder;
   // A row of a form: a check box alone, or a field with its label; a length in inches says so to a
@@ -100,6 +107,24 @@ LayoutDialog::LayoutDialog(QWidget* parent, LayoutSettings& settings, std::int16
     add(*row, name);
     below->addLayout(row);
   }
+  // The title's own text, for this run: one line, without control characters.
+  titleTextField_ = new QLineEdit(this);
+  titleTextField_->setObjectName(QStringLiteral("title-text"));
+  titleTextField_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\x00-\\x1F\\x7F]*")), titleTextField_));
+  titleTextField_->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
+  auto* titleLabel = new QLabel(tr("Title te&xt"), this);
+  titleLabel->setBuddy(titleTextField_);
+  auto* titleRow = new QFormLayout;
+  titleRow->addRow(titleLabel, titleTextField_);
+  below->addLayout(titleRow);
+  if (titleText_ != nullptr) {
+    titleTextField_->setText(QString::fromStdString(titleText_->value_or("")));
+    tabOrder.push_back(titleTextField_);
+  } else {
+    titleLabel->hide();
+    titleTextField_->hide();
+  }
   auto* buttons = new QHBoxLayout;
   ok_ = platform::MakeButton(tr("OK"), this);
   cancel_ = platform::MakeButton(tr("Cancel"), this);
@@ -145,6 +170,10 @@ void LayoutDialog::accept() {
   }
   // Entries are never refused: each is read as far as it makes sense and forced into its range.
   settings_ = ReadLayout(form, logPixelsY_);
+  if (titleText_ != nullptr) {
+    const std::string text = titleTextField_->text().toStdString();
+    *titleText_ = text.empty() ? std::nullopt : std::optional<std::string>(text);
+  }
   FormDialog::accept();
 }
 

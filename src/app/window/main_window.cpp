@@ -457,7 +457,7 @@ void MainWindow::open() {
 }
 
 void MainWindow::layoutPage() {
-  LayoutDialog dialog(this, session_->settings, session_->metrics.logPixelsY);
+  LayoutDialog dialog(this, session_->settings, session_->metrics.logPixelsY, &session_->titleText);
   // The layout is kept once it is the user's own: OK, even with nothing changed, makes it so.
   if (dialog.exec() == QDialog::Accepted) {
     kept_.layout = KeptLayout(session_->settings, session_->metrics.logPixelsY);
