@@ -632,14 +632,25 @@ TEST_F(CliOptionsTest, FitPagesChoosesTheColumnsOfTheLargestCharacters) {
 // listing's rows (pages, points, lpp, percent, and * for the default), after the fields of the document
 // and the panel, one a line.
 constexpr const char* kReadBack = R"py(
-import csv, io, json, sys
-text = sys.stdin.read()
+import json, re, sys
+raw = sys.stdin.buffer.read()
 if sys.argv[1] == "json":
-    d = json.loads(text)
+    assert not re.search(rb"[\x00-\x1f\x7f]|\xc2[\x80-\x9f]", raw.rstrip(b"\n")), raw
+    d = json.loads(raw.decode("utf-8"))
     rows = d["rows"]
     doc = d
 else:
-    rows = list(csv.DictReader(io.StringIO(text, newline=""), delimiter="\t"))
+    # No control byte but the separators: a field's own are escaped.
+    assert not re.search(rb"[\x00-\x08\x0b-\x1f\x7f]|\xc2[\x80-\x9f]", raw), raw
+    simple = {b"t": b"\t", b"n": b"\n", b"r": b"\r", b"\\": b"\\"}
+    def unescape(field):
+        return re.sub(rb"\\(x[0-9a-f]{2}|[tnr\\])",
+                      lambda m: bytes([int(m.group(1)[1:], 16)]) if m.group(1)[:1] == b"x" else simple[m.group(1)],
+                      field).decode("utf-8")
+    lines = raw.split(b"\n")
+    assert lines[-1] == b""
+    names = [unescape(f) for f in lines[0].split(b"\t")]
+    rows = [dict(zip(names, [unescape(f) for f in line.split(b"\t")])) for line in lines[1:-1]]
     doc = rows[0]
     for r in rows:
         for k in ("title", "name", "maxlen", "lines", "title_font", "body_font", "tab_size"):
@@ -711,7 +722,13 @@ INSTANTIATE_TEST_SUITE_P(
                           "QuotesAndTabs", "say \"hi\"\there.txt", "'say \"hi\"\\there.txt'", {"--columns", "2"}},
                       FormatCase{"ALineFeed", "two\nlines.txt", "'two\\nlines.txt'", {"--no-title"}},
                       FormatCase{"Windows1252", "caf\xe9.txt", "'café.txt'", {}},
-                      FormatCase{"ControlCharacters", "escape\x1b\x7f.txt", "'escape\\x1b\\x7f.txt'", {}}),
+                      FormatCase{"ControlCharacters", "escape\x1b\x7f.txt", "'escape\\x1b\\x7f.txt'", {}},
+                      // A terminal's title set by a name: OSC ... BEL, and the C1 form of CSI.
+                      FormatCase{"ATerminalsTitle",
+                                 "\x1b]0;owned\x07 \xc2\x9b"
+                                 "2J\\.txt",
+                                 "'\\x1b]0;owned\\x07 \\x9b2J\\\\.txt'",
+                                 {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The plain listing stays as it is with --format plain.
