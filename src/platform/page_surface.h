@@ -71,6 +71,11 @@ struct PageGeometry {
   bool operator==(const PageGeometry&) const = default;
 };
 
+// What a stretch of drawing is to a reader of the page (a viewer's copy and search, a screen reader): a line
+// of the document's text, or something of the page's own that is no part of the text, such as the title
+// line, a line's number or the mark of a row that goes on.
+enum class Marked { Line, Artifact };
+
 // A surface to draw on, in its own units: origin at the top left of the drawable area, y down. A new
 // surface has its origin at (0, 0), Align::TopLeft, kDefaultFont and kBlackPen.
 class PageSurface {
@@ -93,6 +98,10 @@ class PageSurface {
   virtual FontMetrics fontMetrics() = 0;
   // How wide text is in the font set, in the surface's units.
   virtual int textWidth(std::string_view text) = 0;
+  // What is drawn from now on, up to endMarked, is of that kind; marks do not nest. A surface that tells
+  // no reader what it shows takes no notice of them.
+  virtual void beginMarked(Marked) {}
+  virtual void endMarked() {}
 };
 
 // A surface that takes every call and draws nothing: for a paint that has nowhere to go, and a base for

@@ -85,15 +85,24 @@ void TextRenderer::PrintColumn(int column, const RowRange& rows) {
     const int y = settings_.topMargin + (index - first) * row_.charHeight;
     // The text starts after the gutter of the numbers, where the mark of a row that goes on stands too.
     const int textX = x + lineNumberCells_ * row_.charWidth;
-    if (row.continues) DrawContinuationMark(textX, y);
+    // The marks and numbers are the page's, not the text's: a reader of the page leaves them out.
+    if (row.continues) {
+      surface_->beginMarked(platform::Marked::Artifact);
+      DrawContinuationMark(textX, y);
+      surface_->endMarked();
+    }
     // A row that goes on with the line above, wrapped or cut by the store, carries no number.
     const auto line = static_cast<std::uint16_t>(row.line);
     if (lineNumberCells_ > 0 && !row.continues && document_->StartsNumberedLine(line)) {
+      surface_->beginMarked(platform::Marked::Artifact);
       DrawLineNumber(textX, y, document_->SourceLineOf(line));
+      surface_->endMarked();
     }
     if (row.length <= 0) continue;
     surface_->setOrigin(textX, y);
+    surface_->beginMarked(platform::Marked::Line);
     DrawLine(row.text, static_cast<std::int16_t>(std::min(row.length, INT16_MAX)));
+    surface_->endMarked();
   }
 }
 
@@ -131,7 +140,9 @@ void TextRenderer::PrintTitle(std::int16_t page) {
   // The title ends at the right edge, so a title wider than the page would run off its left edge.
   const std::string text = ComposeTitleLine(
       title, page, pagesPrinted_, [this](std::string_view line) { return surface_->textWidth(line) <= horzRes_; });
+  surface_->beginMarked(platform::Marked::Artifact);
   surface_->drawText(horzRes_, settings_.topMargin, text);
+  surface_->endMarked();
 }
 
 void TextRenderer::SetAlignAndFont(platform::Align align, const std::optional<platform::FontRequest>& font) {

@@ -189,7 +189,7 @@ std::vector<std::string> Summary(const std::vector<std::string>& calls) {
       continue;
     }
     const bool drawing = call.starts_with("setOrigin") || call.starts_with("drawText") || call.starts_with("setFont") ||
-                         call.starts_with("setAlign");
+                         call.starts_with("setAlign") || call.starts_with("beginMarked") || call == "endMarked";
     if (!drawing) {
       summary.push_back(call);
       continue;

@@ -698,5 +698,81 @@ TEST_F(TextRendererTest, TheRowsThatAWrappedLineGoesOnOverCarryNoNumber) {
   }
 }
 
+struct MarkingCase {
+  const char* name;
+  std::int16_t printTitle;
+  std::int16_t lineNumbers;
+  std::int16_t wrapLines;
+  std::int16_t proportionalTabs;
+};
+
+void PrintTo(const MarkingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MarkingTest : public TextRendererTest, public ::testing::WithParamInterface<MarkingCase> {};
+
+// The surface is told what it draws: each row of text is a line of its own, drawn whole inside its
+// mark, and the title, the numbers and the marks of rows that go on are the page's own. Marks never
+// nest and nothing is drawn outside one.
+TEST_P(MarkingTest, EveryRowIsALineAndTheRestArtifacts) {
+  const MarkingCase& c = GetParam();
+  settings().printTitle = c.printTitle;
+  settings().lineNumbers = c.lineNumbers;
+  settings().wrapLines = c.wrapLines;
+  settings().proportionalTabs = c.proportionalTabs;
+  row() = {20, 50, 60, 120, 1};
+  std::string wide;
+  for (int i = 0; i < 30; ++i) wide += "word" + std::to_string(i) + " ";
+  Load({"first", "", "tab\there\tand there", wide, "last"});
+  PageRecorder dc;
+  renderer.BeginJob(dc, state_.Inputs());
+  renderer.PrintPage(1);
+  renderer.EndJob();
+  std::string open;
+  std::vector<std::string> lines;
+  int artifacts = 0;
+  int strokes = 0;
+  for (const std::string& call : dc.calls) {
+    if (call.starts_with("beginMarked(")) {
+      ASSERT_EQ(open, "") << "a mark inside a mark";
+      open = call;
+      if (call == "beginMarked(line)") lines.emplace_back();
+      if (call == "beginMarked(artifact)") ++artifacts;
+    } else if (call == "endMarked") {
+      ASSERT_NE(open, "") << "an end without a mark";
+      open.clear();
+    } else if (call.starts_with("drawText(") || call.starts_with("drawLine(")) {
+      ASSERT_NE(open, "") << call << " outside a mark";
+      if (call.starts_with("drawLine(")) {
+        EXPECT_EQ(open, "beginMarked(artifact)") << call;
+        ++strokes;
+      } else if (open == "beginMarked(line)") {
+        const std::size_t from = call.find('"') + 1;
+        lines.back() += call.substr(from, call.size() - from - 2);
+      }
+    }
+  }
+  EXPECT_EQ(open, "") << "a mark left open";
+  // A row is one line however many pieces it is drawn in; a wrapped line is a line a row.
+  std::size_t wordRows = 0;
+  for (const Drawn& d : dc.drawn) wordRows += d.text.starts_with("word") ? 1 : 0;
+  ASSERT_EQ(wordRows > 1, c.wrapLines != 0);
+  const std::size_t wrapped = wordRows - 1;
+  ASSERT_EQ(lines.size(), 4u + wrapped);
+  EXPECT_EQ(lines.front(), "first");
+  EXPECT_EQ(lines.back(), "last");
+  EXPECT_NE(lines[1].find("here"), std::string::npos) << lines[1];
+  EXPECT_EQ(strokes, 4 * static_cast<int>(wrapped));
+  const int numbers = c.lineNumbers != 0 ? 5 : 0;
+  EXPECT_EQ(artifacts, (c.printTitle != 0 ? 1 : 0) + numbers + static_cast<int>(wrapped));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, MarkingTest,
+                         ::testing::Values(MarkingCase{"Plain", 0, 0, 0, 0}, MarkingCase{"WithTitle", 1, 0, 0, 0},
+                                           MarkingCase{"NumberedAndWrapped", 1, 1, 1, 0},
+                                           MarkingCase{"ProportionalTabs", 1, 0, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quira

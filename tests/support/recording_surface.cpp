@@ -63,6 +63,14 @@ int RecordingSurface::textWidth(std::string_view text) {
   return static_cast<int>(platform::CountColumns(text.data(), text.size())) * fontMetrics().averageWidth;
 }
 
+void RecordingSurface::beginMarked(platform::Marked marked) {
+  calls.push_back(std::string("beginMarked(") + (marked == platform::Marked::Line ? "line" : "artifact") + ")");
+}
+
+void RecordingSurface::endMarked() {
+  calls.push_back("endMarked");
+}
+
 void RecordingSurface::setKeepGoing(KeepGoing newKeepGoing) {
   keepGoing = std::move(newKeepGoing);
   calls.push_back("setKeepGoing");

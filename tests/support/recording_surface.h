@@ -26,6 +26,9 @@ class RecordingSurface : public platform::PrinterJob {
   platform::FontMetrics fontMetrics() override;
   // Every character as wide as the font's average width.
   int textWidth(std::string_view text) override;
+  // "beginMarked(line)", "beginMarked(artifact)", "endMarked".
+  void beginMarked(platform::Marked marked) override;
+  void endMarked() override;
 
   // The steps answer what the test sets; endPage answers endPageResults in turn, then Done.
   void setKeepGoing(KeepGoing keepGoing) override;
