@@ -263,6 +263,46 @@ TEST(PainterSurface, DrawsACharacterThatNoFaceHasAsABox) {
   }
 }
 
+struct SeparatorCase {
+  const char* name;
+  const char* separator;
+};
+
+void PrintTo(const SeparatorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SeparatorTest : public ::testing::TestWithParam<SeparatorCase> {};
+
+// The toolkit lays a line or paragraph separator out as the end of a line: drawn so, it would hide the
+// rest of the line. It shows as a blank, and the text after it is drawn where the measure puts it.
+TEST_P(SeparatorTest, IsABlankAndTheTextAfterItShows) {
+  const FontRequest font = Arial(100);
+  const std::string text = std::string("ab") + GetParam().separator + "HHHH";
+  QImage image = WhiteImage();
+  int before = 0;
+  int width = 0;
+  {
+    QPainter painter(&image);
+    PainterSurface dc(painter, kDpi, image.width(), image.height());
+    dc.setFont(font);
+    Text(dc, 20, 20, text);
+    before = 20 + dc.textWidth("ab ");
+    width = dc.textWidth(text);
+    EXPECT_EQ(width, dc.textWidth("ab HHHH"));
+  }
+  int inked = 0;
+  for (int y = 20; y < 120; ++y) {
+    for (int x = before; x < 20 + width; ++x) inked += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+  }
+  EXPECT_GT(inked, 400) << "nothing drawn after the separator";
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, SeparatorTest,
+                         ::testing::Values(SeparatorCase{"LineSeparator", "\xE2\x80\xA8"},
+                                           SeparatorCase{"ParagraphSeparator", "\xE2\x80\xA9"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct ShapedCase {
   const char* name;
   const char* text;

@@ -92,8 +92,14 @@ quint32 BlankGlyph(const QRawFont& raw) {
 
 namespace {
 
+// The line and paragraph separators are no characters of one face but breaks of the toolkit's layout,
+// which would end the line there: they are laid out as blanks.
+constexpr char16_t kLineSeparator = 0x2028;
+constexpr char16_t kParagraphSeparator = 0x2029;
+
 bool IsPlain(char16_t u) {
-  return u < 0x0300 || (u >= 0x0370 && u < 0x0530) || (u >= 0x1E00 && u < 0x2C00);
+  return u < 0x0300 || (u >= 0x0370 && u < 0x0530) ||
+         (u >= 0x1E00 && u < 0x2C00 && u != kLineSeparator && u != kParagraphSeparator);
 }
 constexpr char16_t kPlainEnd = 0x2C00;
 
@@ -107,7 +113,12 @@ QTextLine LayOut(QTextLayout& layout, const QFont& font, const QString& text, Fa
   sized.setPixelSize(kShapingPixels);
   if (faces == Faces::FontsOwn)
     sized.setStyleStrategy(QFont::StyleStrategy(sized.styleStrategy() | QFont::NoFontMerging));
-  layout.setText(text);
+  // A separator would end the one line there and leave the rest of the text unlaid.
+  if (text.contains(QChar(kLineSeparator)) || text.contains(QChar(kParagraphSeparator))) {
+    layout.setText(QString(text).replace(QChar(kLineSeparator), u' ').replace(QChar(kParagraphSeparator), u' '));
+  } else {
+    layout.setText(text);
+  }
   layout.setFont(sized);
   QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
   option.setWrapMode(QTextOption::NoWrap);
