@@ -5,6 +5,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -275,6 +276,78 @@ void Writer::FlushSmall() {
   smallBytes_ = 0;
 }
 
+void Writer::WriteRowStream(int id, std::string data, std::size_t columns, const std::string& extra) {
+  // Each row as the PNG filter "Up" gives it: its type, then each byte less the one above it.
+  std::string rows;
+  rows.reserve(data.size() / columns * (columns + 1) + columns + 1);
+  data.append((columns - data.size() % columns) % columns, ' ');
+  for (std::size_t at = 0; at < data.size(); at += columns) {
+    rows += '\x02';
+    for (std::size_t k = 0; k < columns; ++k) {
+      const auto above = at >= columns ? static_cast<unsigned char>(data[at - columns + k]) : 0;
+      rows += static_cast<char>(static_cast<unsigned char>(data[at + k]) - above);
+    }
+  }
+  WritePending();
+  auto* compressor = static_cast<libdeflate_compressor*>(compressor_);
+  // Rows alike deflate to a small part of their size: a buffer of the bound, as large as the rows, is
+  // taken only where that part does not hold them.
+  std::string compressed(rows.size() / 4 + 1024, '\0');
+  std::size_t size =
+      libdeflate_zlib_compress(compressor, rows.data(), rows.size(), compressed.data(), compressed.size());
+  if (size == 0) {
+    compressed.assign(libdeflate_zlib_compress_bound(compressor, rows.size()), '\0');
+    size = libdeflate_zlib_compress(compressor, rows.data(), rows.size(), compressed.data(), compressed.size());
+  }
+  if (size == 0) {
+    WriteStream(id, data, extra);
+    return;
+  }
+  compressed.resize(size);
+  WriteStreamBytes(id, compressed, extra + "/DecodeParms<</Predictor 12/Columns " + std::to_string(columns) + ">>",
+                   true);
+}
+
+void Writer::WriteRows(const std::vector<std::pair<int, std::string>>& objects, std::size_t width) {
+  const auto rounded = [width](std::size_t size) { return (size + width - 1) / width * width; };
+  for (std::size_t start = 0; start < objects.size(); start += kRowObjects) {
+    const std::size_t end = std::min(objects.size(), start + kRowObjects);
+    const int stream = NewObject();
+    std::vector<std::size_t> offsets;
+    std::size_t body = 0;
+    int most = 0;
+    for (std::size_t k = start; k < end; ++k) {
+      offsets.push_back(body);
+      body += rounded(objects[k].second.size() + 1);
+      most = std::max(most, objects[k].first);
+    }
+    // The header, a pair a row where a pair fits in one, its numbers lined up.
+    const std::size_t idDigits = std::to_string(most).size();
+    const std::size_t offsetDigits = std::to_string(body).size();
+    std::string data;
+    data.reserve((end - start) * width + body + width);
+    for (std::size_t k = start; k < end; ++k) {
+      std::string pair = std::to_string(objects[k].first);
+      pair.insert(0, idDigits - pair.size(), ' ');
+      const std::string offset = std::to_string(offsets[k - start]);
+      pair += std::string(offsetDigits - offset.size() + 1, ' ') + offset;
+      data += pair;
+      data.append(pair.size() + 1 <= width ? width - pair.size() : 1, ' ');
+      data.back() = '\n';
+      objects_[objects[k].first] = {2, static_cast<std::uint64_t>(stream), static_cast<std::uint32_t>(k - start)};
+    }
+    data.append((width - data.size() % width) % width, ' ');
+    const std::size_t first = data.size();
+    for (std::size_t k = start; k < end; ++k) {
+      data += objects[k].second;
+      data.append(rounded(objects[k].second.size() + 1) - objects[k].second.size(), ' ');
+      data.back() = '\n';
+    }
+    WriteRowStream(stream, std::move(data), width,
+                   "/Type/ObjStm/N " + std::to_string(end - start) + "/First " + std::to_string(first));
+  }
+}
+
 void Writer::WriteXref(const std::string& info) {
   // The cross-reference stream, which lists itself, after every other object.
   WritePending();
@@ -298,9 +371,10 @@ void Writer::WriteXref(const std::string& info) {
   std::snprintf(id, sizeof id, "%016llX%016llX", static_cast<unsigned long long>(idHash),
                 static_cast<unsigned long long>(idHash * 31 + pages_.size()));
   const std::uint64_t xrefOffset = offset_;
-  WriteStream(xref, entries,
-              "/Type/XRef/Size " + std::to_string(objects_.size()) + "/W[1 4 2]/Root 1 0 R/Info 4 0 R/ID[<" + id +
-                  "><" + id + ">]");
+  // Each entry differs from the one above in a byte or two.
+  WriteRowStream(xref, entries, 7,
+                 "/Type/XRef/Size " + std::to_string(objects_.size()) + "/W[1 4 2]/Root 1 0 R/Info 4 0 R/ID[<" + id +
+                     "><" + id + ">]");
   Out("startxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n");
 }
 

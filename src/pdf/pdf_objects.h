@@ -28,6 +28,8 @@ inline constexpr std::size_t kOutChunk = 64 * 1024;
 inline constexpr std::size_t kSmallObjects = 200;
 inline constexpr std::size_t kSmallBytes = 64 * 1024;
 inline constexpr int kDeflateLevel = 6;
+// Object streams of rows hold at most this many objects, as a reader takes them in.
+inline constexpr std::size_t kRowObjects = 2000;
 inline constexpr std::size_t kShortestDeflated = 512;
 
 // The fixed objects of every document.

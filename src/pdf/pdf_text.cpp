@@ -39,8 +39,158 @@ void AppendCode(std::string& s, std::uint32_t glyph) {
 
 void Writer::EndText() {
   if (!inText_) return;
+  // A marked sequence lies wholly inside a text object or wholly outside it.
+  if (markOpen_ && markInText_) {
+    content_ += "EMC\n";
+    markOpen_ = false;
+  }
   content_ += "ET\n";
   inText_ = false;
+}
+
+void Writer::OpenMark(bool span) {
+  if (wanted_ == Mark::None || markOpen_) return;
+  markAt_ = content_.size();
+  markLineX_ = lineX_;
+  markLineY_ = lineY_;
+  markSlanted_ = lineSlanted_;
+  if (wanted_ == Mark::Line) {
+    // A line's sequences follow one another on its page: no other line's come between them.
+    if (!lineStarted_)
+      lines_.push_back({static_cast<std::uint32_t>(pages_.size() - 1), static_cast<std::uint32_t>(mcid_), 0});
+    lineStarted_ = true;
+    ++lines_.back().count;
+    content_ += span ? "/Span<</MCID " : "/P<</MCID ";
+    content_ += std::to_string(mcid_++);
+    if (span) {
+      content_ += "/ActualText";
+      content_ += actualText_;
+    }
+    content_ += ">>BDC\n";
+  } else {
+    content_ += "/Artifact<</Type/Pagination>>BDC\n";
+  }
+  markOpen_ = true;
+  markInText_ = inText_;
+  marked_ = true;
+}
+
+void Writer::HoistMark() {
+  if (!markOpen_ || !markInText_) return;
+  // The mark is the content's last: what follows it is the line's so far, written for the text line
+  // matrix that the mark found, which a new text object sets again.
+  const std::size_t opened = content_.find('\n', markAt_) + 1;
+  const std::string mark = content_.substr(markAt_, opened - markAt_);
+  std::string drawn = content_.substr(opened);
+  if (markAt_ >= 3 && content_.compare(markAt_ - 3, 3, "BT\n") == 0) {
+    // The text object began with the mark: the mark goes before it.
+    content_.resize(markAt_ - 3);
+  } else {
+    content_.resize(markAt_);
+    content_ += "ET\n";
+  }
+  content_ += mark;
+  content_ += "BT\n";
+  if (!markSlanted_ && (markLineX_ != 0 || markLineY_ != 0)) {
+    content_ += FixedPlace(markLineX_) + ' ' + FixedPlace(markLineY_) + " Td\n";
+  }
+  content_ += drawn;
+  markInText_ = false;
+}
+
+void Writer::OpenMarks(bool text) {
+  // A line is one marked sequence, whatever it draws, but for its spans.
+  if (!text) HoistMark();
+  if (!actualText_.empty() && !spanOpen_) {
+    // A span may hold boxes and outlines beside its glyphs: it lies outside the text objects. In a line it
+    // is a marked sequence of the line's own, between the line's others: a reader of the structure that
+    // meets a sequence inside another may take the inner one's end for the outer one's.
+    EndText();
+    if (wanted_ == Mark::Line) {
+      CloseMark();
+      OpenMark(true);
+      spanIsMark_ = true;
+    } else {
+      OpenMark();
+      content_ += "/Span<</ActualText";
+      content_ += actualText_;
+      content_ += ">>BDC\n";
+      spanIsMark_ = false;
+    }
+    spanOpen_ = true;
+  }
+  if (!text) {
+    EndText();
+    OpenMark();
+    return;
+  }
+  if (!inText_) {
+    // A text object starts at the origin, upright.
+    content_ += "BT\n";
+    inText_ = true;
+    lineX_ = 0;
+    lineY_ = 0;
+    lineSlanted_ = false;
+  }
+  OpenMark();
+}
+
+void Writer::CloseSpan() {
+  if (!spanOpen_) return;
+  EndText();
+  content_ += "EMC\n";
+  spanOpen_ = false;
+  // The line goes on in a sequence of its own.
+  if (spanIsMark_) markOpen_ = false;
+}
+
+void Writer::CloseMark() {
+  CloseSpan();
+  if (!markOpen_) return;
+  // A text object begun inside the mark ends inside it.
+  if (!markInText_) EndText();
+  content_ += "EMC\n";
+  markOpen_ = false;
+}
+
+void Writer::BeginLine() {
+  EndMarked();
+  wanted_ = Mark::Line;
+}
+
+void Writer::BeginArtifact() {
+  EndMarked();
+  wanted_ = Mark::Artifact;
+}
+
+void Writer::EndMarked() {
+  CloseMark();
+  wanted_ = Mark::None;
+  lineStarted_ = false;
+  if (content_.size() >= kContentPiece) FlushContent(false);
+}
+
+void Writer::BeginActualText(const QString& text) {
+  CloseSpan();
+  actualText_ = TextString(text);
+}
+
+void Writer::EndActualText() {
+  CloseSpan();
+  actualText_.clear();
+  if (content_.size() >= kContentPiece && !markOpen_) FlushContent(false);
+}
+
+bool Writer::ReadsAs(int faceIndex, std::uint32_t glyph, char32_t unicode) const {
+  const Face& face = *faces_[static_cast<std::size_t>(faceIndex)];
+  const auto it = face.glyphs.find(glyph);
+  return it == face.glyphs.end() || it->second.unicode == 0 || it->second.unicode == unicode;
+}
+
+char32_t Writer::ReadOf(int faceIndex, std::uint32_t glyph) const {
+  const Face& face = *faces_[static_cast<std::size_t>(faceIndex)];
+  const auto it = face.glyphs.find(glyph);
+  return it == face.glyphs.end() ? 0 : it->second.unicode;
 }
 
 double Writer::PlaceTolerance() const {
@@ -76,14 +226,7 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
   if (glyphs.empty() || dropping_) return;
   EnsurePage();
   Face& face = *faces_[static_cast<std::size_t>(faceIndex)];
-  if (!inText_) {
-    // A text object starts at the origin, upright.
-    content_ += "BT\n";
-    inText_ = true;
-    lineX_ = 0;
-    lineY_ = 0;
-    lineSlanted_ = false;
-  }
+  OpenMarks(true);
   if (!face.wide) {
     for (const PlacedGlyph& g : glyphs) {
       if (!face.Code(face.Met(g.glyph, g.width), g.glyph, g.unicode)) {
@@ -200,13 +343,14 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
     }
     i = j;
   }
-  if (content_.size() >= kContentPiece) FlushContent(false);
+  // A piece of the content ends outside the marks, which each lie in one stream.
+  if (content_.size() >= kContentPiece && !markOpen_ && !spanOpen_) FlushContent(false);
 }
 
 void Writer::FillPath(const QPainterPath& path) {
   if (path.isEmpty() || dropping_) return;
   EnsurePage();
-  EndText();
+  OpenMarks(false);
   std::string& s = content_;
   auto point = [&](double px, double py) { s += Decimal(px, 4) + ' ' + Decimal(-py, 4) + ' '; };
   for (int k = 0; k < path.elementCount(); ++k) {
@@ -229,13 +373,13 @@ void Writer::FillPath(const QPainterPath& path) {
     }
   }
   s += path.fillRule() == Qt::OddEvenFill ? "h f*\n" : "h f\n";
-  if (content_.size() >= kContentPiece) FlushContent(false);
+  if (content_.size() >= kContentPiece && !markOpen_ && !spanOpen_) FlushContent(false);
 }
 
 void Writer::StrokeLine(double x0, double y0, double x1, double y1, double width, const double rgb[3]) {
   if (dropping_) return;
   EnsurePage();
-  EndText();
+  OpenMarks(false);
   content_ += "q " + Decimal(rgb[0], 4) + ' ' + Decimal(rgb[1], 4) + ' ' + Decimal(rgb[2], 4) + " RG " +
               Decimal(width, 4) + " w " + Decimal(x0, 4) + ' ' + Decimal(-y0, 4) + " m " + Decimal(x1, 4) + ' ' +
               Decimal(-y1, 4) + " l S Q\n";
@@ -244,7 +388,7 @@ void Writer::StrokeLine(double x0, double y0, double x1, double y1, double width
 void Writer::Frame(double left, double top, double right, double bottom, double width, const double rgb[3], bool fill) {
   if (dropping_) return;
   EnsurePage();
-  EndText();
+  OpenMarks(false);
   content_ += "q " + Decimal(rgb[0], 4) + ' ' + Decimal(rgb[1], 4) + ' ' + Decimal(rgb[2], 4) + " RG " +
               (fill ? "1 g " : "") + Decimal(width, 4) + " w " + Decimal(left, 4) + ' ' + Decimal(-bottom, 4) + ' ' +
               Decimal(right - left, 4) + ' ' + Decimal(bottom - top, 4) + (fill ? " re B Q\n" : " re S Q\n");

@@ -5,6 +5,8 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "pdf/pdf_fonts.h"
@@ -40,6 +42,7 @@ void Writer::BeginPage() {
   lineY_ = 0;
   leading_ = 0;
   lineSlanted_ = false;
+  mcid_ = 0;
   if (pageStart_.empty()) {
     // Device units to points, y upwards from the origin; the clip keeps the page inside the printable
     // area. Every page starts alike.
@@ -75,6 +78,11 @@ void Writer::FlushContent(bool pageEnds) {
 
 int Writer::EndPage() {
   if (!pageOpen_) return failure_;
+  // What was marked ends with its page.
+  CloseMark();
+  wanted_ = Mark::None;
+  lineStarted_ = false;
+  actualText_.clear();
   EndText();
   content_ += "Q\n";
   FlushContent(true);
@@ -86,7 +94,9 @@ int Writer::EndPage() {
     for (const int id : contentIds_) contents += std::to_string(id) + " 0 R ";
     contents += ']';
   }
-  WriteSmall(pages_.back(), "<</Type/Page/Parent 2 0 R/Contents " + contents + ">>");
+  // The page's marked sequences are found in the structure under its index.
+  const std::string parents = mcid_ > 0 ? "/StructParents " + std::to_string(pages_.size() - 1) : "";
+  WriteSmall(pages_.back(), "<</Type/Page/Parent 2 0 R/Contents " + contents + parents + ">>");
   pageOpen_ = false;
   return failure_;
 }
@@ -100,18 +110,197 @@ int Writer::Finish() {
   WriteSmall(kPages, "<</Type/Pages/Kids[" + kids + "]/Count " + std::to_string(pages_.size()) + "/MediaBox[0 0 " +
                          Decimal(geometry_.widthPoints, 4) + ' ' + Decimal(geometry_.heightPoints, 4) +
                          "]/Resources 3 0 R>>");
-  WriteSmall(kCatalog, "<</Type/Catalog/Pages 2 0 R>>");
+  // The document's information, also as XMP metadata, which viewers and file managers read.
+  const QDateTime when = info_.created.isValid() ? info_.created : QDateTime::currentDateTime();
+  const int metadata = NewObject();
+  WriteStream(metadata, Metadata(when), "/Type/Metadata/Subtype/XML", false);
+  std::string catalog = "<</Type/Catalog/Pages 2 0 R/Metadata " + std::to_string(metadata) + " 0 R";
+  if (marked_) {
+    catalog += "/MarkInfo<</Marked true>>/StructTreeRoot " + std::to_string(WriteStructure()) + " 0 R";
+  }
+  bool plainLanguage = !info_.language.isEmpty();
+  for (const QChar c : info_.language)
+    plainLanguage = plainLanguage && (c.isLetterOrNumber() || c == u'-') && c.unicode() < 0x80;
+  if (plainLanguage) catalog += "/Lang(" + info_.language.toStdString() + ')';
+  // A viewer shows the document's title rather than the name of its file.
+  if (!info_.title.isEmpty()) catalog += "/ViewerPreferences<</DisplayDocTitle true>>";
+  WriteSmall(kCatalog, catalog + ">>");
   std::string info;
   if (!info_.title.isEmpty()) info += "/Title" + TextString(info_.title);
   if (!info_.creator.isEmpty())
     info += "/Creator" + TextString(info_.creator) + "/Producer" + TextString(info_.creator);
-  const std::string date = DateString(info_.created);
+  const std::string date = DateString(when);
   info += "/CreationDate" + date + "/ModDate" + date;
   WriteSmall(kInfo, "<<" + info + ">>");
   FlushSmall();
   WriteXref(info);
   SendBuffer();
   return failure_;
+}
+
+namespace {
+
+// Text for XML: its markup characters as references.
+std::string XmlText(const QString& text) {
+  std::string out;
+  for (const char c : text.toStdString()) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        // XML takes no control characters but the blanks.
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') out += c;
+    }
+  }
+  return out;
+}
+
+// A number padded with blanks on the left to width characters, so that alike rows differ only in their
+// digits.
+void AppendPadded(std::string& out, std::uint64_t value, std::size_t width) {
+  const std::string digits = std::to_string(value);
+  if (digits.size() < width) out.append(width - digits.size(), ' ');
+  out += digits;
+}
+
+std::size_t DigitsOf(std::uint64_t value) {
+  return std::to_string(value).size();
+}
+
+}  // namespace
+
+std::string Writer::Metadata(const QDateTime& when) const {
+  const QString date = when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODate);
+  std::string xmp =
+      "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+      "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+      "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+      "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+      "<dc:format>application/pdf</dc:format>\n";
+  if (!info_.title.isEmpty()) {
+    xmp += "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + XmlText(info_.title) +
+           "</rdf:li></rdf:Alt></dc:title>\n";
+  }
+  if (!info_.language.isEmpty()) {
+    xmp += "<dc:language><rdf:Bag><rdf:li>" + XmlText(info_.language) + "</rdf:li></rdf:Bag></dc:language>\n";
+  }
+  if (!info_.creator.isEmpty()) {
+    xmp += "<xmp:CreatorTool>" + XmlText(info_.creator) + "</xmp:CreatorTool>\n<pdf:Producer>" +
+           XmlText(info_.creator) + "</pdf:Producer>\n";
+  }
+  const std::string stamp = XmlText(date);
+  xmp += "<xmp:CreateDate>" + stamp + "</xmp:CreateDate>\n<xmp:ModifyDate>" + stamp +
+         "</xmp:ModifyDate>\n<xmp:MetadataDate>" + stamp +
+         "</xmp:MetadataDate>\n</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"r\"?>";
+  return xmp;
+}
+
+int Writer::WriteStructure() {
+  // The tree: its root, the document, and under it a paragraph for each line, in the order the lines
+  // were drawn (column by column, page by page). Each page's marked sequences lead back to their lines
+  // through the parent tree, under the page's index.
+  const int root = NewObject();
+  const int document = NewObject();
+  const int parentTree = NewObject();
+  const auto first = static_cast<std::uint64_t>(objects_.size());
+  // The lines' objects and their streams', without the copy that growing step by step would make.
+  objects_.reserve(objects_.size() + lines_.size() + lines_.size() / kRowObjects + 16);
+  for (std::size_t k = 0; k < lines_.size(); ++k) NewObject();
+  const std::uint64_t last = first + lines_.size();
+  std::uint32_t lastPage = 0;
+  std::uint32_t mostMcid = 0;
+  for (const MarkedLine& line : lines_) {
+    lastPage = std::max(lastPage, line.page);
+    mostMcid = std::max(mostMcid, line.mcid + line.count);
+  }
+  const std::size_t idDigits =
+      DigitsOf(std::max<std::uint64_t>(last, static_cast<std::uint64_t>(pages_.empty() ? 0 : pages_[lastPage])));
+  const std::size_t mcidDigits = DigitsOf(mostMcid);
+
+  // The lines, alike but for their page and marked sequences: rows of one width, made a stream's worth at
+  // a time, which keeps a long document's memory that of its pages.
+  const std::string parent = "<</S/P/P " + std::to_string(document) + " 0 R/Pg ";
+  const auto element = [&](std::size_t k) {
+    const MarkedLine& line = lines_[k];
+    std::string text = parent;
+    AppendPadded(text, static_cast<std::uint64_t>(pages_[line.page]), idDigits);
+    text += " 0 R/K";
+    if (line.count == 1) {
+      text += ' ';
+      AppendPadded(text, line.mcid, mcidDigits);
+    } else {
+      text += '[';
+      for (std::uint32_t m = 0; m < line.count; ++m) text += std::to_string(line.mcid + m) + ' ';
+      text += ']';
+    }
+    text += ">>";
+    return text;
+  };
+  std::size_t width = 0;
+  for (std::size_t k = 0; k < lines_.size(); ++k) {
+    width = std::max(width, element(k).size() + 1);
+  }
+  std::vector<std::pair<int, std::string>> elements;
+  for (std::size_t start = 0; start < lines_.size(); start += kRowObjects) {
+    elements.clear();
+    for (std::size_t k = start; k < std::min(lines_.size(), start + kRowObjects); ++k) {
+      elements.emplace_back(static_cast<int>(first + k), element(k));
+    }
+    WriteRows(elements, width);
+  }
+
+  // The document's children and the parent tree, a reference a row: a row of the parent tree that names
+  // a page is as wide, and closes the page before it.
+  const std::size_t refWidth = idDigits + 5;
+  std::string kids = "<</S/Document/P " + std::to_string(root) + " 0 R/K[";
+  kids.append((refWidth - kids.size() % refWidth) % refWidth, ' ');
+  kids.reserve(kids.size() + (lines_.size() + 1) * refWidth);
+  for (std::size_t k = 0; k < lines_.size(); ++k) {
+    kids += '\n';
+    AppendPadded(kids, first + k, idDigits);
+    kids += " 0 R";
+  }
+  kids += "]>>";
+  std::vector<std::pair<int, std::string>> one;
+  one.emplace_back(document, std::move(kids));
+  WriteRows(one, refWidth);
+  one.clear();
+  std::string parents = "<</Nums[";
+  parents.append((refWidth - parents.size() % refWidth) % refWidth, ' ');
+  parents.reserve(parents.size() + (lines_.size() + pages_.size() + 1) * refWidth);
+  std::uint32_t page = UINT32_MAX;
+  for (std::size_t k = 0; k < lines_.size(); ++k) {
+    const MarkedLine& line = lines_[k];
+    if (line.page != page) {
+      parents += page == UINT32_MAX ? '\n' : ']';
+      page = line.page;
+      AppendPadded(parents, page, idDigits + 3);
+      parents += '[';
+    }
+    for (std::uint32_t m = 0; m < line.count; ++m) {
+      parents += '\n';
+      AppendPadded(parents, first + k, idDigits);
+      parents += " 0 R";
+    }
+  }
+  if (page != UINT32_MAX) parents += ']';
+  parents += "]>>";
+  one.emplace_back(parentTree, std::move(parents));
+  WriteRows(one, refWidth);
+  WriteSmall(root, "<</Type/StructTreeRoot/K " + std::to_string(document) + " 0 R/ParentTree " +
+                       std::to_string(parentTree) + " 0 R/ParentTreeNextKey " + std::to_string(pages_.size()) + ">>");
+  return root;
 }
 
 }  // namespace quira::platform::pdf

@@ -26,6 +26,7 @@ struct DocumentInfo {
   QString title;  // none when empty
   QString creator;
   QDateTime created;
+  QString language;  // a BCP 47 tag such as en-US; none when empty
 };
 
 // A page's sheet and how the device units that the pages are drawn in lie on it: the origin at
@@ -76,6 +77,22 @@ class Writer {
   // and a positive embolden strokes their outlines with a line of that many device units.
   void ShowGlyphs(int face, double emUnits, const std::vector<PlacedGlyph>& glyphs, double blankWidth = 0,
                   double slant = 0, double embolden = 0);
+  // What the content drawn from now on is, up to EndMarked: a line of the document's text, which becomes
+  // an element of the document's structure, in the order that the lines begin; or something of the page's
+  // own that is no part of its text. A page's end ends it. A document that marks nothing is not tagged.
+  void BeginLine();
+  void BeginArtifact();
+  void EndMarked();
+  // The glyphs and boxes drawn from now on, up to EndActualText, stand for text, which a reader takes in
+  // their place: for glyphs that do not map one to one onto the characters that they show.
+  void BeginActualText(const QString& text);
+  void EndActualText();
+  // Whether a glyph of face reads back as unicode: it does once shown for it, and while it is shown for
+  // no character yet.
+  bool ReadsAs(int face, std::uint32_t glyph, char32_t unicode) const;
+  // The character that a glyph of face reads back as: the one it was first shown for, 0 before.
+  char32_t ReadOf(int face, std::uint32_t glyph) const;
+
   // Fills a path given in device units, as a glyph of a face with no tables is drawn.
   void FillPath(const QPainterPath& path);
   // Strokes a line or a rectangle's edge with a pen of width device units and colour r, g, b (0..1);
@@ -122,6 +139,25 @@ class Writer {
   void WriteXref(const std::string& info);
   void FlushContent(bool pageEnds);
   void EndText();
+  // Opens the marks that what is drawn next lies in, before text (inside a text object, where the line
+  // goes on in the one before it) or before a path (outside any text object).
+  void OpenMarks(bool text);
+  // The mark of what is drawn, or of a span of the line that holds ActualText.
+  void OpenMark(bool span = false);
+  // Moves a mark opened inside a text object out in front of it, where the line comes to draw what no
+  // text object may hold.
+  void HoistMark();
+  void CloseSpan();
+  void CloseMark();
+  // Writes the structure tree of the lines marked: its root.
+  int WriteStructure();
+  // Writes objects, each text padded to whole rows of width bytes, into object streams whose rows are
+  // deflated by their difference from the row above: the rows of alike objects differ in a digit or two.
+  void WriteRows(const std::vector<std::pair<int, std::string>>& objects, std::size_t width);
+  // Writes a stream of rows of columns bytes, deflated by the difference of each row from the one above.
+  void WriteRowStream(int id, std::string data, std::size_t columns, const std::string& extra);
+  // The document's XMP metadata.
+  std::string Metadata(const QDateTime& when) const;
   void EnsurePage();
   // Writes the font objects of every face that shows a glyph: the font resources' dictionary of them.
   std::string WriteFonts();
@@ -149,6 +185,33 @@ class Writer {
   std::unique_ptr<Deflater> deflater_;
   int pendingId_ = 0;
   std::string pendingExtra_;
+
+  // The marks of the page being made: what is drawn now, whether its mark is open in the content and
+  // was opened inside the text object, and the text of the span that glyphs stand for.
+  enum class Mark : std::uint8_t { None, Line, Artifact };
+  Mark wanted_ = Mark::None;
+  bool markOpen_ = false;
+  bool markInText_ = false;
+  bool lineStarted_ = false;
+  // Where the open mark starts in the content, and the text line matrix there.
+  std::size_t markAt_ = 0;
+  std::int64_t markLineX_ = 0;
+  std::int64_t markLineY_ = 0;
+  bool markSlanted_ = false;
+  std::string actualText_;
+  bool spanOpen_ = false;
+  // Whether the open span is the line's marked sequence rather than one inside the mark.
+  bool spanIsMark_ = false;
+  bool marked_ = false;
+  int mcid_ = 0;
+  // Each line marked: its page (an index into pages_), its first marked sequence and how many it has, all
+  // on its page and one after another.
+  struct MarkedLine {
+    std::uint32_t page = 0;
+    std::uint32_t mcid = 0;
+    std::uint32_t count = 0;
+  };
+  std::vector<MarkedLine> lines_;
 
   // The page being made, and how each starts.
   std::string pageStart_;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QGlyphRun>
+#include <QLocale>
 #include <QPageSize>
 #include <cmath>
 #include <cstdint>
@@ -110,6 +111,19 @@ void PdfJob::setFont(const FontRequest& font) {
 
 void PdfJob::setPen(const Pen& pen) {
   pen_ = pen;
+}
+
+void PdfJob::beginMarked(Marked marked) {
+  if (state_ != DocState::Open) return;
+  if (marked == Marked::Line) {
+    writer_->BeginLine();
+  } else {
+    writer_->BeginArtifact();
+  }
+}
+
+void PdfJob::endMarked() {
+  if (state_ == DocState::Open) writer_->EndMarked();
 }
 
 PdfJob::RealisedFont& PdfJob::Realised() {
@@ -360,6 +374,8 @@ JobResult PdfJob::begin(std::string_view jobName) {
   pdf::DocumentInfo info;
   info.creator = QStringLiteral("Quira 10");
   info.created = QDateTime::currentDateTime();
+  // The language of the desktop, which its user reads and writes in.
+  if (const QString language = QLocale::system().bcp47Name(); language != u"C") info.language = language;
   if (title_ == Title::JobName) info.title = DecodeText(jobName.data(), static_cast<int>(jobName.size()));
   // The page as the toolkit's printing lays it out: the sheet in whole points, the printable area's
   // corner on a whole device unit.

@@ -99,6 +99,9 @@ class PdfJob final : public PrinterJob {
   void drawRectangle(int left, int top, int right, int bottom) override;
   FontMetrics fontMetrics() override;
   int textWidth(std::string_view text) override;
+  // A line of text becomes an element of the PDF's structure, an artifact none.
+  void beginMarked(Marked marked) override;
+  void endMarked() override;
 
   void setKeepGoing(KeepGoing keepGoing) override;
   PageGeometry page() override { return format_.Geometry(); }

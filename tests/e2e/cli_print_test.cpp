@@ -1140,5 +1140,42 @@ TEST_F(CliPrintTest, ASmallTabSeparatedTablePrintsWhole) {
   }
 }
 
+struct LanguageCase {
+  const char* locale;
+  const char* language;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+  *os << c.locale;
+}
+
+class LanguageTest : public CliPrintTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+// The document is in the desktop's language, which the catalog and the metadata name.
+TEST_P(LanguageTest, TheDocumentIsInTheDesktopsLanguage) {
+  const LanguageCase& c = GetParam();
+  options_.unsetEnv = {"LC_ALL", "LC_MESSAGES", "LANGUAGE"};
+  options_.env["LANG"] = c.locale;
+  const std::string file = in_.Write("words.txt", "a line of words");
+  ASSERT_EQ(Print({file}).exitStatus, 0);
+  const std::string pdf = folder_ + "/words.txt.pdf";
+  const std::string plain = out_.PathOf("plain.pdf");
+  ASSERT_EQ(RunProgram("/usr/bin/qpdf", {"--qdf", "--object-streams=disable", pdf, plain}).exitStatus, 0);
+  const std::string catalog = testing::ReadFile(plain);
+  EXPECT_NE(catalog.find(std::string("/Lang (") + c.language + ")"), std::string::npos);
+  const std::string meta = RunProgram("/usr/bin/pdfinfo", {"-meta", pdf}).out;
+  EXPECT_NE(meta.find(std::string("<dc:language><rdf:Bag><rdf:li>") + c.language + "</rdf:li>"), std::string::npos)
+      << meta;
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LanguageTest,
+                         ::testing::Values(LanguageCase{"de_DE.UTF-8", "de"}, LanguageCase{"fr_CA.UTF-8", "fr-CA"},
+                                           LanguageCase{"pt_PT.UTF-8", "pt-PT"}),
+                         [](const auto& info) {
+                           std::string name = info.param.language;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
 }  // namespace
 }  // namespace quira

@@ -556,6 +556,102 @@ TEST(PdfWriterTest, TheDocumentSaysItsTitleCreatorAndDate) {
   EXPECT_NE(info.find(year.toStdString()), std::string::npos) << info;
 }
 
+// A line or paragraph separator is a blank on the page, in a line of text and in the title line drawn
+// to the left of its point, and never hides what follows it.
+TEST(PdfWriterTest, SeparatorsAreBlanksThatHideNothing) {
+  testing::TempDir dir;
+  const std::string file = dir.PathOf("separators.pdf");
+  WriteOurs(file, Letter(300), {[](PageSurface& dc) {
+              dc.setFont(Face("Arial", 60));
+              dc.drawText(0, 100, "first\xE2\x80\xA8line goes on");
+              dc.drawText(0, 200, "second\xE2\x80\xA9paragraph goes on");
+              dc.setAlign(Align::BottomRight);
+              dc.drawText(2400, 400, "title\xE2\x80\xA8name.txt 1/1");
+            }});
+  const std::string text = RunProgram("/usr/bin/pdftotext", {"-raw", file, "-"}).out;
+  EXPECT_NE(text.find("first line goes on\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("second paragraph goes on\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("title name.txt 1/1\n"), std::string::npos) << text;
+}
+
+// Lines marked as lines become the paragraphs of the document's structure in the order they were
+// drawn, whatever else a line draws between its glyphs (a box for a character that no face has, the
+// outlines of a face without tables); what is marked as the page's own stays out of the structure. The
+// marks and text objects nest as PDF wants them, which qpdf and Ghostscript check.
+TEST(PdfWriterTest, MarkedLinesAreTheStructureAndArtifactsAreNot) {
+  testing::TempDir dir;
+  const std::string file = dir.PathOf("tagged.pdf");
+  WriteOurs(file, Letter(300),
+            {[](PageSurface& dc) {
+               dc.setFont(Face("Arial", 60));
+               dc.beginMarked(Marked::Artifact);
+               dc.drawText(1000, 0, "title of the page");
+               dc.endMarked();
+               dc.beginMarked(Marked::Line);
+               dc.drawText(0, 100, "first line");
+               dc.drawText(600, 100, "in two pieces");
+               dc.endMarked();
+               dc.beginMarked(Marked::Artifact);
+               dc.drawLine(0, 260, 40, 260);
+               dc.endMarked();
+               dc.beginMarked(Marked::Line);
+               dc.drawText(0, 200, "boxed \xEE\x80\x80 text");
+               dc.endMarked();
+               dc.beginMarked(Marked::Line);
+               dc.setFont(Face("Nimbus Sans", 60));
+               dc.drawText(0, 300, "outlines");
+               dc.setFont(Face("Arial", 60));
+               dc.drawText(600, 300, "and glyphs");
+               dc.endMarked();
+             },
+             [](PageSurface& dc) {
+               dc.beginMarked(Marked::Line);
+               dc.drawText(0, 100, "second page");
+               dc.endMarked();
+             }});
+  EXPECT_EQ(Outcome("/usr/bin/qpdf", {"--check", file}).substr(0, 2), "0\n");
+  EXPECT_EQ(Outcome("/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=nullpage", file}), "0\n");
+  EXPECT_NE(RunProgram("/usr/bin/pdfinfo", {file}).out.find("Tagged:          yes\n"), std::string::npos);
+  const std::string tree = RunProgram("/usr/bin/pdfinfo", {"-struct-text", file}).out;
+  EXPECT_EQ(tree,
+            "Document\n  P (block)\n    \"firstlineintwopieces\"\n  P (block)\n    \"boxedtext\"\n  P (block)\n"
+            "    \"andglyphs\"\n  P (block)\n    \"secondpage\"\n")
+      << tree;
+  // The page's own text is still on the page.
+  const std::string text = RunProgram("/usr/bin/pdftotext", {"-raw", file, "-"}).out;
+  EXPECT_NE(text.find("title of the page"), std::string::npos) << text;
+}
+
+// A page drawn without marks is no tagged document.
+TEST(PdfWriterTest, UnmarkedPagesAreNotTagged) {
+  testing::TempDir dir;
+  const std::string file = dir.PathOf("plain.pdf");
+  WriteOurs(file, Letter(300), {Lines(Face("Arial", 60), {"a line", "another"})});
+  EXPECT_NE(RunProgram("/usr/bin/pdfinfo", {file}).out.find("Tagged:          no\n"), std::string::npos);
+  EXPECT_EQ(Outcome("/usr/bin/qpdf", {"--check", file}).substr(0, 2), "0\n");
+}
+
+// The information is also the document's XMP metadata, which viewers and file managers read.
+TEST(PdfWriterTest, TheMetadataSaysTheTitleCreatorAndDates) {
+  testing::TempDir dir;
+  const std::string file = dir.PathOf("meta.pdf");
+  PdfJob dc(Letter(300), std::make_unique<FileSink>(file), PdfJob::Title::JobName);
+  ASSERT_EQ(dc.begin("Grüße & <notes>.txt"), JobResult::Done);
+  dc.drawText(0, 0, std::string_view("x", 1));
+  ASSERT_EQ(dc.finish(), JobResult::Done);
+  const std::string meta = RunProgram("/usr/bin/pdfinfo", {"-meta", file}).out;
+  EXPECT_NE(meta.find("<rdf:li xml:lang=\"x-default\">Grüße &amp; &lt;notes&gt;.txt</rdf:li>"), std::string::npos)
+      << meta;
+  EXPECT_NE(meta.find("<xmp:CreatorTool>Quira 10</xmp:CreatorTool>"), std::string::npos) << meta;
+  const std::string year = QDateTime::currentDateTime().toString(QStringLiteral("yyyy")).toStdString();
+  EXPECT_NE(meta.find("<xmp:CreateDate>" + year), std::string::npos) << meta;
+  EXPECT_NE(meta.find("<xmp:ModifyDate>" + year), std::string::npos) << meta;
+  const std::string info = RunProgram("/usr/bin/pdfinfo", {file}).out;
+  EXPECT_NE(info.find("Title:           Grüße & <notes>.txt\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("ModDate:"), std::string::npos) << info;
+  EXPECT_EQ(Outcome("/usr/bin/qpdf", {"--check", file}).substr(0, 2), "0\n");
+}
+
 struct NumberCase {
   std::int64_t steps;
   const char* written;
