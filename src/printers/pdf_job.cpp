@@ -6,8 +6,10 @@
 #include <QGlyphRun>
 #include <QLocale>
 #include <QPageSize>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "pdf/pdf_writer.h"
@@ -277,7 +279,41 @@ void PdfJob::drawText(int x, int y, std::string_view view) {
   QList<char32_t> unicodes(string.size());
   char32_t* unicode = unicodes.data();
   for (const QChar c : string) *unicode++ = c.unicode();
+  if (font.face >= 0 && !ReadsAsShown(font.face, glyphs, unicodes)) {
+    // A face may draw two characters with one glyph (U+2219 and U+00B7), which reads back as the first
+    // one shown: the words with the other say what they are.
+    ShapedText one;
+    QGlyphRun run;
+    run.setRawFont(font.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    one.runs.push_back(run);
+    one.advance = advance;
+    DrawShaped(string, one, origin, font.slant, font.embolden);
+    return;
+  }
   ShowRun(font.raw, font.face, origin, glyphs, positions, advances, &unicodes, font.slant, font.embolden);
+}
+
+bool PdfJob::ReadsAsShown(int face, const QList<quint32>& glyphs, const QList<char32_t>& unicodes) {
+  // The glyphs not shown before read as the first character shown with them here; blanks are not shown.
+  const quint32 blank = writer_->BlankOf(face);
+  std::vector<std::pair<quint32, char32_t>> first;
+  for (qsizetype i = 0; i < glyphs.size(); ++i) {
+    if (glyphs[i] == blank) continue;
+    const char32_t read = writer_->ReadOf(face, glyphs[i]);
+    if (read != 0) {
+      if (read != unicodes[i]) return false;
+      continue;
+    }
+    const auto it = std::find_if(first.begin(), first.end(), [&](const auto& f) { return f.first == glyphs[i]; });
+    if (it == first.end()) {
+      first.emplace_back(glyphs[i], unicodes[i]);
+    } else if (it->second != unicodes[i]) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void PdfJob::ShowRun(const QRawFont& raw, int face, const QPointF& origin, const QList<quint32>& glyphs,
@@ -314,34 +350,202 @@ void PdfJob::ShowRun(const QRawFont& raw, int face, const QPointF& origin, const
   writer_->ShowGlyphs(face, em, placed, blankWidth, slant, embolden);
 }
 
-// Text that needs shaping, or a face of its own for some of its characters, is written run by run; a
-// character that no face has is drawn as an empty box, so that it is seen to be missing rather than lost.
-void PdfJob::DrawShaped(const QString& text, const ShapedText& shaped, const QPointF& origin) {
+namespace {
+
+bool IsMark(char32_t u) {
+  const QChar::Category category = QChar::category(u);
+  return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+}
+
+// Whether glyphs that read as read, from left to right, read as the text written: its letters in their
+// order, and its marks, which a reader sets on the letters that they stand on, wherever they are drawn.
+bool ReadsAsWritten(const std::u32string& read, const std::u32string& written) {
+  std::u32string letters[2];
+  std::u32string marks[2];
+  for (int k = 0; k < 2; ++k) {
+    for (const char32_t u : k == 0 ? read : written) (IsMark(u) ? marks[k] : letters[k]) += u;
+    std::sort(marks[k].begin(), marks[k].end());
+  }
+  return letters[0] == letters[1] && marks[0] == marks[1];
+}
+
+}  // namespace
+
+// Text that needs shaping, or a face of its own for some of its characters, is written word by word from
+// left to right, each word run by run; a character that no face has is drawn as an empty box, so that it
+// is seen to be missing rather than lost. Where a word's glyphs, as they stand, read back as other than
+// the word (a cluster of several characters, a letter drawn before the one it follows, a box), the word
+// goes with them, and a reader takes it in their place; a line that runs right to left, or whose words
+// cannot be told apart, goes with its glyphs whole.
+void PdfJob::DrawShaped(const QString& text, const ShapedText& shaped, const QPointF& origin, double slant,
+                        double embolden) {
   const QList<uint> characters = text.toUcs4();
-  for (const QGlyphRun& run : shaped.runs) {
-    const QRawFont raw = run.rawFont();
-    const QList<quint32> glyphs = run.glyphIndexes();
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+  struct Run {
+    QRawFont raw;
+    int face = -1;
+    quint32 blank = 0;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    QList<QPointF> advances;
+    QList<char32_t> unicodes;
+  };
+  std::vector<Run> runs;
+  runs.reserve(static_cast<std::size_t>(shaped.runs.size()));
+  // What is drawn, from left to right: a glyph of a run, or a box (run -1).
+  struct Drawn {
+    double x = 0;
+    int run = -1;
+    qsizetype index = 0;
+  };
+  std::vector<Drawn> drawn;
+  bool whole = false;
+  for (const QGlyphRun& glyphRun : shaped.runs) {
+    Run& run = runs.emplace_back();
+    run.raw = glyphRun.rawFont();
+    run.face = writer_->FaceOf(run.raw);
+    run.blank = run.face >= 0 ? writer_->BlankOf(run.face) : BlankGlyph(run.raw);
+    run.glyphs = glyphRun.glyphIndexes();
+    run.positions = glyphRun.positions();
+    run.advances = run.raw.advancesForGlyphIndexes(run.glyphs, QRawFont::UseDesignMetrics);
     // A glyph stands for the character of the text that the face maps to it, where one does: a face
     // may map several characters to one glyph (an ideograph and its radical), and the text says which.
-    QList<char32_t> unicodes(glyphs.size(), 0);
+    run.unicodes = QList<char32_t>(run.glyphs.size(), 0);
     for (const uint c : characters) {
       const char32_t u = c;
-      const QList<quint32> nominal = raw.glyphIndexesForString(QString::fromUcs4(&u, 1));
+      const QList<quint32> nominal = run.raw.glyphIndexesForString(QString::fromUcs4(&u, 1));
       if (nominal.size() != 1 || nominal.front() == 0) continue;
-      for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        if (glyphs[i] == nominal.front() && unicodes[i] == 0) unicodes[i] = u;
+      for (qsizetype i = 0; i < run.glyphs.size(); ++i) {
+        if (run.glyphs[i] == nominal.front() && run.unicodes[i] == 0) run.unicodes[i] = u;
       }
     }
-    ShowRun(raw, writer_->FaceOf(raw), origin, glyphs, run.positions(), advances, &unicodes, 0, 0);
+    // A mark sits on the letter before it, where the shaper put it with no advance of its own: drawn from
+    // a face other than its letter's, its glyph would otherwise read as spreading over what follows it.
+    for (qsizetype i = 0; i < run.glyphs.size(); ++i) {
+      if (run.unicodes[i] != 0 && IsMark(run.unicodes[i])) run.advances[i] = QPointF();
+    }
+    // Outlines read as nothing.
+    whole = whole || run.face < 0;
+    for (qsizetype i = 0; i < run.glyphs.size(); ++i) {
+      drawn.push_back({run.positions[i].x(), static_cast<int>(runs.size() - 1), i});
+    }
   }
-  if (shaped.missing.isEmpty()) return;
+  for (qsizetype b = 0; b < shaped.missing.size(); ++b) drawn.push_back({shaped.missing[b].left(), -1, b});
+  // The toolkit gives the runs a face at a time, not in the order of the text. A mark of no advance stands
+  // where the letter after its own starts, and goes before it: the faces' runs come in no set order.
+  const auto isMark = [&runs](const Drawn& d) { return d.run >= 0 && IsMark(runs[d.run].unicodes[d.index]); };
+  std::stable_sort(drawn.begin(), drawn.end(), [&isMark](const Drawn& a, const Drawn& b) {
+    if (a.x != b.x) return a.x < b.x;
+    return isMark(a) && !isMark(b);
+  });
+  for (const uint c : characters)
+    whole = whole || QChar::direction(c) == QChar::DirR || QChar::direction(c) == QChar::DirAL;
+
+  // The words drawn, between blanks, and the text's.
+  const auto isBlank = [&runs](const Drawn& d) {
+    return d.run >= 0 && runs[d.run].glyphs[d.index] == runs[d.run].blank;
+  };
+  std::vector<std::pair<std::size_t, std::size_t>> words;
+  for (std::size_t k = 0; k < drawn.size();) {
+    if (isBlank(drawn[k])) {
+      ++k;
+      continue;
+    }
+    std::size_t end = k;
+    while (end < drawn.size() && !isBlank(drawn[end])) ++end;
+    words.emplace_back(k, end);
+    k = end;
+  }
+  std::vector<QString> written;
+  for (const QString& word :
+       QString(text).replace(QChar(0x2028), u' ').replace(QChar(0x2029), u' ').split(u' ', Qt::SkipEmptyParts))
+    written.push_back(word);
+  if (words.size() != written.size()) whole = true;
+
+  // Whether the drawn from first to end reads back as word.
+  const auto asWritten = [&](std::size_t first, std::size_t end, const QString& word) {
+    std::u32string read;
+    for (std::size_t k = first; k < end; ++k) {
+      const Drawn& d = drawn[k];
+      if (d.run < 0) return false;
+      const Run& run = runs[d.run];
+      if (run.glyphs[d.index] == run.blank) continue;
+      const char32_t u = run.unicodes[d.index];
+      if (u == 0 || run.face < 0 || !writer_->ReadsAs(run.face, run.glyphs[d.index], u)) return false;
+      read += u;
+    }
+    std::u32string letters;
+    for (const uint c : word.toUcs4()) {
+      if (c != ' ') letters += static_cast<char32_t>(c);
+    }
+    return ReadsAsWritten(read, letters);
+  };
+  // Draws from first to end: the glyphs a run at a time, in their order, and the boxes.
   const double black[3] = {0, 0, 0};
-  const double line = Realised().emPixels * kMissingBoxLine;
-  for (const QRectF& box : shaped.missing) {
-    const QRectF at = box.translated(origin);
-    writer_->Frame(at.left(), at.top(), at.right(), at.bottom(), line, black, false);
+  RealisedFont& font = Realised();
+  const double line = font.emPixels * kMissingBoxLine;
+  if (font.face == -2) font.face = writer_->FaceOf(font.raw);
+  const int blankFace = shaped.missing.isEmpty() ? -1 : font.face;
+  quint32 blankGlyph = 0;
+  double blankAdvance = 0;
+  if (blankFace >= 0) {
+    QList<quint32> glyphs;
+    QList<QPointF> advances;
+    if (GlyphsOf(font.raw, QStringLiteral(" "), font.raw.pixelSize(), glyphs, advances)) {
+      blankGlyph = glyphs.front();
+      blankAdvance = advances.front().x();
+    }
   }
+  const auto draw = [&](std::size_t first, std::size_t end) {
+    for (std::size_t k = first; k < end;) {
+      const Drawn& d = drawn[k];
+      if (d.run < 0) {
+        const QRectF at = shaped.missing[d.index].translated(origin);
+        writer_->Frame(at.left(), at.top(), at.right(), at.bottom(), line, black, false);
+        // A reader sets a span's text where its glyphs stand, and a box is none: the font's blank stands in
+        // it, showing nothing.
+        if (blankFace >= 0 && blankGlyph != 0) {
+          const double width = font.raw.pixelSize() > 0 ? blankAdvance / font.raw.pixelSize() * 1000 : 0;
+          writer_->ShowGlyphs(blankFace, font.raw.pixelSize(),
+                              {{blankGlyph, PlaceSteps(at.left()), PlaceSteps(origin.y()), width, U' '}});
+        }
+        ++k;
+        continue;
+      }
+      const Run& run = runs[d.run];
+      QList<quint32> glyphs;
+      QList<QPointF> positions;
+      QList<QPointF> advances;
+      QList<char32_t> unicodes;
+      for (; k < end && drawn[k].run == d.run; ++k) {
+        const qsizetype i = drawn[k].index;
+        glyphs.push_back(run.glyphs[i]);
+        positions.push_back(run.positions[i]);
+        advances.push_back(run.advances[i]);
+        unicodes.push_back(run.unicodes[i]);
+      }
+      ShowRun(run.raw, run.face, origin, glyphs, positions, advances, &unicodes, slant, embolden);
+    }
+  };
+  if (whole) {
+    const bool spanned = !asWritten(0, drawn.size(), text);
+    // As the page shows it: the separators that are laid out as blanks are blanks.
+    if (spanned) writer_->BeginActualText(QString(text).replace(QChar(0x2028), u' ').replace(QChar(0x2029), u' '));
+    draw(0, drawn.size());
+    if (spanned) writer_->EndActualText();
+    return;
+  }
+  std::size_t next = 0;
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    const auto [first, end] = words[w];
+    // The blanks before the word are left out as they are drawn.
+    draw(next, first);
+    const bool spanned = !asWritten(first, end, written[w]);
+    if (spanned) writer_->BeginActualText(written[w]);
+    draw(first, end);
+    if (spanned) writer_->EndActualText();
+    next = end;
+  }
+  draw(next, drawn.size());
 }
 
 void PdfJob::drawLine(int x1, int y1, int x2, int y2) {

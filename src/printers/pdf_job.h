@@ -152,7 +152,11 @@ class PdfJob final : public PrinterJob {
   void ShowRun(const QRawFont& raw, int face, const QPointF& origin, const QList<quint32>& glyphs,
                const QList<QPointF>& positions, const QList<QPointF>& advances, const QList<char32_t>* unicodes,
                double slant, double embolden);
-  void DrawShaped(const QString& text, const ShapedText& shaped, const QPointF& origin);
+  // Writes text as shaped, from origin; slant and embolden as ShowRun takes them.
+  void DrawShaped(const QString& text, const ShapedText& shaped, const QPointF& origin, double slant = 0,
+                  double embolden = 0);
+  // Whether glyphs of face, shown for unicodes, read back as them.
+  bool ReadsAsShown(int face, const QList<quint32>& glyphs, const QList<char32_t>& unicodes);
   // Ends the writer, so that the PDF's last bytes go to the sink, or nowhere; the first failure of
   // the document's writes, or Done.
   JobResult EndWriting(Remainder remainder);

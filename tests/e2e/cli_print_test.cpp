@@ -2,6 +2,8 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -1139,6 +1141,109 @@ TEST_F(CliPrintTest, ASmallTabSeparatedTablePrintsWhole) {
     EXPECT_TRUE(std::regex_search(printed, std::regex(std::string("\\b") + field + "\\b"))) << field;
   }
 }
+
+struct ScriptCase {
+  const char* name;
+  const char* line;
+  // Whether poppler reads the line's words in their order and as they are written; a right-to-left run
+  // it hands back word by word, each word whole but its letters reversed.
+  bool inOrder;
+  // Whether each glyph stands for one character, so that the structure's own text is the line's.
+  bool oneToOne;
+};
+
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ScriptTest : public CliPrintTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+std::vector<std::string> WordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::string Reversed(const std::string& word) {
+  std::u32string letters = QString::fromStdString(word).toStdU32String();
+  std::reverse(letters.begin(), letters.end());
+  return QString::fromStdU32String(letters).toStdString();
+}
+
+// A line of every script the page draws reads back from the PDF as it was written: a viewer's copy and
+// search find it whole, in its own letters, never in presentation forms. The file is sound and tagged:
+// its structure holds the document's lines, a paragraph each in their order, and not the title.
+TEST_P(ScriptTest, ReadsBackAsWrittenAndIsTagged) {
+  const ScriptCase& c = GetParam();
+  const std::string file = in_.Write("script.txt", std::string(c.line) + "\nthe last line");
+  const ProgramResult result = Print({file});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const std::string pdf = folder_ + "/script.txt.pdf";
+  EXPECT_EQ(RunProgram("/usr/bin/qpdf", {"--check", pdf}).exitStatus, 0);
+  const std::string info = RunProgram("/usr/bin/pdfinfo", {pdf}).out;
+  EXPECT_NE(info.find("Tagged:          yes\n"), std::string::npos) << info;
+  const std::string text = RunProgram("/usr/bin/pdftotext", {pdf, "-"}).out;
+  if (c.inOrder) {
+    EXPECT_NE(text.find(std::string(c.line) + "\n"), std::string::npos) << text;
+  } else {
+    for (const std::string& word : WordsOf(c.line)) {
+      EXPECT_TRUE(text.find(word) != std::string::npos || text.find(Reversed(word)) != std::string::npos)
+          << word << " in " << text;
+    }
+  }
+  for (const char32_t u : QString::fromStdString(text).toStdU32String()) {
+    EXPECT_FALSE((u >= 0xFB50 && u < 0xFE00) || (u >= 0xFE70 && u < 0xFF00)) << "a presentation form in " << text;
+  }
+  EXPECT_NE(text.find("the last line\n"), std::string::npos) << text;
+  // The structure: the document, and a paragraph for each of the two lines, the title none. A paragraph's
+  // text is the glyphs' own, a string for each of its marked sequences (a line goes on in another after a
+  // span that says what its glyphs stand for), without the blanks, which are gaps.
+  const std::string listing = RunProgram("/usr/bin/pdfinfo", {"-struct-text", pdf}).out;
+  const std::vector<std::string> tree = SplitLines(listing);
+  ASSERT_FALSE(tree.empty());
+  EXPECT_EQ(tree[0], "Document") << listing;
+  std::vector<std::string> paragraphs;
+  for (std::size_t k = 1; k < tree.size(); ++k) {
+    if (tree[k] == "  P (block)") {
+      paragraphs.emplace_back();
+      continue;
+    }
+    ASSERT_FALSE(paragraphs.empty()) << listing;
+    ASSERT_TRUE(tree[k].starts_with("    \"") && tree[k].ends_with("\"")) << listing;
+    paragraphs.back() += tree[k].substr(5, tree[k].size() - 6);
+  }
+  ASSERT_EQ(paragraphs.size(), 2u) << listing;
+  EXPECT_FALSE(paragraphs[0].empty()) << listing;
+  EXPECT_EQ(paragraphs[1], "thelastline");
+  std::string joined;
+  for (const std::string& word : WordsOf(c.line)) joined += word;
+  if (c.oneToOne) {
+    EXPECT_EQ(paragraphs[0], joined) << listing;
+  }
+  EXPECT_EQ(listing.find("script.txt"), std::string::npos) << listing;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptTest,
+                         ::testing::Values(ScriptCase{"Devanagari", "Hindi: विफल मिली हिन्दी क्षत्रिय", true, false},
+                                           ScriptCase{"Bengali", "Bengali: বাংলা ভাষা কিছু", true, false},
+                                           ScriptCase{"Tamil", "Tamil: தமிழ் மொழி கொண்டு", true, false},
+                                           ScriptCase{"Arabic", "Arabic: مرحبا بالعالم العربي", false, false},
+                                           ScriptCase{"Hebrew", "Hebrew: שלום עולם עברית", false, false},
+                                           ScriptCase{"Thai", "Thai: ที่นี่ภาษาไทย", true, false},
+                                           ScriptCase{"Chinese", "Chinese: 中文文本测试", true, true},
+                                           ScriptCase{"Japanese", "Japanese: 日本語のテキスト、カタカナ", true, true},
+                                           ScriptCase{"Korean", "Korean: 한국어 텍스트", true, true},
+                                           ScriptCase{"Cyrillic", "Cyrillic: Съешь же ещё этих булок", true, true},
+                                           ScriptCase{"Greek", "Greek: Ωμέγα και άλφα", true, true},
+                                           ScriptCase{"Latin", "Latin: Grüße déjà vu naïve œuvre", true, true},
+                                           ScriptCase{"Mixed", "Mixed: abc שלום 123 مرحبا xyz ∙ end", false, false},
+                                           ScriptCase{"OneGlyphForTwoCharacters", "Dots: a·b c∙d e∙f g·h", true, false},
+                                           ScriptCase{"KeycapsBeforeDigits", "Keycaps: 1⃣23 and 4⃣56 end", true, true},
+                                           ScriptCase{"EmojiWithModifiersAndKeycaps",
+                                                      "Emoji: 👍🏽 👩‍💻 1️⃣ #️⃣ 2⃣ done", true,
+                                                      false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct LanguageCase {
   const char* locale;

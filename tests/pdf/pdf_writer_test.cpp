@@ -184,6 +184,27 @@ std::vector<PdfWord> InLineOrder(std::vector<PdfWord> words, double pitch) {
   return words;
 }
 
+// The words as one reading of them: a word that poppler reads as two where one face's glyphs give way to
+// another's with no gap between them is one, with the first piece's box but the last one's right end.
+// Whether it cuts there depends on the order that the glyphs were written in, which is the toolkit's, a
+// face at a time, in its painter's files, and the line's own from left to right in ours.
+std::vector<PdfWord> Abutting(const std::vector<PdfWord>& words, double pitch) {
+  std::vector<PdfWord> joined;
+  for (const PdfWord& word : InLineOrder(words, pitch)) {
+    if (!joined.empty()) {
+      PdfWord& last = joined.back();
+      const bool sameLine = last.page == word.page && word.yMin < last.yMax && last.yMin < word.yMax;
+      if (sameLine && std::abs(word.xMin - last.xMax) < 0.01) {
+        last.text += word.text;
+        last.xMax = word.xMax;
+        continue;
+      }
+    }
+    joined.push_back(word);
+  }
+  return joined;
+}
+
 struct PlacementCase {
   const char* name;
   const char* face;
@@ -248,8 +269,8 @@ TEST_P(PlacementTest, WordsStandWhereThePainterPutsThem) {
   WriteWithQt(qt, format, page);
   // In the order of the page's lines, as poppler's reading order may take the same words in another.
   const double pitch = c.cell * 72.0 / c.dpi;
-  const std::vector<PdfWord> got = InLineOrder(PdfWords(ours), pitch);
-  const std::vector<PdfWord> wanted = InLineOrder(PdfWords(qt), pitch);
+  const std::vector<PdfWord> got = Abutting(PdfWords(ours), pitch);
+  const std::vector<PdfWord> wanted = Abutting(PdfWords(qt), pitch);
   ASSERT_EQ(got.size(), wanted.size());
   ASSERT_GT(got.size(), lines.size());
   const double em = c.cell * 72.0 / c.dpi;
@@ -576,7 +597,9 @@ TEST(PdfWriterTest, SeparatorsAreBlanksThatHideNothing) {
 
 // Lines marked as lines become the paragraphs of the document's structure in the order they were
 // drawn, whatever else a line draws between its glyphs (a box for a character that no face has, the
-// outlines of a face without tables); what is marked as the page's own stays out of the structure. The
+// outlines of a face without tables); what is marked as the page's own stays out of the structure. A
+// line is one marked sequence, but for the spans that say what their glyphs or boxes stand for, which
+// are sequences of the line's own between its others (the box's glyph is a blank that holds its text). The
 // marks and text objects nest as PDF wants them, which qpdf and Ghostscript check.
 TEST(PdfWriterTest, MarkedLinesAreTheStructureAndArtifactsAreNot) {
   testing::TempDir dir;
@@ -614,12 +637,13 @@ TEST(PdfWriterTest, MarkedLinesAreTheStructureAndArtifactsAreNot) {
   EXPECT_NE(RunProgram("/usr/bin/pdfinfo", {file}).out.find("Tagged:          yes\n"), std::string::npos);
   const std::string tree = RunProgram("/usr/bin/pdfinfo", {"-struct-text", file}).out;
   EXPECT_EQ(tree,
-            "Document\n  P (block)\n    \"firstlineintwopieces\"\n  P (block)\n    \"boxedtext\"\n  P (block)\n"
-            "    \"andglyphs\"\n  P (block)\n    \"secondpage\"\n")
+            "Document\n  P (block)\n    \"firstlineintwopieces\"\n  P (block)\n    \"boxed\"\n    \" \"\n    \"text\"\n"
+            "  P (block)\n    \"andglyphs\"\n  P (block)\n    \"secondpage\"\n")
       << tree;
-  // The page's own text is still on the page.
+  // The page's own text is still on the page, and the box reads as the character it stands for.
   const std::string text = RunProgram("/usr/bin/pdftotext", {"-raw", file, "-"}).out;
   EXPECT_NE(text.find("title of the page"), std::string::npos) << text;
+  EXPECT_NE(text.find("boxed \xEE\x80\x80 text\n"), std::string::npos) << text;
 }
 
 // A page drawn without marks is no tagged document.
