@@ -221,7 +221,7 @@ void Writer::WriteStream(int id, std::string_view data, const std::string& extra
 }
 
 void Writer::WriteStreamBytes(int id, std::string_view data, const std::string& extra, bool deflate) {
-  objects_[id] = {1, offset_, 0};
+  objects_[id] = {.offset = offset_, .index = 0, .type = 1};
   std::string head = std::to_string(id) + " 0 obj\n<<" + extra + (deflate ? "/Filter/FlateDecode" : "") + "/Length " +
                      std::to_string(data.size()) + ">>stream\n";
   Out(head);
@@ -263,7 +263,7 @@ void Writer::FlushSmall() {
     header += std::to_string(small_[i].first) + ' ' + std::to_string(body.size()) + ' ';
     body += small_[i].second;
     body += '\n';
-    objects_[small_[i].first] = {2, static_cast<std::uint64_t>(id), i};
+    objects_[small_[i].first] = {.offset = static_cast<std::uint64_t>(id), .index = i, .type = 2};
   }
   const std::string extra =
       "/Type/ObjStm/N " + std::to_string(small_.size()) + "/First " + std::to_string(header.size());
@@ -277,38 +277,36 @@ void Writer::FlushSmall() {
 }
 
 void Writer::WriteRowStream(int id, std::string data, std::size_t columns, const std::string& extra) {
-  // Each row as the PNG filter "Up" gives it: its type, then each byte less the one above it.
-  std::string rows;
-  rows.reserve(data.size() / columns * (columns + 1) + columns + 1);
+  // Each row as the PNG filter "Up" gives it: its type, then each byte less the one above it. The rows
+  // take the data's place, the last first, so that the rows above are still there to be taken from.
   data.append((columns - data.size() % columns) % columns, ' ');
-  for (std::size_t at = 0; at < data.size(); at += columns) {
-    rows += '\x02';
+  const std::size_t count = data.size() / columns;
+  data.resize(count * (columns + 1));
+  std::string row(columns + 1, '\x02');
+  for (std::size_t r = count; r-- > 0;) {
     for (std::size_t k = 0; k < columns; ++k) {
-      const auto above = at >= columns ? static_cast<unsigned char>(data[at - columns + k]) : 0;
-      rows += static_cast<char>(static_cast<unsigned char>(data[at + k]) - above);
+      const auto above = r > 0 ? static_cast<unsigned char>(data[(r - 1) * columns + k]) : 0;
+      row[k + 1] = static_cast<char>(static_cast<unsigned char>(data[r * columns + k]) - above);
     }
+    data.replace(r * (columns + 1), columns + 1, row);
   }
   WritePending();
   auto* compressor = static_cast<libdeflate_compressor*>(compressor_);
   // Rows alike deflate to a small part of their size: a buffer of the bound, as large as the rows, is
   // taken only where that part does not hold them.
-  std::string compressed(rows.size() / 4 + 1024, '\0');
+  std::string compressed(data.size() / 4 + 1024, '\0');
   std::size_t size =
-      libdeflate_zlib_compress(compressor, rows.data(), rows.size(), compressed.data(), compressed.size());
+      libdeflate_zlib_compress(compressor, data.data(), data.size(), compressed.data(), compressed.size());
   if (size == 0) {
-    compressed.assign(libdeflate_zlib_compress_bound(compressor, rows.size()), '\0');
-    size = libdeflate_zlib_compress(compressor, rows.data(), rows.size(), compressed.data(), compressed.size());
-  }
-  if (size == 0) {
-    WriteStream(id, data, extra);
-    return;
+    compressed.assign(libdeflate_zlib_compress_bound(compressor, data.size()), '\0');
+    size = libdeflate_zlib_compress(compressor, data.data(), data.size(), compressed.data(), compressed.size());
   }
   compressed.resize(size);
   WriteStreamBytes(id, compressed, extra + "/DecodeParms<</Predictor 12/Columns " + std::to_string(columns) + ">>",
                    true);
 }
 
-void Writer::WriteRows(const std::vector<std::pair<int, std::string>>& objects, std::size_t width) {
+void Writer::WriteRows(std::vector<std::pair<int, std::string>>&& objects, std::size_t width) {
   const auto rounded = [width](std::size_t size) { return (size + width - 1) / width * width; };
   for (std::size_t start = 0; start < objects.size(); start += kRowObjects) {
     const std::size_t end = std::min(objects.size(), start + kRowObjects);
@@ -325,7 +323,8 @@ void Writer::WriteRows(const std::vector<std::pair<int, std::string>>& objects, 
     const std::size_t idDigits = std::to_string(most).size();
     const std::size_t offsetDigits = std::to_string(body).size();
     std::string data;
-    data.reserve((end - start) * width + body + width);
+    // The header, the objects and the rows' types, which the rows take at their place.
+    data.reserve(((end - start) * width + body + width) / width * (width + 1) + width + 1);
     for (std::size_t k = start; k < end; ++k) {
       std::string pair = std::to_string(objects[k].first);
       pair.insert(0, idDigits - pair.size(), ' ');
@@ -334,7 +333,8 @@ void Writer::WriteRows(const std::vector<std::pair<int, std::string>>& objects, 
       data += pair;
       data.append(pair.size() + 1 <= width ? width - pair.size() : 1, ' ');
       data.back() = '\n';
-      objects_[objects[k].first] = {2, static_cast<std::uint64_t>(stream), static_cast<std::uint32_t>(k - start)};
+      objects_[objects[k].first] = {
+          .offset = static_cast<std::uint64_t>(stream), .index = static_cast<std::uint32_t>(k - start), .type = 2};
     }
     data.append((width - data.size() % width) % width, ' ');
     const std::size_t first = data.size();
@@ -342,6 +342,7 @@ void Writer::WriteRows(const std::vector<std::pair<int, std::string>>& objects, 
       data += objects[k].second;
       data.append(rounded(objects[k].second.size() + 1) - objects[k].second.size(), ' ');
       data.back() = '\n';
+      std::string().swap(objects[k].second);
     }
     WriteRowStream(stream, std::move(data), width,
                    "/Type/ObjStm/N " + std::to_string(end - start) + "/First " + std::to_string(first));
@@ -352,7 +353,7 @@ void Writer::WriteXref(const std::string& info) {
   // The cross-reference stream, which lists itself, after every other object.
   WritePending();
   const int xref = NewObject();
-  objects_[xref] = {1, offset_, 0};
+  objects_[xref] = {.offset = offset_, .index = 0, .type = 1};
   std::string entries;
   entries.reserve(objects_.size() * 7);
   for (std::size_t id = 0; id < objects_.size(); ++id) {
@@ -372,7 +373,7 @@ void Writer::WriteXref(const std::string& info) {
                 static_cast<unsigned long long>(idHash * 31 + pages_.size()));
   const std::uint64_t xrefOffset = offset_;
   // Each entry differs from the one above in a byte or two.
-  WriteRowStream(xref, entries, 7,
+  WriteRowStream(xref, std::move(entries), 7,
                  "/Type/XRef/Size " + std::to_string(objects_.size()) + "/W[1 4 2]/Root 1 0 R/Info 4 0 R/ID[<" + id +
                      "><" + id + ">]");
   Out("startxref\n" + std::to_string(xrefOffset) + "\n%%EOF\n");

@@ -103,6 +103,9 @@ int Writer::EndPage() {
 
 int Writer::Finish() {
   if (pageOpen_) EndPage();
+  // The structure first, whose lines are then let go before the faces are subset.
+  const int structure = marked_ ? WriteStructure() : 0;
+  std::deque<MarkedLine>().swap(lines_);
   const std::string fonts = WriteFonts();
   WriteSmall(kResources, "<</Font<<" + fonts + ">>/ProcSet[/PDF/Text]>>");
   std::string kids;
@@ -116,7 +119,7 @@ int Writer::Finish() {
   WriteStream(metadata, Metadata(when), "/Type/Metadata/Subtype/XML", false);
   std::string catalog = "<</Type/Catalog/Pages 2 0 R/Metadata " + std::to_string(metadata) + " 0 R";
   if (marked_) {
-    catalog += "/MarkInfo<</Marked true>>/StructTreeRoot " + std::to_string(WriteStructure()) + " 0 R";
+    catalog += "/MarkInfo<</Marked true>>/StructTreeRoot " + std::to_string(structure) + " 0 R";
   }
   bool plainLanguage = !info_.language.isEmpty();
   for (const QChar c : info_.language)
@@ -214,8 +217,9 @@ int Writer::WriteStructure() {
   const int document = NewObject();
   const int parentTree = NewObject();
   const auto first = static_cast<std::uint64_t>(objects_.size());
-  // The lines' objects and their streams', without the copy that growing step by step would make.
-  objects_.reserve(objects_.size() + lines_.size() + lines_.size() / kRowObjects + 16);
+  // The lines' objects, their streams' and the few that follow (the fonts', four or so a face), without the
+  // copy that growing step by step would make.
+  objects_.reserve(objects_.size() + lines_.size() + lines_.size() / kRowObjects + 64 + 8 * faces_.size());
   for (std::size_t k = 0; k < lines_.size(); ++k) NewObject();
   const std::uint64_t last = first + lines_.size();
   std::uint32_t lastPage = 0;
@@ -257,7 +261,8 @@ int Writer::WriteStructure() {
     for (std::size_t k = start; k < std::min(lines_.size(), start + kRowObjects); ++k) {
       elements.emplace_back(static_cast<int>(first + k), element(k));
     }
-    WriteRows(elements, width);
+    WriteRows(std::move(elements), width);
+    elements.clear();
   }
 
   // The document's children and the parent tree, a reference a row: a row of the parent tree that names
@@ -274,7 +279,7 @@ int Writer::WriteStructure() {
   kids += "]>>";
   std::vector<std::pair<int, std::string>> one;
   one.emplace_back(document, std::move(kids));
-  WriteRows(one, refWidth);
+  WriteRows(std::move(one), refWidth);
   one.clear();
   std::string parents = "<</Nums[";
   parents.append((refWidth - parents.size() % refWidth) % refWidth, ' ');
@@ -297,7 +302,7 @@ int Writer::WriteStructure() {
   if (page != UINT32_MAX) parents += ']';
   parents += "]>>";
   one.emplace_back(parentTree, std::move(parents));
-  WriteRows(one, refWidth);
+  WriteRows(std::move(one), refWidth);
   WriteSmall(root, "<</Type/StructTreeRoot/K " + std::to_string(document) + " 0 R/ParentTree " +
                        std::to_string(parentTree) + " 0 R/ParentTreeNextKey " + std::to_string(pages_.size()) + ">>");
   return root;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -112,10 +113,11 @@ class Writer {
   struct Face;
 
  private:
+  // 16 bytes, of which a long tagged document has one a row.
   struct Object {
-    std::uint8_t type = 0;  // 1: at offset, 2: in object stream `offset` at `index`
     std::uint64_t offset = 0;
     std::uint32_t index = 0;
+    std::uint8_t type = 0;  // 1: at offset, 2: in object stream `offset` at `index`
   };
 
   class Deflater;
@@ -153,7 +155,7 @@ class Writer {
   int WriteStructure();
   // Writes objects, each text padded to whole rows of width bytes, into object streams whose rows are
   // deflated by their difference from the row above: the rows of alike objects differ in a digit or two.
-  void WriteRows(const std::vector<std::pair<int, std::string>>& objects, std::size_t width);
+  void WriteRows(std::vector<std::pair<int, std::string>>&& objects, std::size_t width);
   // Writes a stream of rows of columns bytes, deflated by the difference of each row from the one above.
   void WriteRowStream(int id, std::string data, std::size_t columns, const std::string& extra);
   // The document's XMP metadata.
@@ -211,7 +213,8 @@ class Writer {
     std::uint32_t mcid = 0;
     std::uint32_t count = 0;
   };
-  std::vector<MarkedLine> lines_;
+  // A deque, which grows without moving what it holds: a long document's lines are many.
+  std::deque<MarkedLine> lines_;
 
   // The page being made, and how each starts.
   std::string pageStart_;
