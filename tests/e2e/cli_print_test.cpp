@@ -187,6 +187,28 @@ TEST_F(CliPrintTest, TheTitleCarriesDateTimePathAndPageOnEveryPage) {
   }
 }
 
+class SeparatorTitleTest : public CliPrintTest, public ::testing::WithParamInterface<const char*> {};
+
+// A file whose name holds a line or paragraph separator is named in the title line with a blank there,
+// and the rest of its name and the page's number follow it.
+TEST_P(SeparatorTitleTest, TheNameGoesOnAfterTheSeparator) {
+  const std::string file = in_.Write(std::string("first") + GetParam() + "second.txt", NumberedLines(200));
+  const int pages = ListedPages(file, {});
+  ASSERT_GE(pages, 2);
+  ASSERT_EQ(Print({file}).exitStatus, 0);
+  const std::vector<std::string> pdfs = testing::FilesIn(folder_);
+  ASSERT_EQ(pdfs.size(), 1u);
+  std::vector<std::string> title;
+  for (const PdfWord& word : TitleWords(PdfWords(folder_ + "/" + pdfs[0]), 2)) title.push_back(word.text);
+  ASSERT_EQ(title.size(), 5u);
+  EXPECT_EQ(title[2], in_.path() + "/first");
+  EXPECT_EQ(title[3], "second.txt");
+  EXPECT_EQ(title[4], "2/" + std::to_string(pages));
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, SeparatorTitleTest, ::testing::Values("\xE2\x80\xA8", "\xE2\x80\xA9"),
+                         [](const auto& info) { return info.index == 0 ? "Line" : "Paragraph"; });
+
 TEST_F(CliPrintTest, AOnePageDocumentHasTheTitleAloneAndNoTitleWithNoTitle) {
   const std::string file = in_.Write("short.txt", NumberedLines(5));
   ASSERT_EQ(Print({file}).exitStatus, 0);
