@@ -98,6 +98,8 @@ int Writer::EndPage() {
   const std::string parents = mcid_ > 0 ? "/StructParents " + std::to_string(pages_.size() - 1) : "";
   WriteSmall(pages_.back(), "<</Type/Page/Parent 2 0 R/Contents " + contents + parents + ">>");
   pageOpen_ = false;
+  // The lines go into the structure a stream's worth at a time, so that a long document keeps few.
+  if (lines_.size() >= kRowObjects) WriteLines();
   return failure_;
 }
 
@@ -106,6 +108,8 @@ int Writer::Finish() {
   // The structure first, whose lines are then let go before the faces are subset.
   const int structure = marked_ ? WriteStructure() : 0;
   std::deque<MarkedLine>().swap(lines_);
+  std::vector<std::pair<std::uint64_t, std::uint32_t>>().swap(elementRuns_);
+  std::vector<std::pair<std::uint32_t, int>>().swap(pageParents_);
   const std::string fonts = WriteFonts();
   WriteSmall(kResources, "<</Font<<" + fonts + ">>/ProcSet[/PDF/Text]>>");
   std::string kids;
@@ -209,33 +213,28 @@ std::string Writer::Metadata(const QDateTime& when) const {
   return xmp;
 }
 
-int Writer::WriteStructure() {
-  // The tree: its root, the document, and under it a paragraph for each line, in the order the lines
-  // were drawn (column by column, page by page). Each page's marked sequences lead back to their lines
-  // through the parent tree, under the page's index.
-  const int root = NewObject();
-  const int document = NewObject();
-  const int parentTree = NewObject();
+void Writer::WriteLines() {
+  if (lines_.empty()) return;
+  // The lines, a paragraph each, in the order they were drawn (column by column, page by page), and the
+  // parent arrays of their pages, by which a page's marked sequences lead back to their lines. The lines
+  // are alike but for their page and marked sequences: rows of one width.
+  if (document_ == 0) document_ = NewObject();
   const auto first = static_cast<std::uint64_t>(objects_.size());
-  // The lines' objects, their streams' and the few that follow (the fonts', four or so a face), without the
-  // copy that growing step by step would make.
-  objects_.reserve(objects_.size() + lines_.size() + lines_.size() / kRowObjects + 64 + 8 * faces_.size());
   for (std::size_t k = 0; k < lines_.size(); ++k) NewObject();
-  const std::uint64_t last = first + lines_.size();
-  std::uint32_t lastPage = 0;
-  std::uint32_t mostMcid = 0;
+  elementRuns_.emplace_back(first, static_cast<std::uint32_t>(lines_.size()));
+  std::vector<std::pair<std::uint32_t, int>> arrays;
   for (const MarkedLine& line : lines_) {
-    lastPage = std::max(lastPage, line.page);
-    mostMcid = std::max(mostMcid, line.mcid + line.count);
+    if (arrays.empty() || arrays.back().first != line.page) arrays.emplace_back(line.page, NewObject());
   }
-  const std::size_t idDigits =
-      DigitsOf(std::max<std::uint64_t>(last, static_cast<std::uint64_t>(pages_.empty() ? 0 : pages_[lastPage])));
+  std::uint32_t mostMcid = 0;
+  for (const MarkedLine& line : lines_) mostMcid = std::max(mostMcid, line.mcid + line.count);
+  const std::size_t idDigits = DigitsOf(objects_.size());
   const std::size_t mcidDigits = DigitsOf(mostMcid);
-
-  // The lines, alike but for their page and marked sequences: rows of one width, made a stream's worth at
-  // a time, which keeps a long document's memory that of its pages.
-  const std::string parent = "<</S/P/P " + std::to_string(document) + " 0 R/Pg ";
-  const auto element = [&](std::size_t k) {
+  const std::string parent = "<</S/P/P " + std::to_string(document_) + " 0 R/Pg ";
+  std::vector<std::pair<int, std::string>> objects;
+  objects.reserve(lines_.size());
+  std::size_t width = 0;
+  for (std::size_t k = 0; k < lines_.size(); ++k) {
     const MarkedLine& line = lines_[k];
     std::string text = parent;
     AppendPadded(text, static_cast<std::uint64_t>(pages_[line.page]), idDigits);
@@ -249,61 +248,74 @@ int Writer::WriteStructure() {
       text += ']';
     }
     text += ">>";
-    return text;
-  };
-  std::size_t width = 0;
-  for (std::size_t k = 0; k < lines_.size(); ++k) {
-    width = std::max(width, element(k).size() + 1);
+    width = std::max(width, text.size() + 1);
+    objects.emplace_back(static_cast<int>(first + k), std::move(text));
   }
-  std::vector<std::pair<int, std::string>> elements;
-  for (std::size_t start = 0; start < lines_.size(); start += kRowObjects) {
-    elements.clear();
-    for (std::size_t k = start; k < std::min(lines_.size(), start + kRowObjects); ++k) {
-      elements.emplace_back(static_cast<int>(first + k), element(k));
-    }
-    WriteRows(std::move(elements), width);
-    elements.clear();
-  }
+  WriteRows(std::move(objects), width);
+  objects.clear();
 
-  // The document's children and the parent tree, a reference a row: a row of the parent tree that names
-  // a page is as wide, and closes the page before it.
+  // A page's parent array: a reference a row, its line's for each of its marked sequences.
+  const std::size_t refWidth = idDigits + 5;
+  std::size_t k = 0;
+  for (const auto& [page, id] : arrays) {
+    std::string text = "[";
+    text.append(refWidth - 1, ' ');
+    for (; k < lines_.size() && lines_[k].page == page; ++k) {
+      for (std::uint32_t m = 0; m < lines_[k].count; ++m) {
+        text += '\n';
+        AppendPadded(text, first + k, idDigits);
+        text += " 0 R";
+      }
+    }
+    text += ']';
+    objects.emplace_back(id, std::move(text));
+    pageParents_.emplace_back(page, id);
+  }
+  WriteRows(std::move(objects), refWidth);
+  lines_.clear();
+}
+
+int Writer::WriteStructure() {
+  WriteLines();
+  const int root = NewObject();
+  const int parentTree = NewObject();
+  const std::size_t idDigits = DigitsOf(objects_.size());
+
+  // The document's children, a reference a row.
   const std::size_t refWidth = idDigits + 5;
   std::string kids = "<</S/Document/P " + std::to_string(root) + " 0 R/K[";
   kids.append((refWidth - kids.size() % refWidth) % refWidth, ' ');
-  kids.reserve(kids.size() + (lines_.size() + 1) * refWidth);
-  for (std::size_t k = 0; k < lines_.size(); ++k) {
-    kids += '\n';
-    AppendPadded(kids, first + k, idDigits);
-    kids += " 0 R";
+  std::size_t count = 0;
+  for (const auto& run : elementRuns_) count += run.second;
+  kids.reserve(kids.size() + (count + 1) * refWidth);
+  for (const auto& [first, lines] : elementRuns_) {
+    for (std::uint32_t k = 0; k < lines; ++k) {
+      kids += '\n';
+      AppendPadded(kids, first + k, idDigits);
+      kids += " 0 R";
+    }
   }
   kids += "]>>";
   std::vector<std::pair<int, std::string>> one;
-  one.emplace_back(document, std::move(kids));
+  one.emplace_back(document_, std::move(kids));
   WriteRows(std::move(one), refWidth);
   one.clear();
+
+  // The parent tree: each page's index and its parent array, a pair a row.
+  const std::size_t pairWidth = 2 * idDigits + 6;
   std::string parents = "<</Nums[";
-  parents.append((refWidth - parents.size() % refWidth) % refWidth, ' ');
-  parents.reserve(parents.size() + (lines_.size() + pages_.size() + 1) * refWidth);
-  std::uint32_t page = UINT32_MAX;
-  for (std::size_t k = 0; k < lines_.size(); ++k) {
-    const MarkedLine& line = lines_[k];
-    if (line.page != page) {
-      parents += page == UINT32_MAX ? '\n' : ']';
-      page = line.page;
-      AppendPadded(parents, page, idDigits + 3);
-      parents += '[';
-    }
-    for (std::uint32_t m = 0; m < line.count; ++m) {
-      parents += '\n';
-      AppendPadded(parents, first + k, idDigits);
-      parents += " 0 R";
-    }
+  parents.append((pairWidth - parents.size() % pairWidth) % pairWidth, ' ');
+  for (const auto& [page, array] : pageParents_) {
+    parents += '\n';
+    AppendPadded(parents, page, idDigits);
+    parents += ' ';
+    AppendPadded(parents, static_cast<std::uint64_t>(array), idDigits);
+    parents += " 0 R";
   }
-  if (page != UINT32_MAX) parents += ']';
   parents += "]>>";
   one.emplace_back(parentTree, std::move(parents));
-  WriteRows(std::move(one), refWidth);
-  WriteSmall(root, "<</Type/StructTreeRoot/K " + std::to_string(document) + " 0 R/ParentTree " +
+  WriteRows(std::move(one), pairWidth);
+  WriteSmall(root, "<</Type/StructTreeRoot/K " + std::to_string(document_) + " 0 R/ParentTree " +
                        std::to_string(parentTree) + " 0 R/ParentTreeNextKey " + std::to_string(pages_.size()) + ">>");
   return root;
 }

@@ -151,7 +151,9 @@ class Writer {
   void HoistMark();
   void CloseSpan();
   void CloseMark();
-  // Writes the structure tree of the lines marked: its root.
+  // Writes the structure elements of the lines marked since the last time, and their pages' parent arrays.
+  void WriteLines();
+  // Writes the rest of the structure tree: its root.
   int WriteStructure();
   // Writes objects, each text padded to whole rows of width bytes, into object streams whose rows are
   // deflated by their difference from the row above: the rows of alike objects differ in a digit or two.
@@ -175,7 +177,9 @@ class Writer {
   std::uint64_t offset_ = 0;
   int failure_ = 0;
   bool dropping_ = false;
-  std::vector<Object> objects_;  // objects_[id], id 0 unused
+  // objects_[id], id 0 unused; a long tagged document has one a row, which a deque holds without copying
+  // them as it grows.
+  std::deque<Object> objects_;
   std::vector<std::pair<int, std::string>> small_;
   std::size_t smallBytes_ = 0;
   std::vector<int> pages_;
@@ -213,8 +217,13 @@ class Writer {
     std::uint32_t mcid = 0;
     std::uint32_t count = 0;
   };
-  // A deque, which grows without moving what it holds: a long document's lines are many.
+  // The lines not written yet, which grow without moving what they hold.
   std::deque<MarkedLine> lines_;
+  // The document's element, the runs of ids of the lines' elements written, and each page's index and
+  // parent array.
+  int document_ = 0;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> elementRuns_;
+  std::vector<std::pair<std::uint32_t, int>> pageParents_;
 
   // The page being made, and how each starts.
   std::string pageStart_;
