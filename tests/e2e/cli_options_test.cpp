@@ -1,8 +1,10 @@
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -1013,6 +1015,68 @@ INSTANTIATE_TEST_SUITE_P(Signals, ExitSignalTest,
                                            SignalCase{"InterruptDuringAJob", SIGINT, false},
                                            SignalCase{"TerminateDuringAJob", SIGTERM, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class StalledReaderTest : public CliOptionsTest, public ::testing::WithParamInterface<int> {};
+
+// A PDF written into a pipe whose reader stopped reading: the signal still ends the program at once, as
+// it would have with no pipe, rather than once the reader drains it (Ctrl-C alone says so).
+TEST_P(StalledReaderTest, ASignalEndsAWriteThatWaits) {
+  const std::string input = in_.Write("long.txt", NumberedLines(16000));
+  int toReader[2];
+  int errors[2];
+  ASSERT_EQ(::pipe2(toReader, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(errors, O_CLOEXEC), 0);
+  // Everything the child needs is made before the fork: it only redirects and runs env(1).
+  std::vector<std::string> words = {"/usr/bin/env"};
+  for (const std::string& name : options_.unsetEnv) words.insert(words.end(), {"-u", name});
+  for (const auto& [name, value] : options_.env) words.push_back(name + "=" + value);
+  words.insert(words.end(), {QuiraBinary(), "--print", input, "--min-points", "10", "--columns", "1", "-o", "-"});
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(toReader[1], STDOUT_FILENO);
+    ::dup2(errors[1], STDERR_FILENO);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(toReader[1]);
+  ::close(errors[1]);
+  // The pipe fills, and the program waits on it.
+  const int room = ::fcntl(toReader[0], F_GETPIPE_SZ);
+  int held = 0;
+  for (int i = 0; i < 3000 && held < room; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(::ioctl(toReader[0], FIONREAD, &held), 0);
+  }
+  ASSERT_GE(held, room);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(::kill(pid, GetParam()), 0);
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 500 && ended == 0; ++i) {
+    ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  std::string said(4096, '\0');
+  const ssize_t got = ::read(errors[0], said.data(), said.size());
+  said.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+  ::close(toReader[0]);
+  ::close(errors[0]);
+  ASSERT_NE(ended, 0) << "still writing 5 s after the signal";
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), GetParam());
+  EXPECT_EQ(said, GetParam() == SIGINT ? "quira10: interrupted\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StalledReaderTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 // -d and -P print on that CUPS destination of the private scheduler, as lp and lpr take it, in place of
 // the profile's PDF printer; a destination that is not there is reported when the job starts.

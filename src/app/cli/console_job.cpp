@@ -169,7 +169,8 @@ int PrintFromConsole(platform::Platform& platform, const Options& options, const
     if (StopsABatch(PrintJob(session.printer(), host, inputs, jobName))) break;
   }
   if (interrupted != 0) {
-    err << "quira10: interrupted\n";
+    // Ctrl-C is answered on the terminal that typed it; a SIGTERM or a hang-up is asked by no one there.
+    if (interrupted == SIGINT) err << "quira10: interrupted\n";
     // As shells report a program that a signal ended: 128 and the signal's number.
     return 128 + interrupted;
   }
