@@ -48,8 +48,10 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 // tenth of a second, and gives ECANCELED. A pipe that says it has room takes PIPE_BUF bytes without waiting.
 int WriteAllWhile(int fd, const char* data, std::size_t size, const std::function<bool()>& keepGoing) {
   if (!keepGoing()) return ECANCELED;
-  // A file's writes never wait on a reader.
-  if (struct stat status{}; ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) return WriteAll(fd, data, size);
+  // A file's writes never wait on a reader; a descriptor that is not open fails as its write would.
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return errno;
+  if (S_ISREG(status.st_mode)) return WriteAll(fd, data, size);
   while (size > 0) {
     if (!keepGoing()) return ECANCELED;
     pollfd ready{fd, POLLOUT, 0};
