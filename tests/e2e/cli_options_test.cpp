@@ -155,12 +155,17 @@ TEST_F(CliOptionsTest, StandardInputPastTheStoresLimitStopsAsAFileDoes) {
             "quira10: Global strings full  (206)\n  stdin has more than 16,382 lines; at most 16,382 can be loaded\n");
   EXPECT_EQ(ListedAfterTheName(piped.out), ListedAfterTheName(fromFile.out));
   // 16,382 lines and their final line feed are 16,383 lines: all of them read, the count is known, and
-  // nothing prints.
+  // nothing prints; the message says which line is the one too many.
   const ProgramResult exactly = Run({"--print"}, NumberedLines(16382));
   EXPECT_EQ(exactly.exitStatus, 1);
   EXPECT_EQ(exactly.err,
-            "quira10: Global strings full  (206)\n  stdin has 16,383 lines; at most 16,382 can be loaded\n");
+            "quira10: Global strings full  (206)\n  stdin has 16,383 lines, the last the empty one after its final "
+            "line feed; at most 16,382 can be loaded\n");
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+  // Without the final line feed the 16,383rd line is text, and the count is all there is to say.
+  const ProgramResult oneMore = Run({"--print"}, NumberedLines(16382) + "last");
+  EXPECT_EQ(oneMore.err,
+            "quira10: Global strings full  (206)\n  stdin has 16,383 lines; at most 16,382 can be loaded\n");
 }
 
 // `cmd | quira10 --print` prints the pipe's text as a job named stdin; the window is not opened for
