@@ -13,6 +13,8 @@
 
 #include "app/layout_form.h"
 #include "app/layout_table.h"
+#include "app/window/local_numbers.h"
+#include "platform/widgets/accessible_names.h"
 
 namespace quira {
 namespace {
@@ -147,7 +149,7 @@ LayoutDialog::LayoutDialog(QWidget* parent, LayoutSettings& settings, std::int16
     if (spec.unit == LayoutUnit::Check) {
       static_cast<QCheckBox*>(fields_[i])->setChecked(shown.*spec.checked);
     } else {
-      static_cast<QLineEdit*>(fields_[i])->setText(QString::fromStdString(shown.*spec.text));
+      static_cast<QLineEdit*>(fields_[i])->setText(WithLocalDecimals(shown.*spec.text));
     }
   }
   FinishForm();
@@ -165,7 +167,7 @@ void LayoutDialog::accept() {
     if (spec.unit == LayoutUnit::Check) {
       form.*spec.checked = static_cast<QCheckBox*>(fields_[i])->isChecked();
     } else {
-      form.*spec.text = static_cast<QLineEdit*>(fields_[i])->text().toStdString();
+      form.*spec.text = WithDecimalPoints(static_cast<QLineEdit*>(fields_[i])->text());
     }
   }
   // Entries are never refused: each is read as far as it makes sense and forced into its range.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window/local_numbers.h"
 #include "fit/fit_list.h"
 #include "platform/qt/decode_text.h"
 
@@ -306,7 +307,7 @@ void PreviewWindow::UpdateTexts() {
     const QString pages = count == 1 ? tr("%n page", nullptr, count) : tr("%n pages", nullptr, count);
     const int columns = in.settings.columns;
     const QString columnText = columns == 1 ? tr("%n column", nullptr, columns) : tr("%n columns", nullptr, columns);
-    layoutText = tr("%1, %2 points, %3").arg(pages, QString::number(numbers.points / 10.0, 'f', 1), columnText);
+    layoutText = tr("%1, %2 points, %3").arg(pages, LocalDecimal(numbers.points / 10.0, 1), columnText);
   }
   layoutLabel_->setText(layoutText);
   zoomLabel_->setText(tr("%1 %").arg(std::lround(zoomFactor() * 100)));
