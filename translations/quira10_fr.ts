@@ -833,5 +833,9 @@
         <source>GetProfileString(device=)</source>
         <translation>GetProfileString(device=)</translation>
     </message>
+    <message>
+        <source>ERROR</source>
+        <translation>ERREUR</translation>
+    </message>
 </context>
 </TS>

@@ -41,6 +41,7 @@
 #include "platform/qt/install.h"
 #include "platform/report_error.h"
 #include "platform/widgets/font_dialog.h"
+#include "platform/widgets/form_dialog.h"
 #include "platform/widgets/printer_setup_dialog.h"
 #include "platform/widgets/qt_message_presenter.h"
 #include "support/temp_dir.h"
@@ -291,8 +292,9 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole_data() {
       "Imprimer", "&Imprimante :", "&Pages :", "Recto &verso :", "&Assembler les copies", "Pa&rcourir..."};
   const QStringList deAbout = {"Über QUIRA10", "Die Entwickler von Quira 10", "Hilfe: quira10_de.html"};
   const QStringList frAbout = {"À propos de QUIRA10", "Les développeurs de Quira 10", "Aide : quira10_fr.html"};
-  for (int points : {0, 20}) {
-    const QString at = points == 0 ? QString() : QStringLiteral(" at 20 points");
+  // A desktop's small font as well as its large one: the title bar's font stays as it is.
+  for (int points : {0, 20, 7}) {
+    const QString at = points == 0 ? QString() : QStringLiteral(" at %1 points").arg(points);
     QTest::newRow(qPrintable("German Layout Page" + at)) << "de" << 0 << "layoutPage" << points << deLayout;
     QTest::newRow(qPrintable("French Layout Page" + at)) << "fr" << 0 << "layoutPage" << points << frLayout;
     QTest::newRow(qPrintable("German Setup Printer" + at)) << "de" << 0 << "setupPrinter" << points << deSetup;
@@ -332,11 +334,16 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole() {
   QStringList clashes;
   std::set<QChar> keys;
   QString caption;
+  int width = 0;
+  int captionWidth = 0;
   WhenModal([&](QWidget* modal) {
     if (auto* print = qobject_cast<PrintDialog*>(modal)) {
       QTRY_VERIFY(!print->waitingForOffer() && !print->waitingForPrinters());
     }
     caption = modal->windowTitle();
+    // The title bar, as wide as the dialog, holds the caption whole beside its icon and buttons.
+    width = modal->width();
+    captionWidth = platform::CaptionWidth(caption, modal->font());
     for (QWidget* child : modal->findChildren<QWidget*>()) {
       const QString text = TextOf(*child);
       if (text.isEmpty() || !child->isVisible()) continue;
@@ -363,6 +370,8 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole() {
   QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
   QApplication::setFont(font);
   QCOMPARE(caption, expected.front());
+  QVERIFY2(width >= captionWidth,
+           qPrintable(QStringLiteral("%1 wide, the caption takes %2").arg(width).arg(captionWidth)));
   for (const QString& text : expected.mid(1)) QVERIFY2(texts.contains(text), qPrintable(texts.join(" | ")));
   QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
   QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(" | ")));
@@ -503,21 +512,29 @@ void TranslationsTest::aMessageIsTranslatedAndKeepsItsCodeAndCaption_data() {
   QTest::addColumn<QString>("language");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("ok");  // Qt's own word for the button
+  QTest::addColumn<QString>("caption");
   QTest::newRow("German") << "de"
                           << "Datei öffnen  (122)"
-                          << "Abbrechen";
+                          << "Abbrechen"
+                          << "FEHLER";
   QTest::newRow("French") << "fr"
                           << "Ouverture du fichier  (122)"
-                          << "Annuler";
+                          << "Annuler"
+                          << "ERREUR";
+  QTest::newRow("English") << "en"
+                           << "File open  (122)"
+                           << "Cancel"
+                           << "ERROR";
 }
 
 void TranslationsTest::aMessageIsTranslatedAndKeepsItsCodeAndCaption() {
   QFETCH(QString, language);
   QFETCH(QString, text);
   QFETCH(QString, ok);
-  Speak(language);
+  QFETCH(QString, caption);
+  Speak(language, language != QStringLiteral("en"));
   QString shown;
-  QString caption;
+  QString captioned;
   QTimer poll;
   poll.setInterval(10);
   connect(&poll, &QTimer::timeout, [&] {
@@ -526,7 +543,7 @@ void TranslationsTest::aMessageIsTranslatedAndKeepsItsCodeAndCaption() {
       if (box == nullptr || !box->isVisible()) continue;
       poll.stop();
       shown = box->text();
-      caption = box->windowTitle();
+      captioned = box->windowTitle();
       QTest::keyClick(box, Qt::Key_Return);
     }
   });
@@ -534,7 +551,7 @@ void TranslationsTest::aMessageIsTranslatedAndKeepsItsCodeAndCaption() {
   platform::QtMessagePresenter presenter;
   platform::Report(presenter, platform::Failure::FileOpen, "");
   QCOMPARE(shown, text);
-  QCOMPARE(caption, QStringLiteral("ERROR"));
+  QCOMPARE(captioned, caption);
   // Qt's own texts follow the language too.
   QDialogButtonBox buttons(QDialogButtonBox::Cancel);
   QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), ok);
