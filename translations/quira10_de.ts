@@ -401,10 +401,6 @@
         <translation>Druckvorschau - Quira 10</translation>
     </message>
     <message>
-        <source>Print Preview</source>
-        <translation>Druckvorschau</translation>
-    </message>
-    <message>
         <source>P&amp;revious</source>
         <translation>&amp;Zurück</translation>
     </message>

@@ -401,10 +401,6 @@
         <translation>Aperçu avant impression - Quira 10</translation>
     </message>
     <message>
-        <source>Print Preview</source>
-        <translation>Aperçu avant impression</translation>
-    </message>
-    <message>
         <source>P&amp;revious</source>
         <translation>&amp;Précédente</translation>
     </message>

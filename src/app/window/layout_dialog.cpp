@@ -63,9 +63,10 @@ LayoutDialog::LayoutDialog(QWidget* parent, LayoutSettings& settings, std::int16
       label->setBuddy(edit);
       form.addRow(label, edit);
       if (spec.unit == LayoutUnit::Inches) {
-        QString words = label->text();
-        words.remove(u'&').remove(u'"');
-        edit->setAccessibleName(tr("%1 (inches)").arg(words.trimmed()));
+        // The label too: a screen reader that reads it, or names the field by it, would say its mark.
+        const QString words = tr("%1 (inches)").arg(platform::SpokenLabel(label->text()));
+        edit->setAccessibleName(words);
+        label->setAccessibleName(words);
       }
       widget = edit;
     }
