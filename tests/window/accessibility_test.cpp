@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -122,6 +123,8 @@ class AccessibilityTest : public QObject {
   void thePreviewIsAWindowNamedByItsTitle();
   void layoutPagesLabelsAndFieldsAreNamedByTheLabelsWords_data();
   void layoutPagesLabelsAndFieldsAreNamedByTheLabelsWords();
+  void thePrintingDialogSaysThePageBeingWritten_data();
+  void thePrintingDialogSaysThePageBeingWritten();
 
  private:
   // The interface in language from here on; "en" leaves it in English.
@@ -521,6 +524,54 @@ void AccessibilityTest::layoutPagesLabelsAndFieldsAreNamedByTheLabelsWords() {
   // The eight fields and the title's text.
   QCOMPARE(labelled, 9);
   QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(" | ")));
+}
+
+void AccessibilityTest::thePrintingDialogSaysThePageBeingWritten_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("words");  // page 3 of %1
+  QTest::newRow("English") << "en"
+                           << "Page 3 of %1";
+  QTest::newRow("German") << "de"
+                          << "Seite 3 von %1";
+  QTest::newRow("French") << "fr"
+                          << "Page 3 sur %1";
+}
+
+void AccessibilityTest::thePrintingDialogSaysThePageBeingWritten() {
+  QFETCH(QString, language);
+  QFETCH(QString, words);
+  Speak(language);
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
+  testing::Click(window_->list(), 0);
+  const int pages = window_->session().table.printedPages[0];
+  QVERIFY(pages > 3);
+  // What the dialog's bar says while pages 1 to 3 are written, read as a screen reader reads it.
+  QStringList said;
+  QStringList shown;
+  double value = -1;
+  desktop_->driver.onPage = [&](int page) {
+    AbortDialog* abort = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* found = qobject_cast<AbortDialog*>(top); found != nullptr && found->isVisible()) abort = found;
+    }
+    QVERIFY(abort != nullptr);
+    QAccessibleInterface* bar = FindRole(QAccessible::queryAccessibleInterface(abort), QAccessible::ProgressBar);
+    QVERIFY(bar != nullptr);
+    said << bar->text(QAccessible::Name);
+    shown << abort->progress()->text();
+    if (page < 3) return;
+    QVERIFY(bar->valueInterface() != nullptr);
+    value = bar->valueInterface()->currentValue().toDouble();
+    QTest::keyClick(abort, Qt::Key_Escape);
+  };
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
+  QCOMPARE(said.size(), 3);
+  QCOMPARE(said.back(), words.arg(pages));
+  QCOMPARE(shown.back(), words.arg(pages));
+  QCOMPARE(said.front(), QString(words).replace(u'3', u'1').arg(pages));
+  QCOMPARE(value, 3.0);
 }
 
 }  // namespace quira
