@@ -1,11 +1,83 @@
 #include "app/preview/preview_png.h"
 
+#include <libdeflate.h>
+
 #include <QBuffer>
 #include <QImageWriter>
+#include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "printers/pdf/file_sink.h"
 
 namespace quira {
+namespace {
+
+void PutBig32(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// A chunk of a PNG file: its length, its type and data, and the checksum of those two.
+void PutChunk(std::string& out, const char (&type)[5], const std::string& data) {
+  PutBig32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  out.append(type, 4);
+  out.append(data);
+  PutBig32(out, static_cast<std::uint32_t>(libdeflate_crc32(0, out.data() + start, out.size() - start)));
+}
+
+// A page of black text on white paper is all greys, which a PNG holds in one byte a pixel instead of three:
+// the same pixels in a third of the bytes to deflate. Each row is written as its difference from the row
+// above (the "up" filter), which leaves the blank paper between lines all zeros, and deflated at the
+// fastest level, where the toolkit's writer spent most of the time that a page took on trying every
+// filter on every row. Nothing when the image has a pixel of colour, which goes through the toolkit.
+std::optional<std::string> GreyPng(const QImage& image, int dotsPerMeter) {
+  if (image.format() != QImage::Format_RGB32 || image.isNull()) return std::nullopt;
+  const int width = image.width();
+  const int height = image.height();
+  const auto rowBytes = static_cast<std::size_t>(width) + 1;
+  std::string rows(rowBytes * static_cast<std::size_t>(height), '\0');
+  for (int y = 0; y < height; ++y) {
+    const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    auto* row = reinterpret_cast<unsigned char*>(rows.data()) + static_cast<std::size_t>(y) * rowBytes;
+    row[0] = 2;  // up
+    for (int x = 0; x < width; ++x) {
+      const QRgb p = pixel[x];
+      if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return std::nullopt;
+      row[x + 1] = static_cast<unsigned char>(qBlue(p));
+    }
+  }
+  // From the bottom up, so that each row is taken from the row above it while that is still whole.
+  for (int y = height - 1; y > 0; --y) {
+    auto* row = reinterpret_cast<unsigned char*>(rows.data()) + static_cast<std::size_t>(y) * rowBytes;
+    const unsigned char* above = row - rowBytes;
+    for (std::size_t x = 1; x < rowBytes; ++x) row[x] = static_cast<unsigned char>(row[x] - above[x]);
+  }
+  const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+      libdeflate_alloc_compressor(1), libdeflate_free_compressor);
+  if (!compressor) return std::nullopt;
+  std::string deflated(libdeflate_zlib_compress_bound(compressor.get(), rows.size()), '\0');
+  deflated.resize(
+      libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), deflated.data(), deflated.size()));
+  if (deflated.empty()) return std::nullopt;
+
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  PutBig32(header, static_cast<std::uint32_t>(width));
+  PutBig32(header, static_cast<std::uint32_t>(height));
+  header.append({8, 0, 0, 0, 0});  // 8 bits of grey a pixel, deflated, filtered by row, not interlaced
+  PutChunk(png, "IHDR", header);
+  std::string resolution;
+  PutBig32(resolution, static_cast<std::uint32_t>(dotsPerMeter));
+  PutBig32(resolution, static_cast<std::uint32_t>(dotsPerMeter));
+  resolution.push_back(1);  // a meter
+  PutChunk(png, "pHYs", resolution);
+  PutChunk(png, "IDAT", deflated);
+  PutChunk(png, "IEND", {});
+  return png;
+}
+
+}  // namespace
 
 std::string WritePreviewPng(const PreviewPages& pages, int page, int dpi, const std::string& path) {
   if (pages.pageCount() == 0) return "there is no page to draw";
@@ -21,13 +93,18 @@ std::string WritePreviewPng(const PreviewPages& pages, int page, int dpi, const 
   }
   // The resolution goes with the picture, so that a viewer can show it at its real size.
   const int dotsPerMeter = static_cast<int>(dpi / 0.0254 + 0.5);
-  image.setDotsPerMeterX(dotsPerMeter);
-  image.setDotsPerMeterY(dotsPerMeter);
+  std::optional<std::string> grey = GreyPng(image, dotsPerMeter);
   QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  if (!writer.write(image)) return path + ": " + writer.errorString().toStdString();
+  if (grey) {
+    png = QByteArray::fromStdString(*grey);
+  } else {
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) return path + ": " + writer.errorString().toStdString();
+  }
   // Written as a PDF named with -o is: a device or a FIFO is written through, a link is followed.
   const std::unique_ptr<platform::JobSink> sink = platform::MakeOutputFileSink(path);
   using platform::JobResult;
