@@ -165,6 +165,9 @@ struct Layout {
 
 std::optional<Layout> LayOutWhole(const QFont& font, const QString& text, Faces faces) {
   QTextLayout layout;
+  // Without its cache the layout lets its glyphs go once laid out, and shapes the whole line again to
+  // give its runs: a third of the time that shaped text took.
+  layout.setCacheEnabled(true);
   const QTextLine line = LayOut(layout, font, text, faces);
   if (!line.isValid()) return std::nullopt;
   Layout whole;
