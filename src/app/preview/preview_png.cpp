@@ -7,23 +7,25 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "printers/pdf/file_sink.h"
 
 namespace quira {
 namespace {
 
-void PutBig32(std::string& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
+void PutBig32(QByteArray& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.append(static_cast<char>((value >> shift) & 0xFF));
 }
 
 // A chunk of a PNG file: its length, its type and data, and the checksum of those two.
-void PutChunk(std::string& out, const char (&type)[5], const std::string& data) {
-  PutBig32(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t start = out.size();
+void PutChunk(QByteArray& out, const char (&type)[5], const char* data, std::size_t size) {
+  PutBig32(out, static_cast<std::uint32_t>(size));
+  const qsizetype start = out.size();
   out.append(type, 4);
-  out.append(data);
-  PutBig32(out, static_cast<std::uint32_t>(libdeflate_crc32(0, out.data() + start, out.size() - start)));
+  out.append(data, static_cast<qsizetype>(size));
+  PutBig32(out, static_cast<std::uint32_t>(
+                    libdeflate_crc32(0, out.constData() + start, static_cast<std::size_t>(out.size() - start))));
 }
 
 // A page of black text on white paper is all greys, which a PNG holds in one byte a pixel instead of three:
@@ -31,49 +33,56 @@ void PutChunk(std::string& out, const char (&type)[5], const std::string& data) 
 // above (the "up" filter), which leaves the blank paper between lines all zeros, and deflated at the
 // fastest level, where the toolkit's writer spent most of the time that a page took on trying every
 // filter on every row. Nothing when the image has a pixel of colour, which goes through the toolkit.
-std::optional<std::string> GreyPng(const QImage& image, int dotsPerMeter) {
+std::optional<QByteArray> GreyPng(const QImage& image, int dotsPerMeter) {
   if (image.format() != QImage::Format_RGB32 || image.isNull()) return std::nullopt;
   const int width = image.width();
   const int height = image.height();
   const auto rowBytes = static_cast<std::size_t>(width) + 1;
-  std::string rows(rowBytes * static_cast<std::size_t>(height), '\0');
+  const std::size_t size = rowBytes * static_cast<std::size_t>(height);
+  const auto rows = std::make_unique_for_overwrite<unsigned char[]>(size);
   for (int y = 0; y < height; ++y) {
-    const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    auto* row = reinterpret_cast<unsigned char*>(rows.data()) + static_cast<std::size_t>(y) * rowBytes;
+    const auto* pixel = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    unsigned char* row = rows.get() + static_cast<std::size_t>(y) * rowBytes;
     row[0] = 2;  // up
+    std::uint32_t colour = 0;
     for (int x = 0; x < width; ++x) {
-      const QRgb p = pixel[x];
-      if (qRed(p) != qGreen(p) || qGreen(p) != qBlue(p)) return std::nullopt;
-      row[x + 1] = static_cast<unsigned char>(qBlue(p));
+      const std::uint32_t p = pixel[x] & 0xFFFFFF;
+      const std::uint32_t blue = p & 0xFF;
+      // A grey has its blue in its red and green too.
+      colour |= p ^ (blue * 0x010101);
+      row[x + 1] = static_cast<unsigned char>(blue);
     }
+    if (colour != 0) return std::nullopt;
   }
   // From the bottom up, so that each row is taken from the row above it while that is still whole.
   for (int y = height - 1; y > 0; --y) {
-    auto* row = reinterpret_cast<unsigned char*>(rows.data()) + static_cast<std::size_t>(y) * rowBytes;
+    unsigned char* row = rows.get() + static_cast<std::size_t>(y) * rowBytes + 1;
     const unsigned char* above = row - rowBytes;
-    for (std::size_t x = 1; x < rowBytes; ++x) row[x] = static_cast<unsigned char>(row[x] - above[x]);
+    for (int x = 0; x < width; ++x) row[x] = static_cast<unsigned char>(row[x] - above[x]);
   }
   const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
       libdeflate_alloc_compressor(1), libdeflate_free_compressor);
   if (!compressor) return std::nullopt;
-  std::string deflated(libdeflate_zlib_compress_bound(compressor.get(), rows.size()), '\0');
-  deflated.resize(
-      libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), deflated.data(), deflated.size()));
-  if (deflated.empty()) return std::nullopt;
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), size);
+  const auto deflated = std::make_unique_for_overwrite<char[]>(bound);
+  const std::size_t deflatedSize = libdeflate_zlib_compress(compressor.get(), rows.get(), size, deflated.get(), bound);
+  if (deflatedSize == 0) return std::nullopt;
 
-  std::string png("\x89PNG\r\n\x1a\n", 8);
-  std::string header;
+  QByteArray png;
+  png.reserve(static_cast<qsizetype>(deflatedSize) + 64);
+  png.append("\x89PNG\r\n\x1a\n", 8);
+  QByteArray header;
   PutBig32(header, static_cast<std::uint32_t>(width));
   PutBig32(header, static_cast<std::uint32_t>(height));
-  header.append({8, 0, 0, 0, 0});  // 8 bits of grey a pixel, deflated, filtered by row, not interlaced
-  PutChunk(png, "IHDR", header);
-  std::string resolution;
+  header.append("\x08\x00\x00\x00\x00", 5);  // 8 bits of grey a pixel, deflated, filtered by row, not interlaced
+  PutChunk(png, "IHDR", header.constData(), static_cast<std::size_t>(header.size()));
+  QByteArray resolution;
   PutBig32(resolution, static_cast<std::uint32_t>(dotsPerMeter));
   PutBig32(resolution, static_cast<std::uint32_t>(dotsPerMeter));
-  resolution.push_back(1);  // a meter
-  PutChunk(png, "pHYs", resolution);
-  PutChunk(png, "IDAT", deflated);
-  PutChunk(png, "IEND", {});
+  resolution.append('\x01');  // a meter
+  PutChunk(png, "pHYs", resolution.constData(), static_cast<std::size_t>(resolution.size()));
+  PutChunk(png, "IDAT", deflated.get(), deflatedSize);
+  PutChunk(png, "IEND", nullptr, 0);
   return png;
 }
 
@@ -93,10 +102,9 @@ std::string WritePreviewPng(const PreviewPages& pages, int page, int dpi, const 
   }
   // The resolution goes with the picture, so that a viewer can show it at its real size.
   const int dotsPerMeter = static_cast<int>(dpi / 0.0254 + 0.5);
-  std::optional<std::string> grey = GreyPng(image, dotsPerMeter);
   QByteArray png;
-  if (grey) {
-    png = QByteArray::fromStdString(*grey);
+  if (std::optional<QByteArray> grey = GreyPng(image, dotsPerMeter)) {
+    png = std::move(*grey);
   } else {
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
