@@ -307,19 +307,35 @@ void PdfJob::DrawShaped(const QString& text, const ShapedText& shaped, const QPo
   for (const QGlyphRun& run : shaped.runs) {
     const QRawFont raw = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    const int face = writer_->FaceOf(raw);
+    // The toolkit loads a glyph's outline anew to tell its design advance, and a character's glyph through
+    // a string of its own: most of a job's time on shaped text. What a face of the document gave once is
+    // kept; a face drawn as outlines keeps it for this run only.
+    RealisedFont::ShapedFace forThisRun;
+    RealisedFont::ShapedFace& known = face >= 0 ? Realised().shaped[{face, raw.pixelSize()}] : forThisRun;
+    QList<QPointF> advances(glyphs.size());
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+      auto [it, inserted] = known.advances.try_emplace(glyphs[i]);
+      if (inserted) raw.advancesForGlyphIndexes(&glyphs[i], &it->second, 1, QRawFont::UseDesignMetrics);
+      advances[i] = it->second;
+    }
     // A glyph stands for the character of the text that the face maps to it, where one does: a face
     // may map several characters to one glyph (an ideograph and its radical), and the text says which.
     QList<char32_t> unicodes(glyphs.size(), 0);
     for (const uint c : characters) {
       const char32_t u = c;
-      const QList<quint32> nominal = raw.glyphIndexesForString(QString::fromUcs4(&u, 1));
-      if (nominal.size() != 1 || nominal.front() == 0) continue;
+      auto [it, inserted] = known.nominal.try_emplace(u, 0);
+      if (inserted) {
+        const QList<quint32> nominal = raw.glyphIndexesForString(QString::fromUcs4(&u, 1));
+        if (nominal.size() == 1) it->second = nominal.front();
+      }
+      const quint32 nominal = it->second;
+      if (nominal == 0) continue;
       for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        if (glyphs[i] == nominal.front() && unicodes[i] == 0) unicodes[i] = u;
+        if (glyphs[i] == nominal && unicodes[i] == 0) unicodes[i] = u;
       }
     }
-    ShowRun(raw, writer_->FaceOf(raw), origin, glyphs, run.positions(), advances, &unicodes, 0, 0);
+    ShowRun(raw, face, origin, glyphs, run.positions(), advances, &unicodes, 0, 0);
   }
   if (shaped.missing.isEmpty()) return;
   const double black[3] = {0, 0, 0};
