@@ -250,6 +250,7 @@ void MainWindow::ShowUnreadableSettings(const std::vector<platform::UnreadableLi
   // The window keeps its width: a long notice is cut, and its tip holds it whole.
   notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   notice->setMinimumWidth(0);
+  statusBar()->setAccessibleName(tr("Status bar"));
   statusBar()->addWidget(notice, 1);
   statusBar()->setSizeGripEnabled(false);
 }
