@@ -441,6 +441,9 @@ std::string EditSettingsText(std::string_view text, const SettingsChanges& chang
     std::size_t start;
     std::size_t end;
     std::string text;
+    // New lines after a line, made before an edit of the same place (an empty value at the line's end),
+    // so that they come after it.
+    bool after = false;
   };
   std::vector<Edit> edits;
   std::vector<bool> removed(lines.size(), false);
@@ -503,7 +506,7 @@ std::string EditSettingsText(std::string_view text, const SettingsChanges& chang
       }
     }
     if (after != nullptr) {
-      edits.push_back({after->end, after->end, block});
+      edits.push_back({after->end, after->end, block, true});
       continue;
     }
     const std::string escaped = EscapedKey(section);
@@ -512,7 +515,8 @@ std::string EditSettingsText(std::string_view text, const SettingsChanges& chang
                                                                              : escaped;
     tail += "\n[" + header + "]" + block + "\n";
   }
-  std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.start > b.start; });
+  std::sort(edits.begin(), edits.end(),
+            [](const Edit& a, const Edit& b) { return a.start != b.start ? a.start > b.start : a.after && !b.after; });
   std::string result(text);
   for (const Edit& edit : edits) result.replace(edit.start, edit.end - edit.start, edit.text);
   if (!tail.empty()) {
