@@ -8,6 +8,7 @@
 #include "fit/page_metrics.h"
 #include "platform/blanks.h"
 #include "platform/fonts.h"
+#include "platform/settings_text.h"
 #include "platform/text_encoding.h"
 #include "print/printer_info.h"
 
@@ -190,6 +191,26 @@ platform::SettingsValues ValuesOf(const KeptSettings& kept) {
     if (number < kMaxRecentFiles && AbsolutePath(file)) values["recent/" + std::to_string(++number)] = file;
   }
   return values;
+}
+
+platform::SettingsChanges KeptChanges(const platform::SettingsValues& before, const platform::SettingsValues& after) {
+  platform::SettingsChanges changes = platform::ChangesBetween(before, after);
+  std::vector<std::string> choices[] = {{"title-font/face", "title-font/style"},
+                                        {"body-font/face", "body-font/style"},
+                                        {"printer/device", "printer/driver", "printer/port", "printer/paper",
+                                         "printer/orientation", "printer/resolution", "printer/folder"},
+                                        {"open/folder"},
+                                        {}};
+  for (std::size_t i = 1; i <= kMaxRecentFiles; ++i) choices[4].push_back("recent/" + std::to_string(i));
+  for (const std::vector<std::string>& keys : choices) {
+    const bool changed =
+        std::any_of(keys.begin(), keys.end(), [&changes](const std::string& key) { return changes.count(key) != 0; });
+    if (!changed) continue;
+    for (const std::string& key : keys) {
+      if (after.count(key) == 0) changes[key] = std::nullopt;
+    }
+  }
+  return changes;
 }
 
 LayoutEdits KeptLayout(const LayoutSettings& settings, std::int16_t logPixelsY) {

@@ -43,6 +43,11 @@ struct KeptSettings {
 KeptSettings KeptFrom(const platform::SettingsValues& values);
 platform::SettingsValues ValuesOf(const KeptSettings& kept);
 
+// What to write when a run's values were before and are after: the keys that differ, each field of the
+// layout on its own; a font, the printer and the recent files are each one choice, written whole, so
+// that none of their keys that this run did not read (one that was dropped) stays beside the new choice.
+platform::SettingsChanges KeptChanges(const platform::SettingsValues& before, const platform::SettingsValues& after);
+
 // The ten settings as Layout Page shows them at the resolution logPixelsY, with the digits that give
 // back the same settings at any resolution of a printer.
 LayoutEdits KeptLayout(const LayoutSettings& settings, std::int16_t logPixelsY);

@@ -150,6 +150,37 @@ TEST(KeptSettings, APartialLayoutIsUsedFieldByFieldAndTheRestTakeTheirDefaults) 
   EXPECT_EQ(EditLayout(LayoutSettings{}, at600, 600).rightMargin, 150);
 }
 
+// What a run writes is what it changed: a field of the layout alone; a font, the printer or the recent
+// files whole, without any key of the file that the run dropped when it read it.
+TEST(KeptSettings, AChangeIsAFieldOfTheLayoutOrAWholeChoice) {
+  const SettingsValues file = With(DefaultLayout(), {{"recent/1", "/srv/a.txt"},
+                                                     {"recent/2", "notes.txt"},
+                                                     {"recent/3", "/srv/c.txt"},
+                                                     {"printer/device", "Office"},
+                                                     {"printer/driver", "PDF"},
+                                                     {"printer/port", "/srv/out"},
+                                                     {"printer/paper", ""},
+                                                     {"printer/folder", "/srv/old"},
+                                                     {"body-font/face", "Arial"}});
+  KeptSettings kept = KeptFrom(file);
+  const SettingsValues before = ValuesOf(kept);
+  EXPECT_EQ(before.count("recent/3"), 0U);
+  EXPECT_EQ(before.count("printer/folder"), 0U);
+
+  kept.layout.columns = "3";
+  EXPECT_EQ(KeptChanges(before, ValuesOf(kept)), (platform::SettingsChanges{{"layout/columns", "3"}}));
+
+  kept.recentFiles.clear();
+  kept.printer->printer.port = "/srv/new";
+  platform::SettingsChanges expected = {{"layout/columns", "3"}, {"printer/port", "/srv/new"}};
+  for (std::size_t i = 1; i <= kMaxRecentFiles; ++i) expected["recent/" + std::to_string(i)] = std::nullopt;
+  for (const char* key : {"printer/paper", "printer/orientation", "printer/resolution", "printer/folder"}) {
+    expected[key] = std::nullopt;
+  }
+  EXPECT_EQ(KeptChanges(before, ValuesOf(kept)), expected);
+  EXPECT_TRUE(KeptChanges(before, before).empty());
+}
+
 struct DroppedCase {
   const char* name;
   SettingsValues values;

@@ -42,7 +42,6 @@
 #include "platform/qt/decode_text.h"
 #include "platform/qt/install.h"
 #include "platform/qt/qt_fonts.h"
-#include "platform/settings_text.h"
 
 namespace quira {
 namespace {
@@ -222,7 +221,7 @@ void MainWindow::KeepSettings() {
   if (values == keptValues_) return;
   // Only what this run changed is written: another window of the same user keeps its own choices in
   // the same file.
-  const platform::SettingsChanges changes = platform::ChangesBetween(keptValues_, values);
+  const platform::SettingsChanges changes = KeptChanges(keptValues_, values);
   keptValues_ = std::move(values);
   if (settingsWriter_) settingsWriter_->Keep(changes);
 }
