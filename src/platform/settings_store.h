@@ -18,7 +18,7 @@ using SettingsChanges = std::map<std::string, std::optional<std::string>>;
 // A line of the store that holds no setting the program can read, though the rest of the store can be.
 struct UnreadableLine {
   int number = 0;
-  // Why, for a report: "a value in Qt's own form (@Variant)", "its quotes are not closed".
+  // Why, for a report: "a value in Qt's own form, @Variant", "its quotes are not closed".
   std::string why;
   bool operator==(const UnreadableLine&) const = default;
 };

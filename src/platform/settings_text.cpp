@@ -368,7 +368,7 @@ void ReadKey(std::string_view text, Line& line) {
   std::string joined;
   for (std::size_t k = 0; k < items.size(); ++k) {
     if (const std::optional<std::string> form = QtForm(items[k])) {
-      line.why = "a value in Qt's own form (@" + *form + ")";
+      line.why = "a value in Qt's own form, @" + *form;
       return;
     }
     if (k > 0) joined += ',';

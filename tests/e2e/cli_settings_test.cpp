@@ -266,18 +266,18 @@ INSTANTIATE_TEST_SUITE_P(
             "AVariantOfQtsOwn",
             "[body-font]\nface=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\xe\\xff\\xff\\xff\\xff\\xff\\xff)\n" + Layout("2"),
             {"--columns", "2"},
-            "quira10: the settings file {file} cannot be read at line 2 (a value in Qt's own form (@Variant)); the "
+            "quira10: the settings file {file} cannot be read at line 2 (a value in Qt's own form, @Variant); the "
             "line is ignored\n"},
         LineCase{"AByteArrayBesideCommentsAndAnotherProgramsSection",
                  "; kept by hand\n[other]\nkey=@ByteArray(abc)\n\n[layout]\n; three\ncolumns=3\n",
                  {"--columns", "3"},
-                 "quira10: the settings file {file} cannot be read at line 3 (a value in Qt's own form (@ByteArray)); "
+                 "quira10: the settings file {file} cannot be read at line 3 (a value in Qt's own form, @ByteArray); "
                  "the line is ignored\n"},
         LineCase{
             "ATornLineAndAnother",
             Layout("2") + "[body-font]\nstyle=@Invalid()\nface=\"Courier",
             {"--columns", "2"},
-            "quira10: the settings file {file} cannot be read at line 13 (a value in Qt's own form (@Invalid)); the "
+            "quira10: the settings file {file} cannot be read at line 13 (a value in Qt's own form, @Invalid); the "
             "line is ignored\nquira10: the settings file {file} cannot be read at line 14 (its quotes are not "
             "closed); the line is ignored\n"}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });

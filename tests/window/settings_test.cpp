@@ -442,8 +442,8 @@ void SettingsTest::linesThatCannotBeReadAreSaidInTheStatusBarAndKept() {
   QCOMPARE(notice->text(), QStringLiteral("Lines 6, 10 of the settings file cannot be read; they are ignored and "
                                           "kept in the file."));
   QCOMPARE(notice->accessibleName(), QStringLiteral("Settings notice"));
-  QCOMPARE(notice->toolTip(), QStringLiteral("Line 6: a value in Qt's own form (@Variant)\n"
-                                             "Line 10: a value in Qt's own form (@Rect)"));
+  QCOMPARE(notice->toolTip(), QStringLiteral("Line 6: a value in Qt's own form, @Variant\n"
+                                             "Line 10: a value in Qt's own form, @Rect"));
   // A menu's tips pass over it and leave it there.
   testing::ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_Escape);
   QTest::keyClick(window_.get(), Qt::Key_Escape);
@@ -463,6 +463,17 @@ void SettingsTest::linesThatCannotBeReadAreSaidInTheStatusBarAndKept() {
   }
   QCOMPARE(QString::fromStdString(store_->Load().values.at("layout/right-margin")), QStringLiteral("0.333333"));
   QVERIFY(desktop_->messages.messages().empty());
+  window_.reset();
+
+  // One line cut short: said with its reason.
+  dir_->Write("config/quira10/quira10.conf", "[layout]\ncolumns=2\n[body-font]\nface=\"Courier");
+  Start();
+  notice = window_->findChild<QLabel*>(QStringLiteral("settingsNotice"));
+  QVERIFY(notice != nullptr);
+  QVERIFY(notice->isVisible());
+  QCOMPARE(notice->text(), QStringLiteral("Line 4 of the settings file cannot be read (its quotes are not closed); "
+                                          "it is ignored and kept in the file."));
+  QCOMPARE(window_->session().settings.columns, std::int16_t(2));
   window_.reset();
 
   // A file that reads whole: no status bar, the window as it always was.
