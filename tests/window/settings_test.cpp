@@ -439,11 +439,15 @@ void SettingsTest::linesThatCannotBeReadAreSaidInTheStatusBarAndKept() {
   auto* notice = bar->findChild<QLabel*>(QStringLiteral("settingsNotice"));
   QVERIFY(notice != nullptr);
   QVERIFY(notice->isVisible());
-  QCOMPARE(notice->text(), QStringLiteral("Lines 6, 10 of the settings file cannot be read; they are ignored and "
-                                          "kept in the file."));
+  QCOMPARE(notice->text(), QStringLiteral("Settings: lines 6, 10 cannot be read, kept as they are"));
   QCOMPARE(notice->accessibleName(), QStringLiteral("Settings notice"));
-  QCOMPARE(notice->toolTip(), QStringLiteral("Line 6: a value in Qt's own form, @Variant\n"
-                                             "Line 10: a value in Qt's own form, @Rect"));
+  QCOMPARE(notice->toolTip(), QString::fromStdString(store_->path()) +
+                                  QStringLiteral("\nLine 6: a value in Qt's own form, @Variant\n"
+                                                 "Line 10: a value in Qt's own form, @Rect\n"
+                                                 "The lines are ignored, and stay in the file as they are."));
+  // Whole in the window's width, which it leaves as it was.
+  QVERIFY2(notice->fontMetrics().horizontalAdvance(notice->text()) <= notice->width(), qPrintable(notice->text()));
+  const int width = window_->width();
   // A menu's tips pass over it and leave it there.
   testing::ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_Escape);
   QTest::keyClick(window_.get(), Qt::Key_Escape);
@@ -471,8 +475,9 @@ void SettingsTest::linesThatCannotBeReadAreSaidInTheStatusBarAndKept() {
   notice = window_->findChild<QLabel*>(QStringLiteral("settingsNotice"));
   QVERIFY(notice != nullptr);
   QVERIFY(notice->isVisible());
-  QCOMPARE(notice->text(), QStringLiteral("Line 4 of the settings file cannot be read (its quotes are not closed); "
-                                          "it is ignored and kept in the file."));
+  QCOMPARE(notice->text(), QStringLiteral("Settings: line 4 cannot be read, kept as it is"));
+  QVERIFY2(notice->toolTip().contains(QStringLiteral("Line 4: its quotes are not closed")),
+           qPrintable(notice->toolTip()));
   QCOMPARE(window_->session().settings.columns, std::int16_t(2));
   window_.reset();
 
@@ -481,6 +486,7 @@ void SettingsTest::linesThatCannotBeReadAreSaidInTheStatusBarAndKept() {
   Start();
   QCOMPARE(window_->findChild<QStatusBar*>(), nullptr);
   QCOMPARE(window_->session().settings.columns, std::int16_t(2));
+  QCOMPARE(window_->width(), width);
 }
 
 // Another run of the program (a second window of the same user) keeps its file while this window is

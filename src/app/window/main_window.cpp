@@ -230,23 +230,25 @@ void MainWindow::ShowUnreadableSettings(const std::vector<platform::UnreadableLi
   // Said once, at the start, and out of the way: the settings that can be read are used, and the lines
   // stay in the file for whoever wrote them.
   QStringList numbers;
-  QStringList details;
+  QStringList details{QFile::decodeName(session_->platform().settings->path().c_str())};
   for (const platform::UnreadableLine& line : lines) {
     numbers << QString::number(line.number);
     details << tr("Line %1: %2").arg(line.number).arg(QString::fromStdString(line.why));
   }
-  const QString text = lines.size() == 1
-                           ? tr("Line %1 of the settings file cannot be read (%2); it is ignored and kept in the file.")
-                                 .arg(numbers.front(), QString::fromStdString(lines.front().why))
-                           : tr("Lines %1 of the settings file cannot be read; they are ignored and kept in the file.")
-                                 .arg(numbers.join(QStringLiteral(", ")));
+  details << (lines.size() == 1 ? tr("The line is ignored, and stays in the file as it is.")
+                                : tr("The lines are ignored, and stay in the file as they are."));
+  // Short, to fit the window's width; the tip tells which file and why.
+  const QString text =
+      lines.size() == 1
+          ? tr("Settings: line %1 cannot be read, kept as it is").arg(numbers.front())
+          : tr("Settings: lines %1 cannot be read, kept as they are").arg(numbers.join(QStringLiteral(", ")));
   auto* notice = new QLabel(text, this);
   notice->setObjectName(QStringLiteral("settingsNotice"));
   notice->setAccessibleName(tr("Settings notice"));
   notice->setAccessibleDescription(details.join(QLatin1Char('\n')));
   notice->setToolTip(details.join(QLatin1Char('\n')));
   notice->setStatusTip(text);
-  // The window keeps its width: a long notice is cut, and its tip holds it whole.
+  // The window keeps its width: a notice longer than it is cut, and its tip holds it whole.
   notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   notice->setMinimumWidth(0);
   statusBar()->setAccessibleName(tr("Status bar"));
