@@ -533,12 +533,14 @@ void SettingsTest::aLockHeldByAnotherRunIsSaidAndTheChangeIsWrittenLater() {
   window_->FlushSettings();
   QLockFile held(QString::fromStdString(store_->path() + ".lock"));
   QVERIFY(held.tryLock(0));
-  const auto started = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point clicked;
   testing::RunFromMenu<LayoutDialog>(*window_, Qt::Key_F, 0, Qt::Key_L, [&](LayoutDialog& dialog) {
     Type(dialog, "columns", QStringLiteral("3"));
+    clicked = std::chrono::steady_clock::now();
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
   });
-  QVERIFY(std::chrono::steady_clock::now() - started < std::chrono::milliseconds(platform::SettingsFile::kLockWaitMs));
+  // OK is back at once, though the write waits for the lock.
+  QVERIFY(std::chrono::steady_clock::now() - clicked < std::chrono::milliseconds(platform::SettingsFile::kLockWaitMs));
   QCOMPARE(window_->session().settings.columns, std::int16_t(3));
   QTRY_COMPARE_WITH_TIMEOUT(desktop_->messages.messages().size(), std::size_t(1),
                             3 * platform::SettingsFile::kLockWaitMs);
