@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -182,6 +183,7 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options, Kep
                   Utf8(tr("%1: %2. They are ignored, and nothing is written to the file in this run.")
                            .arg(path, QString::fromStdString(kept.failure))));
   } else if (platform.settings != nullptr) {
+    if (!kept.unreadable.empty()) ShowUnreadableSettings(kept.unreadable);
     settingsWriter_ = std::make_unique<SettingsWriter>(*platform.settings, [this](std::string failure) {
       QMetaObject::invokeMethod(
           this,
@@ -218,8 +220,41 @@ void MainWindow::FlushSettings() {
 void MainWindow::KeepSettings() {
   platform::SettingsValues values = ValuesOf(kept_);
   if (values == keptValues_) return;
-  keptValues_ = values;
-  if (settingsWriter_) settingsWriter_->Keep(std::move(values));
+  // Only what this run changed is written: another window of the same user keeps its own choices in
+  // the same file.
+  const platform::SettingsChanges changes = KeptChanges(keptValues_, values);
+  keptValues_ = std::move(values);
+  if (settingsWriter_) settingsWriter_->Keep(changes);
+}
+
+void MainWindow::ShowUnreadableSettings(const std::vector<platform::UnreadableLine>& lines) {
+  // Said once, at the start, and out of the way: the settings that can be read are used, and the lines
+  // stay in the file for whoever wrote them.
+  QStringList numbers;
+  QStringList details{QFile::decodeName(session_->platform().settings->path().c_str())};
+  for (const platform::UnreadableLine& line : lines) {
+    numbers << QString::number(line.number);
+    details << tr("Line %1: %2").arg(line.number).arg(QString::fromStdString(line.why));
+  }
+  details << (lines.size() == 1 ? tr("The line is ignored, and stays in the file as it is.")
+                                : tr("The lines are ignored, and stay in the file as they are."));
+  // Short, to fit the window's width; the tip tells which file and why.
+  const QString text =
+      lines.size() == 1
+          ? tr("Settings: line %1 cannot be read, kept as it is").arg(numbers.front())
+          : tr("Settings: lines %1 cannot be read, kept as they are").arg(numbers.join(QStringLiteral(", ")));
+  auto* notice = new QLabel(text, this);
+  notice->setObjectName(QStringLiteral("settingsNotice"));
+  notice->setAccessibleName(tr("Settings notice"));
+  notice->setAccessibleDescription(details.join(QLatin1Char('\n')));
+  notice->setToolTip(details.join(QLatin1Char('\n')));
+  notice->setStatusTip(text);
+  // The window keeps its width: a notice longer than it is cut, and its tip holds it whole.
+  notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  notice->setMinimumWidth(0);
+  statusBar()->setAccessibleName(tr("Status bar"));
+  statusBar()->addWidget(notice, 1);
+  statusBar()->setSizeGripEnabled(false);
 }
 
 void MainWindow::createActions() {
@@ -501,8 +536,8 @@ void MainWindow::KeepPrinter(const platform::PrinterChoice& chosen, std::int16_t
   // layout follows, so that the next run shows what this one shows (options that this run was started
   // with staying out of it).
   const std::int16_t after = session_->metrics.logPixelsY;
-  if (kept_.layout.columns && after != logPixelsYBefore) {
-    kept_.layout = KeptLayout(EditLayout(LayoutSettings{}, kept_.layout, logPixelsYBefore), after);
+  if (!kept_.layout.empty() && after != logPixelsYBefore) {
+    kept_.layout = KeptLayoutAt(kept_.layout, logPixelsYBefore, after);
   }
   KeepSettings();
 }
