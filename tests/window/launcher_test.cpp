@@ -60,6 +60,8 @@ void LauncherTest::theWindowHasTheEntrysClassAndNamesItsDocument_data() {
   QTest::addColumn<QString>("title");
   QTest::newRow("NoDocument") << ""
                               << "Quira 10";
+  QTest::newRow("ADocument") << "notes.txt"
+                             << "notes.txt \u2014 Quira 10";
 }
 
 void LauncherTest::theWindowHasTheEntrysClassAndNamesItsDocument() {
