@@ -49,6 +49,9 @@ const char* const kUsageStart =
     "  -d QUEUE, -P QUEUE       print on this CUPS destination, as lp and lpr do\n"
     "  -o FILE, --output FILE   with --print, write the PDF to exactly FILE (- for\n"
     "                           standard output); a folder takes several FILEs\n"
+    "  -o NAME=VALUE            with --print, a job option as lp takes it\n"
+    "                           (sides=two-sided-long-edge, media=A4, number-up=2,\n"
+    "                           ...); a FILE with '=' in its name: -o ./NAME=...\n"
     "  --paper NAME             print on this paper of the printer (A4, Letter, ...)\n"
     "  --landscape, --portrait  turn the page\n"
     "\n"
@@ -88,7 +91,10 @@ const char* const kUsageEnd =
     "line alike; options given here win over it.\n"
     "Errors are written to standard error as the program's message boxes word them.\n"
     "Exit status: 0 on success, 1 when an error was reported, 2 for a usage error,\n"
-    "130 after Ctrl-C and 143 after SIGTERM (128 and the signal's number).\n";
+    "130 after Ctrl-C and 143 after SIGTERM (128 and the signal's number).\n"
+    "\n"
+    "Report bugs to: <https://github.com/quira10/quira10/issues>\n"
+    "Quira 10 home page: <https://github.com/quira10/quira10>\n";
 
 }  // namespace
 
@@ -161,6 +167,65 @@ int ParseNumber(const std::string& text, const char* option, int low, int high, 
   return *value;
 }
 
+// The job options that -o names as lp does, NAME=VALUE; any other -o is the output file.
+constexpr std::string_view kJobOptionNames[] = {"sides",
+                                                "media",
+                                                "page-ranges",
+                                                "orientation-requested",
+                                                "copies",
+                                                "collate",
+                                                "number-up",
+                                                "number-up-layout",
+                                                "print-quality",
+                                                "print-color-mode",
+                                                "output-bin",
+                                                "job-sheets",
+                                                "page-border",
+                                                "fit-to-page",
+                                                "job-priority",
+                                                "job-hold-until",
+                                                "outputorder",
+                                                "page-set",
+                                                "mirror",
+                                                "print-scaling",
+                                                "media-source",
+                                                "media-type",
+                                                "printer-resolution"};
+
+// -o as lp takes it: a job option NAME=VALUE (those that the program's own options name go where those
+// put them), else the file to write; a file whose name has an '=' is written as -o ./NAME=... or with
+// --output.
+void OutputOrJobOption(Options& o, const std::string& v) {
+  const std::size_t equals = v.find('=');
+  const std::string name = v.substr(0, equals);
+  if (equals == std::string::npos ||
+      std::find(std::begin(kJobOptionNames), std::end(kJobOptionNames), name) == std::end(kJobOptionNames)) {
+    o.job.outputFile = v;
+    return;
+  }
+  const std::string value = v.substr(equals + 1);
+  const std::string option = "-o " + name;
+  if (name == "sides") {
+    o.job.sides = ParseSides(value);
+  } else if (name == "page-ranges") {
+    o.job.pageRanges = ParsePageRanges(value);
+  } else if (name == "media") {
+    o.paper = value;
+  } else if (name == "orientation-requested") {
+    if (value != "3" && value != "4")
+      throw UsageError(option + " takes 3 (portrait) or 4 (landscape), not '" + value + "'");
+    o.orientation = value == "4" ? platform::Orientation::Landscape : platform::Orientation::Portrait;
+  } else if (name == "copies") {
+    o.job.copies = ParseNumber(value, option.c_str(), 1, 9999, "a number of copies");
+    o.job.copiesGiven = true;
+  } else if (name == "collate") {
+    if (value != "true" && value != "false") throw UsageError(option + " takes true or false, not '" + value + "'");
+    o.job.collate = value == "true";
+  } else {
+    o.job.printerOptions.emplace_back(name, value);
+  }
+}
+
 // A title is one line of text: what a terminal or a page would act on has no place in it.
 std::string ParseTitleText(const std::string& text) {
   for (const char c : text) {
@@ -201,7 +266,7 @@ const std::map<std::string, ValueSetter, std::less<>>& ValueOptions() {
         {"--sides", [](Options& o, const std::string& v) { o.job.sides = ParseSides(v); }},
         {"--page-range", [](Options& o, const std::string& v) { o.job.pageRanges = ParsePageRanges(v); }},
         {"--paper", [](Options& o, const std::string& v) { o.paper = v; }},
-        {"-o", [](Options& o, const std::string& v) { o.job.outputFile = v; }},
+        {"-o", [](Options& o, const std::string& v) { OutputOrJobOption(o, v); }},
         {"--output", [](Options& o, const std::string& v) { o.job.outputFile = v; }},
         {"--fit-pages",
          [](Options& o, const std::string& v) {
@@ -270,6 +335,9 @@ void CheckPrintingOptions(const Options& options) {
     if (options.job.sides != none.sides) refuse("--sides", "--print");
     if (options.job.pageRanges != none.pageRanges) refuse("--page-range", "--print");
     if (options.job.outputFile != none.outputFile) refuse("-o", "--print");
+    if (!options.job.printerOptions.empty()) {
+      refuse(("-o " + options.job.printerOptions.front().first).c_str(), "--print");
+    }
     if (options.quiet) refuse("--quiet", "--print");
   }
   // A page drawn as the preview draws it takes the printer's page and layout as a listing does.
@@ -365,6 +433,38 @@ bool IsTextStream(int fd) {
   return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || S_ISREG(status.st_mode);
 }
 
+namespace {
+
+// The long option that name stands for, as getopt_long finds it: the option itself, else the one option
+// that name is the start of; an abbreviation that starts several is refused with them named.
+std::string LongOption(const std::string& name) {
+  std::vector<std::string> matches;
+  const auto consider = [&](const std::string& option) {
+    if (option == name) {
+      matches = {option};
+      return true;
+    }
+    if (option.starts_with(name) && option.starts_with("--")) matches.push_back(option);
+    return false;
+  };
+  for (const std::string& option : {std::string("--preview-png")}) {
+    if (consider(option)) return option;
+  }
+  for (const auto& [option, set] : FlagOptions()) {
+    if (consider(option)) return option;
+  }
+  for (const auto& [option, set] : ValueOptions()) {
+    if (consider(option)) return option;
+  }
+  if (matches.size() == 1) return matches.front();
+  if (matches.empty()) throw UsageError("unknown option '" + name + "'");
+  std::string possible;
+  for (const std::string& option : matches) possible += " " + option;
+  throw UsageError("option '" + name + "' is ambiguous; possibilities:" + possible);
+}
+
+}  // namespace
+
 Options ParseOptions(const std::vector<std::string>& args, bool canShowWindow, bool inputIsText) {
   Options options;
   bool onlyFiles = false;
@@ -378,16 +478,32 @@ Options ParseOptions(const std::vector<std::string>& args, bool canShowWindow, b
       onlyFiles = true;
       continue;
     }
-    // A short option may carry its value joined to it, as lp's -dQUEUE and -n2.
-    if (arg.size() > 2 && arg[1] != '-') {
-      const std::string name = arg.substr(0, 2);
-      auto value = ValueOptions().find(name);
-      if (value == ValueOptions().end()) throw UsageError("unknown option '" + arg + "'");
-      value->second(options, arg.substr(2));
+    // Short options may stand together, as -qn 2: each flag in turn, until one that takes a value, which
+    // takes the rest of the word (lp's -dQUEUE and -n2) or else the next argument.
+    if (arg[1] != '-') {
+      for (std::size_t k = 1; k < arg.size(); ++k) {
+        const std::string name = std::string("-") + arg[k];
+        if (auto flag = FlagOptions().find(name); flag != FlagOptions().end()) {
+          flag->second(options);
+          continue;
+        }
+        auto value = ValueOptions().find(name);
+        if (value == ValueOptions().end()) {
+          throw UsageError("unknown option '" + (k == 1 ? arg : name) + "'");
+        }
+        if (k + 1 < arg.size()) {
+          value->second(options, arg.substr(k + 1));
+        } else if (i + 1 < args.size()) {
+          value->second(options, args[++i]);
+        } else {
+          throw UsageError(name + " needs a value");
+        }
+        break;
+      }
       continue;
     }
     const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
+    const std::string name = LongOption(arg.substr(0, equals));
     // The one option of two values: the page and the image's file.
     if (name == "--preview-png") {
       if (equals != std::string::npos) throw UsageError("--preview-png takes PAGE OUT.png as two arguments");
@@ -404,8 +520,7 @@ Options ParseOptions(const std::vector<std::string>& args, bool canShowWindow, b
       flag->second(options);
       continue;
     }
-    auto value = ValueOptions().find(name);
-    if (value == ValueOptions().end()) throw UsageError("unknown option '" + arg + "'");
+    const auto value = ValueOptions().find(name);
     if (equals != std::string::npos) {
       value->second(options, arg.substr(equals + 1));
     } else if (i + 1 < args.size()) {

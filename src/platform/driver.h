@@ -76,6 +76,9 @@ struct JobOptions {
   // The user asked for the copies (one included), which then win over a count that the user saved for
   // the printer, as lp -n does; otherwise a saved count stands.
   bool copiesGiven = false;
+  // Job options of the printing system's own, by name, as lp -o takes them (number-up=2,
+  // print-quality=5): a CUPS queue gets them as they are, after the job's own, which they win over.
+  std::vector<std::pair<std::string, std::string>> printerOptions;
   bool operator==(const JobOptions&) const = default;
 };
 

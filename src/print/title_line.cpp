@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/text_encoding.h"
+#include "store/line_store.h"
 
 namespace quira {
 namespace {
@@ -48,7 +49,7 @@ std::string Join(std::initializer_list<std::string_view> parts) {
 }  // namespace
 
 std::string TitleWithText(std::string_view title, std::string_view text) {
-  const std::size_t path = title.find_first_of("/\\");
+  const std::size_t path = title.find_first_of(TitleSeparators(title));
   return std::string(path == std::string_view::npos ? std::string_view() : title.substr(0, path)) + std::string(text);
 }
 
@@ -64,8 +65,8 @@ std::string ComposeTitleLine(std::string_view title, int page, int pages,
 
   const bool utf8 = platform::IsValidUtf8(title.data(), title.size());
   const std::string_view ellipsis = utf8 ? kUtf8Ellipsis : kWindows1252Ellipsis;
-  const std::size_t firstSeparator = title.find_first_of("/\\");
-  const std::size_t lastSeparator = title.find_last_of("/\\");
+  const std::size_t firstSeparator = title.find_first_of(TitleSeparators(title));
+  const std::size_t lastSeparator = title.find_last_of(TitleSeparators(title));
   const std::string_view stamp = firstSeparator == std::string_view::npos ? "" : title.substr(0, firstSeparator);
   const std::string_view folders =
       firstSeparator == std::string_view::npos ? "" : title.substr(firstSeparator, lastSeparator - firstSeparator);

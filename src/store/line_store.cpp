@@ -164,11 +164,9 @@ const char* LineStore::DocumentName() const {
   static const char kEmpty[] = "";
   const char* title = Line(0);
   if (title == nullptr) return kEmpty;
-  const char* name = nullptr;
-  for (const char* p = title; *p != '\0'; ++p) {
-    if (*p == '/' || *p == '\\') name = p + 1;
-  }
-  return name == nullptr ? kEmpty : name;
+  const std::string_view text = title;
+  const std::size_t last = text.find_last_of(TitleSeparators(text));
+  return last == std::string_view::npos ? kEmpty : title + last + 1;
 }
 
 std::size_t LineStore::TextBytesHeld() const {

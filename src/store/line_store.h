@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory_resource>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/report_error.h"
@@ -12,6 +13,12 @@ namespace quira {
 
 class LineExpander;
 class LineSource;
+
+// What a title's path is split at: a file's path is a Linux path, in which a backslash is a character of a
+// name like any other; a title with no '/' (the clipboard's "\clip") is split at its backslash.
+inline std::string_view TitleSeparators(std::string_view title) {
+  return title.find('/') == std::string_view::npos ? "\\" : "/";
+}
 
 // The loaded document: a title and every line of one text, each already expanded, with
 // an index that reaches any line by its number in constant time. Built in one go and never changed
@@ -38,7 +45,7 @@ class LineStore {
   std::int16_t LineCount() const;
   // Entry i: 0 is the title, 1 to LineCount() the lines; null past the last entry.
   const char* Line(std::uint16_t i) const;
-  // The title's text after its last path separator ('/' or '\'); empty when it holds none.
+  // The title's text after its last path separator (see TitleSeparators); empty when it holds none.
   const char* DocumentName() const;
 
   // Whether line i goes on in line i + 1: the source cut it at the longest a line may be, or its tabs

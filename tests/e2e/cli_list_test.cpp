@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -88,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"OneCharacterLinesToTheLimit", Repeat("a\n", 16381) + "a", 1, 16382, nullptr},
         // 17,000 lines and the empty one after the last line feed: both numbers are said.
         ListCase{"MoreThan16382Lines", Repeat("0123456789\n", 17000), 10, 16382,
-                 "ERROR: Global strings full  (206)\n  doc.txt has 17,001 lines; at most 16,382 can be loaded"},
+                 "quira10: Global strings full  (206)\n  doc.txt has 17,001 lines; at most 16,382 can be loaded"},
         ListCase{"Binary",
                  std::string("\x7F"
                              "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0",
@@ -129,7 +131,8 @@ TEST(ListNames, ControlCharactersInANameAreWrittenAsEscapes) {
   // And so in a message about it.
   const std::string missing = dir.PathOf("\x1B[2Jgone.txt");
   const ProgramResult failed = RunProgram(QuiraBinary(), {"--list", missing, "--printer", "Test,PDF," + dir.path()});
-  EXPECT_EQ(failed.err, "ERROR: File open  (122)\n  " + dir.path() + "/\\033[2Jgone.txt: No such file or directory\n");
+  EXPECT_EQ(failed.err,
+            "quira10: File open  (122)\n  " + dir.path() + "/\\033[2Jgone.txt: No such file or directory\n");
 }
 
 struct UnopenableCase {
@@ -154,7 +157,7 @@ TEST_P(ListUnopenableTest, Reports122WithThePathAndTheReasonAndExits1) {
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   }
   const ProgramResult result = RunProgram(QuiraBinary(), {"--list", path, "--printer", "Test,PDF," + dir.path()});
-  EXPECT_EQ(result.err, "ERROR: File open  (122)\n  " + path + ": " + GetParam().why + "\n");
+  EXPECT_EQ(result.err, "quira10: File open  (122)\n  " + path + ": " + GetParam().why + "\n");
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.exitStatus, 1);
 }
@@ -268,14 +271,46 @@ INSTANTIATE_TEST_SUITE_P(
 
 // What scripts read stays the same in every language the window speaks: the listing and its words, the
 // faces, and the codes and words of a failure.
+// The German and French locales, made into a folder of the test's own (LOCPATH) from the C library's
+// sources, so that the test does not depend on which locales the machine happens to have generated.
+struct MadeLocales {
+  std::string error;  // why they could not be made; empty when they were
+};
+
+MadeLocales MakeLocales(const std::string& folder) {
+  for (const char* locale : {"de_DE", "fr_FR"}) {
+    const ProgramResult made =
+        RunProgram("/usr/bin/localedef", {"-i", locale, "-f", "UTF-8", folder + "/" + locale + ".UTF-8"});
+    if (made.exitStatus != 0) return {std::string("localedef ") + locale + ": " + made.err};
+  }
+  return {};
+}
+
+// The command line speaks the C locale whatever the user's is: the listing, the fonts and the messages with
+// their reasons are the same in German and French, each line in one language.
 TEST(ListLanguages, TheListingIsTheSameInGermanAndFrenchAsInTheCLocale) {
   TempDir dir;
+  const std::string locales = dir.PathOf("locales");
+  std::filesystem::create_directory(locales);
+  if (const MadeLocales made = MakeLocales(locales); !made.error.empty()) {
+    if (std::getenv("CI") != nullptr) FAIL() << made.error;
+    GTEST_SKIP() << "the locales cannot be made here (scripts/setup installs locales): " << made.error;
+  }
   const std::string file = dir.Write("notes.txt", Repeat("a line of the notes\tand a tab\n", 40));
   const std::string missing = dir.PathOf("missing.txt");
-  const auto run = [&](const std::string& language, const std::vector<std::string>& args) {
+  const auto environment = [&](const std::string& language) {
     testing::RunOptions options;
-    options.env = {{"LANG", language}, {"LC_ALL", language}, {"LANGUAGE", language.substr(0, 2)}};
-    return RunProgram(QuiraBinary(), args, options);
+    options.env = {{"LANG", language}, {"LC_ALL", language}, {"LANGUAGE", language.substr(0, 2)}, {"LOCPATH", locales}};
+    return options;
+  };
+  // The locales are live: another program's reasons are translated in them.
+  for (const auto& [language, reason] : {std::pair<std::string, std::string>{"de_DE.UTF-8", "Datei oder Verzeichnis"},
+                                         {"fr_FR.UTF-8", "Aucun fichier"}}) {
+    const ProgramResult cat = RunProgram("/bin/cat", {missing}, environment(language));
+    ASSERT_NE(cat.err.find(reason), std::string::npos) << language << ": " << cat.err;
+  }
+  const auto run = [&](const std::string& language, const std::vector<std::string>& args) {
+    return RunProgram(QuiraBinary(), args, environment(language));
   };
   const std::vector<std::vector<std::string>> commands = {
       {"--list", file, "--printer", "Test,PDF," + dir.path()},

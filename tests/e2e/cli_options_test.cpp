@@ -1,8 +1,10 @@
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -148,15 +150,16 @@ TEST_F(CliOptionsTest, StandardInputPastTheStoresLimitStopsAsAFileDoes) {
   EXPECT_EQ(piped.exitStatus, 1);
   EXPECT_EQ(piped.exitStatus, fromFile.exitStatus);
   EXPECT_EQ(fromFile.err,
-            "ERROR: Global strings full  (206)\n  many.txt has 20,001 lines; at most 16,382 can be loaded\n");
+            "quira10: Global strings full  (206)\n  many.txt has 20,001 lines; at most 16,382 can be loaded\n");
   EXPECT_EQ(piped.err,
-            "ERROR: Global strings full  (206)\n  stdin has more than 16,382 lines; at most 16,382 can be loaded\n");
+            "quira10: Global strings full  (206)\n  stdin has more than 16,382 lines; at most 16,382 can be loaded\n");
   EXPECT_EQ(ListedAfterTheName(piped.out), ListedAfterTheName(fromFile.out));
   // 16,382 lines and their final line feed are 16,383 lines: all of them read, the count is known, and
   // nothing prints.
   const ProgramResult exactly = Run({"--print"}, NumberedLines(16382));
   EXPECT_EQ(exactly.exitStatus, 1);
-  EXPECT_EQ(exactly.err, "ERROR: Global strings full  (206)\n  stdin has 16,383 lines; at most 16,382 can be loaded\n");
+  EXPECT_EQ(exactly.err,
+            "quira10: Global strings full  (206)\n  stdin has 16,383 lines; at most 16,382 can be loaded\n");
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
 }
 
@@ -194,7 +197,7 @@ TEST_F(CliOptionsTest, AnEmptyPipeHasNothingToPrint) {
   RunOptions options = options_;
   const ProgramResult result = RunProgram(QuiraBinary(), {"--print"}, options);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "ERROR: Nothing to print: stdin has no lines\n");
+  EXPECT_EQ(result.err, "quira10: Nothing to print: stdin has no lines\n");
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
 }
 
@@ -296,7 +299,7 @@ TEST_F(CliOptionsTest, OutputToStandardOutputIsAValidPdfAndNothingElse) {
                   in_.Write("long.txt", NumberedLines(16000))},
                  options_);
   EXPECT_EQ(closed.out, "1\n") << closed.err;
-  EXPECT_EQ(closed.err, "ERROR: General Print  (399)\n  standard output: Broken pipe\n");
+  EXPECT_EQ(closed.err, "quira10: General Print  (399)\n  standard output: Broken pipe\n");
 }
 
 // -o folder takes several files, each named after its job; -o FILE or -o - with several files is a
@@ -335,7 +338,7 @@ TEST_F(CliOptionsTest, AnOutputFileInAFolderThatIsNotThereSaysWhy) {
   const std::string missing = out_.PathOf("missing");
   const ProgramResult result = Run({"--print", in_.Write("a.txt", "text\n"), "-o", missing + "/a.pdf"});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n  " + missing + ": No such file or directory\n");
+  EXPECT_EQ(result.err, "quira10: CreateIC(Printer)  (404)\n  " + missing + ": No such file or directory\n");
 }
 
 // The type and the link text of what is at path, not followed: what a job must leave as it found it.
@@ -631,14 +634,25 @@ TEST_F(CliOptionsTest, FitPagesChoosesTheColumnsOfTheLargestCharacters) {
 // listing's rows (pages, points, lpp, percent, and * for the default), after the fields of the document
 // and the panel, one a line.
 constexpr const char* kReadBack = R"py(
-import csv, io, json, sys
-text = sys.stdin.read()
+import json, re, sys
+raw = sys.stdin.buffer.read()
 if sys.argv[1] == "json":
-    d = json.loads(text)
+    assert not re.search(rb"[\x00-\x1f\x7f]|\xc2[\x80-\x9f]", raw.rstrip(b"\n")), raw
+    d = json.loads(raw.decode("utf-8"))
     rows = d["rows"]
     doc = d
 else:
-    rows = list(csv.DictReader(io.StringIO(text, newline=""), delimiter="\t"))
+    # No control byte but the separators: a field's own are escaped.
+    assert not re.search(rb"[\x00-\x08\x0b-\x1f\x7f]|\xc2[\x80-\x9f]", raw), raw
+    simple = {b"t": b"\t", b"n": b"\n", b"r": b"\r", b"\\": b"\\"}
+    def unescape(field):
+        return re.sub(rb"\\(x[0-9a-f]{2}|[tnr\\])",
+                      lambda m: bytes([int(m.group(1)[1:], 16)]) if m.group(1)[:1] == b"x" else simple[m.group(1)],
+                      field).decode("utf-8")
+    lines = raw.split(b"\n")
+    assert lines[-1] == b""
+    names = [unescape(f) for f in lines[0].split(b"\t")]
+    rows = [dict(zip(names, [unescape(f) for f in line.split(b"\t")])) for line in lines[1:-1]]
     doc = rows[0]
     for r in rows:
         for k in ("title", "name", "maxlen", "lines", "title_font", "body_font", "tab_size"):
@@ -710,7 +724,13 @@ INSTANTIATE_TEST_SUITE_P(
                           "QuotesAndTabs", "say \"hi\"\there.txt", "'say \"hi\"\\there.txt'", {"--columns", "2"}},
                       FormatCase{"ALineFeed", "two\nlines.txt", "'two\\nlines.txt'", {"--no-title"}},
                       FormatCase{"Windows1252", "caf\xe9.txt", "'café.txt'", {}},
-                      FormatCase{"ControlCharacters", "escape\x1b\x7f.txt", "'escape\\x1b\\x7f.txt'", {}}),
+                      FormatCase{"ControlCharacters", "escape\x1b\x7f.txt", "'escape\\x1b\\x7f.txt'", {}},
+                      // A terminal's title set by a name: OSC ... BEL, and the C1 form of CSI.
+                      FormatCase{"ATerminalsTitle",
+                                 "\x1b]0;owned\x07 \xc2\x9b"
+                                 "2J\\.txt",
+                                 "'\\x1b]0;owned\\x07 \\x9b2J\\\\.txt'",
+                                 {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The plain listing stays as it is with --format plain.
@@ -763,6 +783,115 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{{"-"}, "- (standard input) goes with --list or --print"},
         UsageCase{{"a.txt", "--landscape"}, "--landscape goes with --list or --print"},
         UsageCase{{"--list", "a", "-x"}, "unknown option '-x'"}));
+
+struct ShellCase {
+  const char* name;
+  // Run by /bin/sh in the PDF folder, with $Q the program and $IN a two-line file named notes.txt.
+  std::string command;
+  int status;
+  std::string firstOut;            // the first line of standard output
+  std::string firstErr;            // the first line of standard error
+  std::vector<std::string> files;  // the PDF folder's files afterwards
+};
+
+void PrintTo(const ShellCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ShellCommandTest : public CliOptionsTest, public ::testing::WithParamInterface<ShellCase> {};
+
+// Command lines as a shell user types them, GNU's and lp's habits included: status, first lines, files.
+TEST_P(ShellCommandTest, EndsWithItsStatusAndFirstLines) {
+  const ShellCase& c = GetParam();
+  RunOptions options = options_;
+  options.noInput = true;
+  options.workingDirectory = folder_;
+  options.env["Q"] = QuiraBinary();
+  options.env["IN"] = in_.Write("notes.txt", "one\ntwo\n");
+  const ProgramResult result = RunProgram("/bin/sh", {"-c", c.command}, options);
+  EXPECT_EQ(result.exitStatus, c.status) << result.err;
+  const std::vector<std::string> out = SplitLines(result.out);
+  const std::vector<std::string> err = SplitLines(result.err);
+  EXPECT_EQ(out.empty() ? "" : out.front(), c.firstOut);
+  EXPECT_EQ(err.empty() ? "" : err.front(), c.firstErr);
+  EXPECT_EQ(FilesIn(folder_), c.files);
+}
+
+const std::string kNoRoom = "quira10: standard output: No space left on device";
+const std::string kClosed = "quira10: standard output: Bad file descriptor";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ShellCommandTest,
+    ::testing::Values(
+        ShellCase{"AnAbbreviationOfOneOption", R"("$Q" --hel)", 0, "Usage: quira10 [FILE...] [OPTION...]", "", {}},
+        ShellCase{"AnAbbreviationWithItsValue",
+                  R"("$Q" --lis "$IN" --form=tsv)",
+                  2,
+                  "",
+                  "quira10: option '--form' is ambiguous; possibilities: --form-feeds --format",
+                  {}},
+        ShellCase{"AnAbbreviationOfSeveral",
+                  R"("$Q" --l "$IN")",
+                  2,
+                  "",
+                  "quira10: option '--l' is ambiguous; possibilities: --landscape --line-numbers --list --lead-spaces",
+                  {}},
+        ShellCase{"GroupedShortOptions", R"("$Q" --print "$IN" -qn 1 -o x.pdf)", 0, "", "", {"x.pdf"}},
+        ShellCase{"AGroupEndingInAValueOption", R"("$Q" --print "$IN" -qo x.pdf)", 0, "", "", {"x.pdf"}},
+        ShellCase{"AGroupWhoseValueIsMissing", R"("$Q" --print "$IN" -qn)", 2, "", "quira10: -n needs a value", {}},
+        ShellCase{"AnUnknownLetterInAGroup", R"("$Q" --print "$IN" -qz)", 2, "", "quira10: unknown option '-z'", {}},
+        ShellCase{"OptionsAfterTheFilesAndEndOfOptions",
+                  R"(cp "$IN" ./-q && "$Q" --print -qo y.pdf -- -q)",
+                  0,
+                  "",
+                  "",
+                  {"-q", "y.pdf"}},
+        ShellCase{"VersionAsGnuToolsPrintIt", R"("$Q" --vers)", 0, "quira10 (Quira 10) 1.0.0", "", {}},
+        ShellCase{"AListingOntoAFullDisk", R"("$Q" --list "$IN" >/dev/full)", 1, "", kNoRoom, {}},
+        ShellCase{"ATsvListingOntoAFullDisk", R"("$Q" --list "$IN" --format tsv >/dev/full)", 1, "", kNoRoom, {}},
+        ShellCase{"HelpOntoAFullDisk", R"("$Q" --help >/dev/full)", 1, "", kNoRoom, {}},
+        ShellCase{"VersionOntoAFullDisk", R"("$Q" --version >/dev/full)", 1, "", kNoRoom, {}},
+        ShellCase{"FontsOntoAFullDisk", R"("$Q" --fonts >/dev/full)", 1, "", kNoRoom, {}},
+        ShellCase{"AListingOntoAClosedOutput", R"("$Q" --list "$IN" >&-)", 1, "", kClosed, {}},
+        ShellCase{
+            "APdfOntoAClosedOutput", R"("$Q" --print "$IN" -o - >&-)", 1, "", "quira10: General Print  (399)", {}},
+        ShellCase{
+            "APrintThatWritesNothingOutNeedsNoOutput", R"("$Q" --print "$IN" -q -o z.pdf >&-)", 0, "", "", {"z.pdf"}},
+        ShellCase{"AClosedInputIsABadDescriptor", R"("$Q" --print - <&-)", 1, "", "quira10: File open  (122)", {}},
+        ShellCase{"NoDisplayForTheWindow",
+                  R"("$Q" "$IN")",
+                  1,
+                  "",
+                  "quira10: cannot open the window: no display (DISPLAY and WAYLAND_DISPLAY are unset); use --print "
+                  "or --list",
+                  {}},
+        ShellCase{"AJobOptionIsNoFileName",
+                  R"("$Q" --print "$IN" -o sides=two-sided-long-edge)",
+                  2,
+                  "",
+                  "quira10: --sides: Test PDF does not print so",
+                  {}},
+        ShellCase{"AJobOptionThatChangesNothing",
+                  R"("$Q" --print "$IN" -q -o sides=one-sided -o copies=1)",
+                  0,
+                  "",
+                  "",
+                  {"notes.txt.pdf"}},
+        ShellCase{"AJobOptionOfCupsOnly",
+                  R"("$Q" --print "$IN" -o number-up=2)",
+                  2,
+                  "",
+                  "quira10: -o number-up: Test PDF takes no job options of a printing system; a CUPS queue does",
+                  {}},
+        ShellCase{"AFileWithAnEqualsSign", R"("$Q" --print "$IN" -q -o ./sides=x.pdf)", 0, "", "", {"sides=x.pdf"}},
+        ShellCase{"AnEqualsSignThatNamesNoJobOption", R"("$Q" --print "$IN" -q -o a=b.pdf)", 0, "", "", {"a=b.pdf"}},
+        ShellCase{"ABackslashIsPartOfTheName",
+                  R"(cp "$IN" 'back\slash.txt' && "$Q" --print -q 'back\slash.txt')",
+                  0,
+                  "",
+                  "",
+                  {"back\\slash.txt", "back\\slash.txt.pdf"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A PDF file has one copy and one side: asking for more is refused by name, not silently dropped.
 TEST_F(CliOptionsTest, WhatThePdfPrinterCannotDoIsRefusedByName) {
@@ -887,6 +1016,68 @@ INSTANTIATE_TEST_SUITE_P(Signals, ExitSignalTest,
                                            SignalCase{"TerminateDuringAJob", SIGTERM, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class StalledReaderTest : public CliOptionsTest, public ::testing::WithParamInterface<int> {};
+
+// A PDF written into a pipe whose reader stopped reading: the signal still ends the program at once, as
+// it would have with no pipe, rather than once the reader drains it (Ctrl-C alone says so).
+TEST_P(StalledReaderTest, ASignalEndsAWriteThatWaits) {
+  const std::string input = in_.Write("long.txt", NumberedLines(16000));
+  int toReader[2];
+  int errors[2];
+  ASSERT_EQ(::pipe2(toReader, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(errors, O_CLOEXEC), 0);
+  // Everything the child needs is made before the fork: it only redirects and runs env(1).
+  std::vector<std::string> words = {"/usr/bin/env"};
+  for (const std::string& name : options_.unsetEnv) words.insert(words.end(), {"-u", name});
+  for (const auto& [name, value] : options_.env) words.push_back(name + "=" + value);
+  words.insert(words.end(), {QuiraBinary(), "--print", input, "--min-points", "10", "--columns", "1", "-o", "-"});
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(toReader[1], STDOUT_FILENO);
+    ::dup2(errors[1], STDERR_FILENO);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(toReader[1]);
+  ::close(errors[1]);
+  // The pipe fills, and the program waits on it.
+  const int room = ::fcntl(toReader[0], F_GETPIPE_SZ);
+  int held = 0;
+  for (int i = 0; i < 3000 && held < room; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(::ioctl(toReader[0], FIONREAD, &held), 0);
+  }
+  ASSERT_GE(held, room);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(::kill(pid, GetParam()), 0);
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 500 && ended == 0; ++i) {
+    ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  std::string said(4096, '\0');
+  const ssize_t got = ::read(errors[0], said.data(), said.size());
+  said.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+  ::close(toReader[0]);
+  ::close(errors[0]);
+  ASSERT_NE(ended, 0) << "still writing 5 s after the signal";
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), GetParam());
+  EXPECT_EQ(said, GetParam() == SIGINT ? "quira10: interrupted\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StalledReaderTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
 // -d and -P print on that CUPS destination of the private scheduler, as lp and lpr take it, in place of
 // the profile's PDF printer; a destination that is not there is reported when the job starts.
 class CliDestinationTest : public CliOptionsTest {
@@ -926,7 +1117,8 @@ TEST_F(CliDestinationTest, PrintsOnTheDestinationNamed) {
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
   const ProgramResult missing = Run({"--print", input, "-d", "not-there"});
   EXPECT_EQ(missing.exitStatus, 1);
-  EXPECT_TRUE(missing.err.starts_with("ERROR: CreateIC(Printer)  (404)\n  no destination 'not-there'")) << missing.err;
+  EXPECT_TRUE(missing.err.starts_with("quira10: CreateIC(Printer)  (404)\n  no destination 'not-there'"))
+      << missing.err;
 }
 
 // The job's options reach the queue as its attributes, the paper laid out among them; a queue that
@@ -948,6 +1140,18 @@ TEST_F(CliDestinationTest, TheJobsOptionsGoWithTheJob) {
   EXPECT_EQ(attributes["sides"], "two-sided-short-edge");
   EXPECT_EQ(attributes["media"], "iso_a4_210x297mm");
   EXPECT_EQ(attributes["orientation-requested"], "landscape");
+  // The same typed as lp takes them, and one that the program has no option of its own for.
+  const ProgramResult typed =
+      Run({"--print", input, "-d", "quira-duplex", "-o", "copies=3", "-o", "sides=two-sided-long-edge", "-o",
+           "media=a4", "-o", "orientation-requested=4", "-o", "number-up=2", "-o", "page-ranges=1-2"});
+  ASSERT_EQ(typed.exitStatus, 0) << typed.err;
+  attributes = testing::JobAttributes(JobNumber(typed.out));
+  EXPECT_EQ(attributes["copies"], "3");
+  EXPECT_EQ(attributes["sides"], "two-sided-long-edge");
+  EXPECT_EQ(attributes["media"], "iso_a4_210x297mm");
+  EXPECT_EQ(attributes["orientation-requested"], "landscape");
+  EXPECT_EQ(attributes["number-up"], "2");
+  EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
   const ProgramResult oneSided = Run({"--print", input, "-d", "quira-dest", "--sides", "long"});
   EXPECT_EQ(oneSided.exitStatus, 2);
   EXPECT_EQ(oneSided.err,

@@ -377,7 +377,7 @@ TEST_P(NoFitTest, IsReportedWithItsNumbersAndTheBatchGoesOn) {
   EXPECT_EQ(result.exitStatus, 1);
   const std::vector<std::string> errors = SplitLines(result.err);
   ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors[0], "ERROR: No layout fits: " + c.message);
+  EXPECT_EQ(errors[0], "quira10: No layout fits: " + c.message);
   if (c.otherFits) {
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(result.out, folder_ + "/other.txt  (2 of 2).pdf\n");
@@ -530,7 +530,7 @@ TEST_F(CliPrintTest, ABatchNamesEachJobByItsPlaceAndSkipsAFileThatCannotBeOpened
   const std::string c = in_.Write("c.txt", NumberedLines(10));
   const ProgramResult result = Print({a, in_.PathOf("missing.txt"), c});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "ERROR: File open  (122)\n  " + in_.PathOf("missing.txt") + ": No such file or directory\n");
+  EXPECT_EQ(result.err, "quira10: File open  (122)\n  " + in_.PathOf("missing.txt") + ": No such file or directory\n");
   EXPECT_EQ(SplitLines(result.out),
             (std::vector<std::string>{folder_ + "/a.txt  (1 of 3).pdf", folder_ + "/c.txt  (3 of 3).pdf"}));
   EXPECT_EQ(Files(), (std::vector<std::string>{"a.txt  (1 of 3).pdf", "c.txt  (3 of 3).pdf"}));
@@ -568,11 +568,11 @@ TEST_P(RefusedTest, SaysWhyAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedTest,
     ::testing::Values(
-        RefusedCase{"AnEmptyFile", {"IN"}, 1, "ERROR: Nothing to print: empty.txt has no lines\n"},
+        RefusedCase{"AnEmptyFile", {"IN"}, 1, "quira10: Nothing to print: empty.txt has no lines\n"},
         RefusedCase{"AFileWhoseReadFails",
                     {"/proc/self/mem"},
                     1,
-                    "ERROR: File open  (122)\n  /proc/self/mem: Input/output error\n"},
+                    "quira10: File open  (122)\n  /proc/self/mem: Input/output error\n"},
         RefusedCase{"AFaceNameThatWouldActOnTheTerminal",
                     {"IN", "--body-font", "\x1b]0;pwned\a"},
                     2,
@@ -594,7 +594,7 @@ TEST_F(CliPrintTest, AnEmptyFileInABatchIsSkipped) {
   const std::string a = in_.Write("a.txt", NumberedLines(3));
   const ProgramResult result = Print({empty, a});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "ERROR: Nothing to print: empty.txt has no lines\n");
+  EXPECT_EQ(result.err, "quira10: Nothing to print: empty.txt has no lines\n");
   EXPECT_EQ(Files(), std::vector<std::string>{"a.txt  (2 of 2).pdf"});
 }
 
@@ -604,7 +604,7 @@ TEST_F(CliPrintTest, AnUnreachablePrinterShowsItsStatusAndStopsTheBatch) {
       RunProgram(QuiraBinary(), {"--print", a, a, "--printer", "Gone,PDF," + in_.PathOf("missing")}, options_);
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.err,
-            "ERROR: CreateIC(Printer)  (404)\n  " + in_.PathOf("missing") + ": No such file or directory\n");
+            "quira10: CreateIC(Printer)  (404)\n  " + in_.PathOf("missing") + ": No such file or directory\n");
 }
 
 // A folder on a file system of a few kilobytes, which the first job fills.
@@ -630,7 +630,7 @@ TEST_F(CliPrintTest, AFullDiskGives396LeavesNoFileAndStopsTheBatch) {
   const std::string next = in_.Write("next.txt", NumberedLines(5));
   const ProgramResult result = Print({big, next});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "ERROR: Print out of disk space  (396)\n  " + folder_ +
+  EXPECT_EQ(result.err, "quira10: Print out of disk space  (396)\n  " + folder_ +
                             "/big.txt  (1 of 2).pdf: No space left on device\n");
   EXPECT_EQ(result.out, "");
   EXPECT_TRUE(Files().empty());
@@ -738,7 +738,7 @@ TEST_P(SizeLimitTest, FailsTheJobWith399AndLeavesNothing) {
       "/usr/bin/prlimit",
       {"--fsize=" + std::to_string(c.limit), QuiraBinary(), "--print", file, "--printer", Printer()}, options_);
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, "ERROR: General Print  (399)\n  " + folder_ + "/limited.txt.pdf: File too large\n");
+  EXPECT_EQ(result.err, "quira10: General Print  (399)\n  " + folder_ + "/limited.txt.pdf: File too large\n");
   EXPECT_EQ(result.out, "");
   EXPECT_TRUE(Files().empty());
 }
@@ -842,7 +842,7 @@ TEST_F(CliCupsPrintTest, AJobCancelledOnTheServerGives397) {
   ASSERT_TRUE(WaitForJob());
   cups_.Run("cancel", {"-a", "quira-e2e"});
   const ProgramResult result = program.Wait();
-  EXPECT_EQ(result.err, "ERROR: Aborted in Print Manager  (397)\n");
+  EXPECT_EQ(result.err, "quira10: Aborted in Print Manager  (397)\n");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_FALSE(LongDocumentPrinted());
 }
@@ -855,7 +855,7 @@ TEST_F(CliCupsPrintTest, AServerStoppedDuringTheJobGives399) {
   // The second line is what libcups last heard, or that it heard nothing.
   const std::vector<std::string> lines = SplitLines(result.err);
   ASSERT_EQ(lines.size(), 2u) << result.err;
-  EXPECT_EQ(lines[0], "ERROR: General Print  (399)");
+  EXPECT_EQ(lines[0], "quira10: General Print  (399)");
   EXPECT_TRUE(lines[1].starts_with("  ") && lines[1].size() > 2) << lines[1];
   EXPECT_EQ(result.exitStatus, 1);
 }
@@ -865,7 +865,7 @@ TEST_F(CliCupsPrintTest, AServerStoppedBeforeTheProgramStartsLeavesThePrinterUnr
   const ProgramResult result = RunProgram(QuiraBinary(), Args(in_.Write("a.txt", "text")), options_);
   // The stopped scheduler may leave its socket behind, which then refuses the connection.
   const char* why = std::filesystem::exists(cups_.socket()) ? "Connection refused" : "No such file or directory";
-  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n  the CUPS server " + cups_.socket() + ": " + why + "\n");
+  EXPECT_EQ(result.err, "quira10: CreateIC(Printer)  (404)\n  the CUPS server " + cups_.socket() + ": " + why + "\n");
   EXPECT_EQ(result.exitStatus, 1);
 }
 

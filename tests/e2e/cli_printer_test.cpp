@@ -103,7 +103,7 @@ TEST_P(CliBrokenEntryTest, Gives405AtStartAndTheListingGoesOn) {
   const ProgramResult result = List();
   const std::string where = "device= of [windows] in " + dir_.PathOf("win.ini");
   EXPECT_EQ(result.err,
-            "ERROR: GetProfileString(device=)  (405)\n  " + where +
+            "quira10: GetProfileString(device=)  (405)\n  " + where +
                 (GetParam().empty() ? " is missing or empty" : " \"" + GetParam() + "\" lacks device, driver or port") +
                 "\n");
   EXPECT_EQ(result.exitStatus, 1);
@@ -135,7 +135,7 @@ TEST_F(CliPrinterTest, PrinterStandsInPlaceOfTheProfilesEntry) {
 
   const ProgramResult broken = List({"--printer", "Other"});
   EXPECT_EQ(broken.err,
-            "ERROR: GetProfileString(device=)  (405)\n  --printer \"Other\" lacks device, driver or port\n");
+            "quira10: GetProfileString(device=)  (405)\n  --printer \"Other\" lacks device, driver or port\n");
   EXPECT_EQ(broken.exitStatus, 1);
 }
 
@@ -197,7 +197,7 @@ TEST_F(CliPrinterTest, ASilentServerLeavesItsPrinterUnreachableAndTheFirstJobGiv
   const ProgramResult result = RunProgram(QuiraBinary(), {"--print", document_}, options_);
   EXPECT_LT(std::chrono::steady_clock::now() - start, kHang);
   EXPECT_EQ(result.err,
-            "ERROR: CreateIC(Printer)  (404)\n  the CUPS server " + silent.socket() + ": no answer within 3 s\n");
+            "quira10: CreateIC(Printer)  (404)\n  the CUPS server " + silent.socket() + ": no answer within 3 s\n");
   EXPECT_EQ(result.exitStatus, 1);
 }
 
@@ -248,7 +248,7 @@ TEST_F(CliSlowServerTest, ThePrintersPageIsUnknownAndItsJobGives404WithTheReason
 
   const ProgramResult printed = Bounded([&] { return RunProgram(QuiraBinary(), {"--print", document_}, options_); });
   EXPECT_EQ(printed.err,
-            "ERROR: CreateIC(Printer)  (404)\n  the CUPS server " + relay_->socket() + ": no answer within 3 s\n");
+            "quira10: CreateIC(Printer)  (404)\n  the CUPS server " + relay_->socket() + ": no answer within 3 s\n");
   EXPECT_EQ(printed.exitStatus, 1);
 }
 
@@ -289,7 +289,7 @@ TEST_P(CliUnreadableProfileTest, Gives405AtStartWithTheFileAndWhyAndNoPrinter) {
     }
   }
   const ProgramResult result = List();
-  EXPECT_EQ(result.err, "ERROR: GetProfileString(device=)  (405)\n  " + profile + ": " + GetParam().reason + "\n");
+  EXPECT_EQ(result.err, "quira10: GetProfileString(device=)  (405)\n  " + profile + ": " + GetParam().reason + "\n");
   EXPECT_EQ(result.exitStatus, 1);
   const std::vector<std::string> verbose = Verbose(result);
   ASSERT_EQ(verbose.size(), 3u) << result.out;
@@ -315,7 +315,7 @@ TEST_F(CliPrinterTest, WithNoHomeAtAllTheDocumentsFolderIsUnreachable) {
   const ProgramResult result =
       RunProgram(QuiraBinary(), {"--print", document_, "--printer", "PDF files,PDF,DOCUMENTS:"}, options_);
   EXPECT_EQ(result.err,
-            "ERROR: CreateIC(Printer)  (404)\n  DOCUMENTS: names no folder: there is no home (HOME is unset or "
+            "quira10: CreateIC(Printer)  (404)\n  DOCUMENTS: names no folder: there is no home (HOME is unset or "
             "empty, and the password database has none for this user)\n");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "");
@@ -398,10 +398,10 @@ std::string Nothing(const TempDir&) {
   return {};
 }
 
-const std::string k405 = "ERROR: GetProfileString(device=)  (405)\n  --printer \"";
+const std::string k405 = "quira10: GetProfileString(device=)  (405)\n  --printer \"";
 const std::string kMore =
     "\" has more than device, driver and port (a blank in a port is written \\x20, a comma \\x2C)\n";
-const std::string k404 = "ERROR: CreateIC(Printer)  (404)\n  ";
+const std::string k404 = "quira10: CreateIC(Printer)  (404)\n  ";
 const std::string kUnread = "  the printer's entry could not be read\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -417,12 +417,12 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"ABlankAsItIs", [](const TempDir& d, RunOptions&) { return "Office,PDF," + d.PathOf("x/My Files"); },
                    [](const TempDir& d) {
                      return k405 + "Office,PDF," + d.PathOf("x/My Files") + kMore +
-                            "ERROR: CreateIC(Printer)  (404)\n" + kUnread;
+                            "quira10: CreateIC(Printer)  (404)\n" + kUnread;
                    },
                    1, Nothing},
         FolderCase{"ACommaAsItIs", [](const TempDir& d, RunOptions&) { return "Office,PDF," + d.PathOf("x/a,b"); },
                    [](const TempDir& d) {
-                     return k405 + "Office,PDF," + d.PathOf("x/a,b") + kMore + "ERROR: CreateIC(Printer)  (404)\n" +
+                     return k405 + "Office,PDF," + d.PathOf("x/a,b") + kMore + "quira10: CreateIC(Printer)  (404)\n" +
                             kUnread;
                    },
                    1, Nothing},
@@ -450,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"AFilesPathLongerThanAPathMayBe",
                    [](const TempDir& d, RunOptions&) { return "Office,PDF," + DeepFolder(d.PathOf("x"), 3995); },
                    [](const TempDir& d) {
-                     return "ERROR: General Print  (399)\n  " + DeepPath(d.PathOf("x"), 3995) + "/" +
+                     return "quira10: General Print  (399)\n  " + DeepPath(d.PathOf("x"), 3995) + "/" +
                             std::string(200, 'n') + ".pdf: File name too long (4200 bytes; a path has at most 4095)\n";
                    },
                    1, Nothing, std::string(251, 'n') + ".txt"},
@@ -479,7 +479,7 @@ TEST_F(CliPrinterTest, AReadOnlyFolderIsUnreachableAndSaysSo) {
   const ProgramResult result =
       RunProgram(QuiraBinary(), {"--print", document_, "--printer", "Locked,PDF," + folder}, options_);
   if (root) ::umount2(folder.c_str(), MNT_DETACH);
-  EXPECT_EQ(result.err, "ERROR: CreateIC(Printer)  (404)\n  " + folder + ": " +
+  EXPECT_EQ(result.err, "quira10: CreateIC(Printer)  (404)\n  " + folder + ": " +
                             (root ? "Read-only file system" : "Permission denied") + "\n");
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "");

@@ -47,6 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"OnlyThePageNumber", kTitle, 3, 6, "2/3"}, TitleCase{"NothingFitsAtAll", kTitle, 3, 0, "2/3"},
         TitleCase{"APastedTitleKeepsClip", "Mon Mar  4 09:15:00 2024  \\clip", 3, 18,
                   std::string(kEllipsis) + "\\clip  2/3"},
+        // A backslash is a character of a Linux name, not a folder's end.
+        TitleCase{"ABackslashIsPartOfTheName", "26-12-21 23.39  /home/ann/back\\slash.txt", 3, 37,
+                  "26-12-21 23.39  " + std::string(kEllipsis) + "/back\\slash.txt  2/3"},
         TitleCase{"ATitleWithoutAPathKeepsItsEnd", "a title of its own", 3, 12, std::string(kEllipsis) + "ts own  2/3"},
         // Characters, not bytes: the cut falls between two-byte letters.
         TitleCase{"UnicodeIsCutBetweenCharacters", "26-12-21 23.39  /h\xC3\xA9\xC3\xA9\xC3\xA9/n.txt", 1, 26,

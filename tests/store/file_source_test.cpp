@@ -147,6 +147,14 @@ TEST_F(FileSourceTest, TheTitleIsTheTimeStampAndThePathAsGiven) {
   EXPECT_STREQ(store->DocumentName(), "Read Me.TXT");
 }
 
+// On Linux a backslash is a character of a name: the document is named by what follows the last '/'.
+TEST_F(FileSourceTest, TheNameIsWhatFollowsTheLastSlash) {
+  const std::string path = dir.Write("back\\slash.txt", "text");
+  EXPECT_EQ(testing::Reported(messages, LoadFile(path.c_str(), tabSize(), session.documents)), 0);
+  ASSERT_NE(session.document(), nullptr);
+  EXPECT_STREQ(session.document()->DocumentName(), "back\\slash.txt");
+}
+
 TEST_F(FileSourceTest, AnEmptyFileIsAnEmptyDocument) {
   const std::string path = dir.Write("empty.txt", "");
   EXPECT_EQ(testing::Reported(messages, LoadFile(path.c_str(), tabSize(), session.documents)), 0);

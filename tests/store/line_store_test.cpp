@@ -393,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Titles, DocumentNameTest,
                          ::testing::Values(NameCase{"93-05-17 14.02  c:\\text\\readme.txt", "readme.txt"},
                                            NameCase{"21-12-26 09.15  /home/ann/notes.txt", "notes.txt"},
                                            NameCase{"Mon Jan 04 09:05:03 1993  \\clip", "clip"},
-                                           NameCase{"21-12-26 09.15  /home/ann/odd\\name", "name"},
+                                           NameCase{"21-12-26 09.15  /home/ann/odd\\name", "odd\\name"},
                                            NameCase{"21-12-26 09.15  /home/ann/", ""}, NameCase{"no separator", ""}));
 
 }  // namespace

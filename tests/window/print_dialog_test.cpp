@@ -198,16 +198,16 @@ void PrintDialogTest::ctrlPOpensTheDialogAndWhatIsChosenReachesTheJob_data() {
   // The copies that the dialog shows are asked for, one too, so that they win over a count saved for the
   // printer.
   QTest::newRow("NothingChosen") << 1 << ""
-                                 << "" << true << JobOptions{1, Sides::PrinterDefault, true, "", "", true} << 0;
+                                 << "" << true << JobOptions{1, Sides::PrinterDefault, true, "", "", true, {}} << 0;
   QTest::newRow("ThreeUncollatedCopiesOfThreePagesLongEdge")
       << 3 << " 4-5, 1"
-      << "Two-sided, long edge" << false << JobOptions{3, Sides::TwoSidedLongEdge, false, "1,4-5", "", true} << -3;
+      << "Two-sided, long edge" << false << JobOptions{3, Sides::TwoSidedLongEdge, false, "1,4-5", "", true, {}} << -3;
   QTest::newRow("FromPageTwoOnShortEdge")
       << 1 << "2-"
-      << "Two-sided, short edge" << true << JobOptions{1, Sides::TwoSidedShortEdge, true, "2-", "", true} << 1;
+      << "Two-sided, short edge" << true << JobOptions{1, Sides::TwoSidedShortEdge, true, "2-", "", true, {}} << 1;
   QTest::newRow("OneSidedOverlappingRanges")
       << 2 << "1-2,2-3"
-      << "One-sided" << true << JobOptions{2, Sides::OneSided, true, "1-3", "", true} << -3;
+      << "One-sided" << true << JobOptions{2, Sides::OneSided, true, "1-3", "", true, {}} << -3;
 }
 
 // pagesLeftOut: the pages of the document that the job passes over; a negative count is the pages that

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -42,7 +43,11 @@ std::unique_ptr<QGuiApplication> StartGui() {
   static int argc = 1;
   static char name[] = "quira10";
   static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
+  auto app = std::make_unique<QGuiApplication>(argc, argv);
+  // The toolkit takes the user's locale for everything; the command line speaks English in every locale,
+  // so that a message and the system's reason in it are in one language and read the same by scripts.
+  std::setlocale(LC_MESSAGES, "C");
+  return app;
 }
 
 }  // namespace
@@ -115,7 +120,11 @@ int RunCommandLine(platform::Platform& platform, Options options, std::ostream& 
       out << kUsage;
       return 0;
     case Mode::Version:
-      out << "quira10 (Quira 10) " << QUIRA_VERSION << '\n';
+      out << "quira10 (Quira 10) " << QUIRA_VERSION << "\n"
+          << "Copyright (C) 2027 The Quira 10 developers.\n"
+          << "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+          << "This is free software: you are free to change and redistribute it.\n"
+          << "There is NO WARRANTY, to the extent permitted by law.\n";
       return 0;
     case Mode::Fonts: {
       const std::unique_ptr<QGuiApplication> app = StartGui();

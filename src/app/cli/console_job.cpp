@@ -16,6 +16,7 @@
 #include "app/cli/printer_options.h"
 #include "app/session.h"
 #include "fit/fit_table.h"
+#include "platform/standard_streams.h"
 #include "platform/text_encoding.h"
 #include "print/print_job.h"
 #include "store/document.h"
@@ -124,8 +125,8 @@ int PrintFromConsole(platform::Platform& platform, const Options& options, const
   DocumentSlot input(session.documents.memory());
   std::int16_t inputLoaded = 0;
   if (std::find(options.files.begin(), options.files.end(), kStandardInput) != options.files.end()) {
-    inputLoaded = platform.ReportIf(LoadStandardInput(STDIN_FILENO, std::time(nullptr), session.settings.tabSize, input,
-                                                      session.titleText.value_or("")));
+    inputLoaded = platform.ReportIf(LoadStandardInput(platform::StandardStream(STDIN_FILENO), std::time(nullptr),
+                                                      session.settings.tabSize, input, session.titleText.value_or("")));
   }
   // Pages written to standard output go to a reader that may stop reading: its going away fails the job
   // as a full disk would, rather than killing the program.
@@ -168,7 +169,8 @@ int PrintFromConsole(platform::Platform& platform, const Options& options, const
     if (StopsABatch(PrintJob(session.printer(), host, inputs, jobName))) break;
   }
   if (interrupted != 0) {
-    err << "quira10: interrupted\n";
+    // Ctrl-C is answered on the terminal that typed it; a SIGTERM or a hang-up is asked by no one there.
+    if (interrupted == SIGINT) err << "quira10: interrupted\n";
     // As shells report a program that a signal ended: 128 and the signal's number.
     return 128 + interrupted;
   }

@@ -15,6 +15,7 @@
 #include "app/page_aim.h"
 #include "app/session.h"
 #include "fit/fit_list.h"
+#include "platform/standard_streams.h"
 #include "platform/text_encoding.h"
 #include "store/stdin_source.h"
 
@@ -37,8 +38,9 @@ std::string AbsolutePath(const std::string& path) {
 
 std::int16_t LoadDocument(Session& session, const std::string& file) {
   if (file == kStandardInput) {
-    return session.platform().ReportIf(LoadStandardInput(STDIN_FILENO, std::time(nullptr), session.settings.tabSize,
-                                                         session.documents, session.titleText.value_or("")));
+    return session.platform().ReportIf(LoadStandardInput(platform::StandardStream(STDIN_FILENO), std::time(nullptr),
+                                                         session.settings.tabSize, session.documents,
+                                                         session.titleText.value_or("")));
   }
   return session.Load(AbsolutePath(file));
 }

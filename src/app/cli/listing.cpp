@@ -69,26 +69,54 @@ void ListPanel(Session& session, ColumnsShown columns, std::ostream& out) {
   }
 }
 
-// A field of a TSV line in UTF-8: as it is, or quoted, its quotes doubled, when it holds a tab, a line's
-// end or a quote, as spreadsheets and Python's csv module read tab-separated values.
+// A field of a TSV line in UTF-8, escaped as tab-separated values are for scripts: a tab, a line's end and
+// a backslash as \t, \n, \r and \\, every other control character (the C1 ones too) as \xHH of its bytes,
+// so that a field never splits a line or acts on a terminal that shows it.
 std::string TsvField(std::string_view text) {
   const std::string decoded = platform::AsUtf8(text);
-  if (decoded.find_first_of("\t\n\r\"") == std::string::npos) return decoded;
-  std::string field = "\"";
-  for (const char c : decoded) {
-    if (c == '"') field += '"';
-    field += c;
+  std::string field;
+  field.reserve(decoded.size());
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(decoded[i]);
+    const bool c1 = byte == 0xC2 && i + 1 < decoded.size() && static_cast<unsigned char>(decoded[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(decoded[i + 1]) <= 0x9F;
+    if (byte == '\t') {
+      field += "\\t";
+    } else if (byte == '\n') {
+      field += "\\n";
+    } else if (byte == '\r') {
+      field += "\\r";
+    } else if (byte == '\\') {
+      field += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7F || c1) {
+      for (std::size_t k = 0; k < (c1 ? 2U : 1U); ++k) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(decoded[i + k]));
+        field += escape;
+      }
+      if (c1) ++i;
+    } else {
+      field += decoded[i];
+    }
   }
-  return field + "\"";
+  return field;
 }
 
 // text as a JSON string, in UTF-8, its control characters escaped.
 std::string JsonString(std::string_view text) {
   const std::string decoded = platform::AsUtf8(text);
   std::string json = "\"";
-  for (const char c : decoded) {
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    const char c = decoded[i];
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    // The C1 controls, which terminals act on as they do on ESC [, are escaped as the C0 ones are.
+    const auto next = i + 1 < decoded.size() ? static_cast<unsigned char>(decoded[i + 1]) : 0U;
+    if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", next);
+      json += escape;
+      ++i;
+    } else if (c == '"' || c == '\\') {
       json += '\\';
       json += c;
     } else if (c == '\n') {

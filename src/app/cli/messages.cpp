@@ -8,9 +8,12 @@ namespace quira::cli {
 
 void CountingPresenter::Show(std::string_view text, std::string_view caption, std::string_view detail) {
   // The detail carries paths and what servers said: nothing of them may act on the terminal.
-  err_ << platform::MessageLines(platform::VisibleText(text), platform::VisibleText(caption),
-                                 platform::VisibleText(detail))
-       << std::flush;
+  // As a command line tool says what went wrong: its name first, then the message as the window shows it,
+  // and the reason set in below it. The caption is the window's; here the name says whose message it is.
+  static_cast<void>(caption);
+  err_ << "quira10: " << platform::VisibleText(text) << '\n';
+  if (!detail.empty()) err_ << "  " << platform::VisibleText(detail) << '\n';
+  err_ << std::flush;
   ++count_;
 }
 

@@ -1,6 +1,7 @@
 #include "app/cli/printer_options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -19,6 +20,13 @@
 
 namespace quira::cli {
 namespace {
+
+// Whether the printer's driver is CUPS, its name matched without regard to case as drivers are.
+bool IsCups(const std::string& driverName) {
+  std::string lower = driverName;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "cups";
+}
 
 // Whether a paper of the setup goes by name: its own name, its label (also without the size that a
 // label may give after it, "A4 (210x297mm)"), or the name in the middle of a PWG name
@@ -95,13 +103,19 @@ int ApplyPrinterOptions(Session& session, const Options& options, std::ostream& 
     RefreshPageMetrics(printer, session.metrics);
   }
   const platform::JobOptions& job = options.job;
+  if (!job.printerOptions.empty() && !IsCups(printer.driverName)) {
+    return Refuse(err, "-o " + job.printerOptions.front().first + ": " + printer.deviceName +
+                           " takes no job options of a printing system; a CUPS queue does");
+  }
   if (job.copies == 1 && job.sides == platform::Sides::PrinterDefault && job.pageRanges.empty()) return 0;
   const platform::JobCapabilities can = driver->capabilities(printer.deviceName, printer.portName);
   if (job.copies > can.maxCopies) {
     return Refuse(err, "--copies " + std::to_string(job.copies) + ": " + printer.deviceName + " prints at most " +
                            std::to_string(can.maxCopies) + (can.maxCopies == 1 ? " copy" : " copies"));
   }
-  if (job.sides != platform::Sides::PrinterDefault &&
+  // One side is what a printer that offers no choice prints anyway: asking for it changes nothing.
+  const bool oneSidedAnyway = job.sides == platform::Sides::OneSided && can.sides.size() <= 1;
+  if (job.sides != platform::Sides::PrinterDefault && !oneSidedAnyway &&
       std::find(can.sides.begin(), can.sides.end(), job.sides) == can.sides.end()) {
     return Refuse(err, "--sides: " + printer.deviceName + " does not print so");
   }

@@ -2,14 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -32,6 +35,31 @@ int WriteAll(int fd, const char* data, std::size_t size) {
     const ssize_t written = ::write(fd, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
+      return errno;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+// As WriteAll, to a pipe, a FIFO or a device whose reader may stall for good: no write is started that
+// could wait, so that a cancel (Ctrl-C, SIGTERM, whichever thread the signal reached) is seen within a
+// tenth of a second, and gives ECANCELED. A pipe that says it has room takes PIPE_BUF bytes without waiting.
+int WriteAllWhile(int fd, const char* data, std::size_t size, const std::function<bool()>& keepGoing) {
+  if (!keepGoing()) return ECANCELED;
+  // A file's writes never wait on a reader.
+  if (struct stat status{}; ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) return WriteAll(fd, data, size);
+  while (size > 0) {
+    if (!keepGoing()) return ECANCELED;
+    pollfd ready{fd, POLLOUT, 0};
+    const int polled = ::poll(&ready, 1, 100);
+    if (polled < 0 && errno != EINTR) return errno;
+    if (polled <= 0) continue;
+    // A reader gone, or an error, is what the write says.
+    const ssize_t written = ::write(fd, data, std::min<std::size_t>(size, PIPE_BUF));
+    if (written < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
       return errno;
     }
     data += written;
@@ -356,9 +384,9 @@ class StreamSink final : public JobSink {
   }
 
   JobResult Write(const char* data, std::size_t size) override {
-    if (!KeepGoing()) return JobResult::Stopped;
-    const int error = WriteAll(fd_, data, size);
+    const int error = WriteAllWhile(fd_, data, size, [this] { return KeepGoing(); });
     if (error == 0) return JobResult::Done;
+    if (error == ECANCELED) return JobResult::Stopped;
     NoteFailure(name_ + ": " + std::strerror(error));
     return ResultOfErrno(error);
   }
@@ -400,8 +428,8 @@ class NodeSink final : public JobSink {
   }
 
   JobResult Write(const char* data, std::size_t size) override {
-    if (!KeepGoing()) return JobResult::Stopped;
-    const int error = WriteAll(fd_, data, size);
+    const int error = WriteAllWhile(fd_, data, size, [this] { return KeepGoing(); });
+    if (error == ECANCELED) return JobResult::Stopped;
     return error == 0 ? JobResult::Done : Failed(error);
   }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/profile.h"
+#include "platform/standard_streams.h"
 #include "platform/text_encoding.h"
 #include "platform/user_folders.h"
 #include "printers/paper.h"
@@ -169,7 +170,8 @@ std::unique_ptr<PrinterJob> PdfDriver::openJob(std::string_view device, std::str
     return std::make_unique<PdfJob>(format, MakeFolderSink(std::move(*folder)), PdfJob::Title::JobName);
   }
   if (options.outputFile == "-") {
-    return std::make_unique<PdfJob>(format, MakeStreamSink(STDOUT_FILENO, "standard output"), PdfJob::Title::JobName);
+    return std::make_unique<PdfJob>(format, MakeStreamSink(StandardStream(STDOUT_FILENO), "standard output"),
+                                    PdfJob::Title::JobName);
   }
   const std::filesystem::path path = OutputFilePath(options.outputFile);
   if (path.empty()) return nullptr;
