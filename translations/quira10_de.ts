@@ -34,6 +34,14 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>quira::AboutDialog</name>
@@ -399,10 +407,6 @@
     <message>
         <source>Print Preview - Quira 10</source>
         <translation>Druckvorschau - Quira 10</translation>
-    </message>
-    <message>
-        <source>Print Preview</source>
-        <translation>Druckvorschau</translation>
     </message>
     <message>
         <source>P&amp;revious</source>
@@ -832,6 +836,10 @@
     <message>
         <source>GetProfileString(device=)</source>
         <translation>GetProfileString(device=)</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>FEHLER</translation>
     </message>
 </context>
 </TS>

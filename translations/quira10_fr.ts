@@ -34,6 +34,14 @@
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progression</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Page %1 sur %2</translation>
+    </message>
 </context>
 <context>
     <name>quira::AboutDialog</name>
@@ -399,10 +407,6 @@
     <message>
         <source>Print Preview - Quira 10</source>
         <translation>Aperçu avant impression - Quira 10</translation>
-    </message>
-    <message>
-        <source>Print Preview</source>
-        <translation>Aperçu avant impression</translation>
     </message>
     <message>
         <source>P&amp;revious</source>
@@ -832,6 +836,10 @@
     <message>
         <source>GetProfileString(device=)</source>
         <translation>GetProfileString(device=)</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>ERREUR</translation>
     </message>
 </context>
 </TS>

@@ -155,12 +155,17 @@ TEST_F(CliOptionsTest, StandardInputPastTheStoresLimitStopsAsAFileDoes) {
             "quira10: Global strings full  (206)\n  stdin has more than 16,382 lines; at most 16,382 can be loaded\n");
   EXPECT_EQ(ListedAfterTheName(piped.out), ListedAfterTheName(fromFile.out));
   // 16,382 lines and their final line feed are 16,383 lines: all of them read, the count is known, and
-  // nothing prints.
+  // nothing prints; the message says which line is the one too many.
   const ProgramResult exactly = Run({"--print"}, NumberedLines(16382));
   EXPECT_EQ(exactly.exitStatus, 1);
   EXPECT_EQ(exactly.err,
-            "quira10: Global strings full  (206)\n  stdin has 16,383 lines; at most 16,382 can be loaded\n");
+            "quira10: Global strings full  (206)\n  stdin has 16,383 lines, the last the empty one after its final "
+            "line feed; at most 16,382 can be loaded\n");
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+  // Without the final line feed the 16,383rd line is text, and the count is all there is to say.
+  const ProgramResult oneMore = Run({"--print"}, NumberedLines(16382) + "last");
+  EXPECT_EQ(oneMore.err,
+            "quira10: Global strings full  (206)\n  stdin has 16,383 lines; at most 16,382 can be loaded\n");
 }
 
 // `cmd | quira10 --print` prints the pipe's text as a job named stdin; the window is not opened for
@@ -885,6 +890,39 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         ShellCase{"AFileWithAnEqualsSign", R"("$Q" --print "$IN" -q -o ./sides=x.pdf)", 0, "", "", {"sides=x.pdf"}},
         ShellCase{"AnEqualsSignThatNamesNoJobOption", R"("$Q" --print "$IN" -q -o a=b.pdf)", 0, "", "", {"a=b.pdf"}},
+        // The output's folder is found as the kernel finds it, and a path that names none is refused as cp
+        // refuses it, with what was there left as it was.
+        ShellCase{"ATrailingSlashNeverNamesAFile",
+                  R"(echo kept > ex.pdf; "$Q" --print "$IN" -o ex.pdf/; s=$?; cat ex.pdf; exit $s)",
+                  1,
+                  "kept",
+                  "quira10: CreateIC(Printer)  (404)",
+                  {"ex.pdf"}},
+        ShellCase{"ATrailingSlashNamesAFolderThatIsNotThere",
+                  R"("$Q" --print "$IN" -o nonexist/)",
+                  1,
+                  "",
+                  "quira10: CreateIC(Printer)  (404)",
+                  {}},
+        ShellCase{"AFolderThatIsNotThereBeforeItsDotDot",
+                  R"("$Q" --print "$IN" -o sub/../x.pdf)",
+                  1,
+                  "",
+                  "quira10: CreateIC(Printer)  (404)",
+                  {}},
+        ShellCase{"DotDotBehindALinkIsTheLinkTargetsParent",
+                  R"(mkdir -p real/deep && ln -s real/deep lnk && "$Q" --print "$IN" -q -o lnk/../x.pdf &&
+                     test -f real/x.pdf && echo in-real)",
+                  0,
+                  "in-real",
+                  "",
+                  {"lnk", "real"}},
+        ShellCase{"AnEmptyOutputName",
+                  R"("$Q" --print "$IN" -o '')",
+                  2,
+                  "",
+                  "quira10: -o takes a FILE or NAME=VALUE, not ''",
+                  {}},
         ShellCase{"ABackslashIsPartOfTheName",
                   R"(cp "$IN" 'back\slash.txt' && "$Q" --print -q 'back\slash.txt')",
                   0,

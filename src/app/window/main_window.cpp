@@ -32,6 +32,7 @@
 #include "app/window/about_dialog.h"
 #include "app/window/help_window.h"
 #include "app/window/layout_dialog.h"
+#include "app/window/local_numbers.h"
 #include "app/window/preview_window.h"
 #include "app/window/print_dialog.h"
 #include "app/window/recent_menu.h"
@@ -380,7 +381,7 @@ void MainWindow::ShowCandidates(const CandidateList& candidates) {
   const QSignalBlocker blocker(list_);
   list_->clear();
   for (const CandidateRow& row : candidates.rows) {
-    auto* item = new QListWidgetItem(Decode(row.text), list_);
+    auto* item = new QListWidgetItem(WithLocalDecimals(row.text), list_);
     const FitListNumbers& n = row.numbers;
     // English says the singular for one alone; a translation gives every form of its language for
     // either text, whichever the count picked.
@@ -389,7 +390,7 @@ void MainWindow::ShowCandidates(const CandidateList& candidates) {
                                                 : tr("%n lines per column", nullptr, n.linesPerColumn);
     item->setData(
         Qt::AccessibleTextRole,
-        tr("%1, %2 points, %3, %4 percent").arg(pages, QString::number(n.points / 10.0, 'f', 1), lines).arg(n.percent));
+        tr("%1, %2 points, %3, %4 percent").arg(pages, LocalDecimal(n.points / 10.0, 1), lines).arg(n.percent));
   }
   list_->setCurrentRow(candidates.selected);
 }

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -48,8 +49,10 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 // tenth of a second, and gives ECANCELED. A pipe that says it has room takes PIPE_BUF bytes without waiting.
 int WriteAllWhile(int fd, const char* data, std::size_t size, const std::function<bool()>& keepGoing) {
   if (!keepGoing()) return ECANCELED;
-  // A file's writes never wait on a reader.
-  if (struct stat status{}; ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) return WriteAll(fd, data, size);
+  // A file's writes never wait on a reader; a descriptor that is not open fails as its write would.
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return errno;
+  if (S_ISREG(status.st_mode)) return WriteAll(fd, data, size);
   while (size > 0) {
     if (!keepGoing()) return ECANCELED;
     pollfd ready{fd, POLLOUT, 0};
@@ -70,6 +73,19 @@ int WriteAllWhile(int fd, const char* data, std::size_t size, const std::functio
 
 JobResult ResultOfErrno(int error) {
   return error == ENOSPC || error == EDQUOT ? JobResult::OutOfDisk : JobResult::Failed;
+}
+
+// What a test runs once a file is synced; see SetSyncedHookForTesting.
+std::mutex syncedHookLock;
+std::function<void()> syncedHook;
+
+void SyncedHook() {
+  std::function<void()> hook;
+  {
+    const std::lock_guard<std::mutex> held(syncedHookLock);
+    hook = syncedHook;
+  }
+  if (hook) hook();
 }
 
 // Characters that would hide, split or disguise the name in a file manager or a shell listing.
@@ -206,7 +222,19 @@ class FileSink final : public JobSink {
 
   JobResult Finish() override {
     // A file system that allocates late reports a full disk only when the data reaches it.
-    JobResult finished = ::fdatasync(fd_) == 0 ? GiveName() : Failed(errno, meant_);
+    if (::fdatasync(fd_) != 0) {
+      const JobResult failed = Failed(errno, meant_);
+      Discard();
+      return failed;
+    }
+    SyncedHook();
+    // The sync of a large file on a slow disk takes its time, and a cancel meanwhile is the user's last
+    // word: until the file has its name, nothing of it is left.
+    if (!KeepGoing()) {
+      Discard();
+      return JobResult::Stopped;
+    }
+    JobResult finished = GiveName();
     if (finished == JobResult::Done) finished = TellWhere();
     if (finished != JobResult::Done) {
       Discard();
@@ -483,6 +511,11 @@ bool IsLink(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+void SetSyncedHookForTesting(std::function<void()> hook) {
+  const std::lock_guard<std::mutex> held(syncedHookLock);
+  syncedHook = std::move(hook);
+}
 
 std::unique_ptr<JobSink> MakeFolderSink(std::string folder) {
   return std::make_unique<FileSink>(std::move(folder));
