@@ -43,6 +43,7 @@
 #include "platform/qt/decode_text.h"
 #include "platform/qt/install.h"
 #include "platform/qt/qt_fonts.h"
+#include "platform/text_encoding.h"
 
 namespace quira {
 namespace {
@@ -118,12 +119,27 @@ StatusView Translated(StatusView view) {
   return view;
 }
 
+// The program's name: the window's title ends with it, and the questions that the window asks bear it.
+constexpr char kProgramName[] = "Quira 10";
+
+// The window's title names the document as the panel does, its control characters written as the escapes
+// that show them everywhere else, before the program's name; with no document, the program's name alone.
+QString WindowTitle(const StatusView& view) {
+  const QString program = QString::fromLatin1(kProgramName);
+  for (const PanelText& text : view.texts) {
+    if (text.item != PanelItem::DocumentName || text.text.empty()) continue;
+    return QString::fromStdString(platform::VisibleText(platform::AsUtf8(text.text))) + QStringLiteral(" \u2014 ") +
+           program;
+  }
+  return program;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(platform::Platform& platform, const Options& options, KeptLoad kept) {
   // The cells first: the panel, the window and its controls are laid out in them.
   cells_ = MeasureCells(font());
-  setWindowTitle(QStringLiteral("Quira 10"));
+  setWindowTitle(QString::fromLatin1(kProgramName));
   // The theme's icon, as installed with the program, else the one built in.
   setWindowIcon(QIcon::fromTheme(QStringLiteral("quira10"), QIcon(QStringLiteral(":/quira10/quira10.png"))));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -390,6 +406,7 @@ void MainWindow::Refresh() {
   }
   closeAct_->setEnabled(view.document);
   printAct_->setEnabled(view.document);
+  setWindowTitle(WindowTitle(view));
   DescribePanel(view);
   emit jobInputsChanged();
 }
@@ -644,8 +661,9 @@ void MainWindow::DropFiles(std::vector<std::string> paths) {
 }
 
 bool MainWindow::AskToPrintFiles(std::size_t count) {
-  QMessageBox question(QMessageBox::Question, windowTitle(), tr("Print %n files?", nullptr, static_cast<int>(count)),
-                       QMessageBox::Yes | QMessageBox::No, this);
+  QMessageBox question(QMessageBox::Question, QString::fromLatin1(kProgramName),
+                       tr("Print %n files?", nullptr, static_cast<int>(count)), QMessageBox::Yes | QMessageBox::No,
+                       this);
   question.setDefaultButton(QMessageBox::Yes);
   question.setEscapeButton(QMessageBox::No);
   question.setAccessibleName(question.text());
