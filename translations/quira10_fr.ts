@@ -397,6 +397,34 @@
         <source>Choose the printer, copies, pages and sides, then print</source>
         <translation>Choisir l&apos;imprimante, les copies, les pages et le recto verso, puis imprimer</translation>
     </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>Ligne %1 : %2</translation>
+    </message>
+    <message>
+        <source>The line is ignored, and stays in the file as it is.</source>
+        <translation>La ligne est ignorée et reste telle quelle dans le fichier.</translation>
+    </message>
+    <message>
+        <source>The lines are ignored, and stay in the file as they are.</source>
+        <translation>Les lignes sont ignorées et restent telles quelles dans le fichier.</translation>
+    </message>
+    <message>
+        <source>Settings: line %1 cannot be read, kept as it is</source>
+        <translation>Réglages : la ligne %1 est illisible, gardée telle quelle</translation>
+    </message>
+    <message>
+        <source>Settings: lines %1 cannot be read, kept as they are</source>
+        <translation>Réglages : les lignes %1 sont illisibles, gardées telles quelles</translation>
+    </message>
+    <message>
+        <source>Settings notice</source>
+        <translation>Avis sur les réglages</translation>
+    </message>
+    <message>
+        <source>Status bar</source>
+        <translation>Barre d’état</translation>
+    </message>
 </context>
 <context>
     <name>quira::PreviewWindow</name>
