@@ -54,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     key.rfind("printer/", 0) == 0,
                 "paths are written as UTF-8");
     const bool renumbered = key.rfind("recent/", 0) == 0;
-    const bool checkBox = key == "layout/title" || key == "layout/proportional-tabs";
+    // A check box is written as true or false, whatever it was read from.
+    bool checkBox = false;
+    for (const LayoutField& field : kLayoutFields) {
+      checkBox = checkBox || (field.checkEdit != nullptr && key == std::string("layout/") + field.name);
+    }
     const bool styleName = key.size() > 6 && key.compare(key.size() - 6, 6, "/style") == 0;
     // A number is written as a number: "0600" as 600.
     if (key == "printer/resolution") {

@@ -182,6 +182,32 @@ KEPT = {
     "broken_printer": "printer/device=Off,ice\nprinter/driver=P DF\nprinter/port=\n",
     "recent_twice": "".join("recent/%d=/srv/%d.txt\n" % (i, i % 3) for i in range(1, 10)),
     "style_of_no_name": "body-font/face=Arial\nbody-font/style=heavy\n",
+    "partial_layout": "layout/columns=3\nlayout/right-margin=0.5\nlayout/title=maybe\n",
+    "variant_forms": "body-font/face=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\xe\\xff\\xff\\xff\\xff)\n"
+    "recent/1=@ByteArray(/srv/a.txt)\nlayout/columns=@Invalid()\nopen/folder=@@srv\n",
 }
 for name, text in KEPT.items():
     write("kept_settings_fuzz", name, text)
+
+# The settings file as text: what the window writes, what QSettings writes, what another program or a
+# person leaves in it, Qt's own forms of its types (never decoded) and lines cut short.
+VARIANT = "@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\xe\\x7f\\xff\\xff\\xff\\xff\\xff\\xff\\xff)"
+INI_LAYOUT = "[" + LAYOUT.replace("layout/", "").replace("columns=2", "layout]\ncolumns=2")
+SETTINGS_TEXT = {
+    "window": INI_LAYOUT + "\n[body-font]\nface=Courier New\nstyle=bold\n\n[printer]\ndevice=Office PDF\n"
+    "driver=PDF\nport=/srv/out\n\n[recent]\n1=/srv/a.txt\n2=\"/srv/b, c.txt\"\n",
+    "partial_layout": "[layout]\ncolumns=2\nright-margin=0.5\n",
+    "comments_and_another_program": "; kept by hand\n[other]\n# its own\nwindow=@Rect(0 0 640 480)\n"
+    "size=@Size(640 480)\nat=@Point(1 2)\n\n[layout]\n; two\ncolumns=2 ; not three\n",
+    "variant": "[body-font]\nface=" + VARIANT + "\nstyle=bold\n",
+    "byte_array_and_list": "[recent]\n1=@ByteArray(/srv/a.txt)\n2=/srv/b.txt, @DateTime(\\0\\x1)\n"
+    "3=@String(x)\n4=@Invalid()\n5=@@home\n",
+    "torn_quote": "[layout]\ncolumns=2\ntitle-points=\"14.4",
+    "torn_backslash": "[open]\nfolder=/home/ann\\\n[layout]\r\ncolumns=2\r\n",
+    "escapes": "[printer]\nfolder=\"a;b\\t\\\"c\\\" \\\\\"\nport=\\x1\\x1f\\x32 c\\0\\101\n"
+    "device = Noto Sans, Bold \n[%General]\nk%20ey=1\n[General]\ntop=1\n",
+    "duplicates": "[recent]\n1=/a\n2=/b\n\n[layout]\ncolumns=2\n[recent]\n1=/c\n",
+    "carriage_returns": "[layout]\rcolumns=2\rtab-size=4\r",
+}
+for name, text in SETTINGS_TEXT.items():
+    write("settings_text_fuzz", name, text)

@@ -65,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   entry.assign(reinterpret_cast<const char*>(data), size);
   const int shown = quiet.shown;
   const std::int16_t status = printer.ReadProfile();
+  // A broken entry is reported by whoever read it, as the window and the command line do.
+  fuzzPlatform.ReportIf(printer.entryProblem());
   // What the run time's functions see of the entry: up to its first NUL.
   const std::string text = entry.c_str();
   const std::vector<std::string> tokens = Tokens(text);

@@ -34,6 +34,14 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>quira::AboutDialog</name>
@@ -389,6 +397,34 @@
         <source>Choose the printer, copies, pages and sides, then print</source>
         <translation>Drucker, Kopien, Seiten und Seiten des Blatts wählen, dann drucken</translation>
     </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <source>The line is ignored, and stays in the file as it is.</source>
+        <translation>Die Zeile wird übergangen und bleibt, wie sie ist, in der Datei.</translation>
+    </message>
+    <message>
+        <source>The lines are ignored, and stay in the file as they are.</source>
+        <translation>Die Zeilen werden übergangen und bleiben, wie sie sind, in der Datei.</translation>
+    </message>
+    <message>
+        <source>Settings: line %1 cannot be read, kept as it is</source>
+        <translation>Einstellungen: Zeile %1 ist nicht lesbar und bleibt, wie sie ist</translation>
+    </message>
+    <message>
+        <source>Settings: lines %1 cannot be read, kept as they are</source>
+        <translation>Einstellungen: Zeilen %1 sind nicht lesbar und bleiben, wie sie sind</translation>
+    </message>
+    <message>
+        <source>Settings notice</source>
+        <translation>Hinweis zu den Einstellungen</translation>
+    </message>
+    <message>
+        <source>Status bar</source>
+        <translation>Statusleiste</translation>
+    </message>
 </context>
 <context>
     <name>quira::PreviewWindow</name>
@@ -399,10 +435,6 @@
     <message>
         <source>Print Preview - Quira 10</source>
         <translation>Druckvorschau - Quira 10</translation>
-    </message>
-    <message>
-        <source>Print Preview</source>
-        <translation>Druckvorschau</translation>
     </message>
     <message>
         <source>P&amp;revious</source>
@@ -832,6 +864,10 @@
     <message>
         <source>GetProfileString(device=)</source>
         <translation>GetProfileString(device=)</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>FEHLER</translation>
     </message>
 </context>
 </TS>

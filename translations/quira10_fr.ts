@@ -34,6 +34,14 @@
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progression</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Page %1 sur %2</translation>
+    </message>
 </context>
 <context>
     <name>quira::AboutDialog</name>
@@ -389,6 +397,34 @@
         <source>Choose the printer, copies, pages and sides, then print</source>
         <translation>Choisir l&apos;imprimante, les copies, les pages et le recto verso, puis imprimer</translation>
     </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>Ligne %1 : %2</translation>
+    </message>
+    <message>
+        <source>The line is ignored, and stays in the file as it is.</source>
+        <translation>La ligne est ignorée et reste telle quelle dans le fichier.</translation>
+    </message>
+    <message>
+        <source>The lines are ignored, and stay in the file as they are.</source>
+        <translation>Les lignes sont ignorées et restent telles quelles dans le fichier.</translation>
+    </message>
+    <message>
+        <source>Settings: line %1 cannot be read, kept as it is</source>
+        <translation>Réglages : la ligne %1 est illisible, gardée telle quelle</translation>
+    </message>
+    <message>
+        <source>Settings: lines %1 cannot be read, kept as they are</source>
+        <translation>Réglages : les lignes %1 sont illisibles, gardées telles quelles</translation>
+    </message>
+    <message>
+        <source>Settings notice</source>
+        <translation>Avis sur les réglages</translation>
+    </message>
+    <message>
+        <source>Status bar</source>
+        <translation>Barre d’état</translation>
+    </message>
 </context>
 <context>
     <name>quira::PreviewWindow</name>
@@ -399,10 +435,6 @@
     <message>
         <source>Print Preview - Quira 10</source>
         <translation>Aperçu avant impression - Quira 10</translation>
-    </message>
-    <message>
-        <source>Print Preview</source>
-        <translation>Aperçu avant impression</translation>
     </message>
     <message>
         <source>P&amp;revious</source>
@@ -832,6 +864,10 @@
     <message>
         <source>GetProfileString(device=)</source>
         <translation>GetProfileString(device=)</translation>
+    </message>
+    <message>
+        <source>ERROR</source>
+        <translation>ERREUR</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include "fit/page_metrics.h"
 #include "platform/blanks.h"
 #include "platform/fonts.h"
+#include "platform/settings_text.h"
 #include "platform/text_encoding.h"
 #include "print/printer_info.h"
 
@@ -42,20 +43,12 @@ bool ReadLayoutKey(const platform::SettingsValues& values, const LayoutField& fi
   return (edits.*field.checkEdit).has_value();
 }
 
-// The ten first fields are kept whole: read together, or none when one of them is missing or cannot be
-// read, so that no half of an old layout mixes with the defaults. The fields that came later are read
-// each on its own: a file kept before them holds none, and they take their defaults there.
+// Each field is read on its own: a key that is missing, or holds no value of its field, leaves that
+// field at its default, and the others are used (a file of an older build lacks the later fields, a file
+// a person edited may lack any).
 LayoutEdits ReadLayoutKeys(const platform::SettingsValues& values) {
   LayoutEdits edits;
-  for (const LayoutField& field : kLayoutFields) {
-    if (!field.later && !ReadLayoutKey(values, field, edits)) {
-      edits = {};
-      break;
-    }
-  }
-  for (const LayoutField& field : kLayoutFields) {
-    if (field.later) ReadLayoutKey(values, field, edits);
-  }
+  for (const LayoutField& field : kLayoutFields) ReadLayoutKey(values, field, edits);
   return edits;
 }
 
@@ -167,16 +160,16 @@ platform::SettingsValues ValuesOf(const KeptSettings& kept) {
   platform::SettingsValues values;
   const auto put = [&values](const LayoutField& field, const LayoutEdits& layout) {
     if (field.textEdit != nullptr) {
-      values[KeyOf(field)] = (layout.*field.textEdit).value_or("");
+      values[KeyOf(field)] = *(layout.*field.textEdit);
     } else {
-      values[KeyOf(field)] = (layout.*field.checkEdit).value_or(false) ? "true" : "false";
+      values[KeyOf(field)] = *(layout.*field.checkEdit) ? "true" : "false";
     }
   };
-  // The ten go together: a layout holds all of them or none. A later field is kept when it is set.
+  // A field is kept when it is set: Layout Page's OK sets the ten, a file read sets what it held.
   for (const LayoutField& field : kLayoutFields) {
     const bool set = field.textEdit != nullptr ? (kept.layout.*field.textEdit).has_value()
                                                : (kept.layout.*field.checkEdit).has_value();
-    if (field.later ? set : kept.layout.columns.has_value()) put(field, kept.layout);
+    if (set) put(field, kept.layout);
   }
   PutFace(values, "title-font", kept.titleFont);
   PutFace(values, "body-font", kept.bodyFont);
@@ -200,8 +193,37 @@ platform::SettingsValues ValuesOf(const KeptSettings& kept) {
   return values;
 }
 
+platform::SettingsChanges KeptChanges(const platform::SettingsValues& before, const platform::SettingsValues& after) {
+  platform::SettingsChanges changes = platform::ChangesBetween(before, after);
+  std::vector<std::string> choices[] = {{"title-font/face", "title-font/style"},
+                                        {"body-font/face", "body-font/style"},
+                                        {"printer/device", "printer/driver", "printer/port", "printer/paper",
+                                         "printer/orientation", "printer/resolution", "printer/folder"},
+                                        {"open/folder"},
+                                        {}};
+  for (std::size_t i = 1; i <= kMaxRecentFiles; ++i) choices[4].push_back("recent/" + std::to_string(i));
+  for (const std::vector<std::string>& keys : choices) {
+    const bool changed =
+        std::any_of(keys.begin(), keys.end(), [&changes](const std::string& key) { return changes.count(key) != 0; });
+    if (!changed) continue;
+    for (const std::string& key : keys) {
+      if (after.count(key) == 0) changes[key] = std::nullopt;
+    }
+  }
+  return changes;
+}
+
 LayoutEdits KeptLayout(const LayoutSettings& settings, std::int16_t logPixelsY) {
   return EditsOf(ShowLayout(settings, logPixelsY, Exact));
+}
+
+LayoutEdits KeptLayoutAt(const LayoutEdits& kept, std::int16_t from, std::int16_t to) {
+  LayoutEdits shown = KeptLayout(EditLayout(LayoutSettings{}, kept, from), to);
+  for (const LayoutField& field : kLayoutFields) {
+    if (field.textEdit != nullptr && !(kept.*field.textEdit)) (shown.*field.textEdit).reset();
+    if (field.checkEdit != nullptr && !(kept.*field.checkEdit)) (shown.*field.checkEdit).reset();
+  }
+  return shown;
 }
 
 FaceChoice KeptFace(const FontSpec& font) {
@@ -242,6 +264,7 @@ KeptLoad LoadKept(const platform::Platform& platform) {
   if (platform.settings == nullptr) return load;
   platform::SettingsRead read = platform.settings->Load();
   load.failure = std::move(read.failure);
+  load.unreadable = std::move(read.unreadable);
   if (load.failure.empty()) load.kept = KeptFrom(read.values);
   return load;
 }

@@ -23,7 +23,8 @@ inline constexpr std::size_t kMaxRecentFiles = 8;
 // the window (Layout Page's OK, a font's OK, Setup Printer's OK, a file opened); what a run was started
 // with on the command line is no choice to keep.
 struct KeptSettings {
-  // All ten fields or none, as Layout Page shows them: lengths in inches, heights in points.
+  // The fields kept, as Layout Page shows them: lengths in inches, heights in points. Layout Page's OK
+  // keeps the ten it shows; a field that is not kept takes its default.
   LayoutEdits layout;
   FaceChoice titleFont;
   FaceChoice bodyFont;
@@ -42,9 +43,17 @@ struct KeptSettings {
 KeptSettings KeptFrom(const platform::SettingsValues& values);
 platform::SettingsValues ValuesOf(const KeptSettings& kept);
 
+// What to write when a run's values were before and are after: the keys that differ, each field of the
+// layout on its own; a font, the printer and the recent files are each one choice, written whole, so
+// that none of their keys that this run did not read (one that was dropped) stays beside the new choice.
+platform::SettingsChanges KeptChanges(const platform::SettingsValues& before, const platform::SettingsValues& after);
+
 // The ten settings as Layout Page shows them at the resolution logPixelsY, with the digits that give
 // back the same settings at any resolution of a printer.
 LayoutEdits KeptLayout(const LayoutSettings& settings, std::int16_t logPixelsY);
+// A kept layout shown at from, shown again at to with the same dots; the fields it does not keep stay
+// out, so that they take their defaults at any resolution.
+LayoutEdits KeptLayoutAt(const LayoutEdits& kept, std::int16_t from, std::int16_t to);
 // The face and style of font.
 FaceChoice KeptFace(const FontSpec& font);
 
@@ -62,6 +71,8 @@ Options WithKept(Options options, const KeptSettings& kept);
 struct KeptLoad {
   KeptSettings kept;
   std::string failure;
+  // The store's lines that cannot be read, left out of kept; to be said once.
+  std::vector<platform::UnreadableLine> unreadable;
 };
 KeptLoad LoadKept(const platform::Platform& platform);
 

@@ -196,6 +196,8 @@ constexpr std::string_view kJobOptionNames[] = {"sides",
 // put them), else the file to write; a file whose name has an '=' is written as -o ./NAME=... or with
 // --output.
 void OutputOrJobOption(Options& o, const std::string& v) {
+  // cp and a shell's redirection refuse the empty name too: it names no file, not a default one.
+  if (v.empty()) throw UsageError("-o takes a FILE or NAME=VALUE, not ''");
   const std::size_t equals = v.find('=');
   const std::string name = v.substr(0, equals);
   if (equals == std::string::npos ||
@@ -267,7 +269,11 @@ const std::map<std::string, ValueSetter, std::less<>>& ValueOptions() {
         {"--page-range", [](Options& o, const std::string& v) { o.job.pageRanges = ParsePageRanges(v); }},
         {"--paper", [](Options& o, const std::string& v) { o.paper = v; }},
         {"-o", [](Options& o, const std::string& v) { OutputOrJobOption(o, v); }},
-        {"--output", [](Options& o, const std::string& v) { o.job.outputFile = v; }},
+        {"--output",
+         [](Options& o, const std::string& v) {
+           if (v.empty()) throw UsageError("--output takes a FILE, not ''");
+           o.job.outputFile = v;
+         }},
         {"--fit-pages",
          [](Options& o, const std::string& v) {
            o.fitPages = ParseNumber(v, "--fit-pages", 1, 9999, "a number of pages");

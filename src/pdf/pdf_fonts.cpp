@@ -3,6 +3,7 @@
 // the widths that placed the glyphs and a map back to the characters that they stand for.
 #include "pdf/pdf_fonts.h"
 
+#include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
 #include <hb-subset.h>
 #include <hb.h>
@@ -52,16 +53,65 @@ void AppendUtf16Hex(std::string& out, char32_t u) {
   out += buf;
 }
 
-// The tables of one face as HarfBuzz asks for them, each read from the toolkit once and kept until the
-// face is written. The subsetter asks for a table more than once and may still read an earlier answer's
-// bytes after it has let that blob go, so no blob that it was given may be freed before the face is.
+bool SameTable(hb_face_t* face, hb_tag_t tag, const QByteArray& table) {
+  hb_blob_t* blob = hb_face_reference_table(face, tag);
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(blob, &length);
+  const bool same = !table.isEmpty() && length == static_cast<unsigned>(table.size()) &&
+                    std::memcmp(data, table.constData(), length) == 0;
+  hb_blob_destroy(blob);
+  return same;
+}
+
+// The face of raw in the file that it was loaded from, mapped rather than read: the faces of the family that
+// fontconfig lists, the one whose header and names are raw's. Null when none is, or raw came from no file.
+hb_face_t* FileFaceOf(const QRawFont& raw) {
+  const QByteArray family = raw.familyName().toUtf8();
+  const QByteArray head = raw.fontTable("head");
+  const QByteArray names = raw.fontTable("name");
+  if (family.isEmpty() || head.isEmpty() || names.isEmpty()) return nullptr;
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  hb_face_t* found = nullptr;
+  for (int i = 0; fonts != nullptr && i < fonts->nfont && found == nullptr; ++i) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    if (FcPatternGetInteger(fonts->fonts[i], FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    // The index's upper half names an instance of a variable face, which is no face of the file's own.
+    if ((index >> 16) != 0) continue;
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(reinterpret_cast<const char*>(file));
+    if (blob == nullptr) continue;
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(index));
+    hb_blob_destroy(blob);
+    if (SameTable(face, HB_TAG('h', 'e', 'a', 'd'), head) && SameTable(face, HB_TAG('n', 'a', 'm', 'e'), names)) {
+      found = face;
+    } else {
+      hb_face_destroy(face);
+    }
+  }
+  if (fonts != nullptr) FcFontSetDestroy(fonts);
+  return found;
+}
+
+// The tables of one face as HarfBuzz asks for them, each read once and kept until the face is written: from
+// the face's file where it is found, which is mapped, so that only the parts that the subsetter reads are
+// in memory (a face of Chinese, Japanese and Korean has 17 MB of outlines, of which a page needs a few
+// glyphs), else copied from the toolkit. The subsetter asks for a table more than once and may still read
+// an earlier answer's bytes after it has let that blob go, so no blob that it was given may be freed before
+// the face is.
 class RawTables {
  public:
-  explicit RawTables(const QRawFont& raw) : raw_(raw) {}
+  explicit RawTables(const QRawFont& raw) : raw_(raw), file_(FileFaceOf(raw)) {}
   RawTables(const RawTables&) = delete;
   RawTables& operator=(const RawTables&) = delete;
   ~RawTables() {
     for (const auto& [tag, blob] : blobs_) hb_blob_destroy(blob);
+    if (file_ != nullptr) hb_face_destroy(file_);
   }
 
   static hb_blob_t* Reference(hb_face_t*, hb_tag_t tag, void* user) {
@@ -76,6 +126,12 @@ class RawTables {
   }
 
   hb_blob_t* Read(hb_tag_t tag) const {
+    if (file_ != nullptr) {
+      hb_blob_t* table = hb_face_reference_table(file_, tag);
+      if (hb_blob_get_length(table) > 0) return table;
+      hb_blob_destroy(table);
+      return nullptr;
+    }
     const char name[4] = {static_cast<char>(tag >> 24 & 0xFF), static_cast<char>(tag >> 16 & 0xFF),
                           static_cast<char>(tag >> 8 & 0xFF), static_cast<char>(tag & 0xFF)};
     // The toolkit's copy of the table is the blob's: a face's outlines are the largest thing a job holds,
@@ -90,6 +146,7 @@ class RawTables {
   }
 
   const QRawFont& raw_;
+  hb_face_t* file_;
   std::map<hb_tag_t, hb_blob_t*> blobs_;
 };
 

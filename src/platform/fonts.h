@@ -44,6 +44,9 @@ class FontSystem {
   // Measures text in font created on the display, in display pixels; null where the system cannot, and
   // text is then taken to be as wide as its characters at the font's average width.
   virtual std::unique_ptr<TextMeasure> MeasureText(const FontRequest&) { return nullptr; }
+  // Whether the text that the measures shape is kept, so that printing it later draws what was shaped
+  // instead of shaping it again: for a run that prints what it measures. Off unless told.
+  virtual void KeepShapedText(bool) {}
 };
 
 // Lets the user choose a face and its style, as the font dialog of the desktop does: edits font in place

@@ -406,16 +406,31 @@ void PdfJob::DrawShaped(const QString& text, const ShapedText& shaped, const QPo
     run.blank = run.face >= 0 ? writer_->BlankOf(run.face) : BlankGlyph(run.raw);
     run.glyphs = glyphRun.glyphIndexes();
     run.positions = glyphRun.positions();
-    run.advances = run.raw.advancesForGlyphIndexes(run.glyphs, QRawFont::UseDesignMetrics);
+    // The toolkit loads a glyph's outline anew to tell its design advance, and a character's glyph through
+    // a string of its own: most of a job's time on shaped text. What a face of the document gave once is
+    // kept; a face drawn as outlines keeps it for this run only.
+    RealisedFont::ShapedFace forThisRun;
+    RealisedFont::ShapedFace& known = run.face >= 0 ? Realised().shaped[{run.face, run.raw.pixelSize()}] : forThisRun;
+    run.advances = QList<QPointF>(run.glyphs.size());
+    for (qsizetype i = 0; i < run.glyphs.size(); ++i) {
+      auto [it, inserted] = known.advances.try_emplace(run.glyphs[i]);
+      if (inserted) run.raw.advancesForGlyphIndexes(&run.glyphs[i], &it->second, 1, QRawFont::UseDesignMetrics);
+      run.advances[i] = it->second;
+    }
     // A glyph stands for the character of the text that the face maps to it, where one does: a face
     // may map several characters to one glyph (an ideograph and its radical), and the text says which.
     run.unicodes = QList<char32_t>(run.glyphs.size(), 0);
     for (const uint c : characters) {
       const char32_t u = c;
-      const QList<quint32> nominal = run.raw.glyphIndexesForString(QString::fromUcs4(&u, 1));
-      if (nominal.size() != 1 || nominal.front() == 0) continue;
+      auto [it, inserted] = known.nominal.try_emplace(u, 0);
+      if (inserted) {
+        const QList<quint32> nominal = run.raw.glyphIndexesForString(QString::fromUcs4(&u, 1));
+        if (nominal.size() == 1) it->second = nominal.front();
+      }
+      const quint32 nominal = it->second;
+      if (nominal == 0) continue;
       for (qsizetype i = 0; i < run.glyphs.size(); ++i) {
-        if (run.glyphs[i] == nominal.front() && run.unicodes[i] == 0) run.unicodes[i] = u;
+        if (run.glyphs[i] == nominal && run.unicodes[i] == 0) run.unicodes[i] = u;
       }
     }
     // A mark sits on the letter before it, where the shaper put it with no advance of its own: drawn from

@@ -6,9 +6,11 @@
 #include <QRawFont>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -132,6 +134,13 @@ class PdfJob final : public PrinterJob {
       QPointF advance;
     };
     std::vector<Known> known;
+    // What this font's shaped text has met of each face of the document at each size (its own and those
+    // that stand in for it): each glyph's design advance, and the glyph that each character maps to.
+    struct ShapedFace {
+      std::unordered_map<quint32, QPointF> advances;
+      std::unordered_map<char32_t, quint32> nominal;
+    };
+    std::map<std::pair<int, double>, ShapedFace> shaped;
   };
   // The advance of text of ASCII characters all met before, added in the order that places them; -1 for
   // any other text.

@@ -37,7 +37,7 @@ LineStore::LineStore(LineSource& source, const LineExpander& expander, std::pmr:
       return;
     }
     if (!AppendExpanded(in, source.LineGoesOn(), expander)) {
-      if (linesFull_) NoteLinesFull(source);
+      if (linesFull_) NoteLinesFull(source, n == 0);
       return;
     }
   }
@@ -58,13 +58,17 @@ std::string Counted(std::int64_t count) {
 
 }  // namespace
 
-void LineStore::NoteLinesFull(LineSource& source) {
+void LineStore::NoteLinesFull(LineSource& source, bool refusedIsEmpty) {
   // The line refused is the first of those not kept.
   const std::optional<std::int64_t> rest = source.CountRestOfLines();
   sourceLines_ = rest ? LineCount() + 1 + *rest : -1;
   const std::string name = DocumentName();
-  const std::string lines =
-      rest ? " has " + Counted(sourceLines_) + " lines" : " has more than " + Counted(LineCount()) + " lines";
+  // `seq 16382` ends with a line feed, and so with an empty line after it: the one too many is not seen.
+  const bool onlyTheLastEmptyOne = rest && *rest == 0 && refusedIsEmpty;
+  const std::string lines = !rest                 ? " has more than " + Counted(LineCount()) + " lines"
+                            : onlyTheLastEmptyOne ? " has " + Counted(sourceLines_) +
+                                                        " lines, the last the empty one after its final line feed"
+                                                  : " has " + Counted(sourceLines_) + " lines";
   Fail(platform::Failure::StoreLinesFull,
        (name.empty() ? std::string("the text") : name) + lines + "; at most " + Counted(capacity_) + " can be loaded");
 }

@@ -97,7 +97,7 @@ class LineStore {
   [[nodiscard]] bool AppendExpanded(const char* line, bool goesOn, const LineExpander& expander);
   [[nodiscard]] bool NoteCut(std::int16_t trimmedBlanks);
   // Notes that the index is full, with the lines that the source has and the most the store keeps.
-  void NoteLinesFull(LineSource& source);
+  void NoteLinesFull(LineSource& source, bool refusedIsEmpty);
   void Fail(platform::Failure failure, std::string detail = {}) {
     problem_ = platform::Problem{failure, std::move(detail)};
   }

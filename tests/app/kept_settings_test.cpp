@@ -42,7 +42,7 @@ class MemoryStore final : public platform::SettingsStore {
  public:
   const std::string& path() const override { return path_; }
   platform::SettingsRead Load() const override { return read; }
-  std::string Save(const SettingsValues&) const override { return "not here"; }
+  std::string Save(const platform::SettingsChanges&) const override { return "not here"; }
   platform::SettingsRead read;
 
  private:
@@ -124,6 +124,61 @@ TEST(KeptSettings, TheLaterCheckBoxesAreKeptBesideTheTenAndAnOlderFileKeepsItsLa
   const KeptSettings alone = KeptFrom({{"layout/wrap", "true"}});
   EXPECT_FALSE(alone.layout.columns);
   EXPECT_EQ(ValuesOf(alone), (SettingsValues{{"layout/wrap", "true"}}));
+}
+
+// A layout that a person cut short, or kept by hand: each field there is used on its own, and every other
+// takes its default; what is written back is what was there, not the defaults beside it.
+TEST(KeptSettings, APartialLayoutIsUsedFieldByFieldAndTheRestTakeTheirDefaults) {
+  const KeptSettings kept =
+      KeptFrom({{"layout/columns", "2"}, {"layout/right-margin", "0.5"}, {"layout/title", "maybe"}});
+  EXPECT_EQ(kept.layout.columns, "2");
+  EXPECT_EQ(kept.layout.rightMargin, "0.5");
+  EXPECT_FALSE(kept.layout.printTitle);
+  EXPECT_FALSE(kept.layout.tabSize);
+  const LayoutSettings read = EditLayout(LayoutSettings{}, kept.layout, 300);
+  LayoutSettings expected;
+  expected.columns = 2;
+  expected.rightMargin = 150;
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(ValuesOf(kept), (SettingsValues{{"layout/columns", "2"}, {"layout/right-margin", "0.5"}}));
+  // At another printer's resolution the margin keeps its dots, and the fields not kept stay out.
+  const LayoutEdits at600 = KeptLayoutAt(kept.layout, 300, 600);
+  EXPECT_EQ(at600.rightMargin, "0.250000");
+  EXPECT_EQ(at600.columns, "2");
+  EXPECT_FALSE(at600.tabSize);
+  EXPECT_FALSE(at600.printTitle);
+  EXPECT_EQ(EditLayout(LayoutSettings{}, at600, 600).rightMargin, 150);
+}
+
+// What a run writes is what it changed: a field of the layout alone; a font, the printer or the recent
+// files whole, without any key of the file that the run dropped when it read it.
+TEST(KeptSettings, AChangeIsAFieldOfTheLayoutOrAWholeChoice) {
+  const SettingsValues file = With(DefaultLayout(), {{"recent/1", "/srv/a.txt"},
+                                                     {"recent/2", "notes.txt"},
+                                                     {"recent/3", "/srv/c.txt"},
+                                                     {"printer/device", "Office"},
+                                                     {"printer/driver", "PDF"},
+                                                     {"printer/port", "/srv/out"},
+                                                     {"printer/paper", ""},
+                                                     {"printer/folder", "/srv/old"},
+                                                     {"body-font/face", "Arial"}});
+  KeptSettings kept = KeptFrom(file);
+  const SettingsValues before = ValuesOf(kept);
+  EXPECT_EQ(before.count("recent/3"), 0U);
+  EXPECT_EQ(before.count("printer/folder"), 0U);
+
+  kept.layout.columns = "3";
+  EXPECT_EQ(KeptChanges(before, ValuesOf(kept)), (platform::SettingsChanges{{"layout/columns", "3"}}));
+
+  kept.recentFiles.clear();
+  kept.printer->printer.port = "/srv/new";
+  platform::SettingsChanges expected = {{"layout/columns", "3"}, {"printer/port", "/srv/new"}};
+  for (std::size_t i = 1; i <= kMaxRecentFiles; ++i) expected["recent/" + std::to_string(i)] = std::nullopt;
+  for (const char* key : {"printer/paper", "printer/orientation", "printer/resolution", "printer/folder"}) {
+    expected[key] = std::nullopt;
+  }
+  EXPECT_EQ(KeptChanges(before, ValuesOf(kept)), expected);
+  EXPECT_TRUE(KeptChanges(before, before).empty());
 }
 
 struct DroppedCase {

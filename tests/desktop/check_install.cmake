@@ -1,6 +1,7 @@
 # Installs the build into a folder of its own and checks the tree file by file, then makes the Debian
-# package and checks its contents and what it depends on.
-# cmake -DBUILD_DIR=... -DWORK_DIR=... -P check_install.cmake
+# package of that build with debian/ (dpkg-buildpackage, every step after the install as scripts/check-package
+# takes it) and checks its contents and what it depends on.
+# cmake -DSOURCE_DIR=... -DBUILD_DIR=... -DWORK_DIR=... -P check_install.cmake
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
@@ -24,9 +25,6 @@ set(expected
   share/icons/hicolor/128x128/apps/quira10.png
   share/icons/hicolor/256x256/apps/quira10.png
   share/man/man1/quira10.1.gz
-  share/doc/quira10/copyright
-  share/doc/quira10/changelog.gz
-  share/lintian/overrides/quira10
   share/quira10/quira10.html
   share/quira10/quira10_de.html
   share/quira10/quira10_fr.html)
@@ -42,15 +40,29 @@ if(NOT ran EQUAL 0 OR NOT version MATCHES "^quira10 \\(Quira 10\\) ")
   message(FATAL_ERROR "the installed program does not run: ${ran} ${version}")
 endif()
 
-execute_process(COMMAND cpack -G DEB -B "${WORK_DIR}/package" WORKING_DIRECTORY "${BUILD_DIR}"
-                RESULT_VARIABLE packed OUTPUT_VARIABLE packOutput ERROR_VARIABLE packOutput)
+# The package's own files beside the program's: its copyright file, its changelog and its lintian
+# overrides, from debian/.
+set(packaged ${expected} share/doc/quira10/copyright share/doc/quira10/changelog.Debian.gz
+    share/lintian/overrides/quira10)
+# Only debian/ is needed beside the built tree; the package is made in a folder of its own, for
+# dpkg-buildpackage writes it next to the source.
+file(MAKE_DIRECTORY "${WORK_DIR}/source/quira10")
+file(COPY "${SOURCE_DIR}/debian" DESTINATION "${WORK_DIR}/source/quira10")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QUIRA_BUILT_TREE=${BUILD_DIR} DEB_BUILD_OPTIONS=noautodbgsym
+                        dpkg-buildpackage -us -uc -b
+                WORKING_DIRECTORY "${WORK_DIR}/source/quira10" RESULT_VARIABLE packed OUTPUT_VARIABLE packOutput
+                ERROR_VARIABLE packOutput)
 if(NOT packed EQUAL 0)
-  message(FATAL_ERROR "cpack failed: ${packOutput}")
+  message(FATAL_ERROR "dpkg-buildpackage failed: ${packOutput}")
 endif()
-file(GLOB debs "${WORK_DIR}/package/quira10_*_*.deb")
+file(GLOB debs "${WORK_DIR}/source/quira10_*_*.deb")
 list(LENGTH debs count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected one package, found: ${debs}")
+endif()
+execute_process(COMMAND dpkg-deb -x "${debs}" "${WORK_DIR}/unpacked" RESULT_VARIABLE unpacked)
+if(NOT unpacked EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x ${debs} failed")
 endif()
 execute_process(COMMAND dpkg-deb --field "${debs}" Package Depends Recommends OUTPUT_VARIABLE fields
                 RESULT_VARIABLE read)
@@ -79,14 +91,16 @@ execute_process(COMMAND gzip -dc "${WORK_DIR}/root/share/man/man1/quira10.1.gz" 
 if(NOT page MATCHES "^\\.TH QUIRA10 1 \"[0-9-]+\" \"Quira 10 ${version}\"")
   message(FATAL_ERROR "the manual page does not state version ${version}:\n${page}")
 endif()
-execute_process(COMMAND gzip -dc "${WORK_DIR}/root/share/doc/quira10/changelog.gz" OUTPUT_VARIABLE changes)
-if(NOT changes MATCHES "^quira10 \\(${version}\\) " OR NOT changes MATCHES "\n -- [^<\n]+ <[^@>]+@[^>]+>  ")
-  message(FATAL_ERROR "the changelog does not open with version ${version} and a maintainer:\n${changes}")
+execute_process(COMMAND gzip -dc "${WORK_DIR}/unpacked/usr/share/doc/quira10/changelog.Debian.gz"
+                OUTPUT_VARIABLE changes)
+if(NOT changes MATCHES "^quira10 \\(${version}-[0-9][^)]*\\) " OR NOT changes MATCHES "\n -- [^<\n]+ <[^@>]+@[^>]+>  ")
+  message(FATAL_ERROR "the changelog does not open with version ${version}, a Debian revision and a maintainer:\n"
+                      "${changes}")
 endif()
 if(changes MATCHES "@localhost|@[A-Z_]+@")
   message(FATAL_ERROR "the changelog has an unreal address or an unfilled field:\n${changes}")
 endif()
-file(READ "${WORK_DIR}/root/share/doc/quira10/copyright" copyright)
+file(READ "${WORK_DIR}/unpacked/usr/share/doc/quira10/copyright" copyright)
 if(NOT copyright MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
    OR NOT copyright MATCHES "\nLicense: GPL-3\\+\n" OR NOT copyright MATCHES "GPL-3.0-or-later")
   message(FATAL_ERROR "the copyright file is not the machine-readable one of GPL-3.0-or-later:\n${copyright}")
@@ -95,14 +109,21 @@ execute_process(COMMAND dpkg-deb --field "${debs}" Version Maintainer OUTPUT_VAR
 string(REGEX MATCH "Maintainer: ([^\n]*)" _ "${control}")
 set(maintainer "${CMAKE_MATCH_1}")
 string(FIND "${changes}" " -- ${maintainer}  " at)
-if(NOT control MATCHES "Version: ${version}\n" OR maintainer MATCHES "localhost" OR at EQUAL -1)
+if(NOT control MATCHES "Version: ${version}-[0-9][^\n]*\n" OR maintainer MATCHES "localhost" OR at EQUAL -1)
   message(FATAL_ERROR "the control fields and the changelog disagree:\n${control}\n${changes}")
 endif()
 execute_process(COMMAND dpkg-deb --contents "${debs}" OUTPUT_VARIABLE contents)
-foreach(path ${expected})
+foreach(path ${packaged})
   string(FIND "${contents}" "./usr/${path}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the package lacks /usr/${path}:\n${contents}")
   endif()
 endforeach()
+# And nothing else.
+file(GLOB_RECURSE unpackedFiles RELATIVE "${WORK_DIR}/unpacked/usr" "${WORK_DIR}/unpacked/*")
+list(SORT unpackedFiles)
+list(SORT packaged)
+if(NOT unpackedFiles STREQUAL packaged)
+  message(FATAL_ERROR "the package holds:\n  ${unpackedFiles}\nexpected:\n  ${packaged}")
+endif()
 message(STATUS "installed tree and package as expected: ${debs}")

@@ -1,8 +1,10 @@
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -153,12 +155,17 @@ TEST_F(CliOptionsTest, StandardInputPastTheStoresLimitStopsAsAFileDoes) {
             "quira10: Global strings full  (206)\n  stdin has more than 16,382 lines; at most 16,382 can be loaded\n");
   EXPECT_EQ(ListedAfterTheName(piped.out), ListedAfterTheName(fromFile.out));
   // 16,382 lines and their final line feed are 16,383 lines: all of them read, the count is known, and
-  // nothing prints.
+  // nothing prints; the message says which line is the one too many.
   const ProgramResult exactly = Run({"--print"}, NumberedLines(16382));
   EXPECT_EQ(exactly.exitStatus, 1);
   EXPECT_EQ(exactly.err,
-            "quira10: Global strings full  (206)\n  stdin has 16,383 lines; at most 16,382 can be loaded\n");
+            "quira10: Global strings full  (206)\n  stdin has 16,383 lines, the last the empty one after its final "
+            "line feed; at most 16,382 can be loaded\n");
   EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{});
+  // Without the final line feed the 16,383rd line is text, and the count is all there is to say.
+  const ProgramResult oneMore = Run({"--print"}, NumberedLines(16382) + "last");
+  EXPECT_EQ(oneMore.err,
+            "quira10: Global strings full  (206)\n  stdin has 16,383 lines; at most 16,382 can be loaded\n");
 }
 
 // `cmd | quira10 --print` prints the pipe's text as a job named stdin; the window is not opened for
@@ -883,6 +890,39 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         ShellCase{"AFileWithAnEqualsSign", R"("$Q" --print "$IN" -q -o ./sides=x.pdf)", 0, "", "", {"sides=x.pdf"}},
         ShellCase{"AnEqualsSignThatNamesNoJobOption", R"("$Q" --print "$IN" -q -o a=b.pdf)", 0, "", "", {"a=b.pdf"}},
+        // The output's folder is found as the kernel finds it, and a path that names none is refused as cp
+        // refuses it, with what was there left as it was.
+        ShellCase{"ATrailingSlashNeverNamesAFile",
+                  R"(echo kept > ex.pdf; "$Q" --print "$IN" -o ex.pdf/; s=$?; cat ex.pdf; exit $s)",
+                  1,
+                  "kept",
+                  "quira10: CreateIC(Printer)  (404)",
+                  {"ex.pdf"}},
+        ShellCase{"ATrailingSlashNamesAFolderThatIsNotThere",
+                  R"("$Q" --print "$IN" -o nonexist/)",
+                  1,
+                  "",
+                  "quira10: CreateIC(Printer)  (404)",
+                  {}},
+        ShellCase{"AFolderThatIsNotThereBeforeItsDotDot",
+                  R"("$Q" --print "$IN" -o sub/../x.pdf)",
+                  1,
+                  "",
+                  "quira10: CreateIC(Printer)  (404)",
+                  {}},
+        ShellCase{"DotDotBehindALinkIsTheLinkTargetsParent",
+                  R"(mkdir -p real/deep && ln -s real/deep lnk && "$Q" --print "$IN" -q -o lnk/../x.pdf &&
+                     test -f real/x.pdf && echo in-real)",
+                  0,
+                  "in-real",
+                  "",
+                  {"lnk", "real"}},
+        ShellCase{"AnEmptyOutputName",
+                  R"("$Q" --print "$IN" -o '')",
+                  2,
+                  "",
+                  "quira10: -o takes a FILE or NAME=VALUE, not ''",
+                  {}},
         ShellCase{"ABackslashIsPartOfTheName",
                   R"(cp "$IN" 'back\slash.txt' && "$Q" --print -q 'back\slash.txt')",
                   0,
@@ -1013,6 +1053,68 @@ INSTANTIATE_TEST_SUITE_P(Signals, ExitSignalTest,
                                            SignalCase{"InterruptDuringAJob", SIGINT, false},
                                            SignalCase{"TerminateDuringAJob", SIGTERM, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class StalledReaderTest : public CliOptionsTest, public ::testing::WithParamInterface<int> {};
+
+// A PDF written into a pipe whose reader stopped reading: the signal still ends the program at once, as
+// it would have with no pipe, rather than once the reader drains it (Ctrl-C alone says so).
+TEST_P(StalledReaderTest, ASignalEndsAWriteThatWaits) {
+  const std::string input = in_.Write("long.txt", NumberedLines(16000));
+  int toReader[2];
+  int errors[2];
+  ASSERT_EQ(::pipe2(toReader, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(errors, O_CLOEXEC), 0);
+  // Everything the child needs is made before the fork: it only redirects and runs env(1).
+  std::vector<std::string> words = {"/usr/bin/env"};
+  for (const std::string& name : options_.unsetEnv) words.insert(words.end(), {"-u", name});
+  for (const auto& [name, value] : options_.env) words.push_back(name + "=" + value);
+  words.insert(words.end(), {QuiraBinary(), "--print", input, "--min-points", "10", "--columns", "1", "-o", "-"});
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(toReader[1], STDOUT_FILENO);
+    ::dup2(errors[1], STDERR_FILENO);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(toReader[1]);
+  ::close(errors[1]);
+  // The pipe fills, and the program waits on it.
+  const int room = ::fcntl(toReader[0], F_GETPIPE_SZ);
+  int held = 0;
+  for (int i = 0; i < 3000 && held < room; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(::ioctl(toReader[0], FIONREAD, &held), 0);
+  }
+  ASSERT_GE(held, room);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(::kill(pid, GetParam()), 0);
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 500 && ended == 0; ++i) {
+    ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  std::string said(4096, '\0');
+  const ssize_t got = ::read(errors[0], said.data(), said.size());
+  said.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+  ::close(toReader[0]);
+  ::close(errors[0]);
+  ASSERT_NE(ended, 0) << "still writing 5 s after the signal";
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), GetParam());
+  EXPECT_EQ(said, GetParam() == SIGINT ? "quira10: interrupted\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StalledReaderTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 // -d and -P print on that CUPS destination of the private scheduler, as lp and lpr take it, in place of
 // the profile's PDF printer; a destination that is not there is reported when the job starts.

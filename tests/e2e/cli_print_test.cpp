@@ -717,8 +717,9 @@ TEST_P(SignalTest, LeavesNoFileOfTheJobButAHiddenOneThatTheNextJobRemoves) {
     EXPECT_EQ(Files().size(), 1u);
   }
   if (c.signal != SIGKILL && c.phase != Phase::Started) {
-    // A job that was told to stop takes its hidden file with it.
-    EXPECT_EQ(result.err, "quira10: interrupted\n");
+    // A job that was told to stop takes its hidden file with it; only Ctrl-C, typed on the terminal, is
+    // answered there.
+    EXPECT_EQ(result.err, c.signal == SIGINT ? "quira10: interrupted\n" : "");
     // As shells report a program that the signal ended.
     EXPECT_EQ(result.exitStatus, 128 + c.signal);
     EXPECT_TRUE(Files().empty());
@@ -922,7 +923,7 @@ TEST_P(CliStuckServerTest, AnInterruptEndsTheProgramAndCancelsTheJob) {
   const ProgramResult result = program.Wait();
   EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(5));
   EXPECT_EQ(result.exitStatus, 128 + GetParam());
-  EXPECT_EQ(result.err, "quira10: interrupted\n");
+  EXPECT_EQ(result.err, GetParam() == SIGINT ? "quira10: interrupted\n" : "");
   // Checked with the scheduler itself, not through the relay.
   ExpectTheJobCancelled();
 }

@@ -224,6 +224,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliBrokenSettings,
                                                       "line 12 is no setting, it is no settings file"}),
                          [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
+struct LineCase {
+  const char* name;
+  std::string kept;                 // the settings file
+  std::vector<std::string> sameAs;  // what gives the same listing with --no-settings
+  std::string err;                  // standard error, "{file}" standing for the file's path
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CliSettingsLines : public CliSettingsTest, public ::testing::WithParamInterface<LineCase> {};
+
+// A file that can be read but for some of its lines: what can be read is used, a key that is missing
+// takes its default, and each line that cannot be read is said once on standard error; the file stays
+// as it was.
+TEST_P(CliSettingsLines, UsesWhatCanBeReadAndSaysEachLineThatCannot) {
+  Keep(GetParam().kept);
+  std::vector<std::string> expectedArgs = GetParam().sameAs;
+  expectedArgs.push_back("--no-settings");
+  const ProgramResult expected = List(expectedArgs);
+  const ProgramResult listed = List();
+  ASSERT_EQ(expected.exitStatus, 0) << expected.err;
+  EXPECT_EQ(listed.exitStatus, 0);
+  EXPECT_EQ(listed.out, expected.out);
+  EXPECT_NE(listed.out, List({"--no-settings"}).out);
+  std::string err = GetParam().err;
+  for (std::size_t at = err.find("{file}"); at != std::string::npos; at = err.find("{file}", at)) {
+    err.replace(at, 6, SettingsPath());
+  }
+  EXPECT_EQ(listed.err, err);
+  EXPECT_EQ(testing::ReadFile(SettingsPath()), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliSettingsLines,
+    ::testing::Values(
+        LineCase{"APartialLayout", "[layout]\ncolumns=2\ntab-size=4\n", {"--columns", "2", "--tab-size", "4"}, ""},
+        LineCase{
+            "AVariantOfQtsOwn",
+            "[body-font]\nface=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\xe\\xff\\xff\\xff\\xff\\xff\\xff)\n" + Layout("2"),
+            {"--columns", "2"},
+            "quira10: the settings file {file} cannot be read at line 2 (a value in Qt's own form, @Variant); the "
+            "line is ignored\n"},
+        LineCase{"AByteArrayBesideCommentsAndAnotherProgramsSection",
+                 "; kept by hand\n[other]\nkey=@ByteArray(abc)\n\n[layout]\n; three\ncolumns=3\n",
+                 {"--columns", "3"},
+                 "quira10: the settings file {file} cannot be read at line 3 (a value in Qt's own form, @ByteArray); "
+                 "the line is ignored\n"},
+        LineCase{
+            "ATornLineAndAnother",
+            Layout("2") + "[body-font]\nstyle=@Invalid()\nface=\"Courier",
+            {"--columns", "2"},
+            "quira10: the settings file {file} cannot be read at line 13 (a value in Qt's own form, @Invalid); the "
+            "line is ignored\nquira10: the settings file {file} cannot be read at line 14 (its quotes are not "
+            "closed); the line is ignored\n"}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
 TEST_F(CliSettingsTest, AFileThatTheUserMayNotReadIsIgnoredWithTheSystemsReason) {
   if (::geteuid() != 0) QUIRA_SKIP_OUTSIDE_CI("running as another user than the file's needs root");
   constexpr uid_t kOtherUser = 54322;

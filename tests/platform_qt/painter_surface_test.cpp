@@ -207,6 +207,67 @@ TEST_P(MeasuredTextTest, IsTheWidthThatIsDrawn) {
   job.abort();
 }
 
+// A run that prints what it measures keeps what the measure shaped, and the page draws it as it would
+// have drawn the text shaped anew: the same faces at the same size, glyphs, places, boxes and advance.
+TEST_P(MeasuredTextTest, KeptFromTheMeasureIsWhatShapingAnewGives) {
+  const std::string text = GetParam().text;
+  const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QFont font = RealiseFont(Arial(250), kDpi);
+  const double em = EmPixels(font, kDpi);
+  const Faces faces = FacesFor(RawFontOf(font, em), string);
+  const ShapedText anew = ShapeText(font, string, em, faces);
+
+  QtFontSystem fonts;
+  fonts.KeepShapedText(true);
+  const std::unique_ptr<TextMeasure> measure = fonts.MeasureText(Arial(100));
+  measure->Advance(text.data(), static_cast<int>(text.size()));
+  const std::size_t kept = KeptShapedLines();
+  const ShapedText taken = ShapeText(font, string, em, faces);
+  const std::size_t left = KeptShapedLines();
+  fonts.KeepShapedText(false);
+  // Where the measure shaped the line whole, the print takes it; text that it measured by the character
+  // (ideographs, kana, hangul) or without shaping leaves nothing of the line to take.
+  EXPECT_TRUE(left == kept || left + 1 == kept) << kept << " kept, " << left << " left";
+  EXPECT_EQ(KeptShapedLines(), 0u) << "nothing is kept once keeping ends";
+
+  EXPECT_EQ(taken.advance, anew.advance);
+  ASSERT_EQ(taken.runs.size(), anew.runs.size());
+  for (qsizetype i = 0; i < anew.runs.size(); ++i) {
+    EXPECT_EQ(taken.runs[i].rawFont().familyName(), anew.runs[i].rawFont().familyName());
+    EXPECT_EQ(taken.runs[i].rawFont().pixelSize(), anew.runs[i].rawFont().pixelSize());
+    EXPECT_EQ(taken.runs[i].glyphIndexes(), anew.runs[i].glyphIndexes());
+    EXPECT_EQ(taken.runs[i].positions(), anew.runs[i].positions());
+  }
+  EXPECT_EQ(taken.missing, anew.missing);
+}
+
+// Which lines are kept for the print, and that each is taken once.
+TEST(KeptShapedText, IsWhatTheMeasureShapedWholeAndIsTakenOnce) {
+  const QFont font = RealiseFont(Arial(250), kDpi);
+  const double em = EmPixels(font, kDpi);
+  QtFontSystem fonts;
+  const std::unique_ptr<TextMeasure> measure = fonts.MeasureText(Arial(100));
+  const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 12";
+  const QString string = QString::fromUtf8(arabic.data(), static_cast<qsizetype>(arabic.size()));
+  measure->Advance(arabic.data(), static_cast<int>(arabic.size()));
+  EXPECT_EQ(KeptShapedLines(), 0u) << "nothing is kept unless told";
+
+  fonts.KeepShapedText(true);
+  measure->Advance("plain Latin", 11);
+  EXPECT_EQ(KeptShapedLines(), 0u) << "text that needs no shaping is not shaped";
+  measure->Advance(arabic.data(), static_cast<int>(arabic.size()));
+  measure->Advance(arabic.data(), static_cast<int>(arabic.size()));
+  EXPECT_EQ(KeptShapedLines(), 1u) << "a line measured twice is kept once";
+  ShapeText(font, string, em);
+  EXPECT_EQ(KeptShapedLines(), 0u) << "the print takes it";
+  const ShapedText again = ShapeText(font, string, em);
+  EXPECT_FALSE(again.runs.isEmpty()) << "a line printed twice is shaped anew";
+  measure->Advance(arabic.data(), static_cast<int>(arabic.size()));
+  EXPECT_EQ(KeptShapedLines(), 1u);
+  fonts.KeepShapedText(false);
+  EXPECT_EQ(KeptShapedLines(), 0u) << "what was kept is let go when keeping ends";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, MeasuredTextTest,
     ::testing::Values(MeasuredCase{"Latin", "The quick brown fox"}, MeasuredCase{"Capitals", "WWW MMM"},

@@ -199,7 +199,12 @@ TEST_P(CapacityTest, TheIndexHoldsWhatItsSizeAllows) {
     for (std::string* count : {&offered, &kept}) {
       for (int at = static_cast<int>(count->size()) - 3; at > 0; at -= 3) count->insert(at, ",");
     }
-    EXPECT_EQ(messages.messages()[0].detail, "the text has " + offered + " lines; at most " + kept + " can be loaded");
+    // Every line offered is empty, the one refused last among them: as a file's last line is empty only
+    // after its final line feed, the message says that that is the one too many.
+    const std::string last =
+        c.linesOffered == c.linesKept + 1 ? ", the last the empty one after its final line feed" : "";
+    EXPECT_EQ(messages.messages()[0].detail,
+              "the text has " + offered + " lines" + last + "; at most " + kept + " can be loaded");
   }
 }
 

@@ -97,4 +97,18 @@ bool VirtualDisplay::TypeIntoTheLast(const std::string& title, int count, const 
   return focused && RunProgram(kTyper, {"key", keys}, On(name_)).exitStatus == 0;
 }
 
+std::vector<std::string> VirtualDisplay::WindowsShown(const std::vector<std::string>& fields,
+                                                      const std::string& pattern) const {
+  std::vector<std::string> ids;
+  if (!server_) return ids;
+  std::vector<std::string> args = {"search", "--onlyvisible", "--all"};
+  args.insert(args.end(), fields.begin(), fields.end());
+  args.push_back(pattern);
+  WaitUntil([&] {
+    ids = SplitLines(RunProgram(kTyper, args, On(name_)).out);
+    return !ids.empty();
+  });
+  return ids;
+}
+
 }  // namespace quira::testing

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/run_program.h"
 
@@ -25,6 +26,10 @@ class VirtualDisplay {
   // of them that was made last the focus, as a window manager would, and types keys into it, named as
   // xdotool names them ("Return", "ctrl+q"). False when that did not come to pass.
   bool TypeIntoTheLast(const std::string& title, int count, const std::string& keys) const;
+  // The windows that show whose every one of fields, as xdotool search names them ("--name" the title,
+  // "--class" and "--classname" the two words of WM_CLASS), matches pattern, by their X ids; waits half a
+  // minute at most for one to show.
+  std::vector<std::string> WindowsShown(const std::vector<std::string>& fields, const std::string& pattern) const;
 
  private:
   std::string name_;

@@ -6,7 +6,9 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -19,7 +21,9 @@
 #include "app/window/help_window.h"
 #include "app/window/layout_dialog.h"
 #include "app/window/main_window.h"
+#include "app/window/preview_window.h"
 #include "app/window/print_dialog.h"
+#include "app/window/translations.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
 #include "platform/qt/install.h"
@@ -81,6 +85,23 @@ QMessageBox* MessageBoxShown() {
   return nullptr;
 }
 
+// The first node of role under node, in the tree's order; null when there is none.
+QAccessibleInterface* FindRole(QAccessibleInterface* node, QAccessible::Role role) {
+  if (node == nullptr) return nullptr;
+  for (int i = 0; i < node->childCount(); ++i) {
+    QAccessibleInterface* child = node->child(i);
+    if (child == nullptr) continue;
+    if (child->role() == role) return child;
+    if (QAccessibleInterface* found = FindRole(child, role)) return found;
+  }
+  return nullptr;
+}
+
+QString NameOf(QObject* object) {
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(object);
+  return node != nullptr ? node->text(QAccessible::Name) : QString();
+}
+
 }  // namespace
 
 class AccessibilityTest : public QObject {
@@ -99,8 +120,15 @@ class AccessibilityTest : public QObject {
   void theHelpWindowsKeys();
   void ctrlQInTheHelpWindowDuringAJobCancelsTheJobFirst();
   void aCandidateOfOnePageSaysItInTheSingular();
+  void thePreviewIsAWindowNamedByItsTitle();
+  void layoutPagesLabelsAndFieldsAreNamedByTheLabelsWords_data();
+  void layoutPagesLabelsAndFieldsAreNamedByTheLabelsWords();
+  void thePrintingDialogSaysThePageBeingWritten_data();
+  void thePrintingDialogSaysThePageBeingWritten();
 
  private:
+  // The interface in language from here on; "en" leaves it in English.
+  void Speak(const QString& language);
   void Make();
   // Opens the dialog that a row names, and gives in found what its tree holds while it is up.
   void ControlsOfTheDialog(const QString& dialog, QStringList& found);
@@ -110,8 +138,15 @@ class AccessibilityTest : public QObject {
 
   std::unique_ptr<testing::DesktopServices> desktop_;
   std::unique_ptr<testing::ScopedEnv> env_;
+  std::unique_ptr<Translations> translations_;
   std::unique_ptr<MainWindow> window_;
 };
+
+void AccessibilityTest::Speak(const QString& language) {
+  QLocale::setDefault(QLocale(language));
+  translations_ = std::make_unique<Translations>();
+  if (language != QStringLiteral("en")) QVERIFY2(translations_->own(), qPrintable(language));
+}
 
 void AccessibilityTest::init() {
   dir_ = std::make_unique<testing::TempDir>();
@@ -123,6 +158,8 @@ void AccessibilityTest::init() {
 
 void AccessibilityTest::cleanup() {
   window_.reset();
+  translations_.reset();
+  QLocale::setDefault(QLocale::c());
   desktop_.reset();
   env_.reset();
   dir_.reset();
@@ -411,6 +448,130 @@ void AccessibilityTest::aCandidateOfOnePageSaysItInTheSingular() {
                .hasMatch(),
            qPrintable(many));
   QVERIFY2(!many.startsWith(QStringLiteral("1 pages")), qPrintable(many));
+}
+
+void AccessibilityTest::thePreviewIsAWindowNamedByItsTitle() {
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
+  ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_V);
+  PreviewWindow* preview = window_->previewWindow();
+  QVERIFY(preview != nullptr);
+  QVERIFY(QTest::qWaitForWindowExposed(preview));
+  QAccessibleInterface* node = QAccessible::queryAccessibleInterface(preview);
+  QVERIFY(node != nullptr);
+  // A window as the main window is one, not a part of a window.
+  QCOMPARE(node->role(), QAccessible::Window);
+  QCOMPARE(QAccessible::queryAccessibleInterface(window_.get())->role(), QAccessible::Window);
+  QVERIFY2(node->text(QAccessible::Name).startsWith(QStringLiteral("Page 1 of ")),
+           qPrintable(node->text(QAccessible::Name)));
+  QCOMPARE(node->text(QAccessible::Name), preview->windowTitle());
+  // The name follows the title, which says the page shown.
+  preview->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(preview));
+  QTest::keyClick(preview->view(), Qt::Key_PageDown);
+  QTRY_VERIFY(preview->page() > 1);
+  QVERIFY2(node->text(QAccessible::Name).startsWith(QStringLiteral("Page %1").arg(preview->page())),
+           qPrintable(node->text(QAccessible::Name)));
+  QCOMPARE(node->text(QAccessible::Name), preview->windowTitle());
+  preview->close();
+}
+
+void AccessibilityTest::layoutPagesLabelsAndFieldsAreNamedByTheLabelsWords_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<int>("popupKey");  // the File menu's key, then Layout Page's
+  QTest::addColumn<int>("itemKey");
+  QTest::addColumn<QStringList>("margins");  // the right margin's name, then the top margin's
+  QTest::newRow("English") << "en" << int{Qt::Key_F} << int{Qt::Key_L}
+                           << QStringList{"Right Margin (inches)", "Top Margin (inches)"};
+  QTest::newRow("German") << "de" << int{Qt::Key_D} << int{Qt::Key_L}
+                          << QStringList{"Rand rechts (Zoll)", "Rand oben (Zoll)"};
+  QTest::newRow("French") << "fr" << int{Qt::Key_F} << int{Qt::Key_M}
+                          << QStringList{"Marge de droite (pouces)", "Marge du haut (pouces)"};
+}
+
+void AccessibilityTest::layoutPagesLabelsAndFieldsAreNamedByTheLabelsWords() {
+  QFETCH(QString, language);
+  QFETCH(int, popupKey);
+  QFETCH(int, itemKey);
+  QFETCH(QStringList, margins);
+  Speak(language);
+  Make();
+  QStringList wrong;
+  QStringList names;
+  int labelled = 0;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<LayoutDialog*>(modal);
+    QVERIFY(dialog != nullptr);
+    names << NameOf(dialog->field("right-margin")) << NameOf(dialog->field("top-margin"));
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (label->buddy() == nullptr || !label->isVisible()) continue;
+      ++labelled;
+      const QString said = NameOf(label);
+      const QString field = NameOf(label->buddy());
+      // Words first, and the label says what its field says: nothing in front for a screen reader to
+      // read out as a mark or to pass over as a blank.
+      if (said.isEmpty() || !said.front().isLetterOrNumber() || field.isEmpty() || !field.front().isLetterOrNumber() ||
+          said != field) {
+        wrong << label->text() + " -> " + said + " / " + field;
+      }
+    }
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  ChooseFromMenu(*window_, static_cast<Qt::Key>(popupKey), 0, static_cast<Qt::Key>(itemKey));
+  QTRY_VERIFY(!names.isEmpty());
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+  QCOMPARE(names, margins);
+  // The eight fields and the title's text.
+  QCOMPARE(labelled, 9);
+  QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(" | ")));
+}
+
+void AccessibilityTest::thePrintingDialogSaysThePageBeingWritten_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("words");  // page 3 of %1
+  QTest::newRow("English") << "en"
+                           << "Page 3 of %1";
+  QTest::newRow("German") << "de"
+                          << "Seite 3 von %1";
+  QTest::newRow("French") << "fr"
+                          << "Page 3 sur %1";
+}
+
+void AccessibilityTest::thePrintingDialogSaysThePageBeingWritten() {
+  QFETCH(QString, language);
+  QFETCH(QString, words);
+  Speak(language);
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("long.txt", Lines(3000))));
+  testing::Click(window_->list(), 0);
+  const int pages = window_->session().table.printedPages[0];
+  QVERIFY(pages > 3);
+  // What the dialog's bar says while pages 1 to 3 are written, read as a screen reader reads it.
+  QStringList said;
+  QStringList shown;
+  double value = -1;
+  desktop_->driver.onPage = [&](int page) {
+    AbortDialog* abort = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* found = qobject_cast<AbortDialog*>(top); found != nullptr && found->isVisible()) abort = found;
+    }
+    QVERIFY(abort != nullptr);
+    QAccessibleInterface* bar = FindRole(QAccessible::queryAccessibleInterface(abort), QAccessible::ProgressBar);
+    QVERIFY(bar != nullptr);
+    said << bar->text(QAccessible::Name);
+    shown << abort->progress()->text();
+    if (page < 3) return;
+    QVERIFY(bar->valueInterface() != nullptr);
+    value = bar->valueInterface()->currentValue().toDouble();
+    QTest::keyClick(abort, Qt::Key_Escape);
+  };
+  QTest::mouseClick(window_->printButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->printing(), testing::kJobEnds);
+  QCOMPARE(said.size(), 3);
+  QCOMPARE(said.back(), words.arg(pages));
+  QCOMPARE(shown.back(), words.arg(pages));
+  QCOMPARE(said.front(), QString(words).replace(u'3', u'1').arg(pages));
+  QCOMPARE(value, 3.0);
 }
 
 }  // namespace quira

@@ -13,6 +13,7 @@ int RunTranslationsTests(int argc, char** argv);
 int RunPreviewTests(int argc, char** argv);
 int RunSettingsTests(int argc, char** argv);
 int RunPrintDialogTests(int argc, char** argv);
+int RunLauncherTests(int argc, char** argv);
 
 namespace {
 
@@ -31,6 +32,7 @@ constexpr Suite kSuites[] = {
     {"Preview", RunPreviewTests},
     {"Settings", RunSettingsTests},
     {"PrintDialog", RunPrintDialogTests},
+    {"Launcher", RunLauncherTests},
 };
 
 }  // namespace

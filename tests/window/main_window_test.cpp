@@ -73,6 +73,9 @@ class MainWindowTest : public QObject {
   void cancelInOpenChangesNothing();
   void openingAFileThatIsNotThereShows122AndKeepsTheDocument();
   void closeEmptiesTheWindow();
+  void theTitleNamesTheDocument_data();
+  void theTitleNamesTheDocument();
+  void theTitleFollowsTheDocument();
   void pasteOverMakesTheClipboardsTextTheDocument();
   void aClickSelectsARowAndADoubleClickPrintsWithIt();
   void thePrintButtonAndEnterPrintTheSelectedRow();
@@ -849,6 +852,65 @@ void MainWindowTest::closeEmptiesTheWindow() {
   // Closing again does nothing and says nothing.
   Key(window_.get(), Qt::Key_W, Qt::ControlModifier);
   QVERIFY(messages_->messages().empty());
+}
+
+void MainWindowTest::theTitleNamesTheDocument_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("Plain") << "notes.txt"
+                         << "notes.txt \u2014 Quira 10";
+  QTest::newRow("Accented") << "\u00dcbersicht.txt"
+                            << "\u00dcbersicht.txt \u2014 Quira 10";
+  QTest::newRow("Blanks") << "two words.txt"
+                          << "two words.txt \u2014 Quira 10";
+  // Control characters are written as the escapes that show them everywhere else.
+  QTest::newRow("Tab") << "tab\there.txt"
+                       << "tab\\there.txt \u2014 Quira 10";
+  QTest::newRow("LineFeed") << "new\nline.txt"
+                            << "new\\nline.txt \u2014 Quira 10";
+  QTest::newRow("Delete") << "del\x7f.txt"
+                          << "del\\177.txt \u2014 Quira 10";
+  QTest::newRow("NextLine") << "next\u0085line.txt"
+                            << "next\\302\\205line.txt \u2014 Quira 10";
+}
+
+// Dropped as a file manager drops it, which takes any name; File > Close gives the program's name back.
+void MainWindowTest::theTitleNamesTheDocument() {
+  QFETCH(QString, name);
+  QFETCH(QString, title);
+  Make();
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Quira 10"));
+  QVERIFY(Drop(Files({name})));
+  QTRY_VERIFY(window_->session().document() != nullptr);
+  QCOMPARE(window_->windowTitle(), title);
+  QVERIFY(messages_->messages().empty());
+  ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_C);
+  QTRY_VERIFY(window_->session().document() == nullptr);
+  QCOMPARE(window_->windowTitle(), QStringLiteral("Quira 10"));
+}
+
+void MainWindowTest::theTitleFollowsTheDocument() {
+  Make();
+  QStringList titles;
+  connect(window_.get(), &QWidget::windowTitleChanged, this, [&titles](const QString& title) { titles << title; });
+  OpenThroughTheMenu(QString::fromStdString(dir_->Write("notes.txt", Lines(20))));
+  QTRY_COMPARE(window_->windowTitle(), QStringLiteral("notes.txt \u2014 Quira 10"));
+  // A file that does not load leaves the document, and its name, as they were.
+  OpenThroughTheMenu(QString::fromStdString(dir_->PathOf("missing.txt")));
+  QTRY_COMPARE(messages_->messages().size(), std::size_t{1});
+  QCOMPARE(window_->windowTitle(), QStringLiteral("notes.txt \u2014 Quira 10"));
+  QApplication::clipboard()->setText(QStringLiteral("copied\nfrom an editor\n"));
+  ChooseFromMenu(*window_, Qt::Key_E, 1, Qt::Key_P);
+  QCOMPARE(window_->windowTitle(), QStringLiteral("clip \u2014 Quira 10"));
+  QApplication::clipboard()->clear();
+  ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_C);
+  QTRY_COMPARE(window_->windowTitle(), QStringLiteral("Quira 10"));
+  // A batch names each file as it prints it, and the window keeps the last one.
+  QVERIFY(Drop(Files({"a.txt", "b.txt"})));
+  QTRY_COMPARE(driver_.jobs.size(), std::size_t{2});
+  QTRY_COMPARE(window_->windowTitle(), QStringLiteral("b.txt \u2014 Quira 10"));
+  QCOMPARE(titles, (QStringList{"notes.txt \u2014 Quira 10", "clip \u2014 Quira 10", "Quira 10",
+                                "a.txt \u2014 Quira 10", "b.txt \u2014 Quira 10"}));
 }
 
 void MainWindowTest::aClickSelectsARowAndADoubleClickPrintsWithIt() {

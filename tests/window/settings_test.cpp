@@ -7,13 +7,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLockFile>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/cli/command_line.h"
 #include "app/kept_settings.h"
@@ -50,6 +56,9 @@ class SettingsTest : public QObject {
   void openStartsInTheFolderItWasLastIn();
   void theKeptLayoutFollowsTheResolutionAndLeavesTypedOptionsOut();
   void thePrinterChosenInThePrintDialogIsThereAtTheNextStart();
+  void linesThatCannotBeReadAreSaidInTheStatusBarAndKept();
+  void anotherRunsChoicesStayWhenThisOneWrites();
+  void aLockHeldByAnotherRunIsSaidAndTheChangeIsWrittenLater();
 
  private:
   // The window as the program starts it: the kept settings read, options over them.
@@ -407,6 +416,144 @@ void SettingsTest::theKeptLayoutFollowsTheResolutionAndLeavesTypedOptionsOut() {
   QCOMPARE(window_->session().settings.columns, std::int16_t(2));
   QCOMPARE(window_->session().settings.tabSize, std::int16_t(8));
   QCOMPARE(window_->session().titleFont().fontRequest.weight, platform::kBoldWeight);
+}
+
+// A file that another program shares, or that a person edited, with a line that cannot be read: the
+// window says so in its status bar, once, without a message box in the way; it uses what it can read,
+// a layout of two of its keys included; and its write keeps the comments, the other program's section
+// and the line.
+void SettingsTest::linesThatCannotBeReadAreSaidInTheStatusBarAndKept() {
+  const std::string variant = "face=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\xe\\xff\\xff\\xff\\xff\\xff\\xff)";
+  const std::string kept = "; shared with the office\n[layout]\ncolumns=2\ntab-size=4\n[body-font]\n" + variant +
+                           "\n\n[other-program]\n# its own\nwindow=@Rect(0 0 640 480)\nzoom=2\n";
+  std::filesystem::create_directories(dir_->PathOf("config/quira10"));
+  dir_->Write("config/quira10/quira10.conf", kept);
+  Start();
+  QVERIFY(desktop_->messages.messages().empty());
+  QCOMPARE(window_->session().settings.columns, std::int16_t(2));
+  QCOMPARE(window_->session().settings.tabSize, std::int16_t(4));
+  QCOMPARE(window_->session().settings.rightMargin, LayoutSettings{}.rightMargin);
+  auto* bar = window_->findChild<QStatusBar*>();
+  QVERIFY(bar != nullptr);
+  QVERIFY(bar->isVisible());
+  auto* notice = bar->findChild<QLabel*>(QStringLiteral("settingsNotice"));
+  QVERIFY(notice != nullptr);
+  QVERIFY(notice->isVisible());
+  QCOMPARE(notice->text(), QStringLiteral("Settings: lines 6, 10 cannot be read, kept as they are"));
+  QCOMPARE(notice->accessibleName(), QStringLiteral("Settings notice"));
+  QCOMPARE(notice->toolTip(), QString::fromStdString(store_->path()) +
+                                  QStringLiteral("\nLine 6: a value in Qt's own form, @Variant\n"
+                                                 "Line 10: a value in Qt's own form, @Rect\n"
+                                                 "The lines are ignored, and stay in the file as they are."));
+  // Whole in the window's width, which it leaves as it was.
+  QVERIFY2(notice->fontMetrics().horizontalAdvance(notice->text()) <= notice->width(), qPrintable(notice->text()));
+  const int width = window_->width();
+  // A menu's tips pass over it and leave it there.
+  testing::ChooseFromMenu(*window_, Qt::Key_F, 0, Qt::Key_Escape);
+  QTest::keyClick(window_.get(), Qt::Key_Escape);
+  QTRY_VERIFY(notice->isVisible());
+
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(40))));
+  testing::RunFromMenu<LayoutDialog>(*window_, Qt::Key_F, 0, Qt::Key_L, [&](LayoutDialog& dialog) {
+    Type(dialog, "columns", QStringLiteral("3"));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  window_->FlushSettings();
+  const std::string written = testing::ReadFile(store_->path());
+  for (const std::string& part :
+       {std::string("; shared with the office\n[layout]\ncolumns=3\ntab-size=4\n"), "[body-font]\n" + variant + "\n",
+        std::string("\n[other-program]\n# its own\nwindow=@Rect(0 0 640 480)\nzoom=2\n")}) {
+    QVERIFY2(written.find(part) != std::string::npos, written.c_str());
+  }
+  QCOMPARE(QString::fromStdString(store_->Load().values.at("layout/right-margin")), QStringLiteral("0.333333"));
+  QVERIFY(desktop_->messages.messages().empty());
+  window_.reset();
+
+  // One line cut short: said with its reason.
+  dir_->Write("config/quira10/quira10.conf", "[layout]\ncolumns=2\n[body-font]\nface=\"Courier");
+  Start();
+  notice = window_->findChild<QLabel*>(QStringLiteral("settingsNotice"));
+  QVERIFY(notice != nullptr);
+  QVERIFY(notice->isVisible());
+  QCOMPARE(notice->text(), QStringLiteral("Settings: line 4 cannot be read, kept as it is"));
+  QVERIFY2(notice->toolTip().contains(QStringLiteral("Line 4: its quotes are not closed")),
+           qPrintable(notice->toolTip()));
+  QCOMPARE(window_->session().settings.columns, std::int16_t(2));
+  window_.reset();
+
+  // A file that reads whole: no status bar, the window as it always was.
+  dir_->Write("config/quira10/quira10.conf", "[layout]\ncolumns=2\n");
+  Start();
+  QCOMPARE(window_->findChild<QStatusBar*>(), nullptr);
+  QCOMPARE(window_->session().settings.columns, std::int16_t(2));
+  QCOMPARE(window_->width(), width);
+}
+
+// Another run of the program (a second window of the same user) keeps its file while this window is
+// open: this window's next write changes what it changed, and what the other kept stays.
+void SettingsTest::anotherRunsChoicesStayWhenThisOneWrites() {
+  std::filesystem::create_directories(dir_->PathOf("config/quira10"));
+  dir_->Write("config/quira10/quira10.conf", "[body-font]\nface=Courier New\n");
+  Start();
+  const std::string other = dir_->Write("other.txt", Lines(30));
+  testing::RunOptions options;
+  options.env["XDG_CONFIG_HOME"] = dir_->PathOf("config");
+  options.env["QT_QPA_PLATFORM"] = "offscreen";
+  {
+    testing::RunningProgram second(testing::QuiraBinary(), {other}, options);
+    const auto started = std::chrono::steady_clock::now();
+    const auto keptByOther = [&] { return testing::ReadFile(store_->path()).find("1=" + other) != std::string::npos; };
+    while (!keptByOther() && std::chrono::steady_clock::now() - started < std::chrono::seconds(20)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    second.Signal(SIGTERM);
+    second.Wait();
+    QVERIFY(keptByOther());
+  }
+  testing::RunFromMenu<LayoutDialog>(*window_, Qt::Key_F, 0, Qt::Key_L, [&](LayoutDialog& dialog) {
+    Type(dialog, "columns", QStringLiteral("2"));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  window_->FlushSettings();
+  const platform::SettingsValues values = store_->Load().values;
+  QCOMPARE(QString::fromStdString(values.at("layout/columns")), QStringLiteral("2"));
+  QCOMPARE(QString::fromStdString(values.at("recent/1")), QString::fromStdString(other));
+  QCOMPARE(QString::fromStdString(values.at("body-font/face")), QStringLiteral("Courier New"));
+  window_.reset();
+  Start();
+  QCOMPARE(RecentEntries(), QStringList{"&1 " + QString::fromStdString(other)});
+  QCOMPARE(window_->session().settings.columns, std::int16_t(2));
+}
+
+// While another run holds the file's lock the window goes on at once; the write fails after a while and
+// says so once, and the change is not lost: it is written with the next one, or as the window goes.
+void SettingsTest::aLockHeldByAnotherRunIsSaidAndTheChangeIsWrittenLater() {
+  Start();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(40))));
+  window_->FlushSettings();
+  QLockFile held(QString::fromStdString(store_->path() + ".lock"));
+  QVERIFY(held.tryLock(0));
+  std::chrono::steady_clock::time_point clicked;
+  testing::RunFromMenu<LayoutDialog>(*window_, Qt::Key_F, 0, Qt::Key_L, [&](LayoutDialog& dialog) {
+    Type(dialog, "columns", QStringLiteral("3"));
+    clicked = std::chrono::steady_clock::now();
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+  });
+  // OK is back at once, though the write waits for the lock.
+  QVERIFY(std::chrono::steady_clock::now() - clicked < std::chrono::milliseconds(platform::SettingsFile::kLockWaitMs));
+  QCOMPARE(window_->session().settings.columns, std::int16_t(3));
+  QTRY_COMPARE_WITH_TIMEOUT(desktop_->messages.messages().size(), std::size_t(1),
+                            3 * platform::SettingsFile::kLockWaitMs);
+  const platform::ShownMessage message = desktop_->messages.messages()[0];
+  QCOMPARE(QString::fromStdString(message.text), QStringLiteral("The settings cannot be kept"));
+  QCOMPARE(QString::fromStdString(message.detail),
+           QString::fromStdString(store_->path() + ": another run of the program holds it locked (" + store_->path() +
+                                  ".lock)"));
+  QCOMPARE(store_->Load().values.count("layout/columns"), std::size_t(0));
+  held.unlock();
+  window_.reset();
+  QCOMPARE(QString::fromStdString(store_->Load().values.at("layout/columns")), QStringLiteral("3"));
+  QVERIFY(store_->Load().values.count("recent/1") == 1);
 }
 
 }  // namespace quira

@@ -24,6 +24,7 @@
 #include "platform/message_box.h"
 #include "platform/platform.h"
 #include "platform/qt/install.h"
+#include "printers/pdf/file_sink.h"
 #include "support/pdf_reader.h"
 #include "support/temp_dir.h"
 #include "window/window_support.h"
@@ -155,6 +156,8 @@ class SlowWriteTest : public QObject {
   void cleanup();
   void theDialogRepaintsAndCancelAnswersWhileAPageIsHeldUp();
   void aJobLeftToEndPrintsWhatThePlainPrinterPrintsWhileTheWindowRepaints();
+  void aCancelDuringTheFinalSyncLeavesNoFile_data();
+  void aCancelDuringTheFinalSyncLeavesNoFile();
 
  private:
   // A window shown on printer (an entry), with the file at path loaded.
@@ -184,6 +187,7 @@ void SlowWriteTest::init() {
 }
 
 void SlowWriteTest::cleanup() {
+  platform::SetSyncedHookForTesting({});
   system_.reset();
   slow_.reset();
   messages_.reset();
@@ -335,6 +339,63 @@ void SlowWriteTest::aJobLeftToEndPrintsWhatThePlainPrinterPrintsWhileTheWindowRe
                             .arg(i)
                             .arg(QString::fromStdString(a.text), QString::fromStdString(b.text))));
   }
+}
+
+void SlowWriteTest::aCancelDuringTheFinalSyncLeavesNoFile_data() {
+  QTest::addColumn<QString>("how");  // what the user does while the file's sync is held up
+  QTest::newRow("Esc") << "Esc";
+  QTest::newRow("Cancel") << "Cancel";
+  QTest::newRow("nothing") << "nothing";
+}
+
+void SlowWriteTest::aCancelDuringTheFinalSyncLeavesNoFile() {
+  QFETCH(QString, how);
+  const std::string out = Folder("out");
+  const std::unique_ptr<MainWindow> window =
+      MakeWindow("Office PDF,PDF," + out, dir_->Write("notes.txt", testing::Lines(250)));
+  QVERIFY(window != nullptr);
+  const int pages = SelectFewestPages(*window, 2);
+  QVERIFY(pages >= 2);
+  // The job's file is held after its sync, as a slow disk holds it, until the test lets it go; the
+  // sync had begun after every page was written.
+  std::atomic<bool> held{false};
+  std::atomic<bool> release{false};
+  std::vector<std::string> whileHeld;
+  platform::SetSyncedHookForTesting([&] {
+    held = true;
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!release && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(kSlice);
+  });
+  QTest::mouseClick(window->printButton(), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(held, testing::kJobEnds);
+  // The window and the dialog still answer, and the file has no name yet: only the hidden one is there.
+  AbortDialog* dialog = RunningJobsDialog();
+  QVERIFY(dialog != nullptr);
+  whileHeld = FilesIn(out);
+  if (how == "Esc") {
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  } else if (how == "Cancel") {
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+  }
+  QVERIFY(window->printing());
+  release = true;
+  QTRY_VERIFY_WITH_TIMEOUT(!window->printing(), testing::kJobEnds);
+
+  QCOMPARE(whileHeld.size(), std::size_t{1});
+  QVERIFY2(whileHeld.front().starts_with(".quira10-"), whileHeld.front().c_str());
+  QVERIFY(messages_->messages().empty());
+  QVERIFY(window->isEnabled());
+  QCOMPARE(window->session().printer().status(), 0);
+  if (how == "nothing") {
+    QCOMPARE(window->lastOutput(), QString::fromStdString(out + "/notes.txt.pdf"));
+    QCOMPARE(FilesIn(out), std::vector<std::string>{"notes.txt.pdf"});
+    QCOMPARE(testing::PdfPageCount(out + "/notes.txt.pdf"), pages);
+    return;
+  }
+  // Ended as any cancel ends a job: quietly, nowhere to find it, nothing left in the folder, not even
+  // the hidden file.
+  QVERIFY(window->lastOutput().isEmpty());
+  QCOMPARE(FilesIn(out), std::vector<std::string>{});
 }
 
 }  // namespace quira

@@ -8,10 +8,13 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -25,8 +28,11 @@
 #include <string>
 
 #include "app/layout_table.h"
+#include "app/status_display.h"
 #include "app/window/help_window.h"
+#include "app/window/layout_dialog.h"
 #include "app/window/main_window.h"
+#include "app/window/preview_window.h"
 #include "app/window/print_dialog.h"
 #include "app/window/status_panel.h"
 #include "app/window/window_app.h"
@@ -35,6 +41,7 @@
 #include "platform/qt/install.h"
 #include "platform/report_error.h"
 #include "platform/widgets/font_dialog.h"
+#include "platform/widgets/form_dialog.h"
 #include "platform/widgets/printer_setup_dialog.h"
 #include "platform/widgets/qt_message_presenter.h"
 #include "support/temp_dir.h"
@@ -102,6 +109,18 @@ QString TextOf(const QWidget& widget) {
   return {};
 }
 
+// Chooses the item of that object name from the popup at that index of the menu bar, with the keys that
+// the language gives them: Alt and the popup's letter, then the item made current and Enter.
+void ChooseItem(QMainWindow& window, int popup, const char* item) {
+  QAction* bar = window.menuBar()->actions().at(popup);
+  auto* action = window.findChild<QAction*>(QString::fromLatin1(item));
+  QVERIFY(action != nullptr);
+  QTest::keyClick(window.menuBar(), Mnemonic(bar->text())->toLatin1(), Qt::AltModifier);
+  QTRY_VERIFY(bar->menu()->isVisible());
+  bar->menu()->setActiveAction(action);
+  QTest::keyClick(bar->menu(), Qt::Key_Return);
+}
+
 }  // namespace
 
 class TranslationsTest : public QObject {
@@ -119,6 +138,10 @@ class TranslationsTest : public QObject {
   void eachDialogSpeaksTheLanguageAndShowsItsTextsWhole();
   void thePanelCountsInTheLanguage_data();
   void thePanelCountsInTheLanguage();
+  void theListAndThePreviewWriteTheLanguagesDecimalMark_data();
+  void theListAndThePreviewWriteTheLanguagesDecimalMark();
+  void layoutPageShowsTheLanguagesDecimalMarkAndReadsBothMarks_data();
+  void layoutPageShowsTheLanguagesDecimalMarkAndReadsBothMarks();
   void aMessageIsTranslatedAndKeepsItsCodeAndCaption_data();
   void aMessageIsTranslatedAndKeepsItsCodeAndCaption();
   void aJobsMessageIsSaidInTheLanguageAndStaysAsWrittenInEnglish_data();
@@ -269,8 +292,9 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole_data() {
       "Imprimer", "&Imprimante :", "&Pages :", "Recto &verso :", "&Assembler les copies", "Pa&rcourir..."};
   const QStringList deAbout = {"Über QUIRA10", "Die Entwickler von Quira 10", "Hilfe: quira10_de.html"};
   const QStringList frAbout = {"À propos de QUIRA10", "Les développeurs de Quira 10", "Aide : quira10_fr.html"};
-  for (int points : {0, 20}) {
-    const QString at = points == 0 ? QString() : QStringLiteral(" at 20 points");
+  // A desktop's small font as well as its large one: the title bar's font stays as it is.
+  for (int points : {0, 20, 7}) {
+    const QString at = points == 0 ? QString() : QStringLiteral(" at %1 points").arg(points);
     QTest::newRow(qPrintable("German Layout Page" + at)) << "de" << 0 << "layoutPage" << points << deLayout;
     QTest::newRow(qPrintable("French Layout Page" + at)) << "fr" << 0 << "layoutPage" << points << frLayout;
     QTest::newRow(qPrintable("German Setup Printer" + at)) << "de" << 0 << "setupPrinter" << points << deSetup;
@@ -310,11 +334,16 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole() {
   QStringList clashes;
   std::set<QChar> keys;
   QString caption;
+  int width = 0;
+  int captionWidth = 0;
   WhenModal([&](QWidget* modal) {
     if (auto* print = qobject_cast<PrintDialog*>(modal)) {
       QTRY_VERIFY(!print->waitingForOffer() && !print->waitingForPrinters());
     }
     caption = modal->windowTitle();
+    // The title bar, as wide as the dialog, holds the caption whole beside its icon and buttons.
+    width = modal->width();
+    captionWidth = platform::CaptionWidth(caption, modal->font());
     for (QWidget* child : modal->findChildren<QWidget*>()) {
       const QString text = TextOf(*child);
       if (text.isEmpty() || !child->isVisible()) continue;
@@ -341,6 +370,8 @@ void TranslationsTest::eachDialogSpeaksTheLanguageAndShowsItsTextsWhole() {
   QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
   QApplication::setFont(font);
   QCOMPARE(caption, expected.front());
+  QVERIFY2(width >= captionWidth,
+           qPrintable(QStringLiteral("%1 wide, the caption takes %2").arg(width).arg(captionWidth)));
   for (const QString& text : expected.mid(1)) QVERIFY2(texts.contains(text), qPrintable(texts.join(" | ")));
   QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
   QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(" | ")));
@@ -374,25 +405,136 @@ void TranslationsTest::thePanelCountsInTheLanguage() {
   }
 }
 
+void TranslationsTest::theListAndThePreviewWriteTheLanguagesDecimalMark_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("mark");
+  QTest::addColumn<QString>("points");  // the word of the spoken rows
+  QTest::newRow("German") << "de"
+                          << ","
+                          << "Punkt";
+  QTest::newRow("French") << "fr"
+                          << ","
+                          << "points";
+  QTest::newRow("English") << "en"
+                           << "."
+                           << "points";
+}
+
+void TranslationsTest::theListAndThePreviewWriteTheLanguagesDecimalMark() {
+  QFETCH(QString, language);
+  QFETCH(QString, mark);
+  QFETCH(QString, points);
+  Speak(language, language != QStringLiteral("en"));
+  Make();
+  window_->LoadDocument(QString::fromStdString(dir_->Write("notes.txt", Lines(1000))));
+  QListWidget* list = window_->list();
+  QVERIFY(list->count() >= 3);
+  const CandidateList rows = ViewOf(window_->session()).candidates;
+  QCOMPARE(list->count(), static_cast<int>(rows.rows.size()));
+  // Each row as the command line lists it, its point the language's mark, and said with that mark too.
+  const QRegularExpression said(QStringLiteral("^[^,]+, (\\d+)%1(\\d) %2, ")
+                                    .arg(QRegularExpression::escape(mark), QRegularExpression::escape(points)));
+  for (int i = 0; i < list->count(); ++i) {
+    QString expected = QString::fromStdString(rows.rows[static_cast<std::size_t>(i)].text);
+    QCOMPARE(expected.count(u'.'), 1);
+    expected.replace(u'.', mark);
+    QCOMPARE(list->item(i)->text(), expected);
+    const QString spoken = list->item(i)->data(Qt::AccessibleTextRole).toString();
+    const QRegularExpressionMatch match = said.match(spoken);
+    QVERIFY2(match.hasMatch(), qPrintable(spoken));
+    const int tenths = rows.rows[static_cast<std::size_t>(i)].numbers.points;
+    QCOMPARE(match.captured(1).toInt() * 10 + match.captured(2).toInt(), tenths);
+  }
+  // The preview says the selected row's size in the same way.
+  ChooseItem(*window_, 0, "printPreview");
+  PreviewWindow* preview = window_->previewWindow();
+  QVERIFY(preview != nullptr);
+  QVERIFY(QTest::qWaitForWindowExposed(preview));
+  const FitListNumbers& selected = rows.rows[static_cast<std::size_t>(rows.selected)].numbers;
+  const QString size =
+      QStringLiteral("%1%2%3 %4").arg(selected.points / 10).arg(mark).arg(selected.points % 10).arg(points);
+  QVERIFY2(preview->layoutLabel()->text().contains(size), qPrintable(preview->layoutLabel()->text() + " / " + size));
+  preview->close();
+}
+
+void TranslationsTest::layoutPageShowsTheLanguagesDecimalMarkAndReadsBothMarks_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QStringList>("shown");  // right margin, minimum points, top margin, title points
+  QTest::addColumn<QStringList>("typed");  // the same fields
+  QTest::addColumn<QList<int>>("stored");  // in dots of 300 dpi
+  const QList<int> both = {450, 50, 150, 100};
+  QTest::newRow("German, the comma and the point")
+      << "de" << QStringList{",333", "10,080", ",333", "14,400"} << QStringList{"1,5", "12", "0.5", "24,0"} << both;
+  QTest::newRow("French, the point and the comma")
+      << "fr" << QStringList{",333", "10,080", ",333", "14,400"} << QStringList{"1.5", "12,0", ",5", "24"} << both;
+  // A comma ends an English number, as it always did: 1,5 is 1 inch.
+  QTest::newRow("English") << "en" << QStringList{".333", "10.080", ".333", "14.400"}
+                           << QStringList{"1,5", "12", "0.5", "24.0"} << QList<int>{300, 50, 150, 100};
+}
+
+void TranslationsTest::layoutPageShowsTheLanguagesDecimalMarkAndReadsBothMarks() {
+  QFETCH(QString, language);
+  QFETCH(QStringList, shown);
+  QFETCH(QStringList, typed);
+  QFETCH(QList<int>, stored);
+  Speak(language, language != QStringLiteral("en"));
+  Make();
+  const char* const names[] = {"right-margin", "min-points", "top-margin", "title-points"};
+  QStringList texts;
+  bool accepted = false;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<LayoutDialog*>(modal);
+    QVERIFY(dialog != nullptr);
+    for (qsizetype i = 0; i < 4; ++i) {
+      auto* field = qobject_cast<QLineEdit*>(dialog->field(names[i]));
+      QVERIFY(field != nullptr);
+      texts << field->text();
+      // Typed as a person types: everything in it selected, then the keys.
+      field->setFocus();
+      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(field, Qt::Key_Delete);
+      QTest::keyClicks(field, typed[i]);
+      QCOMPARE(field->text(), typed[i]);
+    }
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    accepted = true;
+  });
+  ChooseItem(*window_, 0, "layoutPage");
+  QTRY_VERIFY(accepted);
+  QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+  QCOMPARE(texts, shown);
+  const LayoutSettings& settings = window_->session().settings;
+  QCOMPARE((QList<int>{settings.rightMargin, settings.minCharHeight, settings.topMargin, settings.titleHeight}),
+           stored);
+}
+
 void TranslationsTest::aMessageIsTranslatedAndKeepsItsCodeAndCaption_data() {
   QTest::addColumn<QString>("language");
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("ok");  // Qt's own word for the button
+  QTest::addColumn<QString>("caption");
   QTest::newRow("German") << "de"
                           << "Datei öffnen  (122)"
-                          << "Abbrechen";
+                          << "Abbrechen"
+                          << "FEHLER";
   QTest::newRow("French") << "fr"
                           << "Ouverture du fichier  (122)"
-                          << "Annuler";
+                          << "Annuler"
+                          << "ERREUR";
+  QTest::newRow("English") << "en"
+                           << "File open  (122)"
+                           << "Cancel"
+                           << "ERROR";
 }
 
 void TranslationsTest::aMessageIsTranslatedAndKeepsItsCodeAndCaption() {
   QFETCH(QString, language);
   QFETCH(QString, text);
   QFETCH(QString, ok);
-  Speak(language);
+  QFETCH(QString, caption);
+  Speak(language, language != QStringLiteral("en"));
   QString shown;
-  QString caption;
+  QString captioned;
   QTimer poll;
   poll.setInterval(10);
   connect(&poll, &QTimer::timeout, [&] {
@@ -401,7 +543,7 @@ void TranslationsTest::aMessageIsTranslatedAndKeepsItsCodeAndCaption() {
       if (box == nullptr || !box->isVisible()) continue;
       poll.stop();
       shown = box->text();
-      caption = box->windowTitle();
+      captioned = box->windowTitle();
       QTest::keyClick(box, Qt::Key_Return);
     }
   });
@@ -409,7 +551,7 @@ void TranslationsTest::aMessageIsTranslatedAndKeepsItsCodeAndCaption() {
   platform::QtMessagePresenter presenter;
   platform::Report(presenter, platform::Failure::FileOpen, "");
   QCOMPARE(shown, text);
-  QCOMPARE(caption, QStringLiteral("ERROR"));
+  QCOMPARE(captioned, caption);
   // Qt's own texts follow the language too.
   QDialogButtonBox buttons(QDialogButtonBox::Cancel);
   QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), ok);

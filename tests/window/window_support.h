@@ -4,11 +4,13 @@
 // dialogs that the window runs.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -187,6 +189,17 @@ inline std::string Lines(int count) {
   return text;
 }
 
+// A check that failed in a dialog's own event loop returns before the dialog is closed: left up, it would
+// hold the test until its time runs out, and hide the failure's message with it.
+inline void CloseAfterAFailure(const QPointer<QWidget>& modal) {
+  if (!QTest::currentTestFailed() || modal == nullptr || !modal->isVisible()) return;
+  if (auto* dialog = qobject_cast<QDialog*>(modal.data())) {
+    dialog->reject();
+  } else {
+    modal->close();
+  }
+}
+
 // Runs act on the first modal dialog of kind Dialog that comes up over the ones up now.
 template <typename Dialog>
 void WhenModalOf(std::function<void(Dialog*)> act) {
@@ -197,7 +210,9 @@ void WhenModalOf(std::function<void(Dialog*)> act) {
     if (modal == nullptr || !modal->isVisible()) return;
     timer->stop();
     timer->deleteLater();
+    QPointer<QWidget> shown(modal);
     act(modal);
+    CloseAfterAFailure(shown);
   });
   timer->start();
 }
@@ -211,7 +226,9 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
     if (modal == nullptr) return;
     timer->stop();
     timer->deleteLater();
+    QPointer<QWidget> shown(modal);
     act(modal);
+    CloseAfterAFailure(shown);
   });
   timer->start();
 }

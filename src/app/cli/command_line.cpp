@@ -142,6 +142,11 @@ int RunCommandLine(platform::Platform& platform, Options options, std::ostream& 
         err << "quira10: the settings file " << platform::VisibleText(platform.settings->path()) << " cannot be read ("
             << platform::VisibleText(kept.failure) << "); it is ignored\n";
       }
+      for (const platform::UnreadableLine& line : kept.unreadable) {
+        err << "quira10: the settings file " << platform::VisibleText(platform.settings->path())
+            << " cannot be read at line " << line.number << " (" << platform::VisibleText(line.why)
+            << "); the line is ignored\n";
+      }
       options = WithKept(std::move(options), kept.kept);
       if (const std::string problem = FontChoiceProblem(options); !problem.empty()) {
         err << "quira10: " << platform::VisibleText(problem) << '\n';

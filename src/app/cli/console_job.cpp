@@ -16,6 +16,7 @@
 #include "app/cli/printer_options.h"
 #include "app/session.h"
 #include "fit/fit_table.h"
+#include "platform/fonts.h"
 #include "platform/standard_streams.h"
 #include "platform/text_encoding.h"
 #include "print/print_job.h"
@@ -109,6 +110,23 @@ class ConsoleHost final : public PrintJobHost {
   std::string jobName_;
 };
 
+// Every line that the fit measures of a document is printed next: while this lives, what the measures shape
+// is kept for the print to draw, instead of being shaped a second time.
+class KeptShapes {
+ public:
+  explicit KeptShapes(platform::FontSystem* fonts) : fonts_(fonts) {
+    if (fonts_ != nullptr) fonts_->KeepShapedText(true);
+  }
+  ~KeptShapes() {
+    if (fonts_ != nullptr) fonts_->KeepShapedText(false);
+  }
+  KeptShapes(const KeptShapes&) = delete;
+  KeptShapes& operator=(const KeptShapes&) = delete;
+
+ private:
+  platform::FontSystem* fonts_;
+};
+
 }  // namespace
 
 int PrintFromConsole(platform::Platform& platform, const Options& options, const KeptSettings& kept, std::ostream& out,
@@ -138,6 +156,7 @@ int PrintFromConsole(platform::Platform& platform, const Options& options, const
   const int count = static_cast<int>(options.files.size());
   for (int i = 0; i < count && interrupted == 0; ++i) {
     const std::string& file = options.files[static_cast<std::size_t>(i)];
+    const KeptShapes shapes(platform.fonts);
     if (file == kStandardInput) {
       if (inputLoaded != 0 || input.current() == nullptr) continue;
       session.documents.Install(input.current());
@@ -169,7 +188,8 @@ int PrintFromConsole(platform::Platform& platform, const Options& options, const
     if (StopsABatch(PrintJob(session.printer(), host, inputs, jobName))) break;
   }
   if (interrupted != 0) {
-    err << "quira10: interrupted\n";
+    // Ctrl-C is answered on the terminal that typed it; a SIGTERM or a hang-up is asked by no one there.
+    if (interrupted == SIGINT) err << "quira10: interrupted\n";
     // As shells report a program that a signal ended: 128 and the signal's number.
     return 128 + interrupted;
   }

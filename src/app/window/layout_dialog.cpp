@@ -13,6 +13,8 @@
 
 #include "app/layout_form.h"
 #include "app/layout_table.h"
+#include "app/window/local_numbers.h"
+#include "platform/widgets/accessible_names.h"
 
 namespace quira {
 namespace {
@@ -61,9 +63,10 @@ LayoutDialog::LayoutDialog(QWidget* parent, LayoutSettings& settings, std::int16
       label->setBuddy(edit);
       form.addRow(label, edit);
       if (spec.unit == LayoutUnit::Inches) {
-        QString words = label->text();
-        words.remove(u'&').remove(u'"');
-        edit->setAccessibleName(tr("%1 (inches)").arg(words.trimmed()));
+        // The label too: a screen reader that reads it, or names the field by it, would say its mark.
+        const QString words = tr("%1 (inches)").arg(platform::SpokenLabel(label->text()));
+        edit->setAccessibleName(words);
+        label->setAccessibleName(words);
       }
       widget = edit;
     }
@@ -147,7 +150,7 @@ LayoutDialog::LayoutDialog(QWidget* parent, LayoutSettings& settings, std::int16
     if (spec.unit == LayoutUnit::Check) {
       static_cast<QCheckBox*>(fields_[i])->setChecked(shown.*spec.checked);
     } else {
-      static_cast<QLineEdit*>(fields_[i])->setText(QString::fromStdString(shown.*spec.text));
+      static_cast<QLineEdit*>(fields_[i])->setText(WithLocalDecimals(shown.*spec.text));
     }
   }
   FinishForm();
@@ -165,7 +168,7 @@ void LayoutDialog::accept() {
     if (spec.unit == LayoutUnit::Check) {
       form.*spec.checked = static_cast<QCheckBox*>(fields_[i])->isChecked();
     } else {
-      form.*spec.text = static_cast<QLineEdit*>(fields_[i])->text().toStdString();
+      form.*spec.text = WithDecimalPoints(static_cast<QLineEdit*>(fields_[i])->text());
     }
   }
   // Entries are never refused: each is read as far as it makes sense and forced into its range.

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -32,6 +33,7 @@
 #include "app/window/about_dialog.h"
 #include "app/window/help_window.h"
 #include "app/window/layout_dialog.h"
+#include "app/window/local_numbers.h"
 #include "app/window/preview_window.h"
 #include "app/window/print_dialog.h"
 #include "app/window/recent_menu.h"
@@ -41,6 +43,7 @@
 #include "platform/qt/decode_text.h"
 #include "platform/qt/install.h"
 #include "platform/qt/qt_fonts.h"
+#include "platform/text_encoding.h"
 
 namespace quira {
 namespace {
@@ -116,12 +119,27 @@ StatusView Translated(StatusView view) {
   return view;
 }
 
+// The program's name: the window's title ends with it, and the questions that the window asks bear it.
+constexpr char kProgramName[] = "Quira 10";
+
+// The window's title names the document as the panel does, its control characters written as the escapes
+// that show them everywhere else, before the program's name; with no document, the program's name alone.
+QString WindowTitle(const StatusView& view) {
+  const QString program = QString::fromLatin1(kProgramName);
+  for (const PanelText& text : view.texts) {
+    if (text.item != PanelItem::DocumentName || text.text.empty()) continue;
+    return QString::fromStdString(platform::VisibleText(platform::AsUtf8(text.text))) + QStringLiteral(" \u2014 ") +
+           program;
+  }
+  return program;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(platform::Platform& platform, const Options& options, KeptLoad kept) {
   // The cells first: the panel, the window and its controls are laid out in them.
   cells_ = MeasureCells(font());
-  setWindowTitle(QStringLiteral("Quira 10"));
+  setWindowTitle(QString::fromLatin1(kProgramName));
   // The theme's icon, as installed with the program, else the one built in.
   setWindowIcon(QIcon::fromTheme(QStringLiteral("quira10"), QIcon(QStringLiteral(":/quira10/quira10.png"))));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -181,6 +199,7 @@ MainWindow::MainWindow(platform::Platform& platform, const Options& options, Kep
                   Utf8(tr("%1: %2. They are ignored, and nothing is written to the file in this run.")
                            .arg(path, QString::fromStdString(kept.failure))));
   } else if (platform.settings != nullptr) {
+    if (!kept.unreadable.empty()) ShowUnreadableSettings(kept.unreadable);
     settingsWriter_ = std::make_unique<SettingsWriter>(*platform.settings, [this](std::string failure) {
       QMetaObject::invokeMethod(
           this,
@@ -217,8 +236,41 @@ void MainWindow::FlushSettings() {
 void MainWindow::KeepSettings() {
   platform::SettingsValues values = ValuesOf(kept_);
   if (values == keptValues_) return;
-  keptValues_ = values;
-  if (settingsWriter_) settingsWriter_->Keep(std::move(values));
+  // Only what this run changed is written: another window of the same user keeps its own choices in
+  // the same file.
+  const platform::SettingsChanges changes = KeptChanges(keptValues_, values);
+  keptValues_ = std::move(values);
+  if (settingsWriter_) settingsWriter_->Keep(changes);
+}
+
+void MainWindow::ShowUnreadableSettings(const std::vector<platform::UnreadableLine>& lines) {
+  // Said once, at the start, and out of the way: the settings that can be read are used, and the lines
+  // stay in the file for whoever wrote them.
+  QStringList numbers;
+  QStringList details{QFile::decodeName(session_->platform().settings->path().c_str())};
+  for (const platform::UnreadableLine& line : lines) {
+    numbers << QString::number(line.number);
+    details << tr("Line %1: %2").arg(line.number).arg(QString::fromStdString(line.why));
+  }
+  details << (lines.size() == 1 ? tr("The line is ignored, and stays in the file as it is.")
+                                : tr("The lines are ignored, and stay in the file as they are."));
+  // Short, to fit the window's width; the tip tells which file and why.
+  const QString text =
+      lines.size() == 1
+          ? tr("Settings: line %1 cannot be read, kept as it is").arg(numbers.front())
+          : tr("Settings: lines %1 cannot be read, kept as they are").arg(numbers.join(QStringLiteral(", ")));
+  auto* notice = new QLabel(text, this);
+  notice->setObjectName(QStringLiteral("settingsNotice"));
+  notice->setAccessibleName(tr("Settings notice"));
+  notice->setAccessibleDescription(details.join(QLatin1Char('\n')));
+  notice->setToolTip(details.join(QLatin1Char('\n')));
+  notice->setStatusTip(text);
+  // The window keeps its width: a notice longer than it is cut, and its tip holds it whole.
+  notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  notice->setMinimumWidth(0);
+  statusBar()->setAccessibleName(tr("Status bar"));
+  statusBar()->addWidget(notice, 1);
+  statusBar()->setSizeGripEnabled(false);
 }
 
 void MainWindow::createActions() {
@@ -354,6 +406,7 @@ void MainWindow::Refresh() {
   }
   closeAct_->setEnabled(view.document);
   printAct_->setEnabled(view.document);
+  setWindowTitle(WindowTitle(view));
   DescribePanel(view);
   emit jobInputsChanged();
 }
@@ -363,7 +416,7 @@ void MainWindow::ShowCandidates(const CandidateList& candidates) {
   const QSignalBlocker blocker(list_);
   list_->clear();
   for (const CandidateRow& row : candidates.rows) {
-    auto* item = new QListWidgetItem(Decode(row.text), list_);
+    auto* item = new QListWidgetItem(WithLocalDecimals(row.text), list_);
     const FitListNumbers& n = row.numbers;
     // English says the singular for one alone; a translation gives every form of its language for
     // either text, whichever the count picked.
@@ -372,7 +425,7 @@ void MainWindow::ShowCandidates(const CandidateList& candidates) {
                                                 : tr("%n lines per column", nullptr, n.linesPerColumn);
     item->setData(
         Qt::AccessibleTextRole,
-        tr("%1, %2 points, %3, %4 percent").arg(pages, QString::number(n.points / 10.0, 'f', 1), lines).arg(n.percent));
+        tr("%1, %2 points, %3, %4 percent").arg(pages, LocalDecimal(n.points / 10.0, 1), lines).arg(n.percent));
   }
   list_->setCurrentRow(candidates.selected);
 }
@@ -500,8 +553,8 @@ void MainWindow::KeepPrinter(const platform::PrinterChoice& chosen, std::int16_t
   // layout follows, so that the next run shows what this one shows (options that this run was started
   // with staying out of it).
   const std::int16_t after = session_->metrics.logPixelsY;
-  if (kept_.layout.columns && after != logPixelsYBefore) {
-    kept_.layout = KeptLayout(EditLayout(LayoutSettings{}, kept_.layout, logPixelsYBefore), after);
+  if (!kept_.layout.empty() && after != logPixelsYBefore) {
+    kept_.layout = KeptLayoutAt(kept_.layout, logPixelsYBefore, after);
   }
   KeepSettings();
 }
@@ -608,8 +661,9 @@ void MainWindow::DropFiles(std::vector<std::string> paths) {
 }
 
 bool MainWindow::AskToPrintFiles(std::size_t count) {
-  QMessageBox question(QMessageBox::Question, windowTitle(), tr("Print %n files?", nullptr, static_cast<int>(count)),
-                       QMessageBox::Yes | QMessageBox::No, this);
+  QMessageBox question(QMessageBox::Question, QString::fromLatin1(kProgramName),
+                       tr("Print %n files?", nullptr, static_cast<int>(count)), QMessageBox::Yes | QMessageBox::No,
+                       this);
   question.setDefaultButton(QMessageBox::Yes);
   question.setEscapeButton(QMessageBox::No);
   question.setAccessibleName(question.text());

@@ -139,6 +139,8 @@ class MainWindow final : public QMainWindow {
   void LoadAndRemember(const std::string& path);
   // Hands what is kept to the settings store when it changed.
   void KeepSettings();
+  // Says in the window's status bar which lines of the settings file were left out.
+  void ShowUnreadableSettings(const std::vector<platform::UnreadableLine>& lines);
   // Keeps chosen as the printer of the next run, and the kept layout at its resolution.
   void KeepPrinter(const platform::PrinterChoice& chosen, std::int16_t logPixelsYBefore);
 

@@ -1,6 +1,7 @@
 #include "app/window/preview_window.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window/local_numbers.h"
 #include "fit/fit_list.h"
 #include "platform/qt/decode_text.h"
 
@@ -34,6 +36,15 @@ constexpr int kWheelStep = 120;
 
 QString Decode(const std::string& text) {
   return platform::DecodeText(text.data(), static_cast<int>(text.size()));
+}
+
+// A screen reader meets the preview as the window it is, named by its title as the main window is:
+// Qt makes any other widget that is a window a client area (AT-SPI's "filler"), and the name set on it
+// would stand in for the title, which tells the page shown.
+QAccessibleInterface* MakePreviewAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String(PreviewWindow::staticMetaObject.className())) return nullptr;
+  auto* window = qobject_cast<PreviewWindow*>(object);
+  return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 
 }  // namespace
@@ -104,8 +115,12 @@ PreviewWindow::PreviewWindow(std::function<PrintInputs()> inputs, QWidget* paren
     : QWidget(parent, Qt::Window), inputs_(std::move(inputs)) {
   // Two pages of a spread are drawn side by side; more would only wait on one another.
   drawers_.setMaxThreadCount(2);
+  static const bool accessible = [] {
+    QAccessible::installFactory(MakePreviewAccessible);
+    return true;
+  }();
+  (void)accessible;
   setWindowTitle(tr("Print Preview - Quira 10"));
-  setAccessibleName(tr("Print Preview"));
   const auto button = [this](const QString& text, const QString& tip) {
     auto* made = new QPushButton(text, this);
     made->setToolTip(tip);
@@ -306,7 +321,7 @@ void PreviewWindow::UpdateTexts() {
     const QString pages = count == 1 ? tr("%n page", nullptr, count) : tr("%n pages", nullptr, count);
     const int columns = in.settings.columns;
     const QString columnText = columns == 1 ? tr("%n column", nullptr, columns) : tr("%n columns", nullptr, columns);
-    layoutText = tr("%1, %2 points, %3").arg(pages, QString::number(numbers.points / 10.0, 'f', 1), columnText);
+    layoutText = tr("%1, %2 points, %3").arg(pages, LocalDecimal(numbers.points / 10.0, 1), columnText);
   }
   layoutLabel_->setText(layoutText);
   zoomLabel_->setText(tr("%1 %").arg(std::lround(zoomFactor() * 100)));

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/widgets/accessible_names.h"
+#include "platform/widgets/form_dialog.h"
 #include "platform/widgets/printer_setup_dialog.h"
 #include "print/page_ranges.h"
 
@@ -101,6 +102,7 @@ PrintDialog::PrintDialog(QWidget* parent, PrinterLookup& lookup, std::optional<p
   layout->addWidget(status_);
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  platform::KeepCaptionWhole(*this);
   platform::NameFieldsByLabels(*this);
   rangeProblem_->setAccessibleName(tr("Page range problem"));
   status_->setAccessibleName(tr("Printer status"));

@@ -52,6 +52,9 @@ class WindowServices {
 
 int RunWindow(platform::Platform& platform, Options options, int& argc, char** argv) {
   QApplication app(argc, argv);
+  // What the desktop ties the window to its entry, its launcher and its icon by: on X11 the window's class,
+  // which is the application's name (WM_CLASS "quira10", the entry's StartupWMClass), on Wayland the app
+  // id, which is the entry's own name.
   QApplication::setApplicationName(QStringLiteral("quira10"));
   QGuiApplication::setDesktopFileName(QStringLiteral(QUIRA_APP_ID));
   // The window speaks the desktop's language; what the command line writes stays as scripts read it.

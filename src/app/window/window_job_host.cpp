@@ -35,6 +35,10 @@ void WindowJobHost::CloseAbortDialog() {
   if (window_.isVisible()) window_.activateWindow();
 }
 
+void WindowJobHost::PageStarting(std::int16_t page, std::int16_t pages) {
+  if (dialog_ != nullptr) dialog_->ShowPage(page, pages);
+}
+
 void WindowJobHost::DisableParent() {
   window_.setEnabled(false);
 }

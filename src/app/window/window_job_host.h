@@ -32,7 +32,9 @@ class WindowJobHost final : public PrintJobHost {
   void CloseAbortDialog() override;
   void DisableParent() override;
   void EnableParent() override;
-  void PageStarting(std::int16_t, std::int16_t) override {}
+  // From the job's thread: the dialog, which stands from before the job's pages until after them, shows
+  // the page from its own.
+  void PageStarting(std::int16_t page, std::int16_t pages) override;
   void DocumentEnded(std::string_view output) override;
 
  private:

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -152,48 +153,164 @@ Faces FacesFor(const QRawFont& raw, const QString& text) {
   return Faces::FontsOwn;
 }
 
+namespace {
+
+// A line as the toolkit lays it out at kShapingPixels to the em, before it is scaled to any size: its
+// advance, and each run's face, glyphs and their places from the origin on the baseline, with the place
+// and advance of each glyph that marks a missing character.
+struct Layout {
+  double advance = 0;
+  struct Run {
+    QRawFont raw;
+    QList<quint32> glyphs;
+    QList<QPointF> places;
+  };
+  std::vector<Run> runs;
+  struct Missing {
+    QPointF place;
+    double advance = 0;
+  };
+  std::vector<Missing> missing;
+  qsizetype glyphCount = 0;
+};
+
+std::optional<Layout> LayOutWhole(const QFont& font, const QString& text, Faces faces) {
+  QTextLayout layout;
+  // Without its cache the layout lets its glyphs go once laid out, and shapes the whole line again to
+  // give its runs: a third of the time that shaped text took.
+  layout.setCacheEnabled(true);
+  const QTextLine line = LayOut(layout, font, text, faces);
+  if (!line.isValid()) return std::nullopt;
+  Layout whole;
+  whole.advance = line.horizontalAdvance();
+  const double ascent = line.ascent();
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    // Glyph 0 is a face's mark for a character it lacks; faces draw it as anything from a box to nothing.
+    const QList<QPointF> advances = glyphs.contains(0) ? raw.advancesForGlyphIndexes(glyphs) : QList<QPointF>();
+    Layout::Run kept{raw, {}, {}};
+    kept.glyphs.reserve(glyphs.size());
+    kept.places.reserve(glyphs.size());
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+      const QPointF place(positions[i].x(), positions[i].y() - ascent);
+      if (glyphs[i] != 0) {
+        kept.glyphs.push_back(glyphs[i]);
+        kept.places.push_back(place);
+        continue;
+      }
+      whole.missing.push_back({place, advances[i].x()});
+    }
+    whole.glyphCount += glyphs.size();
+    if (!kept.glyphs.isEmpty()) whole.runs.push_back(std::move(kept));
+  }
+  return whole;
+}
+
+// The lines that the measures shaped, while a run that prints what it measures keeps them, up to a bound
+// on the glyphs kept for a document (a line's glyphs and places take 20 bytes a glyph). Measures and jobs run on
+// several threads: the store is shared under its lock, and what it holds is never changed.
+class KeptLayouts {
+ public:
+  static KeptLayouts& Instance() {
+    // Never destroyed: its faces would outlive the toolkit's font cache at the program's exit.
+    static auto* kept = new KeptLayouts;
+    return *kept;
+  }
+  void SetKeeping(bool keep) {
+    const std::lock_guard lock(mutex_);
+    keeping_ = keep;
+    if (!keep) {
+      layouts_.clear();
+      glyphs_ = 0;
+    }
+  }
+  bool keeping() {
+    const std::lock_guard lock(mutex_);
+    return keeping_ && glyphs_ < kMaxGlyphs;
+  }
+  void Keep(const QString& key, const Layout& layout) {
+    const std::lock_guard lock(mutex_);
+    if (!keeping_ || glyphs_ >= kMaxGlyphs) return;
+    if (layouts_.try_emplace(key, std::make_shared<const Layout>(layout)).second) glyphs_ += layout.glyphCount;
+  }
+  std::size_t size() {
+    const std::lock_guard lock(mutex_);
+    return layouts_.size();
+  }
+  // A line is printed once: what it takes is let go as it is, so that a job holds no more at its end
+  // than one that shapes every line anew. A line met again is shaped again.
+  std::shared_ptr<const Layout> Take(const QString& key) {
+    const std::lock_guard lock(mutex_);
+    const auto it = layouts_.find(key);
+    if (it == layouts_.end()) return nullptr;
+    std::shared_ptr<const Layout> layout = std::move(it->second);
+    layouts_.erase(it);
+    return layout;
+  }
+
+ private:
+  static constexpr qsizetype kMaxGlyphs = qsizetype{1} << 18;
+  std::mutex mutex_;
+  bool keeping_ = false;
+  qsizetype glyphs_ = 0;
+  std::unordered_map<QString, std::shared_ptr<const Layout>> layouts_;
+};
+
+// What a line's layout depends on: the font as it is laid out in, the faces it may take, the text.
+QString LayoutKey(const QFont& font, const QString& text, Faces faces) {
+  QFont sized = font;
+  sized.setPixelSize(kShapingPixels);
+  return sized.key() + (faces == Faces::FontsOwn ? u'\1' : u'\2') + text;
+}
+
+}  // namespace
+
 double ShapedAdvance(const QFont& font, const QString& text, double emPixels, Faces faces) {
   if (text.isEmpty()) return 0;
+  KeptLayouts& kept = KeptLayouts::Instance();
+  if (kept.keeping()) {
+    const std::optional<Layout> whole = LayOutWhole(font, text, faces);
+    if (!whole) return 0;
+    kept.Keep(LayoutKey(font, text, faces), *whole);
+    return whole->advance * emPixels / kShapingPixels;
+  }
   QTextLayout layout;
   const QTextLine line = LayOut(layout, font, text, faces);
   return line.isValid() ? line.horizontalAdvance() * emPixels / kShapingPixels : 0;
 }
 
+std::size_t KeptShapedLines() {
+  return KeptLayouts::Instance().size();
+}
+
 ShapedText ShapeText(const QFont& font, const QString& text, double emPixels, Faces faces) {
   ShapedText shaped;
   if (text.isEmpty()) return shaped;
-  QTextLayout layout;
-  const QTextLine line = LayOut(layout, font, text, faces);
-  if (!line.isValid()) return shaped;
+  std::shared_ptr<const Layout> whole = KeptLayouts::Instance().Take(LayoutKey(font, text, faces));
+  if (whole == nullptr) {
+    std::optional<Layout> laidOut = LayOutWhole(font, text, faces);
+    if (!laidOut) return shaped;
+    whole = std::make_shared<const Layout>(std::move(*laidOut));
+  }
   const double scale = emPixels / kShapingPixels;
-  shaped.advance = line.horizontalAdvance() * scale;
-  const double ascent = line.ascent();
-  for (const QGlyphRun& run : layout.glyphRuns()) {
-    QRawFont raw = run.rawFont();
-    const QList<quint32> glyphs = run.glyphIndexes();
-    const QList<QPointF> positions = run.positions();
-    // Glyph 0 is a face's mark for a character it lacks; faces draw it as anything from a box to nothing.
-    const QList<QPointF> advances = glyphs.contains(0) ? raw.advancesForGlyphIndexes(glyphs) : QList<QPointF>();
-    QList<quint32> kept;
-    QList<QPointF> places;
-    kept.reserve(glyphs.size());
-    places.reserve(glyphs.size());
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-      const QPointF place((positions[i].x()) * scale, (positions[i].y() - ascent) * scale);
-      if (glyphs[i] != 0) {
-        kept.push_back(glyphs[i]);
-        places.push_back(place);
-        continue;
-      }
-      const double advance = advances[i].x() * scale;
-      shaped.missing.push_back(QRectF(place.x() + kBoxInset * advance, place.y() - kBoxHeight * emPixels,
-                                      (1 - 2 * kBoxInset) * advance, kBoxHeight * emPixels));
-    }
-    if (kept.isEmpty()) continue;
+  shaped.advance = whole->advance * scale;
+  for (const Layout::Missing& missing : whole->missing) {
+    const QPointF place(missing.place.x() * scale, missing.place.y() * scale);
+    const double advance = missing.advance * scale;
+    shaped.missing.push_back(QRectF(place.x() + kBoxInset * advance, place.y() - kBoxHeight * emPixels,
+                                    (1 - 2 * kBoxInset) * advance, kBoxHeight * emPixels));
+  }
+  for (const Layout::Run& run : whole->runs) {
+    QList<QPointF> places(run.places.size());
+    for (qsizetype i = 0; i < places.size(); ++i)
+      places[i] = QPointF(run.places[i].x() * scale, run.places[i].y() * scale);
+    QRawFont raw = run.raw;
     raw.setPixelSize(raw.pixelSize() * scale);
     QGlyphRun placed;
     placed.setRawFont(raw);
-    placed.setGlyphIndexes(kept);
+    placed.setGlyphIndexes(run.glyphs);
     placed.setPositions(places);
     shaped.runs.push_back(placed);
   }
@@ -413,6 +530,10 @@ class QtTextMeasure final : public TextMeasure {
 
 std::unique_ptr<TextMeasure> QtFontSystem::MeasureText(const FontRequest& font) {
   return std::make_unique<QtTextMeasure>(font);
+}
+
+void QtFontSystem::KeepShapedText(bool keep) {
+  KeptLayouts::Instance().SetKeeping(keep);
 }
 
 }  // namespace quira::platform

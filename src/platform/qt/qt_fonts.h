@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <QRectF>
 #include <QString>
+#include <cstddef>
 #include <memory>
 
 #include "platform/fonts.h"
@@ -73,8 +74,11 @@ struct ShapedText {
 // Faces looks through the system's faces for the characters that font lacks, or stays with font's own.
 enum class Faces { Any, FontsOwn };
 ShapedText ShapeText(const QFont& font, const QString& text, double emPixels, Faces faces = Faces::Any);
-// Its advance alone, which costs less.
+// Its advance alone, which costs less; while QtFontSystem keeps shaped text, it lays text out whole and
+// keeps it, and ShapeText of the same text in a font of the same face and style takes what was kept.
 double ShapedAdvance(const QFont& font, const QString& text, double emPixels, Faces faces = Faces::Any);
+// How many lines are kept so, not yet taken.
+std::size_t KeptShapedLines();
 // The faces that text needs beside raw's: none when every character that raw lacks is a control
 // character, which no face draws; looking through the system's faces for one costs more than measuring
 // a whole document.
@@ -94,6 +98,7 @@ class QtFontSystem final : public FontSystem {
  public:
   FontMetrics MeasureOnDisplay(const FontRequest& font) override;
   std::unique_ptr<TextMeasure> MeasureText(const FontRequest& font) override;
+  void KeepShapedText(bool keep) override;
 };
 
 }  // namespace quira::platform

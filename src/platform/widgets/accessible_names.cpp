@@ -71,7 +71,11 @@ QAccessibleInterface* MakeNamedDropDown(const QString& className, QObject* objec
 QString SpokenLabel(const QString& text) {
   QString spoken = text;
   spoken.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
-  spoken = spoken.trimmed();
+  // A mark in front (the inch mark of a length) is read out as a word of its own, "quote", before the
+  // label's words; the field's name says the unit in words where it matters.
+  qsizetype first = 0;
+  while (first < spoken.size() && !spoken[first].isLetterOrNumber()) ++first;
+  spoken = spoken.mid(first).trimmed();
   if (spoken.endsWith(u':')) spoken.chop(1);
   return spoken.trimmed();
 }

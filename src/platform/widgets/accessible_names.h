@@ -5,8 +5,8 @@
 
 namespace quira::platform {
 
-// A label's text as a screen reader says it: without the mnemonic's '&', the blanks around it and the
-// colon after it.
+// A label's text as a screen reader says it: without the mnemonic's '&', the blanks and marks in front
+// of its words (a length's inch mark), the blanks after them and the colon after it.
 QString SpokenLabel(const QString& text);
 
 // Names each field of dialog (an edit, a list, a drop-down) that a label is the buddy of, and has no

@@ -1,6 +1,9 @@
 #include "platform/widgets/form_dialog.h"
 
+#include <QBoxLayout>
+#include <QFont>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -29,6 +32,11 @@ class FitsItsWidth final : public QValidator {
   QLineEdit& edit_;
 };
 
+// The least height of a title bar's font, and what a title bar holds beside the caption: the window's
+// icon and its buttons to make it an icon, to maximize and to close it.
+constexpr int kLeastTitlePixels = 14;
+constexpr int kTitleBarBoxes = 4;
+
 }  // namespace
 
 FormDialog::FormDialog(QWidget* parent) : QDialog(parent) {
@@ -40,6 +48,7 @@ FormDialog::FormDialog(QWidget* parent) : QDialog(parent) {
 void FormDialog::FinishForm() {
   NameFieldsByLabels(*this);
   if (layout() != nullptr) layout()->setSizeConstraint(QLayout::SetFixedSize);
+  KeepCaptionWhole(*this);
 }
 
 void FormDialog::keyPressEvent(QKeyEvent* event) {
@@ -59,6 +68,35 @@ void FormDialog::keyPressEvent(QKeyEvent* event) {
     }
   }
   accept();
+}
+
+int CaptionWidth(const QString& caption, const QFont& font) {
+  QFont title = font;
+  title.setBold(true);
+  if (QFontMetrics(title).height() < kLeastTitlePixels) title.setPixelSize(kLeastTitlePixels);
+  const QFontMetrics metrics(title);
+  // The icon and the buttons are each about a line of the title high and as wide, with room around.
+  return metrics.horizontalAdvance(caption) + kTitleBarBoxes * (metrics.height() + metrics.averageCharWidth()) +
+         2 * metrics.averageCharWidth();
+}
+
+void KeepCaptionWhole(QWidget& dialog) {
+  QLayout* layout = dialog.layout();
+  if (layout == nullptr || dialog.windowTitle().isEmpty()) return;
+  const int width = dialog.sizeHint().width();
+  const int missing = CaptionWidth(dialog.windowTitle(), dialog.font()) - width;
+  if (missing <= 0) return;
+  // The first column takes the room: the texts of these dialogs stand there, their buttons at the right.
+  if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+    layout->activate();
+    grid->setColumnMinimumWidth(0, grid->cellRect(0, 0).width() + missing);
+  } else if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+    const QMargins margins = box->contentsMargins();
+    box->addStrut(width + missing - margins.left() - margins.right());
+  } else {
+    return;
+  }
+  layout->invalidate();
 }
 
 QPushButton* MakeButton(const QString& text, QWidget* parent, bool isDefault) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+class QFont;
 class QLineEdit;
 class QPushButton;
 
@@ -23,6 +24,16 @@ class FormDialog : public QDialog {
   void FinishForm();
   void keyPressEvent(QKeyEvent* event) override;
 };
+
+// The width that the desktop's title bar takes to show caption whole beside the window's icon and its
+// buttons, as the window manager sets it: in bold, and seldom smaller than 14 pixels whatever the size of
+// the program's own font.
+int CaptionWidth(const QString& caption, const QFont& font);
+
+// Widens dialog, once its controls are laid out, to its caption's width where its controls alone would
+// leave the title bar too short for it: the title bar would cut the caption short. A dialog wide enough
+// keeps its size.
+void KeepCaptionWhole(QWidget& dialog);
 
 // A push button of a dialog: the default one takes Enter, the others only their own click.
 QPushButton* MakeButton(const QString& text, QWidget* parent, bool isDefault = false);

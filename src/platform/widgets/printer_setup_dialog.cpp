@@ -12,6 +12,7 @@
 
 #include "platform/text_encoding.h"
 #include "platform/widgets/accessible_names.h"
+#include "platform/widgets/form_dialog.h"
 #include "printers/pdf/pdf_driver.h"
 
 namespace quira::platform {
@@ -93,6 +94,7 @@ PrinterSetupDialog::PrinterSetupDialog(QWidget* parent, const Platform& platform
   printer_->setCurrentIndex(currentIndex);
   ShowPrinter(currentIndex);
   connect(printer_, &QComboBox::currentIndexChanged, this, [this](int index) { ShowPrinter(index); });
+  KeepCaptionWhole(*this);
 }
 
 void PrinterSetupDialog::ShowPrinter(int index) {

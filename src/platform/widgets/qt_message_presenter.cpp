@@ -5,8 +5,10 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <optional>
+#include <string_view>
 
 #include "platform/qt/decode_text.h"
+#include "platform/report_error.h"
 
 namespace quira::platform {
 namespace {
@@ -73,7 +75,12 @@ QString Translated(const QString& message) {
 
 void QtMessagePresenter::Show(std::string_view text, std::string_view caption, std::string_view detail) {
   QMessageBox box;
-  box.setWindowTitle(DecodeText(caption.data(), static_cast<int>(caption.size())));
+  // The failures' caption is the program's own word; a caption that the window gave is in its language
+  // already.
+  static constexpr char kError[] = QT_TRANSLATE_NOOP("quira::platform::QtMessagePresenter", "ERROR");
+  static_assert(std::string_view(kError) == kErrorCaption);
+  box.setWindowTitle(caption == kErrorCaption ? Tr(kError)
+                                              : DecodeText(caption.data(), static_cast<int>(caption.size())));
   box.setText(Translated(DecodeText(text.data(), static_cast<int>(text.size()))));
   // The detail shows under the message, not behind a button: it says which file or printer the message
   // is about, and a box that hides it is answered without it.

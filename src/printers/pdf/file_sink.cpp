@@ -2,14 +2,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -40,8 +44,48 @@ int WriteAll(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
+// As WriteAll, to a pipe, a FIFO or a device whose reader may stall for good: no write is started that
+// could wait, so that a cancel (Ctrl-C, SIGTERM, whichever thread the signal reached) is seen within a
+// tenth of a second, and gives ECANCELED. A pipe that says it has room takes PIPE_BUF bytes without waiting.
+int WriteAllWhile(int fd, const char* data, std::size_t size, const std::function<bool()>& keepGoing) {
+  if (!keepGoing()) return ECANCELED;
+  // A file's writes never wait on a reader; a descriptor that is not open fails as its write would.
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return errno;
+  if (S_ISREG(status.st_mode)) return WriteAll(fd, data, size);
+  while (size > 0) {
+    if (!keepGoing()) return ECANCELED;
+    pollfd ready{fd, POLLOUT, 0};
+    const int polled = ::poll(&ready, 1, 100);
+    if (polled < 0 && errno != EINTR) return errno;
+    if (polled <= 0) continue;
+    // A reader gone, or an error, is what the write says.
+    const ssize_t written = ::write(fd, data, std::min<std::size_t>(size, PIPE_BUF));
+    if (written < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return errno;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
 JobResult ResultOfErrno(int error) {
   return error == ENOSPC || error == EDQUOT ? JobResult::OutOfDisk : JobResult::Failed;
+}
+
+// What a test runs once a file is synced; see SetSyncedHookForTesting.
+std::mutex syncedHookLock;
+std::function<void()> syncedHook;
+
+void SyncedHook() {
+  std::function<void()> hook;
+  {
+    const std::lock_guard<std::mutex> held(syncedHookLock);
+    hook = syncedHook;
+  }
+  if (hook) hook();
 }
 
 // Characters that would hide, split or disguise the name in a file manager or a shell listing.
@@ -178,7 +222,19 @@ class FileSink final : public JobSink {
 
   JobResult Finish() override {
     // A file system that allocates late reports a full disk only when the data reaches it.
-    JobResult finished = ::fdatasync(fd_) == 0 ? GiveName() : Failed(errno, meant_);
+    if (::fdatasync(fd_) != 0) {
+      const JobResult failed = Failed(errno, meant_);
+      Discard();
+      return failed;
+    }
+    SyncedHook();
+    // The sync of a large file on a slow disk takes its time, and a cancel meanwhile is the user's last
+    // word: until the file has its name, nothing of it is left.
+    if (!KeepGoing()) {
+      Discard();
+      return JobResult::Stopped;
+    }
+    JobResult finished = GiveName();
     if (finished == JobResult::Done) finished = TellWhere();
     if (finished != JobResult::Done) {
       Discard();
@@ -356,9 +412,9 @@ class StreamSink final : public JobSink {
   }
 
   JobResult Write(const char* data, std::size_t size) override {
-    if (!KeepGoing()) return JobResult::Stopped;
-    const int error = WriteAll(fd_, data, size);
+    const int error = WriteAllWhile(fd_, data, size, [this] { return KeepGoing(); });
     if (error == 0) return JobResult::Done;
+    if (error == ECANCELED) return JobResult::Stopped;
     NoteFailure(name_ + ": " + std::strerror(error));
     return ResultOfErrno(error);
   }
@@ -400,8 +456,8 @@ class NodeSink final : public JobSink {
   }
 
   JobResult Write(const char* data, std::size_t size) override {
-    if (!KeepGoing()) return JobResult::Stopped;
-    const int error = WriteAll(fd_, data, size);
+    const int error = WriteAllWhile(fd_, data, size, [this] { return KeepGoing(); });
+    if (error == ECANCELED) return JobResult::Stopped;
     return error == 0 ? JobResult::Done : Failed(error);
   }
 
@@ -455,6 +511,11 @@ bool IsLink(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+void SetSyncedHookForTesting(std::function<void()> hook) {
+  const std::lock_guard<std::mutex> held(syncedHookLock);
+  syncedHook = std::move(hook);
+}
 
 std::unique_ptr<JobSink> MakeFolderSink(std::string folder) {
   return std::make_unique<FileSink>(std::move(folder));

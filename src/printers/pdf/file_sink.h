@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,11 @@ std::optional<std::string> FreeJobFile(const std::string& folder, std::string_vi
 // regular file is replaced whole when the job is complete, keeping its mode and owner. A file that is
 // replaced or made is written hidden beside it first, so that a failed job leaves the old one.
 std::unique_ptr<JobSink> MakeOutputFileSink(const std::filesystem::path& file);
+
+// Runs hook on the job's thread each time a file sink has synced a job's file to disk, before the file
+// takes its name: a test holds a job there, as a slow disk holds it in its sync. None in the program; an
+// empty hook removes it.
+void SetSyncedHookForTesting(std::function<void()> hook);
 
 // A job written to a stream that is open already (standard output), named in failures as name.
 std::unique_ptr<JobSink> MakeStreamSink(int fd, std::string name);

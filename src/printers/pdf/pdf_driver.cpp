@@ -155,9 +155,21 @@ std::string PdfDriver::whyUnreachable(std::string_view device, std::string_view 
 
 std::filesystem::path OutputFilePath(const std::string& file) {
   std::error_code ignored;
-  std::filesystem::path path = std::filesystem::absolute(file, ignored).lexically_normal();
-  if (!path.has_filename() && path.has_parent_path()) path = path.parent_path();
-  return path;
+  const std::filesystem::path written = std::filesystem::absolute(file, ignored);
+  if (written.empty()) return written;
+  // The folder is found as the kernel finds it, never by tidying the text: "sub/../x.pdf" is x.pdf only
+  // where sub is a folder (and behind a link, not the x.pdf beside sub), and "ex.pdf/" or "ex.pdf/." names
+  // a folder, never the file ex.pdf. Where there is no such folder the path stays as written, for the
+  // folder's check to say why, as cp does.
+  const std::filesystem::path name = written.filename();
+  const bool namesFolder = name.empty() || name == "." || name == "..";
+  const std::filesystem::path folder = namesFolder ? written : written.parent_path();
+  char resolved[PATH_MAX];
+  struct stat status {};
+  if (::realpath(folder.c_str(), resolved) == nullptr || ::stat(resolved, &status) != 0 || !S_ISDIR(status.st_mode)) {
+    return written;
+  }
+  return namesFolder ? std::filesystem::path(resolved) : std::filesystem::path(resolved) / name;
 }
 
 std::unique_ptr<PrinterJob> PdfDriver::openJob(std::string_view device, std::string_view port,
@@ -174,7 +186,8 @@ std::unique_ptr<PrinterJob> PdfDriver::openJob(std::string_view device, std::str
                                     PdfJob::Title::JobName);
   }
   const std::filesystem::path path = OutputFilePath(options.outputFile);
-  if (path.empty()) return nullptr;
+  // A path that names a folder that is not there is no file to write either.
+  if (path.empty() || !path.has_filename() || path.filename() == "." || path.filename() == "..") return nullptr;
   std::error_code ignored;
   // A folder takes the job as the printer's own folder would: a file named after the job.
   std::unique_ptr<JobSink> sink =

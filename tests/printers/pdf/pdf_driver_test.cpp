@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/page_surface.h"
+#include "printers/pdf/file_sink.h"
 #include "support/pdf_reader.h"
 #include "support/private_cups.h"
 #include "support/scoped_env.h"
@@ -426,6 +428,65 @@ TEST_F(PdfDriverTest, AnExistingFileGetsANumberInsteadOfBeingOverwritten) {
   EXPECT_EQ(FilesIn(folder_.path()),
             (std::vector<std::string>{"notes.txt (2).pdf", "notes.txt (3).pdf", "notes.txt.pdf"}));
 }
+
+// A cancel that comes while the finished file is synced to disk is the user's last word, as one during
+// the pages is: the file never takes its name, the hidden one goes, and a file of that name stays as it was.
+struct SyncCancelCase {
+  const char* name;
+  bool namedFile;  // the job writes the file that the user named, in place of the one there
+  bool cancel;
+};
+
+class SyncCancelTest : public PdfDriverTest, public ::testing::WithParamInterface<SyncCancelCase> {
+ protected:
+  void TearDown() override { SetSyncedHookForTesting({}); }
+};
+
+TEST_P(SyncCancelTest, ACancelWhileTheFileIsSyncedLeavesWhatWasThere) {
+  const SyncCancelCase& c = GetParam();
+  const std::string existing = folder_.Write("notes.pdf", "keep me");
+  JobOptions options;
+  if (c.namedFile) options.outputFile = existing;
+  const std::unique_ptr<PrinterJob> dc = driver_.openJob("PDF files", folder_.path(), options);
+  ASSERT_NE(dc, nullptr);
+  std::atomic<bool> cancelled{false};
+  dc->setKeepGoing([&cancelled] { return !cancelled.load(); });
+  std::vector<std::string> whileSynced;
+  SetSyncedHookForTesting([&] {
+    whileSynced = FilesIn(folder_.path());
+    if (c.cancel) cancelled = true;
+  });
+  ASSERT_EQ(dc->begin("notes.txt"), JobResult::Done);
+  ASSERT_EQ(PrintPages(*dc, 2), JobResult::Done);
+  const JobResult finished = dc->finish();
+  // The sync came once every page was written, with the file still hidden.
+  ASSERT_EQ(whileSynced.size(), 2u);
+  EXPECT_EQ(whileSynced.back(), "notes.pdf");
+  EXPECT_TRUE(whileSynced.front().starts_with(".quira10-")) << whileSynced.front();
+  if (c.cancel) {
+    EXPECT_EQ(finished, JobResult::Stopped);
+    EXPECT_EQ(dc->outputDescription(), "");
+    EXPECT_EQ(FilesIn(folder_.path()), std::vector<std::string>{"notes.pdf"});
+    EXPECT_EQ(ReadFile(existing), "keep me");
+    return;
+  }
+  EXPECT_EQ(finished, JobResult::Done);
+  const std::string written = c.namedFile ? existing : folder_.PathOf("notes.txt.pdf");
+  EXPECT_EQ(dc->outputDescription(), written);
+  EXPECT_EQ(PdfPageCount(written), 2);
+  const std::vector<std::string> files =
+      c.namedFile ? std::vector<std::string>{"notes.pdf"} : std::vector<std::string>{"notes.pdf", "notes.txt.pdf"};
+  EXPECT_EQ(FilesIn(folder_.path()), files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinks, SyncCancelTest,
+                         ::testing::Values(SyncCancelCase{"folder_cancelled", false, true},
+                                           SyncCancelCase{"named_file_cancelled", true, true},
+                                           SyncCancelCase{"folder_left_to_end", false, false},
+                                           SyncCancelCase{"named_file_left_to_end", true, false}),
+                         [](const ::testing::TestParamInfo<SyncCancelCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(PdfDriverTest, TwoJobsAtOnceNeverShareAName) {
   const std::unique_ptr<PrinterJob> first = DC();
