@@ -166,7 +166,8 @@ void CheckWholePdf(const std::string& bytes) {
 }
 
 void Keep(const std::uint8_t* data, std::size_t size, const std::string& pdf) {
-  const std::string stem = run->keepFolder + "/" + std::to_string(run->finishedJobs);
+  // Named by the process too: runs side by side (-fork, -jobs) share the folder.
+  const std::string stem = run->keepFolder + "/" + std::to_string(::getpid()) + "-" + std::to_string(run->finishedJobs);
   for (const auto& [path, bytes] :
        {std::pair{stem + ".input", std::string_view(reinterpret_cast<const char*>(data), size)},
         std::pair{stem + ".pdf", std::string_view(pdf)}}) {
