@@ -191,10 +191,11 @@ for name, text in KEPT.items():
 # page: 0 72, 1 96, 2 150, 3 300 dpi, 4 turns the sheet, the rest is the margin in points; flags: 1 wrap,
 # 2 no form feeds, 4 line numbers, 8 proportional tabs, 16 no title, 32 a title line follows, 64 a page
 # range byte follows; the title line and the range byte come after the header, in that order.
-def job(document, columns=1, flags=0, tab=8, dpi=1, width=144, height=150, face=0, title=None, pages=None):
+def job(document, columns=1, flags=0, tab=8, dpi=1, width=144, height=150, face=0, title=None, pages=None,
+        least=3):
     page_byte = dpi | (9 << 3)
     layout = (columns - 1) + 6 * (tab - 1)
-    spacing = 2 + 4 * 2 + 16 * 2  # lead 2, pad 2, characters at least 3 points high
+    spacing = 2 + 4 * 2 + 16 * (least - 1)  # lead 2, pad 2, characters at least least points high
     margins = 6 + 16 * 2  # a 10-point title, margins a 16th of the page to the right and a 32nd on top
     if title is not None:
         flags |= 32
@@ -225,7 +226,8 @@ PRINTS = {
     "hebrew": job("שלום עולם, זהו טקסט בעברית.\nשורה 2 עם מספרים 45 ו־english\n", columns=3),
     "devanagari": job("नमस्ते दुनिया। यह हिन्दी पाठ है।\nक्षत्रिय ज्ञान श्री\n", flags=4),
     "thai": job("สวัสดีครับ นี่คือข้อความภาษาไทยที่ไม่มีช่องว่างระหว่างคำ\n", flags=1, face=3),
-    "mixed_scripts": job("Latin кириллица 中文 عربي עברית हिन्दी ไทย Ελληνικά ქართული\n" * 4, columns=4),
+    "mixed_scripts": job("Latin кириллица 中文 عربي עברית हिन्दी ไทย Ελληνικά ქართული\n" * 4, width=255),
+    "mixed_scripts_in_columns": job("Latin кириллица 中文\nعربي עברית\nहिन्दी ไทย\n" * 30, columns=4, width=255),
     # Controls.
     "form_feeds": job("page one\n\fpage two\fstill two\n\f\f\fafter three empty pages\n"),
     "form_feeds_off": job("a\fb\fc\n", flags=2),
@@ -241,13 +243,14 @@ PRINTS = {
     "bidi_numbers": job("\u05e9\u05e0\u05d4 2027-01-03 (\u05d4\u05e2\u05e8\u05d4) 3.14\n", flags=8),
     # Combining marks and clusters far longer than a glyph.
     "combining_marks": job("e\u0301 a\u0308 n\u0303 \u0915\u094d\u0937 \u0e01\u0e34\u0e49 z" + "\u0336" * 8 + "\n"),
-    "huge_cluster": job("x" + "\u0301\u0302\u0303\u0304" * 200 + "y\n"),
+    "huge_cluster": job("x" + "\u0301\u0302\u0303\u0304" * 200 + "y\n", flags=1),
+    "huge_cluster_cut": job("ab" + "\u0301" * 300 + "c\n" + "short line\n" * 20, dpi=3, width=255, least=1),
     "cluster_first": job("\u0301\u0301\u0301 starts with marks\n\u200d\u200c\ufe0f\n"),
     "emoji_sequences": job("👩‍👩‍👧‍👦 🏳️‍🌈 👍🏽 🇩🇪🇫🇷 ❤️\n", face=2),
     # Overlong lines, cut or wrapped.
-    "overlong_line": job("word " * 600 + "\nshort\n"),
+    "overlong_line": job("word " * 600 + "\nshort\n", dpi=3, width=255, least=1),
     "overlong_line_wrapped": job("x" * 3000 + "\n" + "中" * 400 + "\n", flags=1 | 4),
-    "overlong_without_blanks": job("y" * 5000, columns=6),
+    "overlong_without_blanks": job("y" * 5000 + "\n" + "short\n" * 40, columns=4, flags=1),
     # Bytes that are no UTF-8, or are not all of it.
     "invalid_utf8": job(b"ok \xc3 \xe2\x82 \xf0\x9f\x98 \xff\xfe \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 end\n"),
     "windows_1252": job(b"gr\xfc\xdf dich, \x80 5, \x93quoted\x94\n"),
