@@ -182,6 +182,7 @@ KEPT = {
     "broken_printer": "printer/device=Off,ice\nprinter/driver=P DF\nprinter/port=\n",
     "recent_twice": "".join("recent/%d=/srv/%d.txt\n" % (i, i % 3) for i in range(1, 10)),
     "style_of_no_name": "body-font/face=Arial\nbody-font/style=heavy\n",
+    "later_check_boxes_as_numbers": LAYOUT + "layout/wrap=1\nlayout/form-feeds=0\nlayout/line-numbers=0\n",
 }
 for name, text in KEPT.items():
     write("kept_settings_fuzz", name, text)
