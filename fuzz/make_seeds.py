@@ -193,11 +193,11 @@ for name, text in KEPT.items():
 # 2 no form feeds, 4 line numbers, 8 proportional tabs, 16 no title, 32 a title line follows, 64 a page
 # range byte follows; the title line and the range byte come after the header, in that order.
 def job(document, columns=1, flags=0, tab=8, dpi=1, width=144, height=150, face=0, title=None, pages=None,
-        least=3):
+        least=6):
     page_byte = dpi | (9 << 3)
     layout = (columns - 1) + 6 * (tab - 1)
-    spacing = 2 + 4 * 2 + 16 * (least - 1)  # lead 2, pad 2, characters at least least points high
-    margins = 6 + 16 * 2  # a 10-point title, margins a 16th of the page to the right and a 32nd on top
+    spacing = 1 + 4 * 2 + 16 * (least - 6)  # lead 2, pad 2, characters at least least points high
+    margins = 4 + 16 * 2  # a 10-point title, margins a 16th of the page to the right and a 32nd on top
     if title is not None:
         flags |= 32
     if pages is not None:
@@ -245,11 +245,11 @@ PRINTS = {
     # Combining marks and clusters far longer than a glyph.
     "combining_marks": job("e\u0301 a\u0308 n\u0303 \u0915\u094d\u0937 \u0e01\u0e34\u0e49 z" + "\u0336" * 8 + "\n"),
     "huge_cluster": job("x" + "\u0301\u0302\u0303\u0304" * 200 + "y\n", flags=1),
-    "huge_cluster_cut": job("ab" + "\u0301" * 300 + "c\n" + "short line\n" * 20, dpi=3, width=255, least=1),
+    "huge_cluster_cut": job("ab" + "\u0301" * 300 + "c\n" + "short line\n" * 20, dpi=3, width=255),
     "cluster_first": job("\u0301\u0301\u0301 starts with marks\n\u200d\u200c\ufe0f\n"),
     "emoji_sequences": job("👩‍👩‍👧‍👦 🏳️‍🌈 👍🏽 🇩🇪🇫🇷 ❤️\n", face=2),
     # Overlong lines, cut or wrapped.
-    "overlong_line": job("word " * 600 + "\nshort\n", dpi=3, width=255, least=1),
+    "overlong_line": job("word " * 600 + "\nshort\n", dpi=3, width=255),
     "overlong_line_wrapped": job("x" * 3000 + "\n" + "中" * 400 + "\n", flags=1 | 4),
     "overlong_without_blanks": job("y" * 5000 + "\n" + "short\n" * 40, columns=4, flags=1),
     # Bytes that are no UTF-8, or are not all of it.

@@ -1,8 +1,8 @@
 // A text file of any bytes printed to PDF as the program prints it: loaded from its file, fitted by the five
-// layouts with settings of any kind (one to six columns, wrapping, form feeds, line numbers, a title of its
-// own, a page range), printed by the job and written by the PDF writer onto a small page. The job must
-// finish, end each page it prints once, and hand over a whole PDF. With QUIRA_FUZZ_PDFS naming a folder,
-// every 64th PDF is left there with its input, for a checker such as qpdf to read.
+// layouts with any settings that the Layout dialog takes (one to six columns, wrapping, form feeds, line
+// numbers, a title of its own, a page range), printed by the job and written by the PDF writer onto a small page. The
+// job must finish, end each page it prints once, and hand over a whole PDF. With QUIRA_FUZZ_PDFS naming a folder, every
+// 64th PDF is left there with its input, for a checker such as qpdf to read.
 #include <QGuiApplication>
 #include <QMarginsF>
 #include <charconv>
@@ -207,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   format.marginsPoints = QMarginsF(margin, margin, margin, margin);
   QUIRA_CHECK(RefreshPageMetrics(session.printer(), session.metrics) == 0, "the page is read");
 
-  // The layout.
+  // The layout, each setting inside the range that the Layout dialog and the options force it into.
   const std::uint8_t layoutByte = in.Byte();
   const std::uint8_t flags = in.Byte();
   const std::uint8_t spacing = in.Byte();
@@ -222,10 +222,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.lineNumbers = (flags & 4) != 0 ? 1 : 0;
   settings.proportionalTabs = (flags & 8) != 0 ? 1 : 0;
   settings.printTitle = (flags & 16) != 0 ? 0 : 1;
-  settings.leadSpaces = static_cast<std::int16_t>(spacing % 4);
+  settings.leadSpaces = static_cast<std::int16_t>(1 + spacing % 4);
   settings.padChars = static_cast<std::int16_t>((spacing / 4) % 4);
-  settings.minCharHeight = PointsToDu(1 + (spacing / 16) % 12, dpi);
-  settings.titleHeight = PointsToDu(4 + (margins % 16), dpi);
+  settings.minCharHeight = PointsToDu(6 + (spacing / 16) % 12, dpi);
+  settings.titleHeight = PointsToDu(6 + (margins % 16), dpi);
   settings.rightMargin = static_cast<std::int16_t>(session.metrics.horzRes * ((margins / 16) % 8) / 32);
   settings.topMargin = static_cast<std::int16_t>(session.metrics.vertRes * ((margins / 16) / 2) / 32);
 
