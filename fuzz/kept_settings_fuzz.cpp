@@ -2,12 +2,14 @@
 // hold them) read into the kept settings, against the rules: what is kept is what was there, a second
 // reading of what would be written keeps all of it, a printer kept is one the entry's split gives back,
 // a layout kept reads into Layout Page's ranges.
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
 
 #include "app/kept_settings.h"
 #include "app/layout_form.h"
+#include "app/layout_table.h"
 #include "fuzz_support.h"
 #include "platform/platform.h"
 #include "platform/settings_store.h"
@@ -54,11 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     key.rfind("printer/", 0) == 0,
                 "paths are written as UTF-8");
     const bool renumbered = key.rfind("recent/", 0) == 0;
-    // A check box is written as true or false, whatever it was read from.
-    bool checkBox = false;
-    for (const LayoutField& field : kLayoutFields) {
-      checkBox = checkBox || (field.checkEdit != nullptr && key == std::string("layout/") + field.name);
-    }
+    // A check box of the layout is written true or false, whichever of its forms it was read from ("1", "0").
+    const std::string& writtenKey = key;
+    const bool checkBox =
+        std::any_of(kLayoutFields.begin(), kLayoutFields.end(), [&writtenKey](const LayoutField& field) {
+          return field.unit == LayoutUnit::Check && writtenKey == "layout/" + std::string(field.name);
+        });
     const bool styleName = key.size() > 6 && key.compare(key.size() - 6, 6, "/style") == 0;
     // A number is written as a number: "0600" as 600.
     if (key == "printer/resolution") {

@@ -185,6 +185,7 @@ KEPT = {
     "partial_layout": "layout/columns=3\nlayout/right-margin=0.5\nlayout/title=maybe\n",
     "variant_forms": "body-font/face=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\xe\\xff\\xff\\xff\\xff)\n"
     "recent/1=@ByteArray(/srv/a.txt)\nlayout/columns=@Invalid()\nopen/folder=@@srv\n",
+    "later_check_boxes_as_numbers": LAYOUT + "layout/wrap=1\nlayout/form-feeds=0\nlayout/line-numbers=0\n",
 }
 for name, text in KEPT.items():
     write("kept_settings_fuzz", name, text)
@@ -211,3 +212,84 @@ SETTINGS_TEXT = {
 }
 for name, text in SETTINGS_TEXT.items():
     write("settings_text_fuzz", name, text)
+
+# Printing to PDF: a header of the page and the layout, then the document as a file holds it (any bytes).
+# page: 0 72, 1 96, 2 150, 3 300 dpi, 4 turns the sheet, the rest is the margin in points; flags: 1 wrap,
+# 2 no form feeds, 4 line numbers, 8 proportional tabs, 16 no title, 32 a title line follows, 64 a page
+# range byte follows; the title line and the range byte come after the header, in that order.
+def job(document, columns=1, flags=0, tab=8, dpi=1, width=144, height=150, face=0, title=None, pages=None,
+        least=6):
+    page_byte = dpi | (9 << 3)
+    layout = (columns - 1) + 6 * (tab - 1)
+    spacing = 1 + 4 * 2 + 16 * (least - 6)  # lead 2, pad 2, characters at least least points high
+    margins = 4 + 16 * 2  # a 10-point title, margins a 16th of the page to the right and a 32nd on top
+    if title is not None:
+        flags |= 32
+    if pages is not None:
+        flags |= 64
+    header = bytes([page_byte, width, height, layout, flags, spacing, margins, face])
+    if title is not None:
+        header += title.encode("utf-8") + b"\n"
+    if pages is not None:
+        header += bytes([pages])
+    return header + (document.encode("utf-8") if isinstance(document, str) else document)
+
+
+def real_text(path, size):
+    with open(path, "rb") as text:
+        return text.read(size)
+
+
+PRINTS = {
+    # Scripts, each as a person would write it.
+    "latin_licence": job(real_text("/usr/share/common-licenses/GPL-3", 3000), columns=2),
+    "latin_accents": job("Grüße aus Köln, naïve café, Ærøskøbing, Łódź, şeker, İstanbul\nçà et là\n"),
+    "cyrillic": job("Съешь же ещё этих мягких французских булок, да выпей чаю.\nЁлка и щука\n", columns=2),
+    "chinese": job("中文文本的打印测试。每一行都很长，没有空格可以断开，所以要折行。\n第二行\n", flags=1),
+    "japanese": job("日本語のテキスト、ひらがなとカタカナ、漢字。\tタブ\n半角ｶﾀｶﾅ\n", face=1),
+    "korean": job("한국어 텍스트를 인쇄합니다.\n다람쥐 헌 쳇바퀴에 타고파\n"),
+    "arabic": job("مرحبا بالعالم، هذا نص عربي للطباعة.\nالسطر 2 مع أرقام 123\n", flags=8),
+    "hebrew": job("שלום עולם, זהו טקסט בעברית.\nשורה 2 עם מספרים 45 ו־english\n", columns=3),
+    "devanagari": job("नमस्ते दुनिया। यह हिन्दी पाठ है।\nक्षत्रिय ज्ञान श्री\n", flags=4),
+    "thai": job("สวัสดีครับ นี่คือข้อความภาษาไทยที่ไม่มีช่องว่างระหว่างคำ\n", flags=1, face=3),
+    "mixed_scripts": job("Latin кириллица 中文 عربي עברית हिन्दी ไทย Ελληνικά ქართული\n" * 4, width=255),
+    "mixed_scripts_in_columns": job("Latin кириллица 中文\nعربي עברית\nहिन्दी ไทย\n" * 30, columns=4, width=255),
+    # Controls.
+    "form_feeds": job("page one\n\fpage two\fstill two\n\f\f\fafter three empty pages\n"),
+    "form_feeds_off": job("a\fb\fc\n", flags=2),
+    "nul_bytes": job(b"before\0after\n\0\0\0\nx\0"),
+    "carriage_returns": job(b"one\r\ntwo\rthree\r\r\n\r"),
+    "tabs": job("a\tb\tc\n\t\t\tdeep\n12345678\tx\n", tab=4, flags=8),
+    "line_separators": job("before\u2028after the line separator\nbefore\u2029after the paragraph separator\n"),
+    "separators_in_the_title": job("text\n", title="name\u2028hidden\u2029end"),
+    "other_controls": job("bell\x07 escape\x1b]0;title\x07 delete\x7f next line\u0085 nbsp\u00a0 end\n"),
+    # Bidi marks, embeddings, overrides and isolates, some never closed.
+    "bidi_marks": job("abc\u200fdef\u200e ghi\n\u202bembedded \u05d0\u05d1\u202c out\n"
+                      "\u202eoverridden text\n\u2067isolate \u05d2\u2069 \u2068first strong\n\u202a\u202a\u202a"),
+    "bidi_numbers": job("\u05e9\u05e0\u05d4 2027-01-03 (\u05d4\u05e2\u05e8\u05d4) 3.14\n", flags=8),
+    # Combining marks and clusters far longer than a glyph.
+    "combining_marks": job("e\u0301 a\u0308 n\u0303 \u0915\u094d\u0937 \u0e01\u0e34\u0e49 z" + "\u0336" * 8 + "\n"),
+    "huge_cluster": job("x" + "\u0301\u0302\u0303\u0304" * 200 + "y\n", flags=1),
+    "huge_cluster_cut": job("ab" + "\u0301" * 300 + "c\n" + "short line\n" * 20, dpi=3, width=255),
+    "cluster_first": job("\u0301\u0301\u0301 starts with marks\n\u200d\u200c\ufe0f\n"),
+    "emoji_sequences": job("👩‍👩‍👧‍👦 🏳️‍🌈 👍🏽 🇩🇪🇫🇷 ❤️\n", face=2),
+    # Overlong lines, cut or wrapped.
+    "overlong_line": job("word " * 600 + "\nshort\n", dpi=3, width=255),
+    "overlong_line_wrapped": job("x" * 3000 + "\n" + "中" * 400 + "\n", flags=1 | 4),
+    "overlong_without_blanks": job("y" * 5000 + "\n" + "short\n" * 40, columns=4, flags=1),
+    # Bytes that are no UTF-8, or are not all of it.
+    "invalid_utf8": job(b"ok \xc3 \xe2\x82 \xf0\x9f\x98 \xff\xfe \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 end\n"),
+    "windows_1252": job(b"gr\xfc\xdf dich, \x80 5, \x93quoted\x94\n"),
+    "truncated_at_the_end": job(b"last character cut \xe4\xb8"),
+    # Layouts: every column count, wrapped and numbered, titled and not, with page ranges.
+    "numbered_many_lines": job("".join("line %d\n" % i for i in range(1, 400)), columns=3, flags=4),
+    "six_columns_no_title": job("".join("%d\n" % i for i in range(1, 300)), columns=6, flags=16),
+    "page_range": job("".join("row %d\n" % i for i in range(1, 200)), pages=1 + 4 * 2),
+    "range_past_the_end": job("one line\n", pages=3),
+    "landscape_300_dpi": job(real_text("/usr/share/common-licenses/Apache-2.0", 2000), dpi=3 | 4, face=1),
+    "bold_italic": job("bold and leaning\n日本語\n", face=2 | 4 | 8),
+    "empty": job(""),
+    "only_line_feeds": job("\n" * 500, flags=4),
+}
+for name, data in PRINTS.items():
+    write("print_pdf_fuzz", name, data)

@@ -65,8 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   entry.assign(reinterpret_cast<const char*>(data), size);
   const int shown = quiet.shown;
   const std::int16_t status = printer.ReadProfile();
-  // A broken entry is reported by whoever read it, as the window and the command line do.
-  fuzzPlatform.ReportIf(printer.entryProblem());
   // What the run time's functions see of the entry: up to its first NUL.
   const std::string text = entry.c_str();
   const std::vector<std::string> tokens = Tokens(text);
@@ -75,12 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     tokens[1].size() <= PrinterInfo::kMaxDriverName && tokens[2].size() <= PrinterInfo::kMaxPortName;
   if (!fits) {
     QUIRA_CHECK(status == 405 && printer.status() == 405, "an entry that cannot be used gives 405");
-    QUIRA_CHECK(quiet.shown == shown + 1, "405 is shown");
+    // The printer keeps the problem for whoever read its entry to report, and shows nothing itself.
+    const std::optional<platform::Problem> problem = printer.entryProblem();
+    QUIRA_CHECK(problem && platform::Code(problem->failure) == 405 && quiet.shown == shown,
+                "405 is kept for its reader to show");
     QUIRA_CHECK(printer.deviceName == "Before Printer" && printer.driverName == "FUZZ" && printer.portName == "LPT1:",
                 "the names keep what they held");
     return 0;
   }
-  QUIRA_CHECK(quiet.shown == shown, "only 405 is shown");
+  QUIRA_CHECK(quiet.shown == shown && !printer.entryProblem(), "only a broken entry is a problem");
   QUIRA_CHECK(printer.deviceName == tokens[0] && printer.driverName == tokens[1] && printer.portName == tokens[2],
               "the names are the tokens");
   QUIRA_CHECK(printer.deviceString == text, "the whole entry is kept");
