@@ -287,9 +287,10 @@ IppOptions OptionsOf(const PrinterMode& mode, bool chosen, const JobOptions& job
   } else if (job.copies > 1) {
     options.emplace_back("multiple-document-handling", "separate-documents-collated-copies");
   }
-  for (const auto& [name, value] : job.printerOptions) {
-    std::erase_if(options, [&name](const auto& option) { return option.first == name; });
-    options.emplace_back(name, value);
+  // An option typed with -o NAME=VALUE wins over the one that the job's own settings made.
+  for (const auto& typed : job.printerOptions) {
+    std::erase_if(options, [&typed](const auto& option) { return option.first == typed.first; });
+    options.push_back(typed);
   }
   return options;
 }
