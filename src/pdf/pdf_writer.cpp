@@ -277,6 +277,8 @@ void Writer::WriteLines() {
 
 int Writer::WriteStructure() {
   WriteLines();
+  // A document that marked only the page's own drawing has a Document with no children.
+  if (document_ == 0) document_ = NewObject();
   const int root = NewObject();
   const int parentTree = NewObject();
   const std::size_t idDigits = DigitsOf(objects_.size());

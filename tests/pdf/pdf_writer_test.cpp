@@ -646,6 +646,23 @@ TEST(PdfWriterTest, MarkedLinesAreTheStructureAndArtifactsAreNot) {
   EXPECT_NE(text.find("boxed \xEE\x80\x80 text\n"), std::string::npos) << text;
 }
 
+// Pages that mark only their own drawing, a title and no line of text, make a sound tagged document
+// whose structure is a Document with no children.
+TEST(PdfWriterTest, PagesOfArtifactsAloneHaveAnEmptyStructure) {
+  testing::TempDir dir;
+  const std::string file = dir.PathOf("artifacts.pdf");
+  const Drawing title = [](PageSurface& dc) {
+    dc.setFont(Face("Arial", 60));
+    dc.beginMarked(Marked::Artifact);
+    dc.drawText(1000, 0, "title of the page");
+    dc.endMarked();
+  };
+  WriteOurs(file, Letter(300), {title, title});
+  EXPECT_EQ(Outcome("/usr/bin/qpdf", {"--check", file}).substr(0, 2), "0\n");
+  EXPECT_NE(RunProgram("/usr/bin/pdfinfo", {file}).out.find("Tagged:          yes\n"), std::string::npos);
+  EXPECT_EQ(RunProgram("/usr/bin/pdfinfo", {"-struct-text", file}).out, "Document\n");
+}
+
 // A page drawn without marks is no tagged document.
 TEST(PdfWriterTest, UnmarkedPagesAreNotTagged) {
   testing::TempDir dir;
