@@ -189,7 +189,10 @@ void NameShapedGlyphs(hb_face_t* original, Glyphs& glyphs) {
 }
 
 // The face's program cut to the glyphs shown, which keep their ids, without hints and without the tables
-// that only shaping, colour and bitmaps need; none when HarfBuzz cannot cut it.
+// that only shaping, colour and bitmaps need; none when HarfBuzz cannot cut it. CFF outlines are written
+// without subroutines: each glyph whole draws the same, and cutting the subroutines down to the glyphs
+// kept takes the subsetter megabytes for a face of 65,535 glyphs (a page of Chinese or Japanese), more
+// than anything else a job holds, and time.
 class SubsetProgram {
  public:
   SubsetProgram(hb_face_t* original, const Glyphs& glyphs) {
@@ -197,7 +200,8 @@ class SubsetProgram {
       hb_set_t* glyphSet = hb_subset_input_glyph_set(input);
       hb_set_add(glyphSet, 0);
       for (const auto& [glyph, info] : glyphs) hb_set_add(glyphSet, glyph);
-      hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+      hb_subset_input_set_flags(
+          input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING | HB_SUBSET_FLAGS_DESUBROUTINIZE);
       hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
       for (const char* tag : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "mort", "kerx", "DSIG",
                               "vhea", "vmtx", "VORG", "COLR", "CPAL", "SVG ", "sbix", "CBDT", "CBLC", "EBDT", "EBLC"}) {

@@ -402,7 +402,8 @@ INSTANTIATE_TEST_SUITE_P(Faces, EmbeddedFaceTest,
                          ::testing::Values(FaceCase{"Liberation Sans", "LiberationSans", "CID TrueType"},
                                            FaceCase{"DejaVu Serif", "DejaVuSerif", "CID TrueType"},
                                            FaceCase{"C059", "C059-Roman", "CID Type 0C (OT)"},
-                                           FaceCase{"P052", "P052-Roman", "CID Type 0C (OT)"}));
+                                           FaceCase{"P052", "P052-Roman", "CID Type 0C (OT)"},
+                                           FaceCase{"Noto Sans CJK JP", "NotoSansCJKjp-Regular", "CID Type 0C (OT)"}));
 
 // A face of Type 1 outlines gives no tables to embed: its glyphs are drawn as outlines, and show.
 // A face's first glyphs take codes of one byte through its own encoding; the glyphs past them go by
