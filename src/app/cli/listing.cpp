@@ -69,6 +69,13 @@ void ListPanel(Session& session, ColumnsShown columns, std::ostream& out) {
   }
 }
 
+// Whether a C1 control (U+0080 to U+009F, C2 80 to C2 9F in UTF-8) starts at text[i]: terminals act on
+// them as they do on ESC [.
+bool StartsC1Control(std::string_view text, std::size_t i) {
+  return static_cast<unsigned char>(text[i]) == 0xC2 && i + 1 < text.size() &&
+         static_cast<unsigned char>(text[i + 1]) >= 0x80 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+}
+
 // A field of a TSV line in UTF-8, escaped as tab-separated values are for scripts: a tab, a line's end and
 // a backslash as \t, \n, \r and \\, every other control character (the C1 ones too) as \xHH of its bytes,
 // so that a field never splits a line or acts on a terminal that shows it.
@@ -78,8 +85,7 @@ std::string TsvField(std::string_view text) {
   field.reserve(decoded.size());
   for (std::size_t i = 0; i < decoded.size(); ++i) {
     const auto byte = static_cast<unsigned char>(decoded[i]);
-    const bool c1 = byte == 0xC2 && i + 1 < decoded.size() && static_cast<unsigned char>(decoded[i + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(decoded[i + 1]) <= 0x9F;
+    const bool c1 = StartsC1Control(decoded, i);
     if (byte == '\t') {
       field += "\\t";
     } else if (byte == '\n') {
@@ -109,11 +115,10 @@ std::string JsonString(std::string_view text) {
   for (std::size_t i = 0; i < decoded.size(); ++i) {
     const char c = decoded[i];
     const auto byte = static_cast<unsigned char>(c);
-    // The C1 controls, which terminals act on as they do on ESC [, are escaped as the C0 ones are.
-    const auto next = i + 1 < decoded.size() ? static_cast<unsigned char>(decoded[i + 1]) : 0U;
-    if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+    // The C1 controls are escaped as the C0 ones are.
+    if (StartsC1Control(decoded, i)) {
       char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", next);
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(decoded[i + 1]));
       json += escape;
       ++i;
     } else if (c == '"' || c == '\\') {
