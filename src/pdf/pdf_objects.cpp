@@ -13,6 +13,9 @@
 
 namespace quira::platform::pdf {
 
+// An object's index in its object stream is two bytes of the cross-reference stream's entry.
+static_assert(kRowObjects <= 0xFFFF && kSmallObjects <= 0xFFFF);
+
 std::string PdfName(const std::string& name) {
   std::string out;
   for (const unsigned char c : name) {
@@ -121,7 +124,7 @@ std::string Decimal(double v, int decimals) {
   return out;
 }
 
-Writer::Deflater::Deflater(libdeflate_compressor* compressor) : compressor_(compressor), thread_([this] { Run(); }) {}
+Writer::Deflater::Deflater() : thread_([this] { Run(); }) {}
 
 Writer::Deflater::~Deflater() {
   {
@@ -132,10 +135,11 @@ Writer::Deflater::~Deflater() {
   thread_.join();
 }
 
-void Writer::Deflater::Start(std::string data) {
+void Writer::Deflater::Start(std::string data, libdeflate_compressor* compressor) {
   {
     const std::lock_guard lock(mutex_);
     input_ = std::move(data);
+    compressor_ = compressor;
     busy_ = true;
   }
   changed_.notify_all();
@@ -168,6 +172,17 @@ void Writer::Deflater::Run() {
     busy_ = false;
     changed_.notify_all();
   }
+}
+
+libdeflate_compressor* Writer::CompressorAt(int level) {
+  // One compressor at a time: a page's and a row stream's levels take tables of the same size, which
+  // are cleared at each stream anyway, and are asked for a few times a document.
+  if (level != compressorLevel_) {
+    libdeflate_free_compressor(static_cast<libdeflate_compressor*>(compressor_));
+    compressor_ = libdeflate_alloc_compressor(level);
+    compressorLevel_ = level;
+  }
+  return static_cast<libdeflate_compressor*>(compressor_);
 }
 
 int Writer::NewObject() {
@@ -205,7 +220,7 @@ void Writer::WriteStream(int id, std::string_view data, const std::string& extra
   if (data.size() < kShortestDeflated) deflate = false;
   if (deflate) {
     WritePending();
-    auto* compressor = static_cast<libdeflate_compressor*>(compressor_);
+    auto* compressor = CompressorAt(kDeflateLevel);
     compressed.resize(libdeflate_zlib_compress_bound(compressor, data.size()));
     const std::size_t size =
         libdeflate_zlib_compress(compressor, data.data(), data.size(), compressed.data(), compressed.size());
@@ -221,7 +236,7 @@ void Writer::WriteStream(int id, std::string_view data, const std::string& extra
 }
 
 void Writer::WriteStreamBytes(int id, std::string_view data, const std::string& extra, bool deflate) {
-  objects_[id] = {.offset = offset_, .index = 0, .type = 1};
+  objects_[id] = {.offset = static_cast<std::uint32_t>(offset_), .index = 0, .type = 1};
   std::string head = std::to_string(id) + " 0 obj\n<<" + extra + (deflate ? "/Filter/FlateDecode" : "") + "/Length " +
                      std::to_string(data.size()) + ">>stream\n";
   Out(head);
@@ -232,8 +247,8 @@ void Writer::WriteStreamBytes(int id, std::string_view data, const std::string& 
 void Writer::DeflateAside(int id, std::string data, std::string extra) {
   // The stream before is written once deflated, and this one deflated while what follows is made.
   WritePending();
-  if (!deflater_) deflater_ = std::make_unique<Deflater>(static_cast<libdeflate_compressor*>(compressor_));
-  deflater_->Start(std::move(data));
+  if (!deflater_) deflater_ = std::make_unique<Deflater>();
+  deflater_->Start(std::move(data), CompressorAt(kDeflateLevel));
   pendingId_ = id;
   pendingExtra_ = std::move(extra);
 }
@@ -263,7 +278,8 @@ void Writer::FlushSmall() {
     header += std::to_string(small_[i].first) + ' ' + std::to_string(body.size()) + ' ';
     body += small_[i].second;
     body += '\n';
-    objects_[small_[i].first] = {.offset = static_cast<std::uint64_t>(id), .index = i, .type = 2};
+    objects_[small_[i].first] = {
+        .offset = static_cast<std::uint32_t>(id), .index = static_cast<std::uint16_t>(i), .type = 2};
   }
   const std::string extra =
       "/Type/ObjStm/N " + std::to_string(small_.size()) + "/First " + std::to_string(header.size());
@@ -291,7 +307,7 @@ void Writer::WriteRowStream(int id, std::string data, std::size_t columns, const
     data.replace(r * (columns + 1), columns + 1, row);
   }
   WritePending();
-  auto* compressor = static_cast<libdeflate_compressor*>(compressor_);
+  auto* compressor = CompressorAt(kRowDeflateLevel);
   // Rows alike deflate to a small part of their size: a buffer of the bound, as large as the rows, is
   // taken only where that part does not hold them.
   std::string compressed(data.size() / 4 + 1024, '\0');
@@ -334,7 +350,7 @@ void Writer::WriteRows(std::vector<std::pair<int, std::string>>&& objects, std::
       data.append(pair.size() + 1 <= width ? width - pair.size() : 1, ' ');
       data.back() = '\n';
       objects_[objects[k].first] = {
-          .offset = static_cast<std::uint64_t>(stream), .index = static_cast<std::uint32_t>(k - start), .type = 2};
+          .offset = static_cast<std::uint32_t>(stream), .index = static_cast<std::uint16_t>(k - start), .type = 2};
     }
     data.append((width - data.size() % width) % width, ' ');
     const std::size_t first = data.size();
@@ -353,7 +369,7 @@ void Writer::WriteXref(const std::string& info) {
   // The cross-reference stream, which lists itself, after every other object.
   WritePending();
   const int xref = NewObject();
-  objects_[xref] = {.offset = offset_, .index = 0, .type = 1};
+  objects_[xref] = {.offset = static_cast<std::uint32_t>(offset_), .index = 0, .type = 1};
   std::string entries;
   entries.reserve(objects_.size() * 7);
   for (std::size_t id = 0; id < objects_.size(); ++id) {

@@ -17,6 +17,7 @@ namespace quira::platform::pdf {
 Writer::Writer(ByteSink sink, const DocumentInfo& info, const PageGeometry& geometry)
     : sink_(std::move(sink)), info_(info), geometry_(geometry) {
   compressor_ = libdeflate_alloc_compressor(kDeflateLevel);
+  compressorLevel_ = kDeflateLevel;
   objects_.resize(kInfo + 1);
   buffer_.reserve(kOutChunk + 1024);
   content_.reserve(kContentPiece + 4096);
