@@ -323,18 +323,39 @@ void Writer::WriteRowStream(int id, std::string data, std::size_t columns, const
 }
 
 void Writer::WriteRows(std::vector<std::pair<int, std::string>>&& objects, std::size_t width) {
+  // Each object's text is let go once it is in its stream, the second time it is asked for.
+  std::vector<bool> asked(objects.size());
+  WriteRows(objects.size(), width, [&objects, &asked](std::size_t k, std::string& text) {
+    text += objects[k].second;
+    if (asked[k]) std::string().swap(objects[k].second);
+    asked[k] = true;
+    return objects[k].first;
+  });
+  objects.clear();
+}
+
+void Writer::WriteRows(std::size_t count, std::size_t width,
+                       const std::function<int(std::size_t, std::string&)>& object) {
   const auto rounded = [width](std::size_t size) { return (size + width - 1) / width * width; };
-  for (std::size_t start = 0; start < objects.size(); start += kRowObjects) {
-    const std::size_t end = std::min(objects.size(), start + kRowObjects);
+  std::vector<int> ids;
+  std::vector<std::size_t> offsets;
+  std::string text;
+  for (std::size_t start = 0; start < count; start += kRowObjects) {
+    const std::size_t end = std::min(count, start + kRowObjects);
     const int stream = NewObject();
-    std::vector<std::size_t> offsets;
+    ids.clear();
+    offsets.clear();
     std::size_t body = 0;
     int most = 0;
     for (std::size_t k = start; k < end; ++k) {
+      text.clear();
+      ids.push_back(object(k, text));
       offsets.push_back(body);
-      body += rounded(objects[k].second.size() + 1);
-      most = std::max(most, objects[k].first);
+      body += rounded(text.size() + 1);
+      most = std::max(most, ids.back());
     }
+    // An object of many rows is not held twice.
+    if (text.capacity() > width * 64) std::string().swap(text);
     // The header, a pair a row where a pair fits in one, its numbers lined up.
     const std::size_t idDigits = std::to_string(most).size();
     const std::size_t offsetDigits = std::to_string(body).size();
@@ -342,23 +363,24 @@ void Writer::WriteRows(std::vector<std::pair<int, std::string>>&& objects, std::
     // The header, the objects and the rows' types, which the rows take at their place.
     data.reserve(((end - start) * width + body + width) / width * (width + 1) + width + 1);
     for (std::size_t k = start; k < end; ++k) {
-      std::string pair = std::to_string(objects[k].first);
+      std::string pair = std::to_string(ids[k - start]);
       pair.insert(0, idDigits - pair.size(), ' ');
       const std::string offset = std::to_string(offsets[k - start]);
       pair += std::string(offsetDigits - offset.size() + 1, ' ') + offset;
       data += pair;
       data.append(pair.size() + 1 <= width ? width - pair.size() : 1, ' ');
       data.back() = '\n';
-      objects_[objects[k].first] = {
+      objects_[ids[k - start]] = {
           .offset = static_cast<std::uint32_t>(stream), .index = static_cast<std::uint16_t>(k - start), .type = 2};
     }
     data.append((width - data.size() % width) % width, ' ');
     const std::size_t first = data.size();
     for (std::size_t k = start; k < end; ++k) {
-      data += objects[k].second;
-      data.append(rounded(objects[k].second.size() + 1) - objects[k].second.size(), ' ');
+      const std::size_t at = data.size();
+      object(k, data);
+      const std::size_t size = data.size() - at;
+      data.append(rounded(size + 1) - size, ' ');
       data.back() = '\n';
-      std::string().swap(objects[k].second);
     }
     WriteRowStream(stream, std::move(data), width,
                    "/Type/ObjStm/N " + std::to_string(end - start) + "/First " + std::to_string(first));

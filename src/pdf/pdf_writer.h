@@ -164,6 +164,9 @@ class Writer {
   // Writes objects, each text padded to whole rows of width bytes, into object streams whose rows are
   // deflated by their difference from the row above: the rows of alike objects differ in a digit or two.
   void WriteRows(std::vector<std::pair<int, std::string>>&& objects, std::size_t width);
+  // The same for count objects that object gives one at a time: the k-th's number, its text appended to
+  // the string. It is asked twice for each, so that no more than a row stream's text is held at once.
+  void WriteRows(std::size_t count, std::size_t width, const std::function<int(std::size_t, std::string&)>& object);
   // Writes a stream of rows of columns bytes, deflated by the difference of each row from the one above.
   void WriteRowStream(int id, std::string data, std::size_t columns, const std::string& extra);
   // The document's XMP metadata.
