@@ -27,7 +27,9 @@ inline constexpr std::size_t kOutChunk = 64 * 1024;
 // Small objects gathered into one object stream.
 inline constexpr std::size_t kSmallObjects = 200;
 inline constexpr std::size_t kSmallBytes = 64 * 1024;
-inline constexpr int kDeflateLevel = 6;
+// The pages, the faces and the small objects: libdeflate's level 7 takes a tenth more time than 6 on
+// long lines and writes them a twentieth shorter; 8 and above cost a third more time for little more.
+inline constexpr int kDeflateLevel = 7;
 // The object streams of rows and the cross-reference stream, whose rows are alike: libdeflate's lazier
 // search finds their repeats a third shorter, and they are a small part of the document's bytes to
 // search.
