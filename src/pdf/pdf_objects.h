@@ -31,9 +31,9 @@ inline constexpr std::size_t kSmallBytes = 64 * 1024;
 // long lines and writes them a twentieth shorter; 8 and above cost a third more time for little more.
 inline constexpr int kDeflateLevel = 7;
 // The object streams of rows and the cross-reference stream, whose rows are alike: libdeflate's lazier
-// search finds their repeats a third shorter, and they are a small part of the document's bytes to
-// search.
-inline constexpr int kRowDeflateLevel = 9;
+// search finds their repeats a third shorter. Its chains grow long on rows alike: level 9 spent twice
+// level 8's time on them for a hundred bytes fewer.
+inline constexpr int kRowDeflateLevel = 8;
 // Object streams of rows hold at most this many objects, as a reader takes them in.
 inline constexpr std::size_t kRowObjects = 2000;
 inline constexpr std::size_t kShortestDeflated = 512;
