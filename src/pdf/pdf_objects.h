@@ -30,10 +30,10 @@ inline constexpr std::size_t kSmallBytes = 64 * 1024;
 // The pages, the faces and the small objects: libdeflate's level 7 takes a tenth more time than 6 on
 // long lines and writes them a twentieth shorter; 8 and above cost a third more time for little more.
 inline constexpr int kDeflateLevel = 7;
-// The object streams of rows and the cross-reference stream, whose rows are alike: libdeflate's lazier
-// search finds their repeats a third shorter. Its chains grow long on rows alike: level 9 spent twice
-// level 8's time on them for a hundred bytes fewer.
-inline constexpr int kRowDeflateLevel = 8;
+// The object streams of rows and the cross-reference stream, whose rows are alike: at level 7 they are
+// a fifth shorter than at 6. Level 8 wrote the header text 3 KB shorter again for 3 ms of its 50 (the
+// compressor made anew at each change of level), level 9 for 2 ms more.
+inline constexpr int kRowDeflateLevel = 7;
 // Object streams of rows hold at most this many objects, as a reader takes them in.
 inline constexpr std::size_t kRowObjects = 2000;
 inline constexpr std::size_t kShortestDeflated = 512;
