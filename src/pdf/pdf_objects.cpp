@@ -13,6 +13,9 @@
 
 namespace quira::platform::pdf {
 
+// An object's index in its object stream is two bytes of the cross-reference stream's entry.
+static_assert(kRowObjects <= 0xFFFF && kSmallObjects <= 0xFFFF);
+
 std::string PdfName(const std::string& name) {
   std::string out;
   for (const unsigned char c : name) {
@@ -121,7 +124,7 @@ std::string Decimal(double v, int decimals) {
   return out;
 }
 
-Writer::Deflater::Deflater(libdeflate_compressor* compressor) : compressor_(compressor), thread_([this] { Run(); }) {}
+Writer::Deflater::Deflater() : thread_([this] { Run(); }) {}
 
 Writer::Deflater::~Deflater() {
   {
@@ -132,10 +135,11 @@ Writer::Deflater::~Deflater() {
   thread_.join();
 }
 
-void Writer::Deflater::Start(std::string data) {
+void Writer::Deflater::Start(std::string data, libdeflate_compressor* compressor) {
   {
     const std::lock_guard lock(mutex_);
     input_ = std::move(data);
+    compressor_ = compressor;
     busy_ = true;
   }
   changed_.notify_all();
@@ -168,6 +172,17 @@ void Writer::Deflater::Run() {
     busy_ = false;
     changed_.notify_all();
   }
+}
+
+libdeflate_compressor* Writer::CompressorAt(int level) {
+  // One compressor at a time: a page's and a row stream's levels take tables of the same size, which
+  // are cleared at each stream anyway, and are asked for a few times a document.
+  if (level != compressorLevel_) {
+    libdeflate_free_compressor(static_cast<libdeflate_compressor*>(compressor_));
+    compressor_ = libdeflate_alloc_compressor(level);
+    compressorLevel_ = level;
+  }
+  return static_cast<libdeflate_compressor*>(compressor_);
 }
 
 int Writer::NewObject() {
@@ -205,7 +220,7 @@ void Writer::WriteStream(int id, std::string_view data, const std::string& extra
   if (data.size() < kShortestDeflated) deflate = false;
   if (deflate) {
     WritePending();
-    auto* compressor = static_cast<libdeflate_compressor*>(compressor_);
+    auto* compressor = CompressorAt(kDeflateLevel);
     compressed.resize(libdeflate_zlib_compress_bound(compressor, data.size()));
     const std::size_t size =
         libdeflate_zlib_compress(compressor, data.data(), data.size(), compressed.data(), compressed.size());
@@ -221,7 +236,7 @@ void Writer::WriteStream(int id, std::string_view data, const std::string& extra
 }
 
 void Writer::WriteStreamBytes(int id, std::string_view data, const std::string& extra, bool deflate) {
-  objects_[id] = {.offset = offset_, .index = 0, .type = 1};
+  objects_[id] = {.offset = static_cast<std::uint32_t>(offset_), .index = 0, .type = 1};
   std::string head = std::to_string(id) + " 0 obj\n<<" + extra + (deflate ? "/Filter/FlateDecode" : "") + "/Length " +
                      std::to_string(data.size()) + ">>stream\n";
   Out(head);
@@ -232,8 +247,8 @@ void Writer::WriteStreamBytes(int id, std::string_view data, const std::string& 
 void Writer::DeflateAside(int id, std::string data, std::string extra) {
   // The stream before is written once deflated, and this one deflated while what follows is made.
   WritePending();
-  if (!deflater_) deflater_ = std::make_unique<Deflater>(static_cast<libdeflate_compressor*>(compressor_));
-  deflater_->Start(std::move(data));
+  if (!deflater_) deflater_ = std::make_unique<Deflater>();
+  deflater_->Start(std::move(data), CompressorAt(kDeflateLevel));
   pendingId_ = id;
   pendingExtra_ = std::move(extra);
 }
@@ -263,7 +278,8 @@ void Writer::FlushSmall() {
     header += std::to_string(small_[i].first) + ' ' + std::to_string(body.size()) + ' ';
     body += small_[i].second;
     body += '\n';
-    objects_[small_[i].first] = {.offset = static_cast<std::uint64_t>(id), .index = i, .type = 2};
+    objects_[small_[i].first] = {
+        .offset = static_cast<std::uint32_t>(id), .index = static_cast<std::uint16_t>(i), .type = 2};
   }
   const std::string extra =
       "/Type/ObjStm/N " + std::to_string(small_.size()) + "/First " + std::to_string(header.size());
@@ -291,7 +307,7 @@ void Writer::WriteRowStream(int id, std::string data, std::size_t columns, const
     data.replace(r * (columns + 1), columns + 1, row);
   }
   WritePending();
-  auto* compressor = static_cast<libdeflate_compressor*>(compressor_);
+  auto* compressor = CompressorAt(kRowDeflateLevel);
   // Rows alike deflate to a small part of their size: a buffer of the bound, as large as the rows, is
   // taken only where that part does not hold them.
   std::string compressed(data.size() / 4 + 1024, '\0');
@@ -307,18 +323,39 @@ void Writer::WriteRowStream(int id, std::string data, std::size_t columns, const
 }
 
 void Writer::WriteRows(std::vector<std::pair<int, std::string>>&& objects, std::size_t width) {
+  // Each object's text is let go once it is in its stream, the second time it is asked for.
+  std::vector<bool> asked(objects.size());
+  WriteRows(objects.size(), width, [&objects, &asked](std::size_t k, std::string& text) {
+    text += objects[k].second;
+    if (asked[k]) std::string().swap(objects[k].second);
+    asked[k] = true;
+    return objects[k].first;
+  });
+  objects.clear();
+}
+
+void Writer::WriteRows(std::size_t count, std::size_t width,
+                       const std::function<int(std::size_t, std::string&)>& object) {
   const auto rounded = [width](std::size_t size) { return (size + width - 1) / width * width; };
-  for (std::size_t start = 0; start < objects.size(); start += kRowObjects) {
-    const std::size_t end = std::min(objects.size(), start + kRowObjects);
+  std::vector<int> ids;
+  std::vector<std::size_t> offsets;
+  std::string text;
+  for (std::size_t start = 0; start < count; start += kRowObjects) {
+    const std::size_t end = std::min(count, start + kRowObjects);
     const int stream = NewObject();
-    std::vector<std::size_t> offsets;
+    ids.clear();
+    offsets.clear();
     std::size_t body = 0;
     int most = 0;
     for (std::size_t k = start; k < end; ++k) {
+      text.clear();
+      ids.push_back(object(k, text));
       offsets.push_back(body);
-      body += rounded(objects[k].second.size() + 1);
-      most = std::max(most, objects[k].first);
+      body += rounded(text.size() + 1);
+      most = std::max(most, ids.back());
     }
+    // An object of many rows is not held twice.
+    if (text.capacity() > width * 64) std::string().swap(text);
     // The header, a pair a row where a pair fits in one, its numbers lined up.
     const std::size_t idDigits = std::to_string(most).size();
     const std::size_t offsetDigits = std::to_string(body).size();
@@ -326,23 +363,24 @@ void Writer::WriteRows(std::vector<std::pair<int, std::string>>&& objects, std::
     // The header, the objects and the rows' types, which the rows take at their place.
     data.reserve(((end - start) * width + body + width) / width * (width + 1) + width + 1);
     for (std::size_t k = start; k < end; ++k) {
-      std::string pair = std::to_string(objects[k].first);
+      std::string pair = std::to_string(ids[k - start]);
       pair.insert(0, idDigits - pair.size(), ' ');
       const std::string offset = std::to_string(offsets[k - start]);
       pair += std::string(offsetDigits - offset.size() + 1, ' ') + offset;
       data += pair;
       data.append(pair.size() + 1 <= width ? width - pair.size() : 1, ' ');
       data.back() = '\n';
-      objects_[objects[k].first] = {
-          .offset = static_cast<std::uint64_t>(stream), .index = static_cast<std::uint32_t>(k - start), .type = 2};
+      objects_[ids[k - start]] = {
+          .offset = static_cast<std::uint32_t>(stream), .index = static_cast<std::uint16_t>(k - start), .type = 2};
     }
     data.append((width - data.size() % width) % width, ' ');
     const std::size_t first = data.size();
     for (std::size_t k = start; k < end; ++k) {
-      data += objects[k].second;
-      data.append(rounded(objects[k].second.size() + 1) - objects[k].second.size(), ' ');
+      const std::size_t at = data.size();
+      object(k, data);
+      const std::size_t size = data.size() - at;
+      data.append(rounded(size + 1) - size, ' ');
       data.back() = '\n';
-      std::string().swap(objects[k].second);
     }
     WriteRowStream(stream, std::move(data), width,
                    "/Type/ObjStm/N " + std::to_string(end - start) + "/First " + std::to_string(first));
@@ -353,7 +391,7 @@ void Writer::WriteXref(const std::string& info) {
   // The cross-reference stream, which lists itself, after every other object.
   WritePending();
   const int xref = NewObject();
-  objects_[xref] = {.offset = offset_, .index = 0, .type = 1};
+  objects_[xref] = {.offset = static_cast<std::uint32_t>(offset_), .index = 0, .type = 1};
   std::string entries;
   entries.reserve(objects_.size() * 7);
   for (std::size_t id = 0; id < objects_.size(); ++id) {

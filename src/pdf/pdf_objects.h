@@ -27,7 +27,13 @@ inline constexpr std::size_t kOutChunk = 64 * 1024;
 // Small objects gathered into one object stream.
 inline constexpr std::size_t kSmallObjects = 200;
 inline constexpr std::size_t kSmallBytes = 64 * 1024;
-inline constexpr int kDeflateLevel = 6;
+// The pages, the faces and the small objects: libdeflate's level 7 takes a tenth more time than 6 on
+// long lines and writes them a twentieth shorter; 8 and above cost a third more time for little more.
+inline constexpr int kDeflateLevel = 7;
+// The object streams of rows and the cross-reference stream, whose rows are alike: at level 7 they are
+// a fifth shorter than at 6. Level 8 wrote the header text 3 KB shorter again for 3 ms of its 50 (the
+// compressor made anew at each change of level), level 9 for 2 ms more.
+inline constexpr int kRowDeflateLevel = 7;
 // Object streams of rows hold at most this many objects, as a reader takes them in.
 inline constexpr std::size_t kRowObjects = 2000;
 inline constexpr std::size_t kShortestDeflated = 512;
@@ -56,13 +62,13 @@ inline double Parsed(const std::string& written) {
 // making the next piece take the time of the longer of the two rather than of both.
 class Writer::Deflater {
  public:
-  explicit Deflater(libdeflate_compressor* compressor);
+  Deflater();
   ~Deflater();
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
-  // Starts deflating data; what was started before must have been taken.
-  void Start(std::string data);
+  // Starts deflating data with compressor; what was started before must have been taken.
+  void Start(std::string data, libdeflate_compressor* compressor);
 
   // Waits for what was started last: the bytes to write, and whether they are deflated (they are not
   // when deflating does not make them shorter). The piece's buffer comes back in spare, to make the
@@ -72,7 +78,7 @@ class Writer::Deflater {
  private:
   void Run();
 
-  libdeflate_compressor* compressor_;
+  libdeflate_compressor* compressor_ = nullptr;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string input_;

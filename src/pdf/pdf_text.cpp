@@ -268,11 +268,23 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
     const std::int64_t x = first.x;
     const std::int64_t y = -first.y;
     bool nextLine = false;
+    // A line that starts whole blanks to the right of the line before starts where that one did, nudged by the blanks
+    // as a gap is: an indented line then moves as the lines around it do, and its nudge reads as theirs.
+    double indent = 0;
+    std::int64_t lineX = x;
     if (slant != 0 || lineSlanted_) {
       content_ += "1 0 " + Decimal(slant, 4) + " 1 " + FixedPlace(x) + ' ' + FixedPlace(y) + " Tm\n";
       lineSlanted_ = slant != 0;
     } else {
-      const std::int64_t dx = x - lineX_;
+      if (x > lineX_ && y != lineY_ && blankWidth > 0) {
+        const double gap = static_cast<double>(x - lineX_);
+        const double blanks = std::round(gap / unitSteps / blankWidth);
+        if (blanks >= 1 && std::abs(gap - blanks * blankWidth * unitSteps) <= tolerance) {
+          indent = -blanks * blankWidth;
+          lineX = lineX_;
+        }
+      }
+      const std::int64_t dx = lineX - lineX_;
       const std::int64_t dy = y - lineY_;
       if (dx == 0 && dy < 0 && (leading_ == 0 || -dy == leading_)) {
         if (leading_ == 0) content_ += FixedPlace(-dy) + " TL\n";
@@ -285,7 +297,7 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
         content_ += " Td\n";
       }
     }
-    lineX_ = x;
+    lineX_ = lineX;
     lineY_ = y;
 
     // The string, split where a glyph needs a nudge to its place.
@@ -293,9 +305,15 @@ void Writer::ShowGlyphs(int faceIndex, double emUnits, const std::vector<PlacedG
     // it needs one.
     const std::size_t start = content_.size();
     std::string& shown = content_;
-    shown += '(';
     bool adjusted = false;
-    double viewer = static_cast<double>(x);
+    double viewer = static_cast<double>(lineX);
+    if (indent != 0) {
+      shown.append(AdjustText(indent), 1);
+      viewer -= indent * unitSteps;
+      adjusted = true;
+    } else {
+      shown += '(';
+    }
     std::size_t j = i;
     for (; j < glyphs.size(); ++j) {
       const PlacedGlyph& g = glyphs[j];

@@ -17,6 +17,7 @@ namespace quira::platform::pdf {
 Writer::Writer(ByteSink sink, const DocumentInfo& info, const PageGeometry& geometry)
     : sink_(std::move(sink)), info_(info), geometry_(geometry) {
   compressor_ = libdeflate_alloc_compressor(kDeflateLevel);
+  compressorLevel_ = kDeflateLevel;
   objects_.resize(kInfo + 1);
   buffer_.reserve(kOutChunk + 1024);
   content_.reserve(kContentPiece + 4096);
@@ -231,12 +232,10 @@ void Writer::WriteLines() {
   const std::size_t idDigits = DigitsOf(objects_.size());
   const std::size_t mcidDigits = DigitsOf(mostMcid);
   const std::string parent = "<</S/P/P " + std::to_string(document_) + " 0 R/Pg ";
-  std::vector<std::pair<int, std::string>> objects;
-  objects.reserve(lines_.size());
-  std::size_t width = 0;
-  for (std::size_t k = 0; k < lines_.size(); ++k) {
+  // A line's text, made again each time it is asked for rather than held.
+  const auto element = [&](std::size_t k, std::string& text) {
     const MarkedLine& line = lines_[k];
-    std::string text = parent;
+    text += parent;
     AppendPadded(text, static_cast<std::uint64_t>(pages_[line.page]), idDigits);
     text += " 0 R/K";
     if (line.count == 1) {
@@ -248,11 +247,17 @@ void Writer::WriteLines() {
       text += ']';
     }
     text += ">>";
+    return static_cast<int>(first + k);
+  };
+  std::size_t width = 0;
+  std::string text;
+  for (std::size_t k = 0; k < lines_.size(); ++k) {
+    text.clear();
+    element(k, text);
     width = std::max(width, text.size() + 1);
-    objects.emplace_back(static_cast<int>(first + k), std::move(text));
   }
-  WriteRows(std::move(objects), width);
-  objects.clear();
+  WriteRows(lines_.size(), width, element);
+  std::vector<std::pair<int, std::string>> objects;
 
   // A page's parent array: a reference a row, its line's for each of its marked sequences.
   const std::size_t refWidth = idDigits + 5;

@@ -17,6 +17,8 @@
 // A PDF writer for pages of text: glyphs of subset fonts placed where the program measured them, a few
 // lines and frames, a clip. Each page's content goes out as it is made, so memory stays that of a
 // piece of a page, however large the page or the document.
+struct libdeflate_compressor;
+
 namespace quira::platform::pdf {
 
 // Where the bytes of a document go, in order: the result is 0, or the failure (negative) after which
@@ -114,14 +116,18 @@ class Writer {
 
  private:
   // 16 bytes, of which a long tagged document has one a row.
+  // An entry a row of the document, held to its end: as small as the cross-reference stream's own
+  // entries, four bytes of offset and two of index.
   struct Object {
-    std::uint64_t offset = 0;
-    std::uint32_t index = 0;
+    std::uint32_t offset = 0;
+    std::uint16_t index = 0;
     std::uint8_t type = 0;  // 1: at offset, 2: in object stream `offset` at `index`
   };
 
   class Deflater;
 
+  // The compressor at level, made anew when the level changes; nothing may be pending.
+  libdeflate_compressor* CompressorAt(int level);
   int NewObject();
   void Out(std::string_view bytes);
   void SendBuffer();
@@ -158,6 +164,9 @@ class Writer {
   // Writes objects, each text padded to whole rows of width bytes, into object streams whose rows are
   // deflated by their difference from the row above: the rows of alike objects differ in a digit or two.
   void WriteRows(std::vector<std::pair<int, std::string>>&& objects, std::size_t width);
+  // The same for count objects that object gives one at a time: the k-th's number, its text appended to
+  // the string. It is asked twice for each, so that no more than a row stream's text is held at once.
+  void WriteRows(std::size_t count, std::size_t width, const std::function<int(std::size_t, std::string&)>& object);
   // Writes a stream of rows of columns bytes, deflated by the difference of each row from the one above.
   void WriteRowStream(int id, std::string data, std::size_t columns, const std::string& extra);
   // The document's XMP metadata.
@@ -186,6 +195,7 @@ class Writer {
   std::vector<std::unique_ptr<Face>> faces_;
   std::map<std::string, int> faceKeys_;
   void* compressor_ = nullptr;
+  int compressorLevel_ = 0;
   // Deflates a page's content and the object streams on a thread of its own while what follows is made;
   // it holds the compressor while pendingId_ is not 0.
   std::unique_ptr<Deflater> deflater_;
