@@ -146,6 +146,9 @@ class PrinterDriver {
   // Why the printer cannot be reached now, in the words of the file system or the printing system, for
   // the report of a page or a job that could not be had; empty when nothing says.
   virtual std::string whyUnreachable(std::string_view /*device*/, std::string_view /*port*/) { return {}; }
+  // What the printer prints otherwise than its settings ask, for the user to be told: empty when it prints
+  // as they ask, or when a mode applied for the run has replaced them.
+  virtual std::string modeNotice(std::string_view /*device*/, std::string_view /*port*/) { return {}; }
   // What the printer can do for a job; it may ask a print server, so a window calls it off its thread.
   [[nodiscard]] virtual JobCapabilities capabilities(std::string_view /*device*/, std::string_view /*port*/) {
     return {};

@@ -96,6 +96,22 @@ INSTANTIATE_TEST_SUITE_P(Pages, CliPageTest,
                                            PageCase{"a4", "paper=letter\norientation=landscape",
                                                     "page: 3150 x 2400 at 300 dpi"}));
 
+// A resolution that the printer offers but that the sheet is too large for at 16-bit lengths prints at the
+// default one, and says so; with --paper choosing a sheet that takes it, nothing is said.
+TEST_F(CliPrinterTest, AResolutionTooFineForTheSheetIsSaid) {
+  const std::string entry = "Office PDF,PDF," + dir_.path();
+  Profile("[windows]\ndevice=" + entry + "\n\n[" + entry.substr(0, 11) + dir_.path() +
+          "]\npaper=a0\nresolution=1200\n");
+  const ProgramResult result = List();
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.err, "quira10: resolution=1200 of [Office PDF," + dir_.path() +
+                            "] is too fine for a0 (its lengths would pass 32,767 dots); printing at 300 dpi\n");
+  EXPECT_EQ(Verbose(result)[1], "page: 9783 x 13893 at 300 dpi");
+  const ProgramResult chosen = List({"--paper", "a4"});
+  EXPECT_EQ(chosen.exitStatus, 0) << chosen.err;
+  EXPECT_EQ(chosen.err, "");
+}
+
 class CliBrokenEntryTest : public CliPrinterTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(CliBrokenEntryTest, Gives405AtStartAndTheListingGoesOn) {

@@ -102,6 +102,10 @@ int ApplyPrinterOptions(Session& session, const Options& options, std::ostream& 
     }
     RefreshPageMetrics(printer, session.metrics);
   }
+  // A setting of the profile that the printer cannot follow is said, not silently replaced.
+  if (const std::string notice = driver->modeNotice(printer.deviceName, printer.portName); !notice.empty()) {
+    err << "quira10: " << platform::VisibleText(notice) << '\n';
+  }
   const platform::JobOptions& job = options.job;
   if (!job.printerOptions.empty() && !IsCups(printer.driverName)) {
     return Refuse(err, "-o " + job.printerOptions.front().first + ": " + printer.deviceName +

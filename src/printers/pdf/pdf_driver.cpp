@@ -143,6 +143,24 @@ void PdfDriver::ReadProfileMode(std::string_view device, std::string_view port, 
   if (!FormatOf(mode).FitsInSixteenBits()) mode.resolution = kDefaultResolution;
 }
 
+std::string PdfDriver::modeNotice(std::string_view device, std::string_view port) {
+  if (modes_.find(ModeKey(device, port)) != modes_.end()) return {};
+  std::string section(device);
+  section += ',';
+  section += port;
+  const std::string asked = profile_.Get(section, "resolution", "");
+  const PrinterMode mode = ModeOf(device, port);
+  // Only a resolution the printer offers and the sheet refuses: another value is passed over as any
+  // value it cannot take is.
+  for (int dpi : kResolutions) {
+    if (asked == std::to_string(dpi) && mode.resolution != dpi) {
+      return "resolution=" + asked + " of [" + section + "] is too fine for " + mode.paper +
+             " (its lengths would pass 32,767 dots); printing at " + std::to_string(mode.resolution) + " dpi";
+    }
+  }
+  return {};
+}
+
 std::optional<PageGeometry> PdfDriver::pageOf(std::string_view device, std::string_view port) {
   const PrinterMode mode = ModeOf(device, port);
   if (!PdfFolder(mode.folder)) return std::nullopt;

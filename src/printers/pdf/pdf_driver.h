@@ -60,6 +60,7 @@ class PdfDriver final : public PrinterDriver {
   std::optional<PrinterMode> currentMode(std::string_view device, std::string_view port) override;
   SetupChoices setupChoices(std::string_view device, std::string_view port) override;
   bool applyMode(std::string_view device, std::string_view port, const PrinterMode& mode) override;
+  std::string modeNotice(std::string_view device, std::string_view port) override;
 
  private:
   PrinterMode ModeOf(std::string_view device, std::string_view port) const;
