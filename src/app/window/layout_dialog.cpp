@@ -50,19 +50,19 @@ LayoutDialog::LayoutDialog(QWidget* parent, LayoutSettings& settings, std::int16
   // screen reader, where its label shows an inch mark.
   const auto add = [&](QFormLayout& form, std::string_view name) {
     const std::size_t index = IndexOf(name);
-    const LayoutField& spec = kLayoutFields[index];
+    const LayoutField& entry = kLayoutFields[index];
     QWidget* widget = nullptr;
-    if (spec.unit == LayoutUnit::Check) {
-      auto* box = new QCheckBox(tr(spec.label), this);
+    if (entry.unit == LayoutUnit::Check) {
+      auto* box = new QCheckBox(tr(entry.label), this);
       form.addRow(box);
       widget = box;
     } else {
       auto* edit = new QLineEdit(this);
-      platform::FitFieldTo(*edit, spec.unit == LayoutUnit::Count ? QStringLiteral("40000") : QStringLiteral("98.000"));
-      auto* label = new QLabel(tr(spec.label), this);
+      platform::FitFieldTo(*edit, entry.unit == LayoutUnit::Count ? QStringLiteral("40000") : QStringLiteral("98.000"));
+      auto* label = new QLabel(tr(entry.label), this);
       label->setBuddy(edit);
       form.addRow(label, edit);
-      if (spec.unit == LayoutUnit::Inches) {
+      if (entry.unit == LayoutUnit::Inches) {
         // The label too: a screen reader that reads it, or names the field by it, would say its mark.
         const QString words = tr("%1 (inches)").arg(platform::SpokenLabel(label->text()));
         edit->setAccessibleName(words);
@@ -70,7 +70,7 @@ LayoutDialog::LayoutDialog(QWidget* parent, LayoutSettings& settings, std::int16
       }
       widget = edit;
     }
-    widget->setObjectName(QString::fromLatin1(spec.name));
+    widget->setObjectName(QString::fromLatin1(entry.name));
     fields_[index] = widget;
     tabOrder.push_back(widget);
   };
@@ -146,11 +146,11 @@ LayoutDialog::LayoutDialog(QWidget* parent, LayoutSettings& settings, std::int16
 
   const LayoutForm shown = ShowLayout(settings_, logPixelsY_);
   for (std::size_t i = 0; i < kLayoutFields.size(); ++i) {
-    const LayoutField& spec = kLayoutFields[i];
-    if (spec.unit == LayoutUnit::Check) {
-      static_cast<QCheckBox*>(fields_[i])->setChecked(shown.*spec.checked);
+    const LayoutField& entry = kLayoutFields[i];
+    if (entry.unit == LayoutUnit::Check) {
+      static_cast<QCheckBox*>(fields_[i])->setChecked(shown.*entry.checked);
     } else {
-      static_cast<QLineEdit*>(fields_[i])->setText(WithLocalDecimals(shown.*spec.text));
+      static_cast<QLineEdit*>(fields_[i])->setText(WithLocalDecimals(shown.*entry.text));
     }
   }
   FinishForm();
@@ -164,11 +164,11 @@ QWidget* LayoutDialog::field(std::string_view name) const {
 void LayoutDialog::accept() {
   LayoutForm form;
   for (std::size_t i = 0; i < kLayoutFields.size(); ++i) {
-    const LayoutField& spec = kLayoutFields[i];
-    if (spec.unit == LayoutUnit::Check) {
-      form.*spec.checked = static_cast<QCheckBox*>(fields_[i])->isChecked();
+    const LayoutField& entry = kLayoutFields[i];
+    if (entry.unit == LayoutUnit::Check) {
+      form.*entry.checked = static_cast<QCheckBox*>(fields_[i])->isChecked();
     } else {
-      form.*spec.text = WithDecimalPoints(static_cast<QLineEdit*>(fields_[i])->text());
+      form.*entry.text = WithDecimalPoints(static_cast<QLineEdit*>(fields_[i])->text());
     }
   }
   // Entries are never refused: each is read as far as it makes sense and forced into its range.
