@@ -100,7 +100,7 @@ void WriteWithQt(const std::string& path, const PageFormat& format, const Drawin
   writer.setPageLayout(format.Layout());
   QPainter painter(&writer);
   painter.setClipRect(QRect(0, 0, format.HorzRes(), format.VertRes()));
-  PainterSurface dc(painter, format.dpi, format.HorzRes(), format.VertRes());
+  PainterSurface dc(painter, format.dpi);
   page(dc);
   dc.Flush();
 }

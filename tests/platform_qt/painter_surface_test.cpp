@@ -48,7 +48,7 @@ void DrawPdf(const std::string& file, const std::function<void(PainterSurface&)>
   writer.setResolution(dpi);
   writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
   QPainter painter(&writer);
-  PainterSurface dc(painter, dpi, 2480, 3508);
+  PainterSurface dc(painter, dpi);
   draw(dc);
 }
 
@@ -191,7 +191,7 @@ TEST_P(MeasuredTextTest, IsTheWidthThatIsDrawn) {
   const FontRequest font = Arial(250);
   QImage image = WhiteImage();
   QPainter painter(&image);
-  PainterSurface dc(painter, kDpi, image.width(), image.height());
+  PainterSurface dc(painter, kDpi);
   dc.setFont(font);
   const int drawn = dc.textWidth(text);
   EXPECT_NEAR(drawn, advance100 * 2.5, 1.0);
@@ -309,7 +309,7 @@ TEST(PainterSurface, DrawsACharacterThatNoFaceHasAsABox) {
   int boxEnd = 0;
   {
     QPainter painter(&image);
-    PainterSurface dc(painter, kDpi, image.width(), image.height());
+    PainterSurface dc(painter, kDpi);
     dc.setFont(font);
     Text(dc, 20, 20, "\xEE\x80\x80");
     boxEnd = 20 + dc.textWidth(std::string_view("\xEE\x80\x80", 3));
@@ -345,7 +345,7 @@ TEST_P(SeparatorTest, IsABlankAndTheTextAfterItShows) {
   int width = 0;
   {
     QPainter painter(&image);
-    PainterSurface dc(painter, kDpi, image.width(), image.height());
+    PainterSurface dc(painter, kDpi);
     dc.setFont(font);
     Text(dc, 20, 20, text);
     before = 20 + dc.textWidth("ab ");
@@ -384,7 +384,7 @@ TEST_P(ShapedTextTest, LooksAsTheToolkitDrawsIt) {
   QImage ours = WhiteImage();
   {
     QPainter painter(&ours);
-    PainterSurface dc(painter, kDpi, ours.width(), ours.height());
+    PainterSurface dc(painter, kDpi);
     dc.setFont(face);
     Text(dc, 20, 20, GetParam().text);
   }
@@ -486,7 +486,7 @@ TEST_P(GatheredRunsTest, LinesOfOneFontAreOneRunWhereTheirPlacesAllowIt) {
   RunCountingDevice device;
   {
     QPainter painter(&device);
-    PainterSurface dc(painter, kDpi, 3000, 3000);
+    PainterSurface dc(painter, kDpi);
     draw(dc, false);
   }
   EXPECT_EQ(device.runs(), c.runs);

@@ -51,7 +51,7 @@ QImage PreviewPages::Draw(int page, double dpi, QRect area) const {
   std::optional<FontSpec> body;
   if (titleFont_) inputs.titleFont = &title.emplace(*titleFont_);
   if (bodyFont_) inputs.bodyFont = &body.emplace(*bodyFont_);
-  platform::PainterSurface surface(painter, inputs.metrics.logPixelsY, inputs.metrics.horzRes, inputs.metrics.vertRes);
+  platform::PainterSurface surface(painter, inputs.metrics.logPixelsY);
   TextRenderer renderer;
   renderer.BeginJob(surface, inputs);
   renderer.SeekPage(static_cast<std::int16_t>(page));

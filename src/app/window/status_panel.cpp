@@ -15,8 +15,7 @@ void StatusPanel::paintEvent(QPaintEvent*) {
   drawing_(surface);
 }
 
-PanelSurface::PanelSurface(QPainter& painter, const QWidget& widget)
-    : PainterSurface(painter, widget.logicalDpiY(), widget.width(), widget.height()) {
+PanelSurface::PanelSurface(QPainter& painter, const QWidget& widget) : PainterSurface(painter, widget.logicalDpiY()) {
   const QPalette& palette = widget.palette();
   darkGround_ = palette.color(QPalette::Window).lightness() < 128;
   SetColours({palette.color(QPalette::WindowText), palette.color(QPalette::Base)});

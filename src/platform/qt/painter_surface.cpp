@@ -68,12 +68,11 @@ bool StepWrittenWhole(const QPoint& from, const QPoint& to) {
 
 }  // namespace
 
-PainterSurface::PainterSurface(QPainter& painter, int dpi, int horzRes, int vertRes)
-    : PainterSurface(dpi, horzRes, vertRes) {
+PainterSurface::PainterSurface(QPainter& painter, int dpi) : PainterSurface(dpi) {
   Begin(painter);
 }
 
-PainterSurface::PainterSurface(int dpi, int horzRes, int vertRes) : dpi_(dpi), horzRes_(horzRes), vertRes_(vertRes) {}
+PainterSurface::PainterSurface(int dpi) : dpi_(dpi) {}
 
 PainterSurface::~PainterSurface() {
   End();

@@ -22,12 +22,11 @@ inline constexpr qsizetype kGatheredGlyphs = 4096;
 
 class PainterSurface : public PageSurface {
  public:
-  // painter must be active on a device whose logical resolution is dpi dots per inch; horzRes by vertRes
-  // is its drawable size in device units. The painter's own state (font, pen, transform) is the context's
-  // from now on.
-  PainterSurface(QPainter& painter, int dpi, int horzRes, int vertRes);
+  // painter must be active on a device whose logical resolution is dpi dots per inch. The painter's own
+  // state (font, pen, transform) is the context's from now on.
+  PainterSurface(QPainter& painter, int dpi);
   // A context with nothing to draw on until Begin: what is set on it holds for every painter it is given.
-  PainterSurface(int dpi, int horzRes, int vertRes);
+  explicit PainterSurface(int dpi);
   // Ends the painting.
   ~PainterSurface() override;
   PainterSurface(const PainterSurface&) = delete;
@@ -90,8 +89,6 @@ class PainterSurface : public PageSurface {
 
   QPainter* painter_ = nullptr;
   int dpi_;
-  int horzRes_;
-  int vertRes_;
   int originX_ = 0;
   int originY_ = 0;
   Align align_ = Align::TopLeft;
