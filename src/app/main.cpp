@@ -42,17 +42,9 @@ class StandardOutput : public std::streambuf {
     return traits_type::not_eof(c);
   }
   int sync() override {
-    const char* p = pbase();
-    if (closed_ && p < pptr()) error_ = EBADF;
-    while (error_ == 0 && p < pptr()) {
-      const ssize_t written = ::write(STDOUT_FILENO, p, static_cast<std::size_t>(pptr() - p));
-      if (written > 0) {
-        p += written;
-      } else if (written < 0 && errno != EINTR) {
-        error_ = errno;
-      } else if (written == 0) {
-        error_ = EIO;
-      }
+    const auto pending = static_cast<std::size_t>(pptr() - pbase());
+    if (error_ == 0 && pending > 0) {
+      error_ = closed_ ? EBADF : quira::platform::WriteAll(STDOUT_FILENO, pbase(), pending);
     }
     setp(buffer_, buffer_ + sizeof buffer_);
     return error_ == 0 ? 0 : -1;

@@ -29,4 +29,18 @@ int StandardStream(int stream) {
   return closedAtStart[stream] ? -1 : stream;
 }
 
+int WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return EIO;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
 }  // namespace quira::platform

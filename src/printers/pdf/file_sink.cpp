@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/qt/decode_text.h"
+#include "platform/standard_streams.h"
 #include "platform/text_encoding.h"
 
 namespace quira::platform {
@@ -29,20 +30,6 @@ constexpr int kMaxNumber = 9999;
 constexpr char kUntitled[] = "document";
 // As many links as the kernel follows before it gives up with ELOOP.
 constexpr int kMaxLinks = 40;
-
-// Writes all of data to fd, however many writes that takes; 0, or the errno of the write that failed.
-int WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return 0;
-}
 
 // As WriteAll, to a pipe, a FIFO or a device whose reader may stall for good: no write is started that
 // could wait, so that a cancel (Ctrl-C, SIGTERM, whichever thread the signal reached) is seen within a
